@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds both products and runs every test: the Win32 DLL is built and its export table
+# checked; the test build runs all test programs under qemu-i386-static.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-tools.sh
+
+cmake --preset win32 >/dev/null
+cmake --build --preset win32
+scripts/check-win32-dll.sh build/win32/Vestrel.dll
+
+cmake --preset test >/dev/null
+cmake --build --preset test
+ctest --preset test

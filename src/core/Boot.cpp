@@ -1,0 +1,39 @@
+// The boot sequence. Its order is fixed: paths, log, banner, the mods folder, the game
+// check, then what the game may be given. Nothing in the game is touched before the check.
+#include "core/Boot.h"
+
+#include "core/Banner.h"
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/Shutdown.h"
+
+namespace {
+
+bool booted = false;
+
+}  // namespace
+
+namespace Boot {
+
+bool IsBooted() { return booted; }
+void ClearBooted() { booted = false; }
+
+bool Run() {
+    if (booted) return true;
+    // After the final step the log and its lock are gone for good; booting again would
+    // replace the log of the session that just ended.
+    if (Shutdown::Finished()) return false;
+    // Without its own file names the loader knows no folder: no log, and a later call
+    // starts again.
+    if (!Paths::Init()) return false;
+    Log::Open(Paths::LogFile());
+    booted = true;
+
+    Banner::Write();
+
+    // Mod discovery fills the load order; until it runs the list is empty.
+    LoadOrder::Write({}, 0);
+    return true;
+}
+
+}  // namespace Boot

@@ -1,0 +1,37 @@
+// The entry routine and the three exports. Loading the library does nothing by itself;
+// no exception raised inside the loader leaves through here.
+#include "core/Exports.h"
+
+#include "core/Boot.h"
+#include "core/Paths.h"
+#include "core/Shutdown.h"
+#include "platform/Platform.h"
+
+int __attribute__((stdcall)) DllMain(void* module, unsigned long reason, void*) {
+    if (reason == kDllProcessAttach) {
+        Platform::DisableThreadNotifications(module);
+        Paths::SetLoaderModule(module);
+    }
+    return 1;
+}
+
+bool Vestrel_Boot() {
+    try {
+        return Boot::Run();
+    } catch (...) {
+        return false;
+    }
+}
+
+void* Vestrel_HookD3d8(void* direct3d8) { return direct3d8; }
+
+void Vestrel_Shutdown() {
+    try {
+        Shutdown::Run();
+    } catch (...) {
+    }
+    try {
+        Shutdown::Final();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,35 @@
+// torve.log beside the library, with an optional console and the debugger output. Every
+// line goes to all three under one lock, so lines of different threads never interleave.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace LogLevel {
+constexpr int Info = 0;
+constexpr int Warn = 1;
+constexpr int Error = 2;
+}  // namespace LogLevel
+
+namespace Log {
+
+// Creates the log anew (torve.<pid>.log when the name is taken), writes the byte-order mark
+// and opens the console when VESTREL_CONSOLE asks for one. True when a log file is open.
+bool Open(const std::u16string& path);
+bool IsOpen();
+
+// One line "[hh:mm:ss.mmm] [LEVEL] message"; the message is cut to 2047 characters.
+// WARN, ERROR and any unknown level flush the file.
+void Write(int level, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+void WriteV(int level, const char* format, va_list arguments);
+void Separator();
+
+// The last step of the process: flush and close the file, free the console, delete the lock.
+void Close();
+
+// The five-character level text: "INFO ", "WARN ", "ERROR", or "?????".
+const char* LevelText(int level);
+// The fallback name: the path cut before its last "." followed by ".<pid>.log".
+std::u16string FallbackPath(const std::u16string& path, unsigned long processId);
+
+}  // namespace Log

@@ -1,0 +1,35 @@
+// skip.txt: no comment syntax, no trimming at the front, exact case-sensitive names.
+#include "core/SkipList.h"
+
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "platform/Platform.h"
+
+SkipList SkipList::FromText(const std::string& text) {
+    SkipList list;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) {
+            list.names_.insert(line);
+            Log::Write(LogLevel::Warn, "'%s' is named in skip.txt and is not installed",
+                       line.c_str());
+        }
+        start = end + 1;
+    }
+    return list;
+}
+
+bool SkipList::Contains(const std::string& name) {
+    static const SkipList list = [] {
+        std::string text;
+        if (!Platform::ReadWholeFile(Paths::Join(Paths::ModsFolder(), u"skip.txt"), text)) {
+            return SkipList();
+        }
+        return FromText(text);
+    }();
+    return list.Has(name);
+}

@@ -1,0 +1,87 @@
+// The loader's view of the operating system: every service the loader asks of the OS goes
+// through here. The win32 side makes exactly the Windows calls the loader is defined to make;
+// the posix side serves the i386 test build and lets tests inject failures.
+// Nothing outside src/platform/ includes an OS header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+// A module is named by its base address, as an HMODULE is on Windows.
+using ModuleHandle = void*;
+// Opaque handles; nullptr is "none", and every call given none does nothing.
+using FileHandle = void*;
+using ConsoleHandle = void*;
+using LockHandle = void*;
+
+// ---- Modules -------------------------------------------------------------------------------
+
+// GetModuleFileNameW: copies the module's full path (nullptr: the host executable) into
+// buffer. Returns the characters copied without the terminator; returns capacity when the
+// name did not fit (the copy is then truncated); 0 on failure.
+uint32_t ModuleFileName(ModuleHandle module, char16_t* buffer, uint32_t capacity);
+
+// DisableThreadLibraryCalls for the loader's own module.
+void DisableThreadNotifications(ModuleHandle module);
+
+// ---- Files ---------------------------------------------------------------------------------
+
+// CreateFileW(path, GENERIC_WRITE, share read|write|delete, CREATE_ALWAYS, normal):
+// an existing file is replaced. nullptr when it cannot be created.
+FileHandle CreateFileAlways(const std::u16string& path);
+// Writes are not reported back: a failed write loses that data only.
+void WriteFile(FileHandle file, const void* data, uint32_t size);
+void FlushFile(FileHandle file);
+void CloseFile(FileHandle file);
+// Reads a whole file's bytes. False when it cannot be opened or read.
+bool ReadWholeFile(const std::u16string& path, std::string& contents);
+
+// ---- Process -------------------------------------------------------------------------------
+
+uint32_t ProcessId();
+
+struct LocalTime {
+    uint16_t hour;
+    uint16_t minute;
+    uint16_t second;
+    uint16_t millisecond;
+};
+LocalTime Now();
+
+// GetEnvironmentVariableW: when the value (without terminator) fits in capacity - 1
+// characters it is copied and its length returned; when it does not fit, the size needed
+// including the terminator is returned and nothing is copied; 0 when absent or empty.
+uint32_t EnvironmentVariable(const char16_t* name, char16_t* buffer, uint32_t capacity);
+
+// ---- Debugger and console ------------------------------------------------------------------
+
+// OutputDebugStringA.
+void DebugOutput(const char* text);
+
+// AllocConsole; on success SetConsoleOutputCP(CP_UTF8), SetConsoleTitleW(title) and the
+// standard output handle. nullptr when no console could be allocated.
+ConsoleHandle OpenConsole(const char16_t* title);
+void WriteConsole(ConsoleHandle console, const void* data, uint32_t size);
+// FreeConsole.
+void CloseConsole(ConsoleHandle console);
+
+// ---- Lock ----------------------------------------------------------------------------------
+
+// A critical section (recursive, like Windows'); InitializeCriticalSectionAndSpinCount.
+LockHandle CreateLock(uint32_t spinCount);
+void EnterLock(LockHandle lock);
+void LeaveLock(LockHandle lock);
+void DeleteLock(LockHandle lock);
+
+// ---- Text ----------------------------------------------------------------------------------
+
+// WideCharToMultiByte / MultiByteToWideChar with CP_UTF8 and flags 0: invalid input is
+// converted by the system's default rules (U+FFFD in place of what cannot be converted).
+// Empty for empty input or when the conversion fails.
+std::string Utf8FromUtf16(const char16_t* text, size_t length);
+std::u16string Utf16FromUtf8(const char* text, size_t length);
+
+}  // namespace Platform

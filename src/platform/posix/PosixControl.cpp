@@ -1,0 +1,124 @@
+// Test controls of the POSIX platform layer: injection and read-back over PosixState.
+#include "platform/posix/PosixControl.h"
+
+#include "platform/posix/PosixState.h"
+
+namespace PosixState {
+State& Get() {
+    static State state;
+    return state;
+}
+}  // namespace PosixState
+
+namespace PosixControl {
+
+using Guard = std::lock_guard<std::mutex>;
+
+void Reset() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.refusedFiles.clear();
+    s.failedModuleNames.clear();
+    s.moduleNameOverrides.clear();
+    s.moduleNameCalls = 0;
+    s.lastModuleNameCapacity = 0;
+    s.debugOutput.clear();
+    s.consolesOpened = 0;
+    s.consoleTitle.clear();
+    s.consoleOutput.clear();
+    s.failConsole = false;
+    s.flushes = 0;
+    s.threadNotificationsDisabled.clear();
+}
+
+void SetHostModule(void* base) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.hostModule = base;
+}
+
+void* HostModule() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.hostModule;
+}
+
+void RefuseCreateFile(const std::string& path) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.refusedFiles.insert(path);
+}
+
+void FailModuleFileName(void* module) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.failedModuleNames.insert(module);
+}
+
+void OverrideModuleFileName(void* module, const std::u16string& name) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.moduleNameOverrides[module] = name;
+}
+
+uint32_t ModuleFileNameCalls() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.moduleNameCalls;
+}
+
+uint32_t LastModuleFileNameCapacity() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.lastModuleNameCapacity;
+}
+
+std::vector<std::string> DebugOutput() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.debugOutput;
+}
+
+bool ConsoleOpen() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.consoleOpen;
+}
+
+uint32_t ConsolesOpened() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.consolesOpened;
+}
+
+std::u16string ConsoleTitle() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.consoleTitle;
+}
+
+std::string ConsoleOutput() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.consoleOutput;
+}
+
+void FailConsole(bool fail) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.failConsole = fail;
+}
+
+uint32_t FlushCount() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.flushes;
+}
+
+std::vector<void*> ThreadNotificationsDisabled() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.threadNotificationsDisabled;
+}
+
+}  // namespace PosixControl

@@ -1,0 +1,82 @@
+// Modules and files on Windows: module file names, thread notifications, the log's
+// write-only file and whole-file reads. Every file is opened with read, write and delete
+// sharing. A null file handle is "no file": every call on it does nothing.
+#include "platform/Platform.h"
+#include "platform/win32/Win32.h"
+
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FileHandle FromWin32(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+}  // namespace
+
+uint32_t ModuleFileName(ModuleHandle module, char16_t* buffer, uint32_t capacity) {
+    // A truncated name comes back as capacity, which is what the caller retries on.
+    return GetModuleFileNameW(static_cast<HMODULE>(module), Win32::Wide(buffer), capacity);
+}
+
+void DisableThreadNotifications(ModuleHandle module) {
+    DisableThreadLibraryCalls(static_cast<HMODULE>(module));
+}
+
+FileHandle CreateFileAlways(const std::u16string& path) {
+    return FromWin32(CreateFileW(Win32::Wide(path), GENERIC_WRITE, kShareAll, nullptr,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+void WriteFile(FileHandle file, const void* data, uint32_t size) {
+    if (file == nullptr) return;
+    DWORD written = 0;
+    ::WriteFile(file, data, size, &written, nullptr);
+}
+
+void FlushFile(FileHandle file) {
+    if (file != nullptr) FlushFileBuffers(file);
+}
+
+void CloseFile(FileHandle file) {
+    if (file != nullptr) CloseHandle(file);
+}
+
+bool ReadWholeFile(const std::u16string& path, std::string& contents) {
+    contents.clear();
+    HANDLE file = CreateFileW(Win32::Wide(path), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+
+    // A 32-bit process cannot hold a file of more than max_size() bytes: that is a failure.
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(file, &size) != 0 && size.QuadPart >= 0 &&
+              static_cast<unsigned long long>(size.QuadPart) <= contents.max_size();
+    if (ok) {
+        std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
+        size_t filled = 0;
+        while (filled < bytes.size()) {
+            DWORD read = 0;
+            if (!ReadFile(file, &bytes[filled], static_cast<DWORD>(bytes.size() - filled),
+                          &read, nullptr)) {
+                ok = false;
+                break;
+            }
+            // The file shrank since its size was taken: keep what is there.
+            if (read == 0) break;
+            filled += read;
+        }
+        if (ok) {
+            bytes.resize(filled);
+            contents = std::move(bytes);
+        }
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace Platform
