@@ -48,7 +48,8 @@ TEST_F(PathsTest, ModuleFileNameThatCannotBeReadFails) {
 TEST_F(PathsTest, HostFileIsTheRunningProgram) {
     std::u16string path;
     ASSERT_TRUE(ModuleFileName(nullptr, path));
-    EXPECT_NE(path.find(u"core_tests"), std::u16string::npos);
+    EXPECT_EQ(path.substr(0, 3), u"Z:\\");
+    EXPECT_NE(path.find(u"\\core_tests"), std::u16string::npos);
 }
 
 TEST(PathsJoin, AddsABackslashUnlessOneIsThere) {

@@ -1,19 +1,19 @@
-// Small file helpers for tests that run the loader's parts inside the test program.
+// A plain temporary folder for tests that run parts of the loader inside the test program;
+// tests that load the loader library use the stand-in's GameFolder instead.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "GameFolder.h"
 #include "core/Text.h"
 
 namespace TestFiles {
 
-// A fresh folder under the test's temporary directory, removed with its content.
 class Folder {
 public:
     Folder() {
@@ -22,7 +22,8 @@ public:
         EXPECT_FALSE(path_.empty());
     }
     ~Folder() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
@@ -40,15 +41,11 @@ private:
 inline bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 inline std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return Standin::GameFolder::ReadFile(path).value_or(std::string());
 }
 
 inline void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
+    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace TestFiles

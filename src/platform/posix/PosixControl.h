@@ -16,13 +16,14 @@ void Reset();
 void SetHostModule(void* base);
 void* HostModule();
 
-// CreateFileAlways refuses this path (UTF-8, compared exactly), as when another process
-// holds the file open without sharing.
+// CreateFileAlways refuses this POSIX path (UTF-8, compared exactly), as when another
+// process holds the file open without sharing.
 void RefuseCreateFile(const std::string& path);
 
 // ModuleFileName fails for this module (nullptr: the host executable).
 void FailModuleFileName(void* module);
-// ModuleFileName answers this name for this module instead of the real one.
+// ModuleFileName answers this name for this module instead of the real one. Real names are
+// given in the loader's Windows form: /tmp/x/Vestrel.so is Z:\tmp\x\Vestrel.so.
 void OverrideModuleFileName(void* module, const std::u16string& name);
 // How often ModuleFileName has been called, and the capacity of its last call.
 uint32_t ModuleFileNameCalls();

@@ -1,6 +1,6 @@
-// The POSIX side of the OS boundary for the i386 test build. Paths arrive in the loader's
-// Windows form; backslashes become slashes here, as Windows accepts either.
-// Every service records or honours what tests injected through PosixControl.
+// The POSIX side of the OS boundary for the i386 test build. The loader sees Windows paths:
+// the file system's root is drive Z: and separators are backslashes, as under Wine; paths
+// are turned back into POSIX ones here. Every service honours what tests injected.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -19,12 +19,26 @@ namespace {
 
 using Guard = std::lock_guard<std::mutex>;
 
+constexpr char kRootDrive[] = "Z:";
+
 std::string NativePath(const std::u16string& path) {
     std::string utf8 = Platform::Utf8FromUtf16(path.data(), path.size());
+    if (utf8.size() >= 3 && (utf8[0] == 'Z' || utf8[0] == 'z') && utf8[1] == ':' &&
+        (utf8[2] == '\\' || utf8[2] == '/')) {
+        utf8.erase(0, 2);
+    }
     for (char& c : utf8) {
         if (c == '\\') c = '/';
     }
     return utf8;
+}
+
+std::string WindowsPath(const std::string& native) {
+    std::string path = kRootDrive + native;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
 }
 
 Platform::FileHandle HandleFromFd(int fd) {
@@ -71,8 +85,9 @@ uint32_t ModuleFileName(ModuleHandle module, char16_t* buffer, uint32_t capacity
         if (found != s.moduleNameOverrides.end()) name = found->second;
     }
     if (name.empty()) {
-        std::string utf8;
-        if (!RealModuleName(module, utf8)) return 0;
+        std::string native;
+        if (!RealModuleName(module, native)) return 0;
+        const std::string utf8 = WindowsPath(native);
         name = Utf16FromUtf8(utf8.data(), utf8.size());
     }
     if (buffer == nullptr || capacity == 0) return 0;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the stand-in game's scripted session against a built loader: a temporary game folder
+# with a copy of <build dir>/Vestrel.so and an empty mods/, then torve.log on stdout.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+  echo "usage: $0 <build dir>" >&2
+  exit 1
+fi
+build=$1
+folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
+trap 'rm -rf "$folder"' EXIT
+cp "$build/Vestrel.so" "$folder/Vestrel.so"
+mkdir "$folder/mods"
+qemu-i386-static "$build/standin/standin-game" "$folder"

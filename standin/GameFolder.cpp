@@ -1,0 +1,68 @@
+// Making, filling and removing a session's game folder.
+#include "GameFolder.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace Standin {
+
+namespace fs = std::filesystem;
+
+GameFolder::GameFolder(const std::string& libraryPath) {
+    std::error_code failure;
+    std::string pattern = (fs::temp_directory_path(failure) / "vestrel-game-XXXXXX").string();
+    if (failure) pattern = "/tmp/vestrel-game-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        error_ = "cannot make a temporary game folder from " + pattern;
+        return;
+    }
+    folder_ = name.data();
+    if (!fs::copy_file(libraryPath, Library(), failure)) {
+        error_ = "cannot copy " + libraryPath + " to " + Library() + ": " + failure.message();
+        return;
+    }
+    if (!fs::create_directory(Mods(), failure)) {
+        error_ = "cannot make " + Mods() + ": " + failure.message();
+    }
+}
+
+GameFolder::~GameFolder() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+std::string GameFolder::Library() const {
+    return folder_ + "/Vestrel.so";
+}
+
+std::string GameFolder::Mods() const {
+    return folder_ + "/mods";
+}
+
+std::string GameFolder::Log() const {
+    return folder_ + "/torve.log";
+}
+
+bool GameFolder::WriteModsFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream file(Mods() + "/" + name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file.flush());
+}
+
+std::optional<std::string> GameFolder::ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace Standin

@@ -1,0 +1,12 @@
+// The game's globals and the records they point at, set up in the image's data section when
+// it is mapped and let go when it is unmapped.
+#pragma once
+
+namespace Standin {
+
+class GameImage;
+
+void SetUpGlobals(const GameImage& image);
+void TearDownGlobals();
+
+}  // namespace Standin

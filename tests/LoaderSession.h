@@ -1,0 +1,81 @@
+// The fixture of every test that drives the real loader library: the stand-in game mapped,
+// a fresh game folder with its own copy of the library, and the starter that loads it.
+// The platform's injected failures and captures are cleared before and after each test.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "GameFolder.h"
+#include "GameImage.h"
+#include "Starter.h"
+#include "platform/posix/PosixControl.h"
+
+class LoaderSession : public ::testing::Test {
+protected:
+    LoaderSession() : folder(VESTREL_LIBRARY_PATH), starter(folder.Library()) {}
+
+    void SetUp() override {
+        PosixControl::Reset();
+        unsetenv("VESTREL_CONSOLE");
+        ASSERT_TRUE(image.Map()) << image.Error();
+        ASSERT_TRUE(folder.Ok()) << folder.Error();
+        ASSERT_TRUE(starter.Load()) << starter.Error();
+    }
+
+    void TearDown() override {
+        starter.Unload();
+        image.Unmap();
+        unsetenv("VESTREL_CONSOLE");
+        PosixControl::Reset();
+    }
+
+    // The loaded library's module handle: its base address, as on Windows.
+    void* LibraryModule() const {
+        void* library = dlopen(folder.Library().c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (library == nullptr) return nullptr;
+        Dl_info info{};
+        void* boot = dlsym(library, "Vestrel_Boot");
+        dlclose(library);
+        return boot != nullptr && dladdr(boot, &info) != 0 ? info.dli_fbase : nullptr;
+    }
+
+    // The log's bytes, empty when there is none.
+    std::string LogBytes(const std::string& path) const {
+        return Standin::GameFolder::ReadFile(path).value_or(std::string());
+    }
+    std::string LogBytes() const { return LogBytes(folder.Log()); }
+
+    // The log's lines without the byte-order mark and the time stamps: "[INFO ] text",
+    // or the separator's 60 dashes.
+    static std::vector<std::string> Lines(const std::string& bytes) {
+        static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
+        std::vector<std::string> lines;
+        size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        while (start < bytes.size()) {
+            size_t end = bytes.find("\r\n", start);
+            if (end == std::string::npos) end = bytes.size();
+            lines.push_back(std::regex_replace(bytes.substr(start, end - start), stamp, ""));
+            start = end + 2;
+        }
+        return lines;
+    }
+    std::vector<std::string> Lines() const { return Lines(LogBytes()); }
+
+    // The folder as the loader names it: drive Z: and backslashes.
+    std::string WindowsPath(const std::string& posixPath) const {
+        std::string path = "Z:" + posixPath;
+        for (char& c : path) {
+            if (c == '/') c = '\\';
+        }
+        return path;
+    }
+
+    Standin::GameImage image;
+    Standin::GameFolder folder;
+    Standin::Starter starter;
+};

@@ -1,0 +1,145 @@
+// Boot and the three exports, driven through the real loader library as the starter does.
+#include <unistd.h>
+
+#include "LoaderSession.h"
+
+namespace {
+
+const std::string kSeparator(60, '-');
+
+class BootTest : public LoaderSession {};
+
+TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
+    ASSERT_TRUE(starter.Boot());
+
+    const std::string bytes = LogBytes();
+    ASSERT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0);
+    char host[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", host, sizeof host - 1), 0);
+    const std::vector<std::string> expected = {
+        kSeparator,
+        "[INFO ] Vestrel 0.1.0, mod API 1",
+        "[INFO ] Host      : " + WindowsPath(host),
+        "[INFO ] Loader    : " + WindowsPath(folder.Library()),
+        "[INFO ] Mods      : " + WindowsPath(folder.Mods()),
+        kSeparator,
+        kSeparator,
+        "[INFO ] Load order is empty",
+        "[INFO ] 0 mod(s) ready, 0 rejected",
+        kSeparator,
+    };
+    EXPECT_EQ(Lines(bytes), expected);
+}
+
+TEST_F(BootTest, SecondBootAnswersTrueAndLogsNothing) {
+    ASSERT_TRUE(starter.Boot());
+    const std::string first = LogBytes();
+    const size_t debugLines = PosixControl::DebugOutput().size();
+    EXPECT_TRUE(starter.Boot());
+    EXPECT_EQ(LogBytes(), first);
+    EXPECT_EQ(PosixControl::DebugOutput().size(), debugLines);
+}
+
+TEST_F(BootTest, UnreadableModuleNameFailsWithoutLogAndALaterBootStartsAgain) {
+    void* const modules[] = {LibraryModule(), nullptr};  // the loader's own file, the host's
+    ASSERT_NE(modules[0], nullptr);
+    for (void* module : modules) {
+        PosixControl::Reset();
+        PosixControl::FailModuleFileName(module);
+        EXPECT_FALSE(starter.Boot());
+        EXPECT_FALSE(Standin::GameFolder::ReadFile(folder.Log()).has_value());
+        EXPECT_TRUE(PosixControl::DebugOutput().empty());
+    }
+    PosixControl::Reset();
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(Lines().at(1), "[INFO ] Vestrel 0.1.0, mod API 1");
+}
+
+TEST_F(BootTest, TakenLogNameGoesToTheProcessIdName) {
+    PosixControl::RefuseCreateFile(folder.Log());
+    ASSERT_TRUE(starter.Boot());
+    const std::string fallback =
+        folder.Folder() + "/torve." + std::to_string(getpid()) + ".log";
+    EXPECT_FALSE(Standin::GameFolder::ReadFile(folder.Log()).has_value());
+    const auto lines = Lines(LogBytes(fallback));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "[INFO ] Vestrel 0.1.0, mod API 1");
+}
+
+TEST_F(BootTest, WithoutAnyLogFileBootGoesOnAndCountsAsBooted) {
+    setenv("VESTREL_CONSOLE", "1", 1);
+    PosixControl::RefuseCreateFile(folder.Log());
+    PosixControl::RefuseCreateFile(folder.Folder() + "/torve." + std::to_string(getpid()) +
+                                   ".log");
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(PosixControl::ConsolesOpened(), 0u);  // no console without a log file
+
+    const auto debug = PosixControl::DebugOutput();
+    ASSERT_GE(debug.size(), 2u);
+    EXPECT_NE(debug[1].find("[INFO ] Vestrel 0.1.0, mod API 1\r\n"), std::string::npos);
+
+    // Booted although the log could not be opened: a further call does nothing.
+    EXPECT_TRUE(starter.Boot());
+    EXPECT_EQ(PosixControl::DebugOutput().size(), debug.size());
+}
+
+TEST_F(BootTest, ConsoleMirrorsTheLogAndIsFreedAtShutdown) {
+    setenv("VESTREL_CONSOLE", "1", 1);
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_TRUE(PosixControl::ConsoleOpen());
+    EXPECT_EQ(PosixControl::ConsoleTitle(), u"Vestrel");
+    const std::string console = PosixControl::ConsoleOutput();
+    EXPECT_EQ(console, LogBytes().substr(3));
+
+    starter.Shutdown();
+    EXPECT_FALSE(PosixControl::ConsoleOpen());
+}
+
+TEST_F(BootTest, ShutdownRunsOnceAndTheFinishedLibraryBootsNoMore) {
+    ASSERT_TRUE(starter.Boot());
+    starter.Shutdown();
+    const std::string closed = LogBytes();
+    EXPECT_EQ(Lines(closed).back(), "[INFO ] Vestrel shutting down");
+
+    starter.Shutdown();
+    // The session's log is kept: a boot after the final step neither replaces nor extends it.
+    EXPECT_FALSE(starter.Boot());
+    EXPECT_EQ(LogBytes(), closed);
+}
+
+TEST_F(BootTest, ShutdownBeforeBootDoesNothing) {
+    starter.Shutdown();
+    EXPECT_FALSE(Standin::GameFolder::ReadFile(folder.Log()).has_value());
+    EXPECT_TRUE(PosixControl::DebugOutput().empty());
+}
+
+TEST_F(BootTest, HookD3d8HandsTheObjectBackBootedOrNot) {
+    int direct3d = 0;
+    EXPECT_EQ(starter.HookD3d8(&direct3d), &direct3d);
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(starter.HookD3d8(&direct3d), &direct3d);
+    EXPECT_EQ(starter.HookD3d8(nullptr), nullptr);
+}
+
+TEST_F(BootTest, LoadingAloneKeepsTheModuleAndWritesNothing) {
+    // The starter loaded the library in SetUp: the entry routine ran, nothing else did.
+    const auto disabled = PosixControl::ThreadNotificationsDisabled();
+    ASSERT_EQ(disabled.size(), 1u);
+    EXPECT_EQ(disabled[0], LibraryModule());
+    EXPECT_FALSE(Standin::GameFolder::ReadFile(folder.Log()).has_value());
+    EXPECT_TRUE(PosixControl::DebugOutput().empty());
+}
+
+TEST_F(BootTest, OnlyTheThreeExportsAreVisible) {
+    void* library = dlopen(folder.Library().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr);
+    for (const char* name : {"Vestrel_Boot", "Vestrel_HookD3d8", "Vestrel_Shutdown"}) {
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    }
+    for (const char* name : {"DllMain", "_ZN4Boot3RunEv", "_ZN3Log5WriteEiPKcz"}) {
+        EXPECT_EQ(dlsym(library, name), nullptr) << name;
+    }
+    dlclose(library);
+}
+
+}  // namespace
