@@ -3,6 +3,7 @@
 #include "core/Boot.h"
 
 #include "core/Banner.h"
+#include "core/Capabilities.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Shutdown.h"
@@ -33,6 +34,9 @@ bool Run() {
 
     // Mod discovery fills the load order; until it runs the list is empty.
     LoadOrder::Write({}, 0);
+
+    Capabilities::InstallAll();
+    Capabilities::WriteSummary();
     return true;
 }
 

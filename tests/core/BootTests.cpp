@@ -1,11 +1,22 @@
 // Boot and the three exports, driven through the real loader library as the starter does.
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "LoaderSession.h"
 
 namespace {
 
 const std::string kSeparator(60, '-');
+// Every capability but the one that needs no install, in boot order.
+const std::string kNotInstalled =
+    "launcher, objects_menu, box_menu, frame, console, render, world, bonuses, inventory, "
+    "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, files, config, "
+    "scores, sav, interop, input, level_editor, demo, sprite_font, stage, ulk, shader, "
+    "mod_screen";
+const std::string kSummary =
+    "[WARN ] These subsystems are not available and mods needing them will be refused: " +
+    kNotInstalled;
 
 class BootTest : public LoaderSession {};
 
@@ -27,8 +38,38 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         "[INFO ] Load order is empty",
         "[INFO ] 0 mod(s) ready, 0 rejected",
         kSeparator,
+        kSummary,
     };
     EXPECT_EQ(Lines(bytes), expected);
+}
+
+TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
+    ASSERT_TRUE(folder.WriteModsFile("skip.txt",
+                                     "render\r  \n"
+                                     " camera\n"
+                                     "Sound\n"
+                                     "player\t\n"
+                                     "\r\n"
+                                     "render\n"
+                                     "block_expression\n"
+                                     "no_such_thing\n"));
+    ASSERT_TRUE(starter.Boot());
+    const auto lines = Lines();
+    const auto loadOrderEnd = std::find(lines.begin(), lines.end(),
+                                        "[INFO ] 0 mod(s) ready, 0 rejected");
+    ASSERT_NE(loadOrderEnd, lines.end());
+    const std::vector<std::string> afterLoadOrder(loadOrderEnd + 2, lines.end());
+    const std::vector<std::string> expected = {
+        "[WARN ] 'render' is named in skip.txt and is not installed",
+        "[WARN ] ' camera' is named in skip.txt and is not installed",
+        "[WARN ] 'Sound' is named in skip.txt and is not installed",
+        "[WARN ] 'player\t' is named in skip.txt and is not installed",
+        "[WARN ] 'render' is named in skip.txt and is not installed",
+        "[WARN ] 'block_expression' is named in skip.txt and is not installed",
+        "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
+        kSummary,  // block_expression stays available
+    };
+    EXPECT_EQ(afterLoadOrder, expected);
 }
 
 TEST_F(BootTest, SecondBootAnswersTrueAndLogsNothing) {

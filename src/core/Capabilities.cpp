@@ -1,0 +1,63 @@
+// The capability table and boot's install step. A capability counts as available only when
+// skip.txt does not name it and its install succeeded.
+#include "core/Capabilities.h"
+
+#include <string>
+
+#include "core/Availability.h"
+#include "core/Log.h"
+#include "core/SkipList.h"
+
+namespace Capabilities {
+
+namespace {
+
+constexpr Row kTable[kCount] = {
+    {"launcher", nullptr, false},     {"objects_menu", nullptr, false},
+    {"box_menu", nullptr, false},     {"frame", nullptr, false},
+    {"console", nullptr, false},      {"render", nullptr, false},
+    {"world", nullptr, false},        {"bonuses", nullptr, false},
+    {"inventory", nullptr, false},    {"hud", nullptr, false},
+    {"monsters", nullptr, false},     {"mmd", nullptr, false},
+    {"textures", nullptr, false},     {"sound", nullptr, false},
+    {"player", nullptr, false},       {"ctrls", nullptr, false},
+    {"camera", nullptr, false},       {"particles", nullptr, false},
+    {"files", nullptr, false},        {"config", nullptr, false},
+    {"scores", nullptr, false},       {"sav", nullptr, false},
+    {"interop", nullptr, false},      {"input", nullptr, false},
+    {"level_editor", nullptr, false}, {"demo", nullptr, false},
+    {"sprite_font", nullptr, false},  {"stage", nullptr, false},
+    {"ulk", nullptr, false},          {"shader", nullptr, false},
+    {"mod_screen", nullptr, false},   {"block_expression", nullptr, true},
+};
+
+}  // namespace
+
+const Row (&Table())[kCount] { return kTable; }
+
+void InstallAll() {
+    for (const Row& row : kTable) {
+        bool ok = row.alwaysAvailable;
+        if (!ok && !SkipList::Contains(row.name)) ok = row.install != nullptr && row.install();
+        Availability::Set(row.name, ok);
+    }
+}
+
+void WriteSummary() {
+    std::string missing;
+    for (const Availability& entry : Availability::List()) {
+        if (entry.available) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += entry.name;
+    }
+    if (!missing.empty()) {
+        Log::Write(LogLevel::Warn,
+                   "These subsystems are not available and mods needing them will be refused: %s",
+                   missing.c_str());
+    } else {
+        Log::Write(LogLevel::Info, "All %zu subsystems are available",
+                   Availability::List().size());
+    }
+}
+
+}  // namespace Capabilities
