@@ -23,6 +23,8 @@ bool Vestrel_Boot() {
     }
 }
 
+// The object goes back to the starter unchanged; placing the device hooks on it belongs to
+// the Direct3D 8 capability, which this build does not have yet.
 void* Vestrel_HookD3d8(void* direct3d8) { return direct3d8; }
 
 void Vestrel_Shutdown() {
