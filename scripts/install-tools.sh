@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the cross tools the win32 and test builds need, skipping what is present.
+# Installs the tools the three builds need, skipping what is present.
 set -euo pipefail
 
 need=()
@@ -12,6 +12,14 @@ fi
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -d /usr/src/googletest ] || need+=(googletest)
+# the native build: clang with libFuzzer and the sanitizers, Google Benchmark, zlib for the
+# inflate comparison, python3 for the test fixtures
+command -v clang++ >/dev/null 2>&1 || need+=(clang)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+  || need+=(libclang-rt-dev)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+[ -f /usr/include/zlib.h ] || need+=(zlib1g-dev)
+command -v python3 >/dev/null 2>&1 || need+=(python3)
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0

@@ -1,0 +1,6 @@
+# Loader sources that depend on neither the game nor the OS beyond src/platform/: they build
+# natively for the benchmarks, the fuzzers and the sanitizer runs of their tests.
+# One line per source, paths relative to the source tree.
+set(VESTREL_PORTABLE_SOURCES
+  src/core/Text.cpp
+)
