@@ -76,6 +76,25 @@ void EnterLock(LockHandle lock);
 void LeaveLock(LockHandle lock);
 void DeleteLock(LockHandle lock);
 
+// ---- Memory --------------------------------------------------------------------------------
+
+// One VirtualQuery of address: true when the call answers a full record whose state is
+// MEM_COMMIT and address + length does not run past that region's end. False for null and
+// for a length that would wrap the address space.
+bool IsCommittedRange(const void* address, size_t length);
+
+// VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE); nullptr on
+// failure.
+void* AllocateExecutable(size_t size);
+// VirtualFree(block, 0, MEM_RELEASE).
+void FreeExecutable(void* block);
+// VirtualProtect(address, size, PAGE_EXECUTE_READWRITE, &previous); false when refused.
+bool MakeWritable(void* address, size_t size, uint32_t& previous);
+// VirtualProtect back to what MakeWritable reported.
+bool RestoreProtection(void* address, size_t size, uint32_t previous);
+// FlushInstructionCache(GetCurrentProcess(), address, size).
+void FlushInstructionCache(const void* address, size_t size);
+
 // ---- Text ----------------------------------------------------------------------------------
 
 // WideCharToMultiByte / MultiByteToWideChar with CP_UTF8 and flags 0: invalid input is
