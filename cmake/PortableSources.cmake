@@ -2,5 +2,12 @@
 # natively for the benchmarks, the fuzzers and the sanitizer runs of their tests.
 # One line per source, paths relative to the source tree.
 set(VESTREL_PORTABLE_SOURCES
+  src/core/Pattern.cpp
   src/core/Text.cpp
+  src/modhost/Crc32.cpp
+  src/modhost/Inflate.cpp
+  src/modhost/InflateFast.cpp
+  src/modhost/JsonNumber.cpp
+  src/modhost/JsonReader.cpp
+  src/modhost/ZipArchive.cpp
 )

@@ -15,13 +15,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/PosixState.h"
 
-namespace {
-
-using Guard = std::lock_guard<std::mutex>;
-
-constexpr char kRootDrive[] = "Z:";
-
-std::string NativePath(const std::u16string& path) {
+std::string PosixState::NativePath(const std::u16string& path) {
     std::string utf8 = Platform::Utf8FromUtf16(path.data(), path.size());
     if (utf8.size() >= 3 && (utf8[0] == 'Z' || utf8[0] == 'z') && utf8[1] == ':' &&
         (utf8[2] == '\\' || utf8[2] == '/')) {
@@ -32,6 +26,13 @@ std::string NativePath(const std::u16string& path) {
     }
     return utf8;
 }
+
+namespace {
+
+using Guard = std::lock_guard<std::mutex>;
+using PosixState::NativePath;
+
+constexpr char kRootDrive[] = "Z:";
 
 std::string WindowsPath(const std::string& native) {
     std::string path = kRootDrive + native;

@@ -27,8 +27,15 @@ struct State {
     std::string consoleOutput;
     uint32_t flushes = 0;
     std::vector<void*> threadNotificationsDisabled;
+    // Files opened for reading, by descriptor, and the calls injected to fail on them
+    // (POSIX path, then a PosixControl::ReadCall).
+    std::map<int, std::string> readPaths;
+    std::set<std::pair<std::string, int>> failedReadCalls;
 };
 
 State& Get();
+
+// A loader path in Windows form (Z:\dir\file) as the POSIX path it names.
+std::string NativePath(const std::u16string& path);
 
 }  // namespace PosixState

@@ -1,6 +1,7 @@
 // Modules and files on Windows: module file names, thread notifications, the log's
-// write-only file and whole-file reads. Every file is opened with read, write and delete
-// sharing. A null file handle is "no file": every call on it does nothing.
+// write-only file, whole-file reads and archives read in place. Files are opened with read,
+// write and delete sharing, except archives, which only others' reads may share.
+// A null file handle is "no file": every call on it does nothing.
 #include "platform/Platform.h"
 #include "platform/win32/Win32.h"
 
@@ -61,8 +62,8 @@ bool ReadWholeFile(const std::u16string& path, std::string& contents) {
         size_t filled = 0;
         while (filled < bytes.size()) {
             DWORD read = 0;
-            if (!ReadFile(file, &bytes[filled], static_cast<DWORD>(bytes.size() - filled),
-                          &read, nullptr)) {
+            if (!::ReadFile(file, &bytes[filled], static_cast<DWORD>(bytes.size() - filled),
+                            &read, nullptr)) {
                 ok = false;
                 break;
             }
@@ -77,6 +78,41 @@ bool ReadWholeFile(const std::u16string& path, std::string& contents) {
     }
     CloseHandle(file);
     return ok;
+}
+
+FileHandle OpenFileForReading(const std::u16string& path, uint32_t& error) {
+    error = 0;
+    HANDLE file = CreateFileW(Win32::Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return nullptr;
+    }
+    return file;
+}
+
+bool FileSize(FileHandle file, uint64_t& size) {
+    size = 0;
+    LARGE_INTEGER value{};
+    if (file == nullptr || GetFileSizeEx(file, &value) == 0 || value.QuadPart < 0) return false;
+    size = static_cast<uint64_t>(value.QuadPart);
+    return true;
+}
+
+bool SeekFile(FileHandle file, uint64_t offset) {
+    if (file == nullptr) return false;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(file, distance, nullptr, FILE_BEGIN) != 0;
+}
+
+bool ReadFile(FileHandle file, void* buffer, uint32_t size, uint32_t& read) {
+    read = 0;
+    if (file == nullptr) return false;
+    DWORD got = 0;
+    if (!::ReadFile(file, buffer, size, &got, nullptr)) return false;
+    read = got;
+    return true;
 }
 
 }  // namespace Platform

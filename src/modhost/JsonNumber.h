@@ -1,0 +1,17 @@
+// Decimal text to the nearest double, ties to even: what strtod gives in the "C" locale,
+// computed with integers alone so that neither the process's locale (the game may set one
+// with a decimal comma) nor the x87 unit's double rounding of i386 code can change it.
+#pragma once
+
+#include <cstddef>
+
+namespace JsonNumber {
+
+// Reads the longest prefix of text of the form -? digits (. digits)? ([eE] [+-]? digits)?
+// and returns the bytes read, 0 when there is no leading digit (value is then untouched).
+// A '.' or an exponent marker without digits after it is not read. Magnitudes beyond the
+// doubles become an infinity of the number's sign, and those below the smallest
+// subnormal a zero of its sign.
+size_t Convert(const char* text, size_t length, double& value);
+
+}  // namespace JsonNumber
