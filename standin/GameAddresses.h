@@ -26,6 +26,10 @@ constexpr uint32_t kMemFreeTrackedAddress = 0x421CE0;
 constexpr uint32_t kMemAllocTrackedAddress = 0x421DF0;
 constexpr uint32_t kMemReallocTrackedAddress = 0x421EC0;
 
+// ---- Frame routines ------------------------------------------------------------------------
+
+constexpr uint32_t kGameFrameTickAddress = 0x425000;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check

@@ -24,7 +24,7 @@ GameImage* g_mapped = nullptr;
 
 constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kNtHeadersOffset = 0x80;
-constexpr uint32_t kSectionCount = 2;
+constexpr uint32_t kMaxSectionCount = 3;
 constexpr uint32_t kHeadersSize = 0x400;
 constexpr uint32_t kFileAlignment = 0x200;
 
@@ -60,6 +60,12 @@ bool GameImage::Map(const ImageLayout& layout) {
         error_ = "a game image is already mapped at " + Hex(g_mapped->base_);
         return false;
     }
+    const uint32_t split = layout.secondCodeSectionStart;
+    if (split != 0 &&
+        (split % kPage != 0 || split <= kCodeSectionStart || split >= kCodeSectionEnd)) {
+        error_ = "the second code section cannot start at " + Hex(split);
+        return false;
+    }
     void* wanted = reinterpret_cast<void*>(layout.base);
     void* got = mmap(wanted, kImageSize, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
@@ -76,7 +82,7 @@ bool GameImage::Map(const ImageLayout& layout) {
     g_mapped = this;
 
     std::memset(At<uint8_t>(kCodeSectionStart), X86::kInt3, kCodeSectionEnd - kCodeSectionStart);
-    WriteHeaders();
+    WriteHeaders(layout);
     std::vector<PlacedRange> placed;
     for (const Routine& routine : layout.routines) {
         if (!PlaceRoutine(routine, *this, placed, error_)) {
@@ -102,7 +108,9 @@ void GameImage::Unmap() {
     g_mapped = nullptr;
 }
 
-void GameImage::WriteHeaders() {
+void GameImage::WriteHeaders(const ImageLayout& layout) {
+    const uint32_t split = layout.secondCodeSectionStart;
+    const uint32_t sectionCount = split != 0 ? 3 : 2;
     auto* dos = At<Pe::DosHeader>(kPreferredBase);
     dos->magic = Pe::kDosMagic;
     dos->ntHeadersOffset = kNtHeadersOffset;
@@ -110,7 +118,7 @@ void GameImage::WriteHeaders() {
     auto* nt = At<Pe::NtHeaders32>(kPreferredBase + kNtHeadersOffset);
     nt->signature = Pe::kNtSignature;
     nt->file.machine = Pe::kMachineI386;
-    nt->file.sectionCount = kSectionCount;
+    nt->file.sectionCount = static_cast<uint16_t>(sectionCount);
     nt->file.optionalHeaderSize = sizeof(Pe::OptionalHeader32);
     nt->file.characteristics = Pe::kFileExecutableImage | Pe::kFile32BitMachine;
 
@@ -139,13 +147,21 @@ void GameImage::WriteHeaders() {
 
     auto* sections = reinterpret_cast<Pe::SectionHeader*>(nt + 1);
     const uint32_t codeSize = kCodeSectionEnd - kCodeSectionStart;
-    sections[0] = Section(".text", kCodeSectionStart, kCodeSectionEnd, kHeadersSize,
-                          Pe::kSectionContainsCode | Pe::kSectionExecute | Pe::kSectionRead);
-    sections[1] = Section(".data", kDataSectionStart, kDataSectionEnd, kHeadersSize + codeSize,
-                          Pe::kSectionContainsInitializedData | Pe::kSectionRead |
-                              Pe::kSectionWrite);
+    constexpr uint32_t kCode = Pe::kSectionContainsCode | Pe::kSectionExecute | Pe::kSectionRead;
+    uint32_t next = 0;
+    if (split == 0) {
+        sections[next++] =
+            Section(".text", kCodeSectionStart, kCodeSectionEnd, kHeadersSize, kCode);
+    } else {
+        sections[next++] = Section(".text", kCodeSectionStart, split, kHeadersSize, kCode);
+        sections[next++] = Section(".text2", split, kCodeSectionEnd,
+                                   kHeadersSize + (split - kCodeSectionStart), kCode);
+    }
+    sections[next] = Section(".data", kDataSectionStart, kDataSectionEnd, kHeadersSize + codeSize,
+                             Pe::kSectionContainsInitializedData | Pe::kSectionRead |
+                                 Pe::kSectionWrite);
     static_assert(kNtHeadersOffset + sizeof(Pe::NtHeaders32) +
-                      kSectionCount * sizeof(Pe::SectionHeader) <= kHeadersSize);
+                      kMaxSectionCount * sizeof(Pe::SectionHeader) <= kHeadersSize);
 }
 
 bool GameImage::Protect() {

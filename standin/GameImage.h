@@ -1,7 +1,8 @@
 // The game's module image: mapped at a fixed base (0x400000 unless a test shifts it) with
-// MZ/PE headers, a code section holding the game's routines and a data section holding its
-// globals, and registered as the host module the loader finds. One image per process;
-// Unmap (or destruction) takes back everything Map did, so tests may map it again.
+// MZ/PE headers, a code section holding the game's routines (two, when a layout splits it)
+// and a data section holding its globals, and registered as the host module the loader
+// finds. One image per process; Unmap (or destruction) takes back everything Map did, so
+// tests may map it again.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct ImageLayout {
     uintptr_t base = kPreferredBase;
     // Every routine the stand-in offers; a test may move, drop or add routines.
     std::vector<Routine> routines;
+    // 0: the code is one executable section. Else a page-aligned address inside the code
+    // where the headers start a second executable section, as in a build whose code the
+    // linker split.
+    uint32_t secondCodeSectionStart = 0;
 
     ImageLayout();
 };
@@ -46,7 +51,7 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    void WriteHeaders();
+    void WriteHeaders(const ImageLayout& layout);
     bool Protect();
 
     uintptr_t base_ = 0;

@@ -5,10 +5,14 @@ namespace Standin {
 
 std::vector<Routine> StandardRoutines() {
     std::vector<Routine> routines;
-    for (std::vector<Routine> (*group)() : {&MemoryRoutines}) {
+    for (std::vector<Routine> (*group)() : {&MemoryRoutines, &FrameRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }
+    // Decided by name here, so a group that comes to run a row takes it over from the
+    // signature bytes without any other change.
+    std::vector<Routine> rest = SignatureRoutines(routines);
+    routines.insert(routines.end(), rest.begin(), rest.end());
     return routines;
 }
 

@@ -10,7 +10,15 @@ namespace Standin {
 // Mem_AllocTracked, Mem_FreeTracked, Mem_ReallocTracked and NameBuffer_Assign.
 std::vector<Routine> MemoryRoutines();
 
-// Every group: what a mapped image holds unless a test says otherwise.
+// Game_FrameTick, the per-frame routine.
+std::vector<Routine> FrameRoutines();
+
+// Every row of the loader's signature table that provided does not already name, as its
+// signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
+std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);
+
+// Every group, then the signature rows none of them runs: what a mapped image holds unless
+// a test says otherwise.
 std::vector<Routine> StandardRoutines();
 
 }  // namespace Standin

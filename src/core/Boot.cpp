@@ -4,9 +4,12 @@
 
 #include "core/Banner.h"
 #include "core/Capabilities.h"
+#include "core/GameFunctions.h"
+#include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Shutdown.h"
+#include "core/Signatures.h"
 
 namespace {
 
@@ -34,6 +37,15 @@ bool Run() {
 
     // Mod discovery fills the load order; until it runs the list is empty.
     LoadOrder::Write({}, 0);
+
+    // An unknown build is left exactly as it is: nothing is hooked, installed or loaded, and
+    // the booted flag stays set so a later call does not try again.
+    if (!HostModule::Check() || !Signatures::ResolveAll() || !GameFunctions::Bind()) {
+        Log::Write(LogLevel::Error,
+                   "This is not the game Vestrel was built for. No mods are loaded and the "
+                   "process is left exactly as it was.");
+        return false;
+    }
 
     Capabilities::InstallAll();
     Capabilities::WriteSummary();

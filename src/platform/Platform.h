@@ -27,6 +27,10 @@ uint32_t ModuleFileName(ModuleHandle module, char16_t* buffer, uint32_t capacity
 // DisableThreadLibraryCalls for the loader's own module.
 void DisableThreadNotifications(ModuleHandle module);
 
+// GetModuleHandleW(nullptr): the host executable's module, its base address. nullptr when
+// there is none.
+ModuleHandle HostModuleHandle();
+
 // ---- Files ---------------------------------------------------------------------------------
 
 // CreateFileW(path, GENERIC_WRITE, share read|write|delete, CREATE_ALWAYS, normal):
@@ -38,6 +42,20 @@ void FlushFile(FileHandle file);
 void CloseFile(FileHandle file);
 // Reads a whole file's bytes. False when it cannot be opened or read.
 bool ReadWholeFile(const std::u16string& path, std::string& contents);
+
+// ---- Reading files -------------------------------------------------------------------------
+
+// CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+// FILE_ATTRIBUTE_NORMAL): others may read the file meanwhile, not write or delete it.
+// nullptr on failure, with GetLastError() in error. Closed with CloseFile.
+FileHandle OpenFileForReading(const std::u16string& path, uint32_t& error);
+// GetFileSizeEx.
+bool FileSize(FileHandle file, uint64_t& size);
+// SetFilePointerEx(offset, FILE_BEGIN).
+bool SeekFile(FileHandle file, uint64_t offset);
+// ReadFile at the file pointer: false when the call fails; read holds the bytes read, fewer
+// than size at the end of the file.
+bool ReadFile(FileHandle file, void* buffer, uint32_t size, uint32_t& read);
 
 // ---- Process -------------------------------------------------------------------------------
 

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "LoaderSession.h"
+#include "core/SignatureTable.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     ASSERT_EQ(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0);
     char host[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", host, sizeof host - 1), 0);
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         kSeparator,
         "[INFO ] Vestrel 0.1.0, mod API 1",
         "[INFO ] Host      : " + WindowsPath(host),
@@ -38,8 +40,15 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         "[INFO ] Load order is empty",
         "[INFO ] 0 mod(s) ready, 0 rejected",
         kSeparator,
-        kSummary,
+        "[INFO ] Resolving game symbols:",
     };
+    for (const Signature& row : SignatureTable::kRows) {
+        char line[128];
+        std::snprintf(line, sizeof line, "[INFO ]   %-18s 0x%08X  (at the expected address)",
+                      row.name, row.expectedAddress);
+        expected.push_back(line);
+    }
+    expected.push_back(kSummary);
     EXPECT_EQ(Lines(bytes), expected);
 }
 
@@ -55,10 +64,11 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
                                      "no_such_thing\n"));
     ASSERT_TRUE(starter.Boot());
     const auto lines = Lines();
-    const auto loadOrderEnd = std::find(lines.begin(), lines.end(),
-                                        "[INFO ] 0 mod(s) ready, 0 rejected");
-    ASSERT_NE(loadOrderEnd, lines.end());
-    const std::vector<std::string> afterLoadOrder(loadOrderEnd + 2, lines.end());
+    const auto resolving =
+        std::find(lines.begin(), lines.end(), "[INFO ] Resolving game symbols:");
+    ASSERT_LT(resolving + SignatureTable::kRowCount, lines.end());
+    const std::vector<std::string> afterResolution(resolving + 1 + SignatureTable::kRowCount,
+                                                  lines.end());
     const std::vector<std::string> expected = {
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] ' camera' is named in skip.txt and is not installed",
@@ -69,7 +79,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
         kSummary,  // block_expression stays available
     };
-    EXPECT_EQ(afterLoadOrder, expected);
+    EXPECT_EQ(afterResolution, expected);
 }
 
 TEST_F(BootTest, SecondBootAnswersTrueAndLogsNothing) {

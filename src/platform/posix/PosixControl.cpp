@@ -18,6 +18,7 @@ void Reset() {
     auto& s = PosixState::Get();
     Guard guard(s.mutex);
     s.refusedFiles.clear();
+    s.failedReadCalls.clear();
     s.failedModuleNames.clear();
     s.moduleNameOverrides.clear();
     s.moduleNameCalls = 0;
@@ -29,6 +30,8 @@ void Reset() {
     s.failConsole = false;
     s.flushes = 0;
     s.threadNotificationsDisabled.clear();
+    RefuseExecutableAllocation(false);
+    RefuseProtectionChange(false);
 }
 
 void SetHostModule(void* base) {
@@ -47,6 +50,12 @@ void RefuseCreateFile(const std::string& path) {
     auto& s = PosixState::Get();
     Guard guard(s.mutex);
     s.refusedFiles.insert(path);
+}
+
+void FailReadCall(const std::string& path, ReadCall call) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.failedReadCalls.emplace(path, static_cast<int>(call));
 }
 
 void FailModuleFileName(void* module) {

@@ -3,6 +3,7 @@
 // Only tests, the stand-in game and its starter include this; the loader never does.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ void* HostModule();
 // CreateFileAlways refuses this POSIX path (UTF-8, compared exactly), as when another
 // process holds the file open without sharing.
 void RefuseCreateFile(const std::string& path);
+
+// FileSize, SeekFile or ReadFile fails on files opened for reading from this POSIX path
+// (UTF-8, compared exactly), as a failing disk or network share would.
+enum class ReadCall { Size = 0, Seek = 1, Read = 2 };
+void FailReadCall(const std::string& path, ReadCall call);
 
 // ModuleFileName fails for this module (nullptr: the host executable).
 void FailModuleFileName(void* module);
@@ -45,5 +51,15 @@ uint32_t FlushCount();
 
 // The modules that DisableThreadNotifications was called with.
 std::vector<void*> ThreadNotificationsDisabled();
+
+// Memory: defined beside the memory services (PosixMemory.cpp).
+// AllocateExecutable answers nullptr, as when VirtualAlloc is refused.
+void RefuseExecutableAllocation(bool refuse);
+// MakeWritable answers false and changes nothing, as when VirtualProtect is refused.
+void RefuseProtectionChange(bool refuse);
+// Executable blocks handed out and not yet freed.
+size_t ExecutableBlocks();
+// The PROT_* protection of the page holding address; -1 when it is not mapped.
+int PageProtection(const void* address);
 
 }  // namespace PosixControl

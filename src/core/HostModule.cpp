@@ -1,0 +1,146 @@
+// The host module check reads the executable's own MZ/PE headers in memory to list its
+// executable sections; every header read is tested for committed memory first, so a damaged
+// header ends in "no executable section" rather than a fault.
+#include "core/HostModule.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/Api.h"
+#include "core/Log.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Offsets into the headers, as the system's loader lays them out.
+constexpr uintptr_t kNtHeadersOffsetField = 60;     // IMAGE_DOS_HEADER.e_lfanew
+constexpr uintptr_t kSectionCountField = 6;         // from "PE\0\0": FileHeader.NumberOfSections
+constexpr uintptr_t kOptionalHeaderSizeField = 20;  // FileHeader.SizeOfOptionalHeader
+constexpr uintptr_t kOptionalHeaderStart = 24;      // signature and file header
+constexpr uintptr_t kSectionHeaderSize = 40;
+constexpr uintptr_t kSectionVirtualSizeField = 8;
+constexpr uintptr_t kSectionVirtualAddressField = 12;
+constexpr uintptr_t kSectionRawSizeField = 16;
+constexpr uintptr_t kSectionCharacteristicsField = 36;
+constexpr uint32_t kSectionMemExecute = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+
+struct State {
+    uintptr_t handle = 0;
+    int32_t delta = 0;
+    std::vector<HostModule::Range> ranges;
+    bool done = false;
+};
+
+State& Host() {
+    static State state;
+    return state;
+}
+
+template <typename T>
+bool ReadAt(uintptr_t address, T& value) {
+    const void* source = reinterpret_cast<const void*>(address);
+    if (!Api::IsCommitted(source, sizeof(T))) return false;
+    std::memcpy(&value, source, sizeof(T));
+    return true;
+}
+
+// Appends one range per executable section; appends nothing when the image does not carry
+// the MZ and PE signatures.
+void ListExecutableSections(uintptr_t base, std::vector<HostModule::Range>& ranges) {
+    uint16_t dosMagic = 0;
+    uint32_t ntOffset = 0;
+    uint32_t ntSignature = 0;
+    if (!ReadAt(base, dosMagic) || dosMagic != 0x5A4D) return;  // "MZ"
+    if (!ReadAt(base + kNtHeadersOffsetField, ntOffset)) return;
+    const uintptr_t nt = base + ntOffset;
+    if (!ReadAt(nt, ntSignature) || ntSignature != 0x00004550) return;  // "PE\0\0"
+
+    uint16_t sectionCount = 0;
+    uint16_t optionalHeaderSize = 0;
+    if (!ReadAt(nt + kSectionCountField, sectionCount) ||
+        !ReadAt(nt + kOptionalHeaderSizeField, optionalHeaderSize)) {
+        return;
+    }
+    const uintptr_t table = nt + kOptionalHeaderStart + optionalHeaderSize;
+    for (uint16_t i = 0; i < sectionCount; ++i) {
+        const uintptr_t header = table + i * kSectionHeaderSize;
+        uint32_t virtualSize = 0;
+        uint32_t virtualAddress = 0;
+        uint32_t rawSize = 0;
+        uint32_t characteristics = 0;
+        if (!ReadAt(header + kSectionVirtualSizeField, virtualSize) ||
+            !ReadAt(header + kSectionVirtualAddressField, virtualAddress) ||
+            !ReadAt(header + kSectionRawSizeField, rawSize) ||
+            !ReadAt(header + kSectionCharacteristicsField, characteristics)) {
+            return;
+        }
+        if ((characteristics & kSectionMemExecute) == 0) continue;
+        ranges.push_back({base + virtualAddress, virtualSize != 0 ? virtualSize : rawSize});
+    }
+}
+
+}  // namespace
+
+namespace HostModule {
+
+bool Check() {
+    State& host = Host();
+    if (host.done) return true;
+    const uintptr_t handle = reinterpret_cast<uintptr_t>(Platform::HostModuleHandle());
+    if (handle == 0) {
+        Log::Write(LogLevel::Error, "Cannot obtain the handle of the host module");
+        return false;
+    }
+    host.handle = handle;
+    host.delta = static_cast<int32_t>(static_cast<uint32_t>(handle - kPreferredBase));
+    host.ranges.clear();
+    ListExecutableSections(handle, host.ranges);
+    if (host.ranges.empty()) {
+        Log::Write(LogLevel::Error, "The host module exposes no executable section");
+        host.done = false;
+        return false;
+    }
+    if (host.delta != 0) {
+        Log::Write(LogLevel::Warn,
+                   "Host module is loaded at 0x%08X instead of 0x%08X, addresses are shifted "
+                   "by 0x%X",
+                   static_cast<unsigned>(handle), static_cast<unsigned>(kPreferredBase),
+                   static_cast<unsigned>(host.delta));
+    }
+    host.done = true;
+    return true;
+}
+
+bool Done() { return Host().done; }
+
+int32_t Delta() { return Host().delta; }
+
+const std::vector<Range>& ExecutableRanges() { return Host().ranges; }
+
+bool VerifyBytes(const void* address, const uint8_t* expected, size_t length,
+                 std::string& reason) {
+    reason.clear();
+    // A range that runs past its region is not read at all: its tail may not exist.
+    if (!Api::IsCommitted(address, length)) {
+        reason = "the address is not mapped";
+        return false;
+    }
+    if (length == 0 || std::memcmp(address, expected, length) == 0) return true;
+    reason = "expected " + HexBytes(expected, length) + ", found " +
+             HexBytes(static_cast<const uint8_t*>(address), length);
+    return false;
+}
+
+std::string HexBytes(const uint8_t* bytes, size_t length) {
+    std::string text;
+    text.reserve(length * 3);
+    for (size_t i = 0; i < length; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        if (i != 0) text += ' ';
+        text += digits;
+    }
+    return text;
+}
+
+}  // namespace HostModule

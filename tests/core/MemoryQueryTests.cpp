@@ -1,0 +1,127 @@
+// Committed-memory tests and the first-bytes test over real mappings: committed pages,
+// a reserved page (PROT_NONE, reserved but not committed), a released one, and ranges that
+// run from one into the next. A read of memory that is not there would end the test program.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/Api.h"
+#include "core/HostModule.h"
+
+namespace {
+
+// Four pages: two committed, then a reserved one, then a released one.
+class Pages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* block = mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(block, MAP_FAILED);
+        base = static_cast<uint8_t*>(block);
+        ASSERT_EQ(mprotect(Page(2), page, PROT_NONE), 0);
+        ASSERT_EQ(munmap(Page(3), page), 0);
+    }
+    void TearDown() override { munmap(base, 3 * page); }
+
+    uint8_t* Page(size_t index) const { return base + index * page; }
+
+    size_t page = 0;
+    uint8_t* base = nullptr;
+};
+
+using ApiIsCommitted = Pages;
+
+TEST_F(ApiIsCommitted, AnswersForRangesOverCommittedReservedAndReleasedPages) {
+    int onStack = 0;
+    void* onHeap = std::malloc(100);
+    const auto* code = reinterpret_cast<const uint8_t*>(&Api::IsCommitted);
+    struct Case {
+        const char* what;
+        const void* address;
+        size_t length;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"a committed page", Page(0), page, true},
+        {"two committed pages", Page(0), 2 * page, true},
+        {"one byte at a committed page's end", Page(1) + page - 1, 1, true},
+        {"an empty range in a committed page", Page(1), 0, true},
+        {"the stack", &onStack, sizeof onStack, true},
+        {"the heap", onHeap, 100, true},
+        {"read-only code", code, 16, true},
+        {"null", nullptr, 0, false},
+        {"null with a length", nullptr, 4, false},
+        {"the first page above null", reinterpret_cast<const void*>(0x10), 4, false},
+        {"a reserved page", Page(2), 1, false},
+        {"an empty range in a reserved page", Page(2), 0, false},
+        {"a released page", Page(3), 1, false},
+        {"a range one byte into the reserved page", Page(1) + page - 1, 2, false},
+        {"committed pages run into the reserved one", Page(0), 2 * page + 1, false},
+        {"a length that wraps the address space", Page(0), SIZE_MAX, false},
+        {"a range ending past the top of memory", reinterpret_cast<const void*>(UINTPTR_MAX - 8),
+         16, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Api::IsCommitted(c.address, c.length), c.committed) << c.what;
+    }
+    std::free(onHeap);
+}
+
+using VerifyBytes = Pages;
+
+TEST_F(VerifyBytes, MatchingBytesPassAndLeaveNoReason) {
+    const uint8_t bytes[] = {0x8B, 0x44, 0x24, 0x04};
+    std::memcpy(Page(1) + 100, bytes, sizeof bytes);
+    std::string reason = "left over";
+    EXPECT_TRUE(HostModule::VerifyBytes(Page(1) + 100, bytes, sizeof bytes, reason));
+    EXPECT_EQ(reason, "");
+    // The bytes may end exactly where committed memory ends.
+    std::memcpy(Page(1) + page - sizeof bytes, bytes, sizeof bytes);
+    EXPECT_TRUE(
+        HostModule::VerifyBytes(Page(1) + page - sizeof bytes, bytes, sizeof bytes, reason));
+}
+
+TEST_F(VerifyBytes, AMismatchListsEveryComparedByteOfBothSidesExpectedFirst) {
+    const uint8_t found[] = {0x8B, 0x44, 0x24, 0x0A, 0xFF};
+    const uint8_t expected[] = {0x8B, 0x45, 0x24, 0x0A, 0xFE};
+    std::memcpy(Page(0), found, sizeof found);
+    std::string reason;
+    EXPECT_FALSE(HostModule::VerifyBytes(Page(0), expected, sizeof expected, reason));
+    EXPECT_EQ(reason, "expected 8B 45 24 0A FE, found 8B 44 24 0A FF");
+}
+
+TEST_F(VerifyBytes, MemoryThatIsNotCommittedIsNotMappedAndNeverRead) {
+    const uint8_t expected[] = {0xCC, 0xCC, 0xCC, 0xCC};
+    struct Case {
+        const char* what;
+        const uint8_t* address;
+    };
+    const Case cases[] = {
+        {"a reserved page", Page(2)},
+        {"a released page", Page(3)},
+        {"a range running from a committed page into a reserved one", Page(1) + page - 2},
+        {"null", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(HostModule::VerifyBytes(c.address, expected, sizeof expected, reason))
+            << c.what;
+        EXPECT_EQ(reason, "the address is not mapped") << c.what;
+    }
+}
+
+TEST(HexBytes, TwoUpperCaseDigitsEachSeparatedByOneBlank) {
+    const uint8_t bytes[] = {0x00, 0x0A, 0xBC, 0xFF};
+    EXPECT_EQ(HostModule::HexBytes(bytes, sizeof bytes), "00 0A BC FF");
+    EXPECT_EQ(HostModule::HexBytes(bytes, 1), "00");
+    EXPECT_EQ(HostModule::HexBytes(bytes, 0), "");
+}
+
+}  // namespace
