@@ -13,8 +13,11 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
+#include "platform/posix/PosixState.h"
 
 namespace {
+
+using PosixState::PageSize;
 
 using Guard = std::lock_guard<std::mutex>;
 
@@ -33,11 +36,6 @@ struct MemoryState {
 MemoryState& State() {
     static MemoryState* state = new MemoryState;
     return *state;
-}
-
-uintptr_t PageSize() {
-    static const uintptr_t size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    return size;
 }
 
 struct PageSpan {

@@ -14,6 +14,8 @@
 
 namespace {
 
+using PosixState::PageSize;
+
 // rt_sigprocmask copies the new mask from the caller before it looks at "how", so an invalid
 // "how" turns the call into a pure read: EFAULT or EINVAL, the mask untouched.
 constexpr int kInvalidHow = 0x7FFF;
@@ -24,11 +26,6 @@ bool Readable(uintptr_t page) {
     const long result = syscall(SYS_rt_sigprocmask, kInvalidHow,
                                 reinterpret_cast<const void*>(page), nullptr, kKernelSigsetBytes);
     return result != 0 && errno == EINVAL;
-}
-
-uintptr_t PageSize() {
-    static const uintptr_t size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    return size;
 }
 
 }  // namespace

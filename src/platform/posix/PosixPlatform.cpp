@@ -27,9 +27,16 @@ std::string PosixState::NativePath(const std::u16string& path) {
     return utf8;
 }
 
+uintptr_t PosixState::PageSize() {
+    static const uintptr_t size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 namespace {
 
 using Guard = std::lock_guard<std::mutex>;
+using PosixState::FdFromHandle;
+using PosixState::HandleFromFd;
 using PosixState::NativePath;
 
 constexpr char kRootDrive[] = "Z:";
@@ -40,14 +47,6 @@ std::string WindowsPath(const std::string& native) {
         if (c == '/') c = '\\';
     }
     return path;
-}
-
-Platform::FileHandle HandleFromFd(int fd) {
-    return reinterpret_cast<Platform::FileHandle>(static_cast<intptr_t>(fd) + 1);
-}
-
-int FdFromHandle(Platform::FileHandle file) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(file)) - 1;
 }
 
 bool RealModuleName(void* module, std::string& name) {

@@ -16,6 +16,8 @@
 namespace {
 
 using Guard = std::lock_guard<std::mutex>;
+using PosixState::FdFromHandle;
+using PosixState::HandleFromFd;
 
 // The Windows error codes CreateFileW reports for what open(2) can answer.
 constexpr uint32_t kErrorFileNotFound = 2;
@@ -24,14 +26,6 @@ constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorGenFailure = 31;
 constexpr uint32_t kErrorFilenameTooLong = 206;
-
-int FdFromHandle(Platform::FileHandle file) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(file)) - 1;
-}
-
-Platform::FileHandle HandleFromFd(int fd) {
-    return reinterpret_cast<Platform::FileHandle>(static_cast<intptr_t>(fd) + 1);
-}
 
 bool FolderExists(const std::string& path) {
     const size_t slash = path.find_last_of('/');

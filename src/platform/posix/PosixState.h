@@ -38,4 +38,16 @@ State& Get();
 // A loader path in Windows form (Z:\dir\file) as the POSIX path it names.
 std::string NativePath(const std::u16string& path);
 
+// A file handle is its descriptor plus one, so descriptor 0 is not the null "no file". Files
+// opened for writing and for reading share this, since CloseFile closes both.
+inline void* HandleFromFd(int fd) {
+    return reinterpret_cast<void*>(static_cast<intptr_t>(fd) + 1);
+}
+inline int FdFromHandle(void* file) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(file)) - 1;
+}
+
+// The system's page size: protection and committed-memory questions are asked per page.
+uintptr_t PageSize();
+
 }  // namespace PosixState
