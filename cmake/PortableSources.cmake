@@ -2,6 +2,9 @@
 # natively for the benchmarks, the fuzzers and the sanitizer runs of their tests.
 # One line per source, paths relative to the source tree.
 set(VESTREL_PORTABLE_SOURCES
+  src/core/Log.cpp
+  src/core/Paths.cpp
+  src/core/FrameLists.cpp
   src/core/Pattern.cpp
   src/core/Text.cpp
   src/modhost/Crc32.cpp
@@ -9,5 +12,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/InflateFast.cpp
   src/modhost/JsonNumber.cpp
   src/modhost/JsonReader.cpp
+  src/modhost/ModSwitchesText.cpp
+  src/modhost/ModDiscovery.cpp
+  src/modhost/ModManifest.cpp
   src/modhost/ZipArchive.cpp
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the stand-in game's scripted session against a built loader: a temporary game folder
-# with a copy of <build dir>/Vestrel.so and an empty mods/, then torve.log on stdout.
+# with a copy of <build dir>/Vestrel.so and the sample mods built into <build dir>/mods/ in its
+# mods/, then torve.log on stdout.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -12,4 +13,9 @@ folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 cp "$build/Vestrel.so" "$folder/Vestrel.so"
 mkdir "$folder/mods"
+shopt -s nullglob
+for archive in "$build"/mods/*.oxel; do
+  cp "$archive" "$folder/mods/"
+done
+shopt -u nullglob
 qemu-i386-static "$build/standin/standin-game" "$folder"

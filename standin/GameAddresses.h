@@ -30,6 +30,20 @@ constexpr uint32_t kMemReallocTrackedAddress = 0x421EC0;
 
 constexpr uint32_t kGameFrameTickAddress = 0x425000;
 
+// ---- Menu and loading-screen routines -------------------------------------------------------
+
+// Registers the game's menus: thiscall-like, the menu system in ECX, a value in EDX it hands
+// on, and two stack arguments it removes.
+constexpr uint32_t kMenuRegisterAllAddress = 0x43CAB0;
+// Redraws the loading screen: the current-dialog record in ECX, 0 in EDX, the progress value
+// as its one stack argument, which it removes.
+constexpr uint32_t kLoadingSetProgressAddress = 0x43A560;
+
+// ---- Error routines ------------------------------------------------------------------------
+
+// The game's fatal-error routine: (printf format, arguments...), C calling convention.
+constexpr uint32_t kFatalErrorAddress = 0x424140;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check
@@ -37,5 +51,11 @@ constexpr uint32_t kGameFrameTickAddress = 0x425000;
 constexpr uint32_t kMemTrackerAddress = 0x697A40;
 // The MemTracker record the global points at.
 constexpr uint32_t kMemTrackerRecordAddress = 0x697A48;
+// float: the game's time of the current frame in seconds, which its main loop sets before
+// each Game_FrameTick.
+constexpr uint32_t kFrameTimeAddress = 0x67A5F8;
+// The current-dialog record: the dialog type (7: the loading screen) and, at +12, the
+// dialog's object.
+constexpr uint32_t kCurrentDialogAddress = 0x6914A8;
 
 }  // namespace Standin

@@ -5,6 +5,8 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "LoadingRoutines.h"
+#include "MenuRoutines.h"
 
 namespace Standin {
 
@@ -13,6 +15,15 @@ void SetUpGlobals(const GameImage& image) {
     *image.At<uint32_t>(kMemTrackerAddress) =
         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tracker));
     Allocator::Attach(tracker);
+    SetFrameTime(image, 0.0f);
+    // The game starts with no dialog up; what a test saw of the last image's is forgotten.
+    LoadingScreen::Hide(image);
+    LoadingScreen::Reset();
+    MenuRegistrations::Reset();
+}
+
+void SetFrameTime(const GameImage& image, float seconds) {
+    *image.At<float>(kFrameTimeAddress) = seconds;
 }
 
 void TearDownGlobals() {

@@ -9,4 +9,7 @@ class GameImage;
 void SetUpGlobals(const GameImage& image);
 void TearDownGlobals();
 
+// The frame time the game's main loop would set before its next tick; 0 when mapped.
+void SetFrameTime(const GameImage& image, float seconds);
+
 }  // namespace Standin

@@ -13,6 +13,15 @@ std::vector<Routine> MemoryRoutines();
 // Game_FrameTick, the per-frame routine.
 std::vector<Routine> FrameRoutines();
 
+// The fatal-error routine.
+std::vector<Routine> FatalRoutines();
+
+// Menu_RegisterAll.
+std::vector<Routine> MenuRoutines();
+
+// Loading_SetProgress.
+std::vector<Routine> LoadingRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);

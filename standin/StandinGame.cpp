@@ -5,11 +5,42 @@
 #include <optional>
 #include <string>
 
+#include "FrameRoutines.h"
+#include "GameAddresses.h"
 #include "GameFolder.h"
+#include "GameGlobals.h"
 #include "GameImage.h"
+#include "LoadingRoutines.h"
 #include "Starter.h"
 
 namespace {
+
+// Three seconds of play at 60 frames a second.
+constexpr int kFrames = 180;
+constexpr float kFrameTime = 1.0f / 60.0f;
+
+using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void* menus, uint32_t, uint32_t);
+using FrameTick = void(__attribute__((thiscall))*)(void* game);
+
+// The game's start: its loading screen is up when it registers its menus, the moment the
+// loader brings up the mods that did not need to be there before the launcher.
+void RegisterMenus(const Standin::GameImage& image) {
+    Standin::LoadingScreen::Show(image);
+    static char menus[64];
+    reinterpret_cast<MenuRegisterAll>(image.Address(Standin::kMenuRegisterAllAddress))(menus, 0,
+                                                                                        0);
+    Standin::LoadingScreen::Hide(image);
+}
+
+// The game's main loop: it sets the frame time, then ticks its game object.
+void PlayFrames(const Standin::GameImage& image) {
+    static char game[64];
+    const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
+    for (int frame = 0; frame < kFrames; ++frame) {
+        Standin::SetFrameTime(image, kFrameTime);
+        tick(game);
+    }
+}
 
 int Run(const std::string& folder) {
     Standin::GameImage image;
@@ -24,8 +55,12 @@ int Run(const std::string& folder) {
     }
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
-    // The game's session goes here, in the order the game plays it: device creation
-    // through Vestrel_HookD3d8's object, menu registration, frames, a file request.
+    // The game's session, in the order the game plays it. Device creation and file requests
+    // join it as the loader learns to serve them.
+    RegisterMenus(image);
+    PlayFrames(image);
+    std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
+                 Standin::FrameTicks::Total());
 
     starter.Shutdown();
     starter.Unload();

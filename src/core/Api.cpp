@@ -2,12 +2,52 @@
 // one query: a single VirtualQuery on Windows, a probe per page in the test build.
 #include "core/Api.h"
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/ModHandle.h"
+#include "core/ReleaseList.h"
 #include "platform/Platform.h"
+
+namespace {
+
+constexpr size_t kErrorTextBytes = 512;
+
+}  // namespace
 
 namespace Api {
 
 bool IsCommitted(const void* address, size_t length) {
     return Platform::IsCommittedRange(address, length);
+}
+
+int SetError(ModHandle* handle, ApiError code, const char* format, ...) {
+    if (format == nullptr || !ModHandle::IsValid(handle)) return 0;
+    char text[kErrorTextBytes];
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    handle->lastErrorCode = code;
+    handle->lastErrorText = written < 0 ? "" : text;
+    return 0;
+}
+
+void ClearError(ModHandle* handle) {
+    if (!ModHandle::IsValid(handle)) return;
+    handle->lastErrorCode = OXEL_ERROR_NONE;
+    handle->lastErrorText.clear();
+}
+
+void OXEL_CALL Release(ModHandle* handle, uint32_t id) {
+    if (!ModHandle::IsValid(handle)) return;
+    ClearError(handle);
+    ReleaseList::Release(handle->releases, id);
+}
+
+void OXEL_CALL ReleaseKeepError(ModHandle* handle, uint32_t id) {
+    if (!ModHandle::IsValid(handle)) return;
+    ReleaseList::Release(handle->releases, id);
 }
 
 }  // namespace Api

@@ -1,13 +1,30 @@
-// Helpers every interface table shares. IsCommitted is the one test a pointer from a mod or
-// a game record passes before the loader reads or writes through it.
+// Helpers every interface table shares: the committed-memory test every pointer from a mod or
+// a game record passes before the loader reads or writes through it, the last error stored on
+// a mod's handle, and the two forms of a table's Release operation.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "api/OxelHost.h"
 
 namespace Api {
 
 // False for null; true when the whole range lies in one committed region of memory. A length
 // that would run past the end of the address space counts as not committed.
 bool IsCommitted(const void* address, size_t length);
+
+// Stores the code and the formatted message (at most 511 characters; "" when the format
+// fails) on a valid handle; a null format or an invalid handle stores nothing. Always 0, so a
+// failing operation may end with `return Api::SetError(...)`.
+int SetError(ModHandle* handle, ApiError code, const char* format, ...)
+    __attribute__((format(gnu_printf, 3, 4)));
+// Code 0 and an empty text: what each operation that follows the convention does first.
+void ClearError(ModHandle* handle);
+
+// Table slots. Both release the entry with that id from a valid handle's release list;
+// Release clears the last error first, ReleaseKeepError leaves it as it was.
+void OXEL_CALL Release(ModHandle* handle, uint32_t id);
+void OXEL_CALL ReleaseKeepError(ModHandle* handle, uint32_t id);
 
 }  // namespace Api

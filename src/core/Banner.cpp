@@ -22,14 +22,14 @@ void Write() {
 
 namespace LoadOrder {
 
-void Write(const std::vector<Entry>& mods, size_t rejected) {
+void Write(const std::vector<ModManifest>& mods, size_t rejected) {
     Log::Separator();
     if (mods.empty()) {
         Log::Write(LogLevel::Info, "Load order is empty");
     } else {
         Log::Write(LogLevel::Info, "Load order:");
         size_t position = 1;
-        for (const Entry& mod : mods) {
+        for (const ModManifest& mod : mods) {
             Log::Write(LogLevel::Info, "  %zu. %s %s  \"%s\"%s%s", position++, mod.id.c_str(),
                        mod.version.c_str(), mod.name.c_str(),
                        mod.author.empty() ? "" : " by ", mod.author.c_str());

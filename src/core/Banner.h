@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
+
+#include "modhost/ModManifest.h"
 
 namespace Banner {
 
 constexpr const char* kLoaderVersion = "0.1.0";
-constexpr int kModApiVersion = 1;
+constexpr int kModApiVersion = Manifest::kApiVersion;
 
 // Version line and the host, loader and mods paths, between two separators.
 void Write();
@@ -17,14 +18,7 @@ void Write();
 
 namespace LoadOrder {
 
-// What the load-order block shows of one mod.
-struct Entry {
-    std::string id;
-    std::string version;
-    std::string name;
-    std::string author;
-};
-
-void Write(const std::vector<Entry>& mods, size_t rejected);
+// The discovered mods in load order, one line each, and the ready and rejected counts.
+void Write(const std::vector<ModManifest>& mods, size_t rejected);
 
 }  // namespace LoadOrder

@@ -10,6 +10,12 @@
 #include "core/Paths.h"
 #include "core/Shutdown.h"
 #include "core/Signatures.h"
+#include "modhost/Amsi.h"
+#include "modhost/ModCache.h"
+#include "modhost/MenuRegisterAllHook.h"
+#include "modhost/ModDiscovery.h"
+#include "modhost/ModHost.h"
+#include "modhost/ModSwitches.h"
 
 namespace {
 
@@ -35,8 +41,16 @@ bool Run() {
 
     Banner::Write();
 
-    // Mod discovery fills the load order; until it runs the list is empty.
-    LoadOrder::Write({}, 0);
+    ModCache::Sweep();
+    Amsi::Start();
+    ModSwitches::Read();
+
+    // A folder that cannot be searched costs the mods, not the boot.
+    if (!ModDiscovery::Discover(Paths::ModsFolder())) {
+        Log::Write(LogLevel::Error, "Mod discovery failed, no mods will be loaded");
+        ModDiscovery::Clear();
+    }
+    LoadOrder::Write(ModDiscovery::Manifests(), ModDiscovery::RejectedCount());
 
     // An unknown build is left exactly as it is: nothing is hooked, installed or loaded, and
     // the booted flag stays set so a later call does not try again.
@@ -49,6 +63,11 @@ bool Run() {
 
     Capabilities::InstallAll();
     Capabilities::WriteSummary();
+
+    // launcher mods now, before the game's launcher dialog; the rest when the game first
+    // registers its menus. Without that hook they stay unloaded: boot goes on regardless.
+    ModHost::LoadPhase(ModDiscovery::Manifests(), ModHost::kBeforeLauncher, nullptr);
+    MenuRegisterAllHook::Install(ModDiscovery::Manifests());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Availability.h"
+#include "core/FrameHook.h"
 #include "core/Log.h"
 #include "core/SkipList.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr Row kTable[kCount] = {
     {"launcher", nullptr, false},     {"objects_menu", nullptr, false},
-    {"box_menu", nullptr, false},     {"frame", nullptr, false},
+    {"box_menu", nullptr, false},     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},      {"render", nullptr, false},
     {"world", nullptr, false},        {"bonuses", nullptr, false},
     {"inventory", nullptr, false},    {"hud", nullptr, false},

@@ -20,7 +20,13 @@ bool IsOpen();
 
 // One line "[hh:mm:ss.mmm] [LEVEL] message"; the message is cut to 2047 characters.
 // WARN, ERROR and any unknown level flush the file.
+// Formats are checked as the C library's printf: gnu_printf for GCC (mingw would otherwise
+// check against msvcrt's), plain printf for clang, which knows no other.
+#if defined(__clang__)
+void Write(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+#else
 void Write(int level, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+#endif
 void WriteV(int level, const char* format, va_list arguments);
 void Separator();
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -56,6 +57,64 @@ bool SeekFile(FileHandle file, uint64_t offset);
 // ReadFile at the file pointer: false when the call fails; read holds the bytes read, fewer
 // than size at the end of the file.
 bool ReadFile(FileHandle file, void* buffer, uint32_t size, uint32_t& read);
+
+// ---- Cache files ---------------------------------------------------------------------------
+// Files of mods/.cache that must not outlive their handle. All are closed with CloseFile.
+
+// The live marker: CreateFileW(path, GENERIC_WRITE, share read|write|delete, CREATE_ALWAYS,
+// FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN). nullptr when it cannot be created.
+FileHandle CreateLiveMarkerFile(const std::u16string& path);
+// A transient copy to be written: CreateFileW(path, GENERIC_WRITE, share read|delete,
+// CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN). nullptr with
+// GetLastError() in error.
+FileHandle CreateTransientFile(const std::u16string& path, uint32_t& error);
+// One WriteFile call: false when it fails; written holds what it reports as written.
+bool WriteFileOnce(FileHandle file, const void* data, uint32_t size, uint32_t& written);
+// The written copy held while its library is loaded: CreateFileW(path, GENERIC_READ | DELETE,
+// share read|write|delete, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE |
+// FILE_ATTRIBUTE_TEMPORARY). nullptr with GetLastError() in error.
+FileHandle HoldTransientFile(const std::u16string& path, uint32_t& error);
+
+// ---- Folders -------------------------------------------------------------------------------
+
+// What a path names, from GetFileAttributesW (Missing also when the attributes cannot be read).
+enum class PathKind { Missing, Folder, File };
+PathKind QueryPath(const std::u16string& path);
+
+// CreateDirectoryW. False with GetLastError() in error (ERROR_ALREADY_EXISTS, 183, when the
+// path exists).
+bool CreateFolder(const std::u16string& path, uint32_t& error);
+
+// One entry of a folder, "." and ".." left out. A regular file is neither a folder nor a
+// device; an entry whose type cannot be read is neither.
+struct FolderEntry {
+    std::u16string name;
+    bool isFolder;
+    bool isRegularFile;
+};
+// FindFirstFileW / FindNextFileW over <path>\*, not recursive. False with the error when the
+// listing cannot start; entries in the order the system gives them.
+bool ListFolder(const std::u16string& path, std::vector<FolderEntry>& entries, uint32_t& error);
+
+// DeleteFileW, after clearing a read-only attribute. False when the file stays.
+bool RemoveFile(const std::u16string& path);
+// RemoveDirectoryW: only an empty folder goes.
+bool RemoveFolder(const std::u16string& path);
+
+// FormatMessageW's text for a system error code, UTF-8, without its trailing line end;
+// "error <code>" when the system has none.
+std::string ErrorMessage(uint32_t code);
+
+// ---- Libraries -----------------------------------------------------------------------------
+
+// LoadLibraryW. nullptr on failure, with GetLastError() in error: ERROR_MOD_NOT_FOUND (126)
+// when a library it depends on is missing, ERROR_BAD_EXE_FORMAT (193) when it is not a
+// module of this machine.
+ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error);
+// GetProcAddress by name; nullptr when the library does not export it.
+void* FindExport(ModuleHandle module, const char* name);
+// FreeLibrary; none does nothing.
+void FreeLibrary(ModuleHandle module);
 
 // ---- Process -------------------------------------------------------------------------------
 

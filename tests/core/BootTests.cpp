@@ -10,12 +10,15 @@
 namespace {
 
 const std::string kSeparator(60, '-');
-// Every capability but the one that needs no install, in boot order.
+// Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "launcher, objects_menu, box_menu, frame, console, render, world, bonuses, inventory, "
+    "launcher, objects_menu, box_menu, console, render, world, bonuses, inventory, "
     "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, files, config, "
     "scores, sav, interop, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
+const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kMenusHooked =
+    "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kSummary =
     "[WARN ] These subsystems are not available and mods needing them will be refused: " +
     kNotInstalled;
@@ -36,6 +39,8 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         "[INFO ] Loader    : " + WindowsPath(folder.Library()),
         "[INFO ] Mods      : " + WindowsPath(folder.Mods()),
         kSeparator,
+        "[INFO ] AMSI is not available on this system, so mods are loaded unscanned",
+        "[INFO ] No .oxel archives found in " + WindowsPath(folder.Mods()),
         kSeparator,
         "[INFO ] Load order is empty",
         "[INFO ] 0 mod(s) ready, 0 rejected",
@@ -48,7 +53,9 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
                       row.name, row.expectedAddress);
         expected.push_back(line);
     }
+    expected.push_back(kFrameInstalled);
     expected.push_back(kSummary);
+    expected.push_back(kMenusHooked);
     EXPECT_EQ(Lines(bytes), expected);
 }
 
@@ -77,7 +84,9 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
+        kFrameInstalled,
         kSummary,  // block_expression stays available
+        kMenusHooked,
     };
     EXPECT_EQ(afterResolution, expected);
 }

@@ -30,8 +30,17 @@ void Reset() {
     s.failConsole = false;
     s.flushes = 0;
     s.threadNotificationsDisabled.clear();
+    s.failedCacheCalls.clear();
+    s.refusedFolders.clear();
+    s.libraryNames.clear();
     RefuseExecutableAllocation(false);
     RefuseProtectionChange(false);
+}
+
+void RefuseFolder(const std::string& path) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.refusedFolders.insert(path);
 }
 
 void SetHostModule(void* base) {

@@ -21,6 +21,21 @@ void* HostModule();
 // process holds the file open without sharing.
 void RefuseCreateFile(const std::string& path);
 
+// CreateFolder and ListFolder refuse this POSIX path (UTF-8, compared exactly) with
+// ERROR_ACCESS_DENIED, as a folder without the right to list or make it.
+void RefuseFolder(const std::string& path);
+
+// LoadLibrary of this bare name (amsi.dll) loads the library at this POSIX path instead.
+// Defined beside the library services (PosixLibraries.cpp).
+void MapLibrary(const std::string& name, const std::string& path);
+
+// A cache-file call fails on this POSIX path (UTF-8, compared exactly): creating the live
+// marker or a transient copy and holding the written copy report error as GetLastError();
+// the one-call write fails (Write) or writes all but the last byte and reports that
+// (ShortWrite). Defined beside the cache files (PosixCacheFiles.cpp).
+enum class CacheCall { Create = 0, Write = 1, ShortWrite = 2, Hold = 3 };
+void FailCacheCall(const std::string& path, CacheCall call, uint32_t error = 5);
+
 // FileSize, SeekFile or ReadFile fails on files opened for reading from this POSIX path
 // (UTF-8, compared exactly), as a failing disk or network share would.
 enum class ReadCall { Size = 0, Seek = 1, Read = 2 };

@@ -142,7 +142,9 @@ void FlushFile(FileHandle file) {
 }
 
 void CloseFile(FileHandle file) {
-    if (file != nullptr) close(FdFromHandle(file));
+    if (file == nullptr) return;
+    PosixState::CloseCacheFile(FdFromHandle(file));
+    close(FdFromHandle(file));
 }
 
 bool ReadWholeFile(const std::u16string& path, std::string& contents) {

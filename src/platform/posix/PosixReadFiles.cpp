@@ -19,37 +19,6 @@ using Guard = std::lock_guard<std::mutex>;
 using PosixState::FdFromHandle;
 using PosixState::HandleFromFd;
 
-// The Windows error codes CreateFileW reports for what open(2) can answer.
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorPathNotFound = 3;
-constexpr uint32_t kErrorTooManyOpenFiles = 4;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorFilenameTooLong = 206;
-
-bool FolderExists(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return true;
-    struct stat64 info {};
-    return stat64(slash == 0 ? "/" : path.substr(0, slash).c_str(), &info) == 0 &&
-           S_ISDIR(info.st_mode);
-}
-
-// Windows tells a missing file from a missing folder on the way to it.
-uint32_t WindowsError(int error, const std::string& path) {
-    switch (error) {
-        case ENOENT: return FolderExists(path) ? kErrorFileNotFound : kErrorPathNotFound;
-        case ENOTDIR: return kErrorPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR: return kErrorAccessDenied;
-        case EMFILE:
-        case ENFILE: return kErrorTooManyOpenFiles;
-        case ENAMETOOLONG: return kErrorFilenameTooLong;
-        default: return kErrorGenFailure;
-    }
-}
-
 bool FailureInjected(Platform::FileHandle file, PosixControl::ReadCall call) {
     auto& s = PosixState::Get();
     Guard guard(s.mutex);
@@ -67,14 +36,14 @@ FileHandle OpenFileForReading(const std::u16string& path, uint32_t& error) {
     const std::string native = PosixState::NativePath(path);
     const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_LARGEFILE);
     if (fd < 0) {
-        error = WindowsError(errno, native);
+        error = PosixState::WindowsError(errno, native);
         return nullptr;
     }
     // CreateFileW without backup semantics refuses a folder.
     struct stat64 info {};
     if (fstat64(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
-        error = kErrorAccessDenied;
+        error = PosixState::kErrorAccessDenied;
         return nullptr;
     }
     auto& s = PosixState::Get();
@@ -117,3 +86,4 @@ bool ReadFile(FileHandle file, void* buffer, uint32_t size, uint32_t& read) {
 }
 
 }  // namespace Platform
+

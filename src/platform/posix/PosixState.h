@@ -31,6 +31,18 @@ struct State {
     // (POSIX path, then a PosixControl::ReadCall).
     std::map<int, std::string> readPaths;
     std::set<std::pair<std::string, int>> failedReadCalls;
+    // Folders that CreateFolder and ListFolder refuse (POSIX paths).
+    std::set<std::string> refusedFolders;
+    // Libraries loaded through LoadLibrary: base address to dlopen handle. Bare names a test
+    // pointed at a library it built: name to POSIX path.
+    std::map<void*, void*> libraries;
+    std::map<std::string, std::string> libraryNames;
+    // Cache files open now, by descriptor: their POSIX path, and the paths to delete when
+    // the descriptor is closed (delete-on-close). Cache calls injected to fail: (POSIX path,
+    // PosixControl::CacheCall) to the Windows error code reported.
+    std::map<int, std::string> cacheFiles;
+    std::map<int, std::string> deleteOnClose;
+    std::map<std::pair<std::string, int>, uint32_t> failedCacheCalls;
 };
 
 State& Get();
@@ -46,6 +58,30 @@ inline void* HandleFromFd(int fd) {
 inline int FdFromHandle(void* file) {
     return static_cast<int>(reinterpret_cast<intptr_t>(file)) - 1;
 }
+
+// The Windows error codes the layer reports, so callers log what the real DLL would.
+constexpr uint32_t kErrorFileNotFound = 2;
+constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorTooManyOpenFiles = 4;
+constexpr uint32_t kErrorAccessDenied = 5;
+constexpr uint32_t kErrorGenFailure = 31;
+constexpr uint32_t kErrorDiskFull = 112;
+constexpr uint32_t kErrorModNotFound = 126;
+constexpr uint32_t kErrorProcNotFound = 127;
+constexpr uint32_t kErrorDirNotEmpty = 145;
+constexpr uint32_t kErrorAlreadyExists = 183;
+constexpr uint32_t kErrorBadExeFormat = 193;
+constexpr uint32_t kErrorFilenameTooLong = 206;
+constexpr uint32_t kErrorDirectory = 267;
+
+// The Windows error code a file call would report where the POSIX call failed with this
+// errno on this path.
+uint32_t WindowsError(int error, const std::string& path);
+
+// Called by CloseFile before it closes a descriptor: forgets the descriptor's cache-file
+// entries and deletes its file when it was opened with delete-on-close and the path still
+// names that file. Defined beside the cache files (PosixCacheFiles.cpp).
+void CloseCacheFile(int fd);
 
 // The system's page size: protection and committed-memory questions are asked per page.
 uintptr_t PageSize();

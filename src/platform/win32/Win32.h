@@ -1,6 +1,7 @@
 // The one place the Windows side includes <windows.h>, and the glue every win32 file shares.
-// windows.h maps WriteConsole to WriteConsoleA/W by macro, which would silently rename
-// Platform::WriteConsole; it is undone here, so every win32 file includes this, never windows.h.
+// windows.h maps WriteConsole and LoadLibrary to their A/W forms by macro, which would silently
+// rename Platform::WriteConsole and Platform::LoadLibrary; that is undone here, so every win32
+// file includes this, never windows.h.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -11,6 +12,7 @@
 #endif
 #include <windows.h>
 #undef WriteConsole
+#undef LoadLibrary
 
 #include <string>
 

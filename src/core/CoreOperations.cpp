@@ -1,0 +1,98 @@
+// The core operations. A mod may pass anything as its handle or text, so each is tested
+// before it is read; the game's fatal-error routine is called only when the host check has
+// placed the game and the routine's address is committed memory.
+#include "core/CoreOperations.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/Api.h"
+#include "core/Banner.h"
+#include "core/HostModule.h"
+#include "core/Log.h"
+#include "core/ModHandle.h"
+#include "core/Paths.h"
+#include "core/Text.h"
+
+namespace {
+
+// The game's fatal-error routine: (printf format, arguments...), C calling convention. It
+// shows the message and ends the game.
+constexpr uint32_t kFatalErrorAddress = 0x424140;
+using FatalErrorRoutine = void(__attribute__((cdecl))*)(const char* format, ...);
+
+// A handle and a text the loader may read.
+bool Readable(const ModHandle* handle, const char* text) {
+    return ModHandle::IsValid(handle) && text != nullptr && Api::IsCommitted(text, 1);
+}
+
+int LevelOf(int level) {
+    return level == LogLevel::Warn || level == LogLevel::Error ? level : LogLevel::Info;
+}
+
+}  // namespace
+
+namespace CoreOperations {
+
+void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
+    if (!Readable(handle, text)) {
+        Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
+        return;
+    }
+    Log::Write(LevelOf(level), "[%s] %s", handle->id.c_str(), text);
+}
+
+const char* OXEL_CALL GetModId(ModHandle* handle) {
+    return ModHandle::IsValid(handle) ? handle->id.c_str() : "";
+}
+
+const char* OXEL_CALL GetModVersion(ModHandle* handle) {
+    return ModHandle::IsValid(handle) ? handle->version.c_str() : "";
+}
+
+const char* OXEL_CALL GetLoaderVersion() {
+    return Banner::kLoaderVersion;
+}
+
+const char* OXEL_CALL GetLoaderDirectory() {
+    static std::string folder;
+    static bool converted = false;
+    if (!converted && Paths::Ready()) {
+        folder = Text::Utf8FromWide(Paths::LoaderFolder());
+        converted = true;
+    }
+    return folder.c_str();
+}
+
+void* OXEL_CALL GetHostModule() {
+    if (!HostModule::Done()) return nullptr;
+    return reinterpret_cast<void*>(HostModule::kPreferredBase +
+                                   static_cast<uintptr_t>(HostModule::Delta()));
+}
+
+int OXEL_CALL GetApiVersion() {
+    return Banner::kModApiVersion;
+}
+
+const char* OXEL_CALL GetLastErrorText(ModHandle* handle) {
+    return ModHandle::IsValid(handle) ? handle->lastErrorText.c_str() : "";
+}
+
+int OXEL_CALL GetLastErrorCode(ModHandle* handle) {
+    return ModHandle::IsValid(handle) ? handle->lastErrorCode : 0;
+}
+
+void OXEL_CALL Fatal(ModHandle* handle, const char* text) {
+    if (!Readable(handle, text)) {
+        Log::Write(LogLevel::Error, "A mod called Fatal with an invalid handle or message");
+        return;
+    }
+    Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), text);
+    if (!HostModule::Done()) return;
+    const uintptr_t address =
+        kFatalErrorAddress + static_cast<uintptr_t>(HostModule::Delta());
+    if (!Api::IsCommitted(reinterpret_cast<const void*>(address), 1)) return;
+    reinterpret_cast<FatalErrorRoutine>(address)("%s", text);
+}
+
+}  // namespace CoreOperations

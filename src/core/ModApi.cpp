@@ -1,0 +1,152 @@
+// The OxelHost record of each mod. The rules by which a table entry is given are fixed per
+// entry here; which table stands behind an entry is what each capability's code tells
+// SetTable, so a new capability adds its table without touching this file.
+#include "core/ModApi.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/CoreOperations.h"
+#include "core/ModHandle.h"
+
+namespace {
+
+constexpr uint32_t kApiVersion = 1;
+constexpr size_t kEntryCount = sizeof(OxelHost) / sizeof(void*);
+
+enum class Rule {
+    // Given when the table's size word is not 0 at the moment of the build.
+    WhenInstalled,
+    // Always given; filled by the first build of the process.
+    AlwaysFilledByBuild,
+    // Always given, whatever its size word: the size word tells the mod whether it works.
+    Always,
+    // Given when installed, and only to a mod that declares exactly "interop".
+    WhenDeclaredInterop,
+};
+
+struct TableEntry {
+    size_t offset;
+    Rule rule;
+};
+
+constexpr TableEntry kTableEntries[] = {
+    {offsetof(OxelHost, launcher), Rule::WhenInstalled},
+    {offsetof(OxelHost, objectsMenu), Rule::WhenInstalled},
+    {offsetof(OxelHost, boxMenu), Rule::WhenInstalled},
+    {offsetof(OxelHost, blockDocuments), Rule::AlwaysFilledByBuild},
+    {offsetof(OxelHost, console), Rule::WhenInstalled},
+    {offsetof(OxelHost, render), Rule::WhenInstalled},
+    {offsetof(OxelHost, world), Rule::WhenInstalled},
+    {offsetof(OxelHost, interop), Rule::WhenDeclaredInterop},
+    {offsetof(OxelHost, mods), Rule::AlwaysFilledByBuild},
+    {offsetof(OxelHost, input), Rule::WhenInstalled},
+    {offsetof(OxelHost, bonuses), Rule::WhenInstalled},
+    {offsetof(OxelHost, inventory), Rule::WhenInstalled},
+    {offsetof(OxelHost, hud), Rule::WhenInstalled},
+    {offsetof(OxelHost, monsters), Rule::WhenInstalled},
+    {offsetof(OxelHost, mmd), Rule::WhenInstalled},
+    {offsetof(OxelHost, textures), Rule::WhenInstalled},
+    {offsetof(OxelHost, sound), Rule::WhenInstalled},
+    {offsetof(OxelHost, player), Rule::WhenInstalled},
+    {offsetof(OxelHost, ctrls), Rule::WhenInstalled},
+    {offsetof(OxelHost, camera), Rule::WhenInstalled},
+    {offsetof(OxelHost, particles), Rule::WhenInstalled},
+    {offsetof(OxelHost, files), Rule::WhenInstalled},
+    {offsetof(OxelHost, config), Rule::WhenInstalled},
+    {offsetof(OxelHost, scores), Rule::WhenInstalled},
+    {offsetof(OxelHost, progress), Rule::WhenInstalled},
+    {offsetof(OxelHost, levelEditor), Rule::WhenInstalled},
+    {offsetof(OxelHost, demo), Rule::WhenInstalled},
+    {offsetof(OxelHost, spriteFont), Rule::WhenInstalled},
+    {offsetof(OxelHost, stage), Rule::WhenInstalled},
+    {offsetof(OxelHost, ulk), Rule::WhenInstalled},
+    {offsetof(OxelHost, shader), Rule::Always},
+};
+
+// What each capability's code has said about its table, by entry.
+struct KnownTable {
+    const void* table = nullptr;
+    void (*fill)() = nullptr;
+};
+
+KnownTable& Known(size_t offset) {
+    static KnownTable known[kEntryCount];
+    return known[offset / sizeof(void*)];
+}
+
+const TableEntry* FindEntry(size_t offset) {
+    for (const TableEntry& entry : kTableEntries) {
+        if (entry.offset == offset) return &entry;
+    }
+    return nullptr;
+}
+
+uint32_t SizeWord(const void* table) {
+    uint32_t size = 0;
+    std::memcpy(&size, table, sizeof size);
+    return size;
+}
+
+bool DeclaresInterop(const ModHandle& handle) {
+    for (const std::string& name : handle.capabilities) {
+        if (name == "interop") return true;
+    }
+    return false;
+}
+
+const void* EntryFor(const TableEntry& entry, const ModHandle& handle) {
+    const KnownTable& known = Known(entry.offset);
+    if (known.table == nullptr) return nullptr;
+    switch (entry.rule) {
+        case Rule::WhenInstalled:
+            return SizeWord(known.table) != 0 ? known.table : nullptr;
+        case Rule::AlwaysFilledByBuild:
+            if (SizeWord(known.table) == 0 && known.fill != nullptr) known.fill();
+            return known.table;
+        case Rule::Always:
+            return known.table;
+        case Rule::WhenDeclaredInterop:
+            return DeclaresInterop(handle) && SizeWord(known.table) != 0 ? known.table
+                                                                         : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace ModApi {
+
+bool SetTable(size_t hostOffset, const void* table, void (*fill)()) {
+    if (FindEntry(hostOffset) == nullptr) return false;
+    Known(hostOffset) = {table, fill};
+    return true;
+}
+
+void Build(ModHandle* handle) {
+    if (handle == nullptr) return;
+    handle->tag = kModHandleTag;
+    OxelHost& host = handle->host;
+    host.size = sizeof(OxelHost);
+    host.apiVersion = kApiVersion;
+    host.handle = handle;
+
+    host.Log = &CoreOperations::Log;
+    host.GetModId = &CoreOperations::GetModId;
+    host.GetModVersion = &CoreOperations::GetModVersion;
+    host.GetLoaderVersion = &CoreOperations::GetLoaderVersion;
+    host.GetLoaderDirectory = &CoreOperations::GetLoaderDirectory;
+    host.GetHostModule = &CoreOperations::GetHostModule;
+    host.GetApiVersion = &CoreOperations::GetApiVersion;
+    host.GetLastErrorText = &CoreOperations::GetLastErrorText;
+    host.GetLastErrorCode = &CoreOperations::GetLastErrorCode;
+    host.Fatal = &CoreOperations::Fatal;
+
+    for (const TableEntry& entry : kTableEntries) {
+        const void* table = EntryFor(entry, *handle);
+        std::memcpy(reinterpret_cast<unsigned char*>(&host) + entry.offset, &table,
+                    sizeof table);
+    }
+}
+
+}  // namespace ModApi

@@ -1,0 +1,60 @@
+// One loaded mod. Its address is the handle the mod passes first to every operation, and its
+// OxelHost record is what the mod's OxelInit receives. Made only by New, so the tag is set
+// before any address of it is handed out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "api/OxelHost.h"
+#include "platform/Platform.h"
+
+struct ModManifest;
+
+// The four characters OXEL in memory order.
+constexpr uint32_t kModHandleTag = 0x4C45584Fu;
+
+struct ModHandle {
+    uint32_t tag = kModHandleTag;
+    // Zero until ModApi::Build, zeroed again at unload.
+    OxelHost host{};
+    std::string id;
+    std::string version;
+    std::vector<std::string> capabilities;
+    std::vector<ReleaseEntry> releases;
+    uint32_t nextReleaseId = 1;
+    int lastErrorCode = 0;
+    std::string lastErrorText;
+    Platform::ModuleHandle module = nullptr;
+    // The transient copy of the library, held open with delete-on-close (none when absent),
+    // and its path.
+    Platform::FileHandle transientFile = nullptr;
+    std::u16string transientPath;
+    OxelShutdownFunction oxelShutdown = nullptr;
+    bool initSucceeded = false;
+
+    static ModHandle* New();
+    // Unload, then destroy. Null does nothing.
+    static void Delete(ModHandle* handle);
+    // Withdraws everything the mod registered, calls OxelShutdown when its init succeeded,
+    // frees the library and clears the record. Safe to run twice and for a mod whose
+    // OxelInit never ran.
+    static void Unload(ModHandle* handle);
+    // Brings a switched-on mod up on a handle made by New: its required capabilities, its
+    // library scanned and loaded from a transient copy, its OxelHost built, its OxelInit run.
+    // False with the reason; whatever was loaded by then has been unloaded again.
+    static bool Load(ModHandle* handle, const ModManifest& manifest, std::string& error);
+
+    // True for a handle a mod may pass: not null, readable, and tagged.
+    static bool IsValid(const ModHandle* handle);
+
+    // Writes the library's bytes to path and holds the file open with delete-on-close, so it
+    // disappears once the handle and the loaded image are gone. False with the reason.
+    bool MakeTransientCopy(const std::u16string& path, const std::vector<uint8_t>& bytes,
+                           std::string& error);
+    void DropTransientCopy();
+
+private:
+    ModHandle() = default;
+};

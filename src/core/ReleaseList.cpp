@@ -1,0 +1,35 @@
+// Release lists. A release function may change the very list it was on, so an entry is
+// copied out and erased before its function is called, and nothing holds an iterator across
+// the call.
+#include "core/ReleaseList.h"
+
+#include "core/ModHandle.h"
+
+namespace ReleaseList {
+
+uint32_t Register(ModHandle& handle, Function function, uint32_t argument) {
+    const uint32_t id = handle.nextReleaseId++;
+    handle.releases.push_back({id, function, argument});
+    return id;
+}
+
+bool Release(std::vector<ReleaseEntry>& list, uint32_t id) {
+    for (size_t i = list.size(); i-- > 0;) {
+        if (list[i].id != id) continue;
+        const ReleaseEntry entry = list[i];
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        if (entry.function != nullptr) entry.function(entry.argument);
+        return true;
+    }
+    return false;
+}
+
+void ReleaseAll(std::vector<ReleaseEntry>& list) {
+    while (!list.empty()) {
+        const ReleaseEntry entry = list.back();
+        list.pop_back();
+        if (entry.function != nullptr) entry.function(entry.argument);
+    }
+}
+
+}  // namespace ReleaseList

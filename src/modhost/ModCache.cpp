@@ -1,0 +1,93 @@
+// The live markers and the sweep of the cache folder. The marker is the only coordination
+// between copies of the game: a sweep or a clean-up that another copy could be using the
+// files of is skipped whenever any other marker is present.
+#include "modhost/ModCache.h"
+
+#include "core/Log.h"
+#include "core/Paths.h"
+#include "core/Text.h"
+
+namespace ModCache {
+
+namespace {
+
+constexpr char16_t kMarkerPrefix[] = u".live-";
+
+Platform::FileHandle& Marker() {
+    static Platform::FileHandle marker = nullptr;
+    return marker;
+}
+
+bool IsMarkerName(const std::u16string& name) { return name.rfind(kMarkerPrefix, 0) == 0; }
+
+// Files go even when read-only; folders only when empty. Answers how many went.
+size_t RemoveEntries(const std::u16string& folder) {
+    std::vector<Platform::FolderEntry> entries;
+    uint32_t error = 0;
+    if (!Platform::ListFolder(folder, entries, error)) return 0;
+    size_t removed = 0;
+    for (const Platform::FolderEntry& entry : entries) {
+        const std::u16string path = Paths::Join(folder, entry.name);
+        if (entry.isFolder ? Platform::RemoveFolder(path) : Platform::RemoveFile(path)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+}  // namespace
+
+std::u16string LiveMarkerPath() {
+    return Paths::Join(Paths::CacheFolder(),
+                       kMarkerPrefix + Text::WideFromUtf8(std::to_string(Platform::ProcessId())));
+}
+
+size_t CountLiveMarkers() {
+    std::vector<Platform::FolderEntry> entries;
+    uint32_t error = 0;
+    if (!Platform::ListFolder(Paths::CacheFolder(), entries, error)) return 0;
+    size_t count = 0;
+    for (const Platform::FolderEntry& entry : entries) {
+        if (IsMarkerName(entry.name)) ++count;
+    }
+    return count;
+}
+
+void CreateLiveMarker() {
+    uint32_t ignored = 0;
+    Platform::CreateFolder(Paths::CacheFolder(), ignored);
+    Marker() = Platform::CreateLiveMarkerFile(LiveMarkerPath());
+}
+
+Platform::FileHandle LiveMarker() { return Marker(); }
+
+void Sweep() {
+    const std::u16string& folder = Paths::CacheFolder();
+    if (Platform::QueryPath(folder) == Platform::PathKind::Folder) {
+        if (CountLiveMarkers() != 0) {
+            Log::Write(LogLevel::Info,
+                       "Another copy of the game is running, so the cache is left alone");
+        } else {
+            const size_t removed = RemoveEntries(folder);
+            Platform::RemoveFolder(folder);  // fails harmlessly while anything stayed
+            if (removed != 0) {
+                Log::Write(LogLevel::Info, "Swept %zu file(s) left in the cache by an earlier run",
+                           removed);
+            }
+        }
+    }
+    CreateLiveMarker();
+}
+
+void RemoveExtractedFiles(const std::vector<std::u16string>& files) {
+    if (CountLiveMarkers() > 1) return;
+    for (const std::u16string& file : files) Platform::RemoveFile(file);
+}
+
+void CloseLiveMarker() {
+    Platform::CloseFile(Marker());
+    Marker() = nullptr;
+    Platform::RemoveFolder(Paths::CacheFolder());
+}
+
+}  // namespace ModCache

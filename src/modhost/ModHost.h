@@ -1,0 +1,51 @@
+// The mods that are up: their owning handles in load order and their ids, and for each mod
+// that did not come up the text of its last failure, with the count of failed attempts. The
+// load phases and live switching file each outcome here; shutdown unloads every handle from
+// the last loaded to the first and forgets the rest.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct ModHandle;
+struct ModManifest;
+
+namespace ModHost {
+
+// Phase 0 runs inside boot, for the mods that declare launcher; phase 1 on the game's
+// loading screen, for every other switched-on mod with a library.
+constexpr int kBeforeLauncher = 0;
+constexpr int kOnLoadingScreen = 1;
+
+// Owning handles in load order: phase 0, phase 1, then mods brought up while the game runs.
+std::vector<ModHandle*>& Loaded();
+// The ids of the loaded mods.
+const std::set<std::string>& LoadedIds();
+// Id to the text of that mod's last load failure.
+std::map<std::string, std::string>& Failures();
+// Failed load attempts since boot; never lowered until shutdown.
+size_t FailureCount();
+
+bool IsLoaded(const std::string& id);
+// The failure text, or "".
+const std::string& FailureText(const std::string& id);
+
+// A handle whose load succeeded: its id joins the loaded ids, the handle is appended and
+// owned from now on.
+void FileLoaded(ModHandle* handle);
+// A load that failed: the text is kept under the id and the count raised.
+void FileFailure(const std::string& id, const std::string& text);
+
+// Loads the switched-on mods with a library that belong to the phase, in list order, and
+// logs the summary. callback, when given, runs after every attempt. Nothing is logged when
+// no mod belongs to the phase.
+void LoadPhase(const std::vector<ModManifest>& manifests, int phase, void (*callback)());
+
+// Shutdown: unloads and destroys every handle from the last loaded to the first, then
+// forgets the ids, the failures and their count.
+void UnloadAll();
+
+}  // namespace ModHost

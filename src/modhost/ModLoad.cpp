@@ -1,0 +1,145 @@
+// Bringing one mod up: its required capabilities, its library read from the archive, scanned,
+// written to a transient copy and loaded, its OxelHost built and its OxelInit run. Every
+// refusal leaves nothing behind: once the library is loaded a failure goes through the full
+// unload, and OxelShutdown is never called for a mod whose OxelInit did not answer 0.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/Availability.h"
+#include "core/FrameLists.h"
+#include "core/Log.h"
+#include "core/ModApi.h"
+#include "core/ModHandle.h"
+#include "core/Paths.h"
+#include "core/Text.h"
+#include "modhost/Amsi.h"
+#include "modhost/FormatWide.h"
+#include "modhost/ModManifest.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// GetLastError() codes of a LoadLibraryW that failed.
+constexpr uint32_t kErrorModNotFound = 126;
+constexpr uint32_t kErrorBadExeFormat = 193;
+
+// OxelInit's answers other than success.
+constexpr int kInitFailed = -1;
+constexpr int kInitNeedsNewerLoader = -2;
+
+std::string LoadLibraryFailure(uint32_t code) {
+    switch (code) {
+        case kErrorModNotFound:
+            return "the DLL depends on a library that is not present; build mods with the "
+                   "static runtime (/MT)";
+        case kErrorBadExeFormat:
+            return "the DLL is not a 32-bit module; mods must be built for Win32";
+        default: {
+            char text[64];
+            std::snprintf(text, sizeof text, "the DLL could not be loaded (error %lu)",
+                          static_cast<unsigned long>(code));
+            return text;
+        }
+    }
+}
+
+std::string InitFailure(int result) {
+    if (result == kInitNeedsNewerLoader) return "the mod needs a newer Vestrel than this one";
+    if (result == kInitFailed) return "the mod reported a failure";
+    char text[64];
+    std::snprintf(text, sizeof text, "the mod returned %d from OxelInit", result);
+    return text;
+}
+
+// <cache>\<id>.<pid>.dll: the process id keeps copies of games sharing the folder apart.
+std::u16string TransientPath(const std::string& id) {
+    char16_t suffix[kFormatWideLength];
+    FormatWide(suffix, ".%lu.dll", static_cast<unsigned long>(Platform::ProcessId()));
+    return Paths::Join(Paths::CacheFolder(), Text::WideFromUtf8(id) + suffix);
+}
+
+}  // namespace
+
+bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string& error) {
+    error.clear();
+    if (handle->module != nullptr) {
+        error = "the mod is already loaded";
+        return false;
+    }
+    if (manifest.entry.empty()) {
+        error = "the manifest declares no entry";
+        return false;
+    }
+    for (const std::string& name : manifest.required) {
+        if (!Availability::IsAvailable(name)) {
+            error = "the mod requires the '" + name +
+                    "' subsystem, which this loader did not install";
+            return false;
+        }
+    }
+
+    // A manifest that did not come from discovery has no archive to read from.
+    if (!manifest.archive) {
+        error = "the mod's archive is not open";
+        return false;
+    }
+    std::vector<uint8_t> library;
+    if (!manifest.archive->ReadEntry(manifest.entry, library, error)) return false;
+    if (library.empty()) {
+        error = "the entry is empty";
+        return false;
+    }
+
+    const Amsi::Verdict verdict = Amsi::Scan(library, manifest.id);
+    if (verdict.refused) {
+        error = verdict.reason;
+        return false;
+    }
+
+    if (!handle->MakeTransientCopy(TransientPath(manifest.id), library, error)) return false;
+
+    uint32_t code = 0;
+    handle->module = Platform::LoadLibrary(handle->transientPath, code);
+    if (handle->module == nullptr) {
+        error = LoadLibraryFailure(code);
+        handle->DropTransientCopy();
+        return false;
+    }
+
+    const auto init =
+        reinterpret_cast<OxelInitFunction>(Platform::FindExport(handle->module, "OxelInit"));
+    handle->oxelShutdown = reinterpret_cast<OxelShutdownFunction>(
+        Platform::FindExport(handle->module, "OxelShutdown"));
+    if (init == nullptr || handle->oxelShutdown == nullptr) {
+        error = "the DLL does not export both OxelInit and OxelShutdown";
+        Unload(handle);
+        return false;
+    }
+
+    handle->id = manifest.id;
+    handle->version = manifest.version;
+    handle->capabilities = manifest.capabilities;
+    ModApi::Build(handle);
+    for (const std::string& capability : handle->capabilities) {
+        Log::Write(LogLevel::Info, "[%s] declares '%s'", handle->id.c_str(), capability.c_str());
+    }
+
+    // The mod's kept settings (config, input, scores, packs) are put back here, before its
+    // OxelInit, once their store exists.
+
+    const int result = init(&handle->host);
+    if (result != 0) {
+        error = InitFailure(result);
+        // OxelShutdown belongs to a mod that came up; this one did not.
+        handle->oxelShutdown = nullptr;
+        Unload(handle);
+        return false;
+    }
+    const auto update =
+        reinterpret_cast<OxelUpdateFunction>(Platform::FindExport(handle->module, "OxelUpdate"));
+    if (update != nullptr) UpdateList::Append(handle, update);
+    handle->initSucceeded = true;
+    return true;
+}

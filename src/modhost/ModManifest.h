@@ -1,0 +1,61 @@
+// One installed mod as its mod.json describes it, and the validation that turns a stranger's
+// manifest text into one. A manifest owns its open archive: every later read of the mod's
+// library, icon and files goes through it, so the archive lives exactly as long as the
+// manifest. Pure logic: no OS and no game.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modhost/JsonValue.h"
+#include "modhost/ZipArchive.h"
+
+struct ModManifest {
+    // UTF-8, as read; empty when absent.
+    std::string id;
+    std::string name;
+    std::string version;
+    std::string author;
+    std::string description;
+    std::string gameVersion;  // kept, never compared or shown
+    std::string entry;        // archive entry of the mod library; empty for a files-only mod
+    std::string icon;         // archive entry of the icon; may be empty
+    int32_t apiVersion = 0;
+    // In document order, duplicates kept.
+    std::vector<std::string> loadAfter;
+    std::vector<std::string> conflicts;
+    std::vector<std::string> required;      // "requires": capabilities the mod cannot run without
+    std::vector<std::string> capabilities;  // capabilities the mod declares
+
+    std::u16string archivePath;
+    // Held by pointer because entries are referenced in place: moving a manifest moves the
+    // ownership, and destroying or overwriting it closes the archive.
+    std::unique_ptr<ZipArchive> archive;
+
+    // True when the capabilities hold exactly this name.
+    bool Declares(const std::string& capability) const;
+};
+
+namespace Manifest {
+
+// The API version this loader provides and the only one it accepts.
+constexpr int32_t kApiVersion = 1;
+
+// Validates the text of mod.json (without a byte-order mark). On success out holds the
+// manifest's fields (and no archive); on failure out is left as it was and error holds the
+// first reason found.
+bool Parse(const std::string& text, ModManifest& out, std::string& error);
+
+// The member key of object as a non-empty string.
+bool ReadRequiredString(const JsonValue& object, const char* key, std::string& field,
+                        std::string& error);
+// The member key as a string; absent leaves field empty.
+bool ReadString(const JsonValue& object, const char* key, std::string& field,
+                std::string& error);
+// The member key as an array of non-empty strings; absent leaves values empty.
+bool ReadStringArray(const JsonValue& object, const char* key, std::vector<std::string>& values,
+                     std::string& error);
+
+}  // namespace Manifest

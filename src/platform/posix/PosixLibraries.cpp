@@ -1,0 +1,107 @@
+// Libraries on the POSIX side: dlopen in place of LoadLibraryW, with the module named by its
+// base address as an HMODULE is, and dlerror's reasons turned into the Windows codes the
+// loader reports. A test may point a bare name (amsi.dll) at a library it built.
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/posix/PosixControl.h"
+#include "platform/posix/PosixState.h"
+
+namespace {
+
+using Guard = std::lock_guard<std::mutex>;
+
+uint32_t ErrorFromReason(const char* reason) {
+    if (reason == nullptr) return PosixState::kErrorGenFailure;
+    if (std::strstr(reason, "wrong ELF class") != nullptr ||
+        std::strstr(reason, "invalid ELF header") != nullptr ||
+        std::strstr(reason, "file too short") != nullptr ||
+        std::strstr(reason, "ELF file") != nullptr) {
+        return PosixState::kErrorBadExeFormat;
+    }
+    if (std::strstr(reason, "cannot open shared object file") != nullptr) {
+        return PosixState::kErrorModNotFound;
+    }
+    if (std::strstr(reason, "undefined symbol") != nullptr) return PosixState::kErrorProcNotFound;
+    return PosixState::kErrorGenFailure;
+}
+
+// The dlopen handle behind a base address handed out earlier.
+void* OpenHandle(Platform::ModuleHandle module) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    const auto found = s.libraries.find(module);
+    return found == s.libraries.end() ? nullptr : found->second;
+}
+
+}  // namespace
+
+namespace Platform {
+
+ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error) {
+    error = 0;
+    std::string native = PosixState::NativePath(path);
+    {
+        auto& s = PosixState::Get();
+        Guard guard(s.mutex);
+        const auto mapped = s.libraryNames.find(native);
+        if (mapped != s.libraryNames.end()) native = mapped->second;
+    }
+    // A bare name that nothing maps stays unknown, as a system library that is not installed.
+    if (native.find('/') == std::string::npos) {
+        error = PosixState::kErrorModNotFound;
+        return nullptr;
+    }
+    void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        error = ErrorFromReason(dlerror());
+        return nullptr;
+    }
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+        dlclose(handle);
+        error = PosixState::kErrorGenFailure;
+        return nullptr;
+    }
+    ModuleHandle module = reinterpret_cast<ModuleHandle>(map->l_addr);
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.libraries[module] = handle;
+    return module;
+}
+
+void* FindExport(ModuleHandle module, const char* name) {
+    void* handle = OpenHandle(module);
+    if (handle == nullptr || name == nullptr) return nullptr;
+    return dlsym(handle, name);
+}
+
+void FreeLibrary(ModuleHandle module) {
+    void* handle = OpenHandle(module);
+    if (handle == nullptr) return;
+    // dlopen counts references as LoadLibraryW does; the base stays known while one is left.
+    Dl_info info{};
+    const bool stillLoaded = dlclose(handle) == 0 &&
+                             dladdr(module, &info) != 0 && info.dli_fbase == module;
+    if (!stillLoaded) {
+        auto& s = PosixState::Get();
+        Guard guard(s.mutex);
+        s.libraries.erase(module);
+    }
+}
+
+}  // namespace Platform
+
+namespace PosixControl {
+
+void MapLibrary(const std::string& name, const std::string& path) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.libraryNames[name] = path;
+}
+
+}  // namespace PosixControl

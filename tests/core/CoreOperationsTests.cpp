@@ -1,0 +1,123 @@
+// The core operations as a mod calls them through its record: the log at each level, the
+// getters, and what each answers for a handle or text that is no such thing. The sample
+// follower mod shows the loader's folder as a mod sees it.
+#include <cstring>
+
+#include "ModFixture.h"
+#include "core/Api.h"
+#include "core/CoreOperations.h"
+#include "core/Paths.h"
+
+namespace {
+
+class CoreOperationsTest : public ModFixture {
+protected:
+    void SetUp() override {
+        ModFixture::SetUp();
+        ASSERT_TRUE(stray.Ok());
+        std::memcpy(stray.StraddlingEnd(), "OX", 2);
+        mod = NewHandle("tester", "2.3.4");
+        ModApi::Build(mod);
+        untagged = NewHandle("untagged");
+        untagged->tag = 0x4D45584F;  // "OXEM"
+    }
+
+    // Everything a mod might pass as its handle that is none.
+    std::vector<std::pair<const char*, ModHandle*>> BadHandles() const {
+        return {{"null", nullptr},
+                {"unmapped", static_cast<ModHandle*>(stray.Unmapped())},
+                {"tag running off the mapped page", static_cast<ModHandle*>(stray.StraddlingEnd())},
+                {"untagged", untagged}};
+    }
+
+    StrayAddresses stray;
+    ModHandle* mod = nullptr;
+    ModHandle* untagged = nullptr;
+};
+
+TEST_F(CoreOperationsTest, LogWritesTheModsTextAtItsLevelAsPlainText) {
+    const struct {
+        int level;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {0, "info", "[INFO ] [tester] info"},
+        {1, "warn", "[WARN ] [tester] warn"},
+        {2, "error", "[ERROR] [tester] error"},
+        {7, "seven", "[INFO ] [tester] seven"},
+        {-1, "minus one", "[INFO ] [tester] minus one"},
+        // Directives in a mod's text are not the loader's format.
+        {0, "100% %s %n %d", "[INFO ] [tester] 100% %s %n %d"},
+        {0, "", "[INFO ] [tester] "},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        mod->host.Log(mod, c.level, c.text);
+        expected.push_back(c.line);
+    }
+    EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(CoreOperationsTest, LogAndFatalRefuseInvalidHandlesAndTexts) {
+    std::vector<std::pair<std::string, std::pair<ModHandle*, const char*>>> calls;
+    for (const auto& [what, handle] : BadHandles()) calls.push_back({what, {handle, "text"}});
+    calls.push_back({"null text", {mod, nullptr}});
+    calls.push_back({"unmapped text", {mod, static_cast<const char*>(stray.Unmapped())}});
+
+    for (const auto& [what, call] : calls) {
+        const size_t before = Lines().size();
+        CoreOperations::Log(call.first, 0, call.second);
+        CoreOperations::Fatal(call.first, call.second);
+        std::vector<std::string> lines = Lines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "[ERROR] A mod called Log with an invalid handle or message",
+                             "[ERROR] A mod called Fatal with an invalid handle or message"}))
+            << what;
+    }
+}
+
+TEST_F(CoreOperationsTest, GettersAnswerEmptyOrZeroForInvalidHandles) {
+    Api::SetError(mod, OXEL_ERROR_REFUSED, "held by %s", "another mod");
+    EXPECT_STREQ(CoreOperations::GetModId(mod), "tester");
+    EXPECT_STREQ(CoreOperations::GetModVersion(mod), "2.3.4");
+    EXPECT_STREQ(CoreOperations::GetLastErrorText(mod), "held by another mod");
+    EXPECT_EQ(CoreOperations::GetLastErrorCode(mod), 5);
+
+    for (const auto& [what, handle] : BadHandles()) {
+        EXPECT_STREQ(CoreOperations::GetModId(handle), "") << what;
+        EXPECT_STREQ(CoreOperations::GetModVersion(handle), "") << what;
+        EXPECT_STREQ(CoreOperations::GetLastErrorText(handle), "") << what;
+        EXPECT_EQ(CoreOperations::GetLastErrorCode(handle), 0) << what;
+    }
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(CoreOperationsTest, LoaderFacts) {
+    EXPECT_STREQ(mod->host.GetLoaderVersion(), "0.1.0");
+    EXPECT_EQ(mod->host.GetApiVersion(), 1);
+    // No host check has run in this program.
+    EXPECT_EQ(mod->host.GetHostModule(), nullptr);
+}
+
+TEST_F(CoreOperationsTest, FollowerSeesTheLoaderFolderInUtf8) {
+    // Before the paths are set there is no folder to give, and none is kept.
+    EXPECT_STREQ(CoreOperations::GetLoaderDirectory(), "");
+    PosixControl::OverrideModuleFileName(nullptr, u"C:\\Games\\Morvanth \u00C9t\u00E9\\Vestrel.dll");
+    ASSERT_TRUE(Paths::Init());
+
+    ModHandle* follower = NewHandle("sample_follower");
+    ASSERT_TRUE(LoadSample(follower, "sample_follower"));
+    ASSERT_EQ(Init(follower), 0);
+    ModHandle::Unload(follower);
+
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "[INFO ] [sample_follower] following sample_greeter from "
+                           "C:\\Games\\Morvanth \xC3\x89t\xC3\xA9",
+                           "[INFO ] [sample_follower] the game's module is not known, the last "
+                           "error code 0",
+                           "[INFO ] [sample_follower] sample_follower stops",
+                       }));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// What the frame tests share: the game image mapped with Game_FrameTick located as boot
+// locates it and the frame capability taken out before and after each test, frames run the
+// way the game's main loop runs them, and FrameInfo records compared field by field.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameGlobals.h"
+#include "HookedGame.h"
+#include "ScanLayout.h"
+#include "api/OxelHost.h"
+#include "core/FrameHook.h"
+#include "core/HostModule.h"
+#include "core/SignatureTable.h"
+#include "core/Signatures.h"
+
+namespace FrameTest {
+
+// Distinct handles for the update list, which only compares them.
+inline ModHandle* Handle(int n) {
+    static char keys[16];
+    return reinterpret_cast<ModHandle*>(&keys[n]);
+}
+
+inline testing::AssertionResult SameFrame(const FrameInfo& seen, const FrameInfo& expected) {
+    if (seen.size == expected.size && seen.frameTime == expected.frameTime &&
+        seen.totalTime == expected.totalTime && seen.frameNumber == expected.frameNumber) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "got {" << seen.size << ", " << seen.frameTime << ", " << seen.totalTime << ", "
+           << seen.frameNumber << "}, expected {" << expected.size << ", "
+           << expected.frameTime << ", " << expected.totalTime << ", " << expected.frameNumber
+           << "}";
+}
+
+// The debugger output's lines without time stamps and line ends: "[INFO ] text".
+inline std::vector<std::string> DebugLines() {
+    std::vector<std::string> lines;
+    for (const std::string& line : PosixControl::DebugOutput()) {
+        const size_t level = line.find("] [");
+        if (level == std::string::npos || line.size() < level + 4) continue;
+        lines.push_back(line.substr(level + 2, line.size() - level - 4));
+    }
+    return lines;
+}
+
+class FrameFixture : public HookedGame {
+protected:
+    void SetUp() override {
+        HookedGame::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(HostModule::Check());
+        ASSERT_TRUE(Signatures::Resolve(kRow));
+        FrameHook::Uninstall();
+        PosixControl::Reset();
+    }
+
+    void TearDown() override {
+        FrameHook::Uninstall();
+        HookedGame::TearDown();
+    }
+
+    uint8_t* FrameTickCode() const { return Address(Standin::kGameFrameTickAddress); }
+
+    // One frame of the game's main loop.
+    void RunFrame(void* gameObject) const {
+        reinterpret_cast<FrameTickRoutine>(FrameTickCode())(gameObject);
+    }
+
+    // The image mapped again with another layout at the same base, and the routine located
+    // in it anew.
+    void RemapAndResolve(const Standin::ImageLayout& layout) {
+        image.Unmap();
+        ASSERT_TRUE(image.Map(layout)) << image.Error();
+        Signatures::Resolve(kRow);
+    }
+
+    static constexpr size_t kRow = SignatureTable::RowOf("Game_FrameTick");
+};
+
+}  // namespace FrameTest

@@ -1,0 +1,127 @@
+// The mods folder at boot and shutdown, through the real loader library: the cache swept or
+// left alone, this process's live marker, AMSI started and stopped, and enabled.cfg read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FakeAmsi.h"
+#include "LoaderSession.h"
+
+namespace {
+
+const std::string kSeparator(60, '-');
+const std::string kLeftAlone =
+    "[INFO ] Another copy of the game is running, so the cache is left alone";
+const std::string kNotAvailable =
+    "[INFO ] AMSI is not available on this system, so mods are loaded unscanned";
+
+class CacheBootTest : public LoaderSession {
+protected:
+    std::string Cache() const { return folder.Mods() + "/.cache"; }
+    std::string Cache(const std::string& name) const { return Cache() + "/" + name; }
+    std::string OwnMarker() const { return Cache(".live-" + std::to_string(getpid())); }
+    bool Exists(const std::string& path) const { return access(path.c_str(), F_OK) == 0; }
+
+    // The lines boot writes between the banner and the rest of the mods folder's work.
+    std::vector<std::string> AfterBanner(size_t count) const {
+        const auto lines = Lines();
+        // The banner is a separator, four lines and a separator.
+        if (lines.size() < 6 + count) return {};
+        return std::vector<std::string>(lines.begin() + 6, lines.begin() + 6 + count);
+    }
+};
+
+TEST_F(CacheBootTest, AnotherCopysMarkerLeavesEveryFileOfTheCacheInPlace) {
+    ASSERT_EQ(mkdir(Cache().c_str(), 0755), 0);
+    for (const char* name : {".live-4711", "x.1234.dll", "alpha.icon.bmp"}) {
+        ASSERT_TRUE(folder.WriteModsFile(std::string(".cache/") + name, "kept"));
+    }
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(2), (std::vector<std::string>{kLeftAlone, kNotAvailable}));
+    EXPECT_TRUE(Exists(OwnMarker()));
+
+    starter.Shutdown();
+    EXPECT_FALSE(Exists(OwnMarker()));
+    for (const char* name : {".live-4711", "x.1234.dll", "alpha.icon.bmp"}) {
+        EXPECT_TRUE(Exists(Cache(name))) << name;
+    }
+}
+
+TEST_F(CacheBootTest, WhatACrashedRunLeftIsSweptButAFolderThatIsNotEmpty) {
+    ASSERT_EQ(mkdir(Cache().c_str(), 0755), 0);
+    ASSERT_TRUE(folder.WriteModsFile(".cache/x.1234.dll", "stale"));
+    ASSERT_TRUE(folder.WriteModsFile(".cache/y.1234.dll", "stale, read-only"));
+    ASSERT_EQ(chmod(Cache("y.1234.dll").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(Cache("empty").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Cache("full").c_str(), 0755), 0);
+    ASSERT_TRUE(folder.WriteModsFile(".cache/full/inside.txt", "stays"));
+
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(2),
+              (std::vector<std::string>{
+                  "[INFO ] Swept 3 file(s) left in the cache by an earlier run", kNotAvailable}));
+    for (const char* name : {"x.1234.dll", "y.1234.dll", "empty"}) {
+        EXPECT_FALSE(Exists(Cache(name))) << name;
+    }
+    EXPECT_TRUE(Exists(Cache("full/inside.txt")));
+    EXPECT_TRUE(Exists(OwnMarker()));
+
+    starter.Shutdown();
+    EXPECT_FALSE(Exists(OwnMarker()));
+    EXPECT_TRUE(Exists(Cache("full/inside.txt")));
+}
+
+TEST_F(CacheBootTest, ACacheWithNothingLeftIsMadeForTheMarkerAndRemovedAtShutdown) {
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(1), std::vector<std::string>{kNotAvailable});
+    EXPECT_TRUE(Exists(OwnMarker()));
+    starter.Shutdown();
+    EXPECT_FALSE(Exists(Cache()));
+}
+
+TEST_F(CacheBootTest, AnEmptyCacheIsSweptWithoutALine) {
+    ASSERT_EQ(mkdir(Cache().c_str(), 0755), 0);
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(1), std::vector<std::string>{kNotAvailable});
+    EXPECT_TRUE(Exists(OwnMarker()));
+}
+
+TEST_F(CacheBootTest, AMarkerThatCannotBeMadeCostsNothingButTheMarker) {
+    PosixControl::FailCacheCall(OwnMarker(), PosixControl::CacheCall::Create, 5);
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_FALSE(Exists(OwnMarker()));
+    EXPECT_EQ(AfterBanner(1), std::vector<std::string>{kNotAvailable});
+    starter.Shutdown();
+    EXPECT_FALSE(Exists(Cache()));
+}
+
+TEST_F(CacheBootTest, AmsiStartsAfterTheSweepAndStopsAtShutdown) {
+    PosixControl::MapLibrary("amsi.dll", FAKE_AMSI_PATH);
+    FakeAmsi fake(FAKE_AMSI_PATH);
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(1), std::vector<std::string>{
+                                  "[INFO ] Mods will be scanned through AMSI before they are "
+                                  "loaded"});
+    EXPECT_EQ(fake.Initializes(), 1u);
+    EXPECT_EQ(fake.Uninitializes(), 0u);
+
+    starter.Shutdown();
+    EXPECT_EQ(fake.Uninitializes(), 1u);
+    EXPECT_TRUE(fake.UninitializeContextMatched());
+    EXPECT_FALSE(fake.HeldByOthersAfterRelease());
+}
+
+TEST_F(CacheBootTest, SwitchesAreReadAfterAmsiAndTheModsSwitchedOffCounted) {
+    ASSERT_TRUE(folder.WriteModsFile("enabled.cfg",
+                                     "# by hand\r\nalpha 0\r\nbeta 1\r\ngamma 0\r\n"));
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(2), (std::vector<std::string>{
+                                  kNotAvailable,
+                                  "[INFO ] 2 mod(s) are switched off in " +
+                                      WindowsPath(folder.Mods() + "/enabled.cfg"),
+                              }));
+    // Reading never writes.
+    EXPECT_EQ(LogBytes(folder.Mods() + "/enabled.cfg"),
+              "# by hand\r\nalpha 0\r\nbeta 1\r\ngamma 0\r\n");
+}
+
+}  // namespace
