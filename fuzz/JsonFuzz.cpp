@@ -9,34 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "JsonReasons.h"
 #include "modhost/JsonNumber.h"
 #include "modhost/JsonReader.h"
 
 namespace {
-
-const char* const kReasons[] = {
-    "nesting is too deep", "unexpected end of document", "unknown literal",
-    "expected '\"'", "expected ':'", "a number cannot start with a zero", "expected a number",
-    "expected a digit after the decimal point", "expected a digit in the exponent",
-    "the number cannot be represented", "unterminated string", "unterminated escape",
-    "truncated \\u escape", "malformed \\u escape", "unknown escape sequence",
-    "high surrogate without a low surrogate", "invalid low surrogate", "unpaired low surrogate",
-    "unterminated array", "expected ',' or ']'", "unterminated object", "duplicate object key",
-    "expected ',' or '}'", "trailing data after the top-level value"};
-
-bool KnownError(const std::string& error, size_t size) {
-    for (const char* reason : kReasons) {
-        const size_t length = std::strlen(reason);
-        if (error.compare(0, length, reason) != 0) continue;
-        size_t offset = 0;
-        int consumed = 0;
-        if (std::sscanf(error.c_str() + length, " at byte %zu%n", &offset, &consumed) != 1) {
-            continue;
-        }
-        if (length + static_cast<size_t>(consumed) == error.size() && offset <= size) return true;
-    }
-    return false;
-}
 
 void Write(const JsonValue& value, std::string& out) {
     switch (value.type) {
@@ -130,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JsonValue value;
     std::string error;
     if (!JsonReader::ParseDocument(text, value, error)) {
-        if (!KnownError(error, size)) std::abort();
+        if (!JsonReasons::Known(error, size)) std::abort();
     } else {
         if (!error.empty()) std::abort();
         std::string written;

@@ -5,23 +5,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 #include <string>
 
+#include "JsonReasons.h"
 #include "modhost/ModManifest.h"
 
 namespace {
-
-const char* const kJsonReasons[] = {
-    "nesting is too deep", "unexpected end of document", "unknown literal",
-    "expected '\"'", "expected ':'", "a number cannot start with a zero", "expected a number",
-    "expected a digit after the decimal point", "expected a digit in the exponent",
-    "the number cannot be represented", "unterminated string", "unterminated escape",
-    "truncated \\u escape", "malformed \\u escape", "unknown escape sequence",
-    "high surrogate without a low surrogate", "invalid low surrogate", "unpaired low surrogate",
-    "unterminated array", "expected ',' or ']'", "unterminated object", "duplicate object key",
-    "expected ',' or '}'", "trailing data after the top-level value"};
 
 const std::set<std::string>& FixedReasons() {
     static const std::set<std::string> reasons = [] {
@@ -72,17 +62,7 @@ bool KnownError(const std::string& error, size_t size) {
                Matches(error, "API version %d is no longer supported, the oldest accepted is %d",
                        version);
     }
-    for (const char* reason : kJsonReasons) {
-        const size_t length = std::strlen(reason);
-        if (error.compare(0, length, reason) != 0) continue;
-        size_t offset = 0;
-        int consumed = 0;
-        if (std::sscanf(error.c_str() + length, " at byte %zu%n", &offset, &consumed) != 1) {
-            continue;
-        }
-        if (length + static_cast<size_t>(consumed) == error.size() && offset <= size) return true;
-    }
-    return false;
+    return JsonReasons::Known(error, size);
 }
 
 bool SafeId(const std::string& id) {

@@ -2,7 +2,6 @@
 // ECX and no stack arguments. Its signature asks for the object's state (our TickedObject),
 // keeps it in ESI, zeroes a local whose address it passes on with the ledger's address; the
 // continuation counts the tick there and unwinds the frame. The result is not used.
-#include <cstring>
 #include <map>
 
 #include "FrameRoutines.h"
@@ -41,13 +40,6 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     return count;
 }
 
-Fill PointerFill(const void* pointer) {
-    const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-    std::vector<uint8_t> bytes(sizeof(value));
-    std::memcpy(bytes.data(), &value, sizeof(value));
-    return Fill::Raw(bytes);
-}
-
 Routine GameFrameTick() {
     Routine routine;
     routine.name = "Game_FrameTick";
@@ -55,7 +47,7 @@ Routine GameFrameTick() {
     routine.pattern =
         "83 EC 50 56 57 E8 ?? ?? ?? ?? 8B F0 8D 44 24 0C 50 68 ?? ?? ?? ?? "
         "C7 44 24 14 00 00 00 00";
-    routine.fills = {Fill::CallTo(&TickedObject), PointerFill(&Ledger())};
+    routine.fills = {Fill::CallTo(&TickedObject), Fill::Pointer(&Ledger())};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         // [ESP] ledger, &local, EDI, ESI, 0x50 bytes of locals, return.
         code.Push(Reg::Esi);  // the object

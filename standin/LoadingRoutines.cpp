@@ -67,13 +67,6 @@ __attribute__((cdecl, force_align_arg_pointer)) void RecordCall(const DialogReco
     Ledger().drawn = false;
 }
 
-Fill PointerFill(const void* pointer) {
-    const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-    std::vector<uint8_t> bytes(sizeof(value));
-    std::memcpy(bytes.data(), &value, sizeof(value));
-    return Fill::Raw(bytes);
-}
-
 Routine LoadingSetProgress() {
     Routine routine;
     routine.name = "Loading_SetProgress";
@@ -81,7 +74,7 @@ Routine LoadingSetProgress() {
     routine.pattern =
         "56 8B F1 83 3E 07 75 31 83 7E 0C 00 74 2B 8B 4E 0C 8B 01 8B 54 24 08 8B 40 0C 6A 00 "
         "52 FF D0 FF 15 ?? ?? ?? ?? 84 C0 74 10";
-    routine.fills = {PointerFill(&nothingMoreToDo)};
+    routine.fills = {Fill::Pointer(&nothingMoreToDo)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         code.At(kExitOffset);
         // [ESP] ESI, return, the progress value.

@@ -2,8 +2,6 @@
 // removes. Its signature registers two menus: the first through a call that still sees the
 // caller's ECX and EDX (ours is fastcall, so it receives both), the second thiscall on the
 // menu system. The continuation records the stack arguments and answers the call count.
-#include <cstring>
-
 #include "GameAddresses.h"
 #include "GameRoutines.h"
 #include "LoadingRoutines.h"
@@ -51,13 +49,6 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishRegistration(uint
     return static_cast<uint32_t>(Ledger().size());
 }
 
-Fill PointerFill(const void* pointer) {
-    const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-    std::vector<uint8_t> bytes(sizeof(value));
-    std::memcpy(bytes.data(), &value, sizeof(value));
-    return Fill::Raw(bytes);
-}
-
 Routine MenuRegisterAll() {
     Routine routine;
     routine.name = "Menu_RegisterAll";
@@ -65,8 +56,8 @@ Routine MenuRegisterAll() {
     routine.pattern =
         "56 6A 00 6A 00 8B F1 68 ?? ?? ?? ?? 8D 46 40 50 E8 ?? ?? ?? ?? 6A 00 6A 00 68 ?? ?? ?? "
         "?? 8D 8E 4C 02 00 00 51 8B CE E8 ?? ?? ?? ??";
-    routine.fills = {PointerFill(kMainMenu), Fill::CallTo(&RegisterFirstMenu),
-                     PointerFill(kOptionsMenu), Fill::CallTo(&RegisterMenu)};
+    routine.fills = {Fill::Pointer(kMainMenu), Fill::CallTo(&RegisterFirstMenu),
+                     Fill::Pointer(kOptionsMenu), Fill::CallTo(&RegisterMenu)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         // [ESP] ESI, return, the first and the second argument.
         code.PushStackSlot(0x0C);  // the second

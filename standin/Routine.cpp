@@ -17,6 +17,13 @@ Fill Fill::Address(uint32_t preferredAddress) {
     return fill;
 }
 
+Fill Fill::Pointer(const void* pointer) {
+    const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+    std::vector<uint8_t> bytes(sizeof(value));
+    std::memcpy(bytes.data(), &value, sizeof(value));
+    return Raw(std::move(bytes));
+}
+
 Fill Fill::Raw(std::vector<uint8_t> bytes) {
     Fill fill;
     fill.kind = Kind::Bytes;

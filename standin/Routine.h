@@ -32,6 +32,8 @@ struct Fill {
     }
     // A game address (preferred base), written shifted by the image's load delta.
     static Fill Address(uint32_t preferredAddress);
+    // The address of something of the stand-in's own, outside the image: written as it is.
+    static Fill Pointer(const void* pointer);
     static Fill Raw(std::vector<uint8_t> bytes);
 };
 

@@ -6,13 +6,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "GameFolder.h"
 #include "GameImage.h"
+#include "LogLines.h"
 #include "Starter.h"
+#include "WindowsPath.h"
 #include "platform/posix/PosixControl.h"
 
 class LoaderSession : public ::testing::Test {
@@ -53,27 +54,9 @@ protected:
     // The log's lines without the byte-order mark and the time stamps: "[INFO ] text",
     // or the separator's 60 dashes.
     static std::vector<std::string> Lines(const std::string& bytes) {
-        static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
-        std::vector<std::string> lines;
-        size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find("\r\n", start);
-            if (end == std::string::npos) end = bytes.size();
-            lines.push_back(std::regex_replace(bytes.substr(start, end - start), stamp, ""));
-            start = end + 2;
-        }
-        return lines;
+        return LogLines::FromFile(bytes);
     }
     std::vector<std::string> Lines() const { return Lines(LogBytes()); }
-
-    // The folder as the loader names it: drive Z: and backslashes.
-    std::string WindowsPath(const std::string& posixPath) const {
-        std::string path = "Z:" + posixPath;
-        for (char& c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
 
     Standin::GameImage image;
     Standin::GameFolder folder;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "core/Api.h"
 #include "core/FrameDispatch.h"
@@ -15,6 +14,7 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "core/VerifiedHook.h"
 
 namespace {
 
@@ -60,16 +60,9 @@ bool Install() {
     frameTime = reinterpret_cast<const float*>(kFrameTimeAddress +
                                                static_cast<uintptr_t>(HostModule::Delta()));
 
-    void* target = reinterpret_cast<void*>(address);
-    std::string reason;
-    if (!HostModule::VerifyBytes(target, kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error, "Game_FrameTick does not open as expected (%s)",
-                   reason.c_str());
-        return false;
-    }
-    if (!frameTickHook.Install(target, reinterpret_cast<const void*>(&FrameTickDetour),
-                               kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook Game_FrameTick: %s", reason.c_str());
+    if (!VerifiedHook::Place(frameTickHook, "Game_FrameTick", address,
+                             reinterpret_cast<const void*>(&FrameTickDetour), kPrologue,
+                             sizeof kPrologue)) {
         return false;
     }
     gameTick = reinterpret_cast<GameFrameTick>(frameTickHook.Trampoline());

@@ -5,7 +5,6 @@
 #include "modhost/MenuRegisterAllHook.h"
 
 #include <cstdint>
-#include <string>
 
 #include "core/Api.h"
 #include "core/Hook.h"
@@ -13,6 +12,7 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "core/VerifiedHook.h"
 #include "modhost/LoadingScreen.h"
 
 namespace {
@@ -77,16 +77,9 @@ bool Install(const std::vector<ModManifest>& manifests) {
         return false;
     }
 
-    void* target = reinterpret_cast<void*>(address);
-    std::string reason;
-    if (!HostModule::VerifyBytes(target, kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error, "Menu_RegisterAll does not open as expected (%s)",
-                   reason.c_str());
-        return false;
-    }
-    if (!menuRegisterAllHook.Install(target, reinterpret_cast<const void*>(&MenuRegisterAllDetour),
-                                     kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook Menu_RegisterAll: %s", reason.c_str());
+    if (!VerifiedHook::Place(menuRegisterAllHook, "Menu_RegisterAll", address,
+                             reinterpret_cast<const void*>(&MenuRegisterAllDetour), kPrologue,
+                             sizeof kPrologue)) {
         return false;
     }
     gameRoutine = menuRegisterAllHook.Trampoline();

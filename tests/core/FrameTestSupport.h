@@ -38,17 +38,6 @@ inline testing::AssertionResult SameFrame(const FrameInfo& seen, const FrameInfo
            << "}";
 }
 
-// The debugger output's lines without time stamps and line ends: "[INFO ] text".
-inline std::vector<std::string> DebugLines() {
-    std::vector<std::string> lines;
-    for (const std::string& line : PosixControl::DebugOutput()) {
-        const size_t level = line.find("] [");
-        if (level == std::string::npos || line.size() < level + 4) continue;
-        lines.push_back(line.substr(level + 2, line.size() - level - 4));
-    }
-    return lines;
-}
-
 class FrameFixture : public HookedGame {
 protected:
     void SetUp() override {

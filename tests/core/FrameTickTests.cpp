@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
+#include "LogLines.h"
 #include "core/FrameHook.h"
 #include "core/FrameLists.h"
 #include "core/Hook.h"
@@ -57,7 +58,8 @@ protected:
 
 TEST_F(FrameTick, EachFrameRunsTheGameTickThenCallbacksThenUpdatesThenPostUpdate) {
     ASSERT_TRUE(FrameHook::Install());
-    EXPECT_EQ(DebugLines(), std::vector<std::string>{"[INFO ] Frame interface installed"});
+    EXPECT_EQ(LogLines::FromDebugger(),
+              std::vector<std::string>{"[INFO ] Frame interface installed"});
     EXPECT_EQ(FrameTickCode()[0], 0xE9) << "the routine jumps to the detour";
 
     FrameCallbackList::Append(&CallbackA);
@@ -85,10 +87,7 @@ TEST_F(FrameTick, EachFrameRunsTheGameTickThenCallbacksThenUpdatesThenPostUpdate
     const ProbeResult probe =
         ProbeRoutine(reinterpret_cast<uintptr_t>(FrameTickCode()),
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&other)), {1, 2, 3, 4});
-    EXPECT_EQ(probe.stackLeft, 16u);
-    EXPECT_EQ(probe.ebx, kProbeEbx);
-    EXPECT_EQ(probe.esi, kProbeEsi);
-    EXPECT_EQ(probe.edi, kProbeEdi);
+    EXPECT_TRUE(KeptCallingForm(probe, 16));
     EXPECT_EQ(Standin::FrameTicks::Count(&other), 1u);
     EXPECT_EQ(g_events, (std::vector<std::string>{
                             "A after 2 ticks",
@@ -344,7 +343,7 @@ TEST_F(FrameTick, RefusedInstallsLogWhyAndLeaveTheRoutineAsItWas) {
         PosixControl::RefuseExecutableAllocation(c.setup == Setup::NoAllocation);
 
         EXPECT_FALSE(FrameHook::Install());
-        EXPECT_EQ(DebugLines(), std::vector<std::string>{line});
+        EXPECT_EQ(LogLines::FromDebugger(), std::vector<std::string>{line});
         EXPECT_TRUE(CodeSection() == before);
         EXPECT_EQ(PosixControl::ExecutableBlocks(), blocks);
 

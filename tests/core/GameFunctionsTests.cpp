@@ -9,22 +9,13 @@
 
 #include "Allocator.h"
 #include "GameImage.h"
+#include "LogLines.h"
 #include "core/GameFunctions.h"
 #include "core/HostModule.h"
 #include "core/Signatures.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {
-
-// The debugger output's lines without time stamps and line ends.
-std::vector<std::string> DebugLines() {
-    std::vector<std::string> lines;
-    for (const std::string& line : PosixControl::DebugOutput()) {
-        const size_t level = line.find("] [");
-        lines.push_back(line.substr(level + 2, line.size() - level - 4));
-    }
-    return lines;
-}
 
 TEST(GameCheckSteps, RefuseToRunOutOfOrderThenBindTheRunningRoutines) {
     PosixControl::Reset();
@@ -36,7 +27,7 @@ TEST(GameCheckSteps, RefuseToRunOutOfOrderThenBindTheRunningRoutines) {
     EXPECT_EQ(GameFunctions::Alloc(8, "unbound", 1), nullptr);
     EXPECT_TRUE(Standin::Allocator::LiveBlocks().empty());
     EXPECT_EQ(Signatures::Resolved(1), 0u);
-    EXPECT_EQ(DebugLines(),
+    EXPECT_EQ(LogLines::FromDebugger(),
               (std::vector<std::string>{
                   "[ERROR] GameFunctions::Bind called before the game symbols were resolved",
                   "[ERROR] Symbol resolution needs the host module first"}));

@@ -59,10 +59,7 @@ TEST_F(GameRoutineHooks, FrameTickRunsUnhookedWithItsCallingForm) {
     const ProbeResult probe =
         ProbeRoutine(reinterpret_cast<uintptr_t>(FrameTick()),
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&object)), {1, 2, 3, 4});
-    EXPECT_EQ(probe.stackLeft, 16u) << "the routine takes no stack arguments";
-    EXPECT_EQ(probe.ebx, kProbeEbx);
-    EXPECT_EQ(probe.esi, kProbeEsi);
-    EXPECT_EQ(probe.edi, kProbeEdi);
+    EXPECT_TRUE(KeptCallingForm(probe, 16)) << "the routine takes no stack arguments";
     EXPECT_EQ(FrameTicks::Count(&object), 1u);
 
     int other = 0;
@@ -107,10 +104,7 @@ TEST_F(GameRoutineHooks, FrameTickGoesToTheDetourWhichRunsTheGameThroughTheTramp
     const ProbeResult probe =
         ProbeRoutine(reinterpret_cast<uintptr_t>(FrameTick()),
                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&other)), {1, 2, 3, 4});
-    EXPECT_EQ(probe.stackLeft, 16u);
-    EXPECT_EQ(probe.ebx, kProbeEbx);
-    EXPECT_EQ(probe.esi, kProbeEsi);
-    EXPECT_EQ(probe.edi, kProbeEdi);
+    EXPECT_TRUE(KeptCallingForm(probe, 16));
     EXPECT_EQ(g_seen.calls, 2u);
     EXPECT_EQ(FrameTicks::Count(&other), 1u);
 
@@ -173,10 +167,7 @@ TEST_F(GameRoutineHooks, NameBufferAssignKeepsItsCallingFormThroughDetourAndTram
         const uint32_t ecx = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer));
         ProbeResult probe =
             ProbeRoutine(reinterpret_cast<uintptr_t>(Assign()), ecx, arguments);
-        EXPECT_EQ(probe.stackLeft, 12u) << "the routine removes its one argument";
-        EXPECT_EQ(probe.ebx, kProbeEbx);
-        EXPECT_EQ(probe.esi, kProbeEsi);
-        EXPECT_EQ(probe.edi, kProbeEdi);
+        EXPECT_TRUE(KeptCallingForm(probe, 12)) << "the routine removes its one argument";
         EXPECT_STREQ(buffer, "Mirelle");
         EXPECT_EQ(g_seen.calls, 3u);
 

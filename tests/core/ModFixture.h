@@ -6,47 +6,25 @@
 
 #include <sys/mman.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LogFolderTest.h"
 #include "TestFiles.h"
-#include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "modhost/ZipArchive.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 
-class ModFixture : public testing::Test {
+class ModFixture : public LogFolderTest {
 protected:
-    void SetUp() override {
-        PosixControl::Reset();
-        ASSERT_TRUE(Log::Open(folder.WideFile("torve.log")));
-    }
-
     void TearDown() override {
         for (ModHandle* handle : handles) ModHandle::Delete(handle);
         handles.clear();
-        Log::Close();
-        PosixControl::Reset();
-    }
-
-    // The log without its byte-order mark and time stamps: "[INFO ] text".
-    std::vector<std::string> Lines() const {
-        static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
-        const std::string bytes = TestFiles::Read(folder.File("torve.log"));
-        std::vector<std::string> lines;
-        size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find("\r\n", start);
-            if (end == std::string::npos) end = bytes.size();
-            lines.push_back(std::regex_replace(bytes.substr(start, end - start), stamp, ""));
-            start = end + 2;
-        }
-        return lines;
+        LogFolderTest::TearDown();
     }
 
     // A handle as the mod host fills it before ModApi::Build; deleted after the test.
@@ -107,7 +85,6 @@ protected:
         return result;
     }
 
-    TestFiles::Folder folder;
     std::vector<ModHandle*> handles;
 };
 

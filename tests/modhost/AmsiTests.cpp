@@ -3,11 +3,8 @@
 // fails never stops a load.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "FakeAmsi.h"
-#include "core/TestFiles.h"
-#include "core/Log.h"
+#include "core/LogFolderTest.h"
 #include "modhost/Amsi.h"
 #include "platform/posix/PosixControl.h"
 
@@ -22,34 +19,12 @@ const std::string kMalware = "the installed antivirus identified the mod's DLL a
 
 const std::vector<uint8_t> kLibrary = {0x7F, 'E', 'L', 'F', 1, 2, 3, 0, 0xFF};
 
-class AmsiTest : public ::testing::Test {
+class AmsiTest : public LogFolderTest {
 protected:
-    void SetUp() override {
-        PosixControl::Reset();
-        unsetenv("VESTREL_CONSOLE");
-        ASSERT_TRUE(Log::Open(folder.WideFile("torve.log")));
-    }
     void TearDown() override {
         Amsi::Stop();
-        Log::Close();
-        PosixControl::Reset();
+        LogFolderTest::TearDown();
     }
-
-    std::vector<std::string> LogLines() const {
-        static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
-        const std::string bytes = TestFiles::Read(folder.File("torve.log"));
-        std::vector<std::string> lines;
-        size_t start = 3;  // the byte-order mark
-        while (start < bytes.size()) {
-            size_t end = bytes.find("\r\n", start);
-            if (end == std::string::npos) end = bytes.size();
-            lines.push_back(std::regex_replace(bytes.substr(start, end - start), stamp, ""));
-            start = end + 2;
-        }
-        return lines;
-    }
-
-    TestFiles::Folder folder;
 };
 
 TEST_F(AmsiTest, WithoutAmsiEveryLibraryLoadsUnscanned) {
@@ -57,7 +32,7 @@ TEST_F(AmsiTest, WithoutAmsiEveryLibraryLoadsUnscanned) {
     EXPECT_FALSE(Amsi::Active());
     const Amsi::Verdict verdict = Amsi::Scan(kLibrary, "sample.mod");
     EXPECT_FALSE(verdict.refused);
-    EXPECT_EQ(LogLines(), std::vector<std::string>{kNotAvailable});
+    EXPECT_EQ(Lines(), std::vector<std::string>{kNotAvailable});
 }
 
 TEST_F(AmsiTest, StartsOnceScansUnderTheModIdAndStopsWithTheSameContext) {
@@ -89,7 +64,7 @@ TEST_F(AmsiTest, StartsOnceScansUnderTheModIdAndStopsWithTheSameContext) {
     EXPECT_FALSE(Amsi::Scan(kLibrary, "sample.mod").refused);
     EXPECT_EQ(fake.Scans(), 1u);
     EXPECT_FALSE(fake.HeldByOthersAfterRelease());  // freed by Stop
-    EXPECT_EQ(LogLines(), std::vector<std::string>{kStarted});
+    EXPECT_EQ(Lines(), std::vector<std::string>{kStarted});
 }
 
 TEST_F(AmsiTest, VerdictsFromDetectedOnRefuseAndAFailedScanLetsTheLoadGoOn) {
@@ -119,11 +94,11 @@ TEST_F(AmsiTest, VerdictsFromDetectedOnRefuseAndAFailedScanLetsTheLoadGoOn) {
     for (const auto& c : cases) {
         fake.ScanStatus() = c.status;
         fake.Verdict() = c.verdict;
-        const size_t before = LogLines().size();
+        const size_t before = Lines().size();
         const Amsi::Verdict verdict = Amsi::Scan(kLibrary, "sample.mod");
         EXPECT_EQ(verdict.refused, c.refused) << c.status << " " << c.verdict;
         EXPECT_EQ(verdict.reason, c.refused ? kMalware : "") << c.status << " " << c.verdict;
-        const auto lines = LogLines();
+        const auto lines = Lines();
         if (c.warning != nullptr) {
             ASSERT_EQ(lines.size(), before + 1);
             EXPECT_EQ(lines.back(), c.warning);
@@ -147,7 +122,7 @@ TEST_F(AmsiTest, AServiceThatWillNotStartIsReleasedAndLibrariesLoadUnscanned) {
         FakeAmsi fake(c.library);
         fake.InitializeStatus() = c.initializeStatus;
         fake.Verdict() = 32768;
-        const size_t before = LogLines().size();
+        const size_t before = Lines().size();
 
         Amsi::Start();
         EXPECT_FALSE(Amsi::Active()) << c.library;
@@ -155,7 +130,7 @@ TEST_F(AmsiTest, AServiceThatWillNotStartIsReleasedAndLibrariesLoadUnscanned) {
         EXPECT_FALSE(Amsi::Scan(kLibrary, "sample.mod").refused);
         EXPECT_EQ(fake.Scans(), 0u);
         EXPECT_EQ(fake.Uninitializes(), 0u);  // no context was made
-        const auto lines = LogLines();
+        const auto lines = Lines();
         EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()),
                   std::vector<std::string>{kWouldNotStart});
         EXPECT_FALSE(fake.HeldByOthersAfterRelease()) << c.library;

@@ -2,23 +2,37 @@
 // build-time folders of DiscoveryArchives.py copied into each session's game folder, and
 // folders that are missing, refused or not folders at all. Each test reads the log from the
 // banner's end to the end of the load-order block.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "LoaderSession.h"
+#include "OpenFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kSeparator(60, '-');
+
+// Discovery's own lines, then the load-order block that closes them: the order (or the line
+// that it is empty) and the count line, between two separators.
+std::vector<std::string> ThenLoadOrder(std::vector<std::string> lines,
+                                       const std::vector<std::string>& order,
+                                       const std::string& count) {
+    lines.push_back(kSeparator);
+    if (order.empty()) {
+        lines.push_back("[INFO ] Load order is empty");
+    } else {
+        lines.push_back("[INFO ] Load order:");
+        lines.insert(lines.end(), order.begin(), order.end());
+    }
+    lines.push_back(count);
+    lines.push_back(kSeparator);
+    return lines;
+}
 
 class Discovery : public LoaderSession {
 protected:
@@ -55,49 +69,39 @@ protected:
 
     std::string Mods() const { return WindowsPath(folder.Mods()); }
 
-    // Descriptors of this process open on files in the mods folder.
+    // Descriptors of this process open on .oxel files in the mods folder.
     size_t OpenArchives() const {
-        size_t count = 0;
-        DIR* fds = opendir("/proc/self/fd");
-        if (fds == nullptr) return 0;
-        while (const dirent* entry = readdir(fds)) {
-            char target[PATH_MAX] = {};
-            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-            const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-            const std::string path(target, length > 0 ? static_cast<size_t>(length) : 0);
+        const std::vector<std::string> open = OpenFilesIn(folder.Mods());
+        return std::count_if(open.begin(), open.end(), [](const std::string& path) {
             std::string extension = path.size() > 5 ? path.substr(path.size() - 5) : "";
             for (char& c : extension) c = static_cast<char>(std::tolower(c));
-            if (path.rfind(folder.Mods() + "/", 0) == 0 && extension == ".oxel") {
-                ++count;
-            }
-        }
-        closedir(fds);
-        return count;
+            return extension == ".oxel";
+        });
     }
 };
 
 TEST_F(Discovery, ListsArchivesByFileNameAndLoadsThemByIdAfterLoadAfter) {
     Install("good");
     ASSERT_TRUE(starter.Boot());
-    const std::vector<std::string> expected = {
-        "[INFO ] Found 5 archive(s) in " + Mods(),
-        "[INFO ]   Gamma.OXEL -> gamma 3.1 (api 1, 1 file(s))",
-        "[INFO ]   alpha.oxel -> alpha 1.0 (api 1, 3 file(s))",
-        "[INFO ]   beta.oxel -> able 2.0 (api 1, 1 file(s))",
-        "[INFO ]   delta.Oxel -> aaa-first 0.1 (api 1, 1 file(s))",
-        "[INFO ]   \xC3\xA9" "clair.oxel -> eclair 1.2 (api 1, 2 file(s))",
-        "[INFO ] 'able' asks to load after 'ghost', which is not installed",
-        kSeparator,
-        "[INFO ] Load order:",
-        "[INFO ]   1. aaa-first 0.1  \"First\" by Someone",
-        "[INFO ]   2. alpha 1.0  \"Alpha\" by Ann",
-        "[INFO ]   3. able 2.0  \"Able \"B\"\"",
-        "[INFO ]   4. eclair 1.2  \"\xC3\x89" "clair\" by Chef",
-        "[INFO ]   5. gamma 3.1  \"Gamma\"",
-        "[INFO ] 5 mod(s) ready, 0 rejected",
-        kSeparator,
-    };
-    EXPECT_EQ(DiscoveryLines(), expected);
+    EXPECT_EQ(DiscoveryLines(),
+              ThenLoadOrder(
+                  {
+                      "[INFO ] Found 5 archive(s) in " + Mods(),
+                      "[INFO ]   Gamma.OXEL -> gamma 3.1 (api 1, 1 file(s))",
+                      "[INFO ]   alpha.oxel -> alpha 1.0 (api 1, 3 file(s))",
+                      "[INFO ]   beta.oxel -> able 2.0 (api 1, 1 file(s))",
+                      "[INFO ]   delta.Oxel -> aaa-first 0.1 (api 1, 1 file(s))",
+                      "[INFO ]   \xC3\xA9" "clair.oxel -> eclair 1.2 (api 1, 2 file(s))",
+                      "[INFO ] 'able' asks to load after 'ghost', which is not installed",
+                  },
+                  {
+                      "[INFO ]   1. aaa-first 0.1  \"First\" by Someone",
+                      "[INFO ]   2. alpha 1.0  \"Alpha\" by Ann",
+                      "[INFO ]   3. able 2.0  \"Able \"B\"\"",
+                      "[INFO ]   4. eclair 1.2  \"\xC3\x89" "clair\" by Chef",
+                      "[INFO ]   5. gamma 3.1  \"Gamma\"",
+                  },
+                  "[INFO ] 5 mod(s) ready, 0 rejected"));
 
     // Every accepted archive stays open until shutdown empties the list.
     EXPECT_EQ(OpenArchives(), 5u);
@@ -108,84 +112,68 @@ TEST_F(Discovery, ListsArchivesByFileNameAndLoadsThemByIdAfterLoadAfter) {
 TEST_F(Discovery, EachBadArchiveIsRejectedWithItsLineAndCounted) {
     Install("bad");
     ASSERT_TRUE(starter.Boot());
-    const std::vector<std::string> expected = {
-        "[INFO ] Found 10 archive(s) in " + Mods(),
-        "[INFO ]   a-dup.oxel -> dup 1.0 (api 1, 1 file(s))",
-        "[ERROR] b-dup.oxel declares id 'dup', which a-dup.oxel already uses; the archive is "
-        "skipped",
-        "[ERROR] broken.oxel: end of central directory record not found",
-        "[ERROR] c-claim.oxel declares entry 'lib/claim.so', which the archive does not contain",
-        "[ERROR] crc.oxel: entry fails its CRC check: mod.json",
-        "[INFO ]   d-claim.oxel -> claim 1.0 (api 1, 2 file(s))",
-        "[ERROR] device.oxel: mod.json is invalid: 'id' must not be a Windows device name (con, "
-        "prn, aux, nul, com1 to com9, lpt1 to lpt9), alone or before a '.'",
-        "[ERROR] invalid.oxel: mod.json is invalid: the mod requires API version 2, this loader "
-        "provides 1",
-        "[ERROR] nomanifest.oxel: entry not found in the archive: mod.json",
-        "[ERROR] twobom.oxel: mod.json is invalid: expected a number at byte 0",
-        kSeparator,
-        "[INFO ] Load order:",
-        "[INFO ]   1. claim 1.0  \"Claim\"",
-        "[INFO ]   2. dup 1.0  \"Dup\"",
-        "[INFO ] 2 mod(s) ready, 8 rejected",
-        kSeparator,
-    };
-    EXPECT_EQ(DiscoveryLines(), expected);
+    EXPECT_EQ(
+        DiscoveryLines(),
+        ThenLoadOrder(
+            {
+                "[INFO ] Found 10 archive(s) in " + Mods(),
+                "[INFO ]   a-dup.oxel -> dup 1.0 (api 1, 1 file(s))",
+                "[ERROR] b-dup.oxel declares id 'dup', which a-dup.oxel already uses; the archive "
+                "is skipped",
+                "[ERROR] broken.oxel: end of central directory record not found",
+                "[ERROR] c-claim.oxel declares entry 'lib/claim.so', which the archive does not "
+                "contain",
+                "[ERROR] crc.oxel: entry fails its CRC check: mod.json",
+                "[INFO ]   d-claim.oxel -> claim 1.0 (api 1, 2 file(s))",
+                "[ERROR] device.oxel: mod.json is invalid: 'id' must not be a Windows device name "
+                "(con, prn, aux, nul, com1 to com9, lpt1 to lpt9), alone or before a '.'",
+                "[ERROR] invalid.oxel: mod.json is invalid: the mod requires API version 2, this "
+                "loader provides 1",
+                "[ERROR] nomanifest.oxel: entry not found in the archive: mod.json",
+                "[ERROR] twobom.oxel: mod.json is invalid: expected a number at byte 0",
+            },
+            {"[INFO ]   1. claim 1.0  \"Claim\"", "[INFO ]   2. dup 1.0  \"Dup\""},
+            "[INFO ] 2 mod(s) ready, 8 rejected"));
     EXPECT_EQ(OpenArchives(), 2u);  // the rejected ones were closed at once
 }
 
 TEST_F(Discovery, ConflictsAndCyclesAreDroppedAndCountedAsRejected) {
     Install("conflicts");
     ASSERT_TRUE(starter.Boot());
-    const std::vector<std::string> expected = {
-        "[INFO ] Found 6 archive(s) in " + Mods(),
-        "[INFO ]   p.oxel -> p 1.0 (api 1, 1 file(s))",
-        "[INFO ]   q.oxel -> q 1.0 (api 1, 1 file(s))",
-        "[INFO ]   w.oxel -> w 1.0 (api 1, 1 file(s))",
-        "[INFO ]   x.oxel -> x 1.0 (api 1, 1 file(s))",
-        "[INFO ]   y.oxel -> y 1.0 (api 1, 1 file(s))",
-        "[INFO ]   z.oxel -> z 1.0 (api 1, 1 file(s))",
-        "[ERROR] 'x' and 'y' declare a conflict; neither is loaded",
-        "[ERROR] 'y' and 'x' declare a conflict; neither is loaded",
-        // The conflict went first, so x is no longer installed when z is ordered.
-        "[INFO ] 'z' asks to load after 'x', which is not installed",
-        "[ERROR] load_after forms a cycle between p, q; none of them is loaded",
-        kSeparator,
-        "[INFO ] Load order:",
-        "[INFO ]   1. w 1.0  \"W\"",
-        "[INFO ]   2. z 1.0  \"Z\"",
-        "[INFO ] 2 mod(s) ready, 4 rejected",
-        kSeparator,
-    };
-    EXPECT_EQ(DiscoveryLines(), expected);
+    EXPECT_EQ(DiscoveryLines(),
+              ThenLoadOrder(
+                  {
+                      "[INFO ] Found 6 archive(s) in " + Mods(),
+                      "[INFO ]   p.oxel -> p 1.0 (api 1, 1 file(s))",
+                      "[INFO ]   q.oxel -> q 1.0 (api 1, 1 file(s))",
+                      "[INFO ]   w.oxel -> w 1.0 (api 1, 1 file(s))",
+                      "[INFO ]   x.oxel -> x 1.0 (api 1, 1 file(s))",
+                      "[INFO ]   y.oxel -> y 1.0 (api 1, 1 file(s))",
+                      "[INFO ]   z.oxel -> z 1.0 (api 1, 1 file(s))",
+                      "[ERROR] 'x' and 'y' declare a conflict; neither is loaded",
+                      "[ERROR] 'y' and 'x' declare a conflict; neither is loaded",
+                      // The conflict went first, so x is no longer installed when z is ordered.
+                      "[INFO ] 'z' asks to load after 'x', which is not installed",
+                      "[ERROR] load_after forms a cycle between p, q; none of them is loaded",
+                  },
+                  {"[INFO ]   1. w 1.0  \"W\"", "[INFO ]   2. z 1.0  \"Z\""},
+                  "[INFO ] 2 mod(s) ready, 4 rejected"));
     EXPECT_EQ(OpenArchives(), 2u);
 }
 
 TEST_F(Discovery, AFolderWithoutArchivesLeavesTheListEmpty) {
     Install("not-archives");
     ASSERT_TRUE(starter.Boot());
-    const std::vector<std::string> expected = {
-        "[INFO ] No .oxel archives found in " + Mods(),
-        kSeparator,
-        "[INFO ] Load order is empty",
-        "[INFO ] 0 mod(s) ready, 0 rejected",
-        kSeparator,
-    };
-    EXPECT_EQ(DiscoveryLines(), expected);
+    EXPECT_EQ(DiscoveryLines(), ThenLoadOrder({"[INFO ] No .oxel archives found in " + Mods()},
+                                              {}, "[INFO ] 0 mod(s) ready, 0 rejected"));
 }
 
 TEST_F(Discovery, AMissingFolderIsCreated) {
     ASSERT_TRUE(fs::remove(folder.Mods()));
     ASSERT_TRUE(starter.Boot());
-    const std::vector<std::string> expected = {
-        "[INFO ] Created the mods directory " + Mods(),
-        "[INFO ] No .oxel archives found in " + Mods(),
-        kSeparator,
-        "[INFO ] Load order is empty",
-        "[INFO ] 0 mod(s) ready, 0 rejected",
-        kSeparator,
-    };
-    EXPECT_EQ(DiscoveryLines(), expected);
+    EXPECT_EQ(DiscoveryLines(), ThenLoadOrder({"[INFO ] Created the mods directory " + Mods(),
+                                               "[INFO ] No .oxel archives found in " + Mods()},
+                                              {}, "[INFO ] 0 mod(s) ready, 0 rejected"));
     EXPECT_TRUE(fs::is_directory(folder.Mods()));
 }
 
@@ -206,15 +194,9 @@ TEST_P(DiscoveryFailure, LogsWhyAndBootGoesOnWithNoMods) {
     ASSERT_TRUE(starter.Boot());
     char line[1024];
     std::snprintf(line, sizeof line, GetParam().line, Mods().c_str());
-    const std::vector<std::string> expected = {
-        line,
-        "[ERROR] Mod discovery failed, no mods will be loaded",
-        kSeparator,
-        "[INFO ] Load order is empty",
-        "[INFO ] 0 mod(s) ready, 0 rejected",
-        kSeparator,
-    };
-    EXPECT_EQ(DiscoveryLines(), expected);
+    EXPECT_EQ(DiscoveryLines(),
+              ThenLoadOrder({line, "[ERROR] Mod discovery failed, no mods will be loaded"}, {},
+                            "[INFO ] 0 mod(s) ready, 0 rejected"));
     const std::vector<std::string> lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[INFO ] Resolving game symbols:"),
               lines.end());

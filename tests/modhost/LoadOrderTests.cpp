@@ -2,14 +2,13 @@
 // load_after ordering, with the lines they log; the archive-name order; and discovery over a
 // build-time mods folder, for what stays open once it is done.
 #include <gtest/gtest.h>
-#include <dirent.h>
-#include <unistd.h>
 
-#include <climits>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+#include "OpenFiles.h"
+#include "WindowsPath.h"
 #include "core/Text.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
@@ -44,20 +43,6 @@ Texts Ids(const std::vector<ModManifest>& list) {
     return ids;
 }
 
-// What the loader logged since the last reset, without time stamps and line ends.
-Texts Logged() {
-    static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
-    Texts lines;
-    for (const std::string& line : PosixControl::DebugOutput()) {
-        std::string text = std::regex_replace(line, stamp, "");
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
-            text.resize(text.size() - 2);
-        }
-        lines.push_back(text);
-    }
-    return lines;
-}
-
 class LoadOrder : public testing::Test {
 protected:
     void SetUp() override { PosixControl::Reset(); }
@@ -67,15 +52,28 @@ protected:
     }
 };
 
-struct OrderCase {
+// One list made in memory and what a pass leaves of it: the ids kept, in order, and the lines
+// logged. What the pass answers is the number it dropped.
+struct PassCase {
     const char* label;
     std::vector<ModSketch> mods;
-    Texts order;
+    Texts kept;
     Texts logged;
 };
 
+void ExpectPass(size_t (*pass)(std::vector<ModManifest>&), const std::vector<PassCase>& cases) {
+    for (const PassCase& c : cases) {
+        PosixControl::Reset();
+        std::vector<ModManifest> list = Mods(c.mods);
+        const size_t dropped = pass(list);
+        EXPECT_EQ(Ids(list), c.kept) << c.label;
+        EXPECT_EQ(dropped, c.mods.size() - c.kept.size()) << c.label;
+        EXPECT_EQ(LogLines::FromDebugger(), c.logged) << c.label;
+    }
+}
+
 TEST_F(LoadOrder, OrdersByLoadAfterThenByIdAndDropsEveryCycleWithWhatFollowsIt) {
-    const std::vector<OrderCase> cases = {
+    const std::vector<PassCase> cases = {
         {"no load_after: id order, not list order", {{"c"}, {"a"}, {"b"}}, {"a", "b", "c"}, {}},
         {"ids compared by their bytes",
          {{"a_b"}, {"a0"}, {"a.b"}, {"a-b"}, {"a"}},
@@ -115,14 +113,7 @@ TEST_F(LoadOrder, OrdersByLoadAfterThenByIdAndDropsEveryCycleWithWhatFollowsIt) 
          {"[ERROR] load_after forms a cycle between a; none of them is loaded"}},
         {"empty list", {}, {}, {}},
     };
-    for (const OrderCase& c : cases) {
-        PosixControl::Reset();
-        std::vector<ModManifest> list = Mods(c.mods);
-        const size_t dropped = ModDiscovery::OrderByLoadAfter(list);
-        EXPECT_EQ(Ids(list), c.order) << c.label;
-        EXPECT_EQ(dropped, c.mods.size() - c.order.size()) << c.label;
-        EXPECT_EQ(Logged(), c.logged) << c.label;
-    }
+    ExpectPass(&ModDiscovery::OrderByLoadAfter, cases);
 }
 
 TEST_F(LoadOrder, OrderingKeepsEachManifestWholeWithItsArchive) {
@@ -139,15 +130,8 @@ TEST_F(LoadOrder, OrderingKeepsEachManifestWholeWithItsArchive) {
     EXPECT_EQ(list[1].loadAfter, (Texts{"b"}));
 }
 
-struct ConflictCase {
-    const char* label;
-    std::vector<ModSketch> mods;
-    Texts kept;
-    Texts logged;
-};
-
 TEST_F(LoadOrder, DropsBothModsOfEveryConflictBetweenInstalledMods) {
-    const std::vector<ConflictCase> cases = {
+    const std::vector<PassCase> cases = {
         {"one side declares it",
          {{"c"}, {"x", {}, {"y"}}, {"a"}, {"y"}},
          {"c", "a"},
@@ -177,14 +161,7 @@ TEST_F(LoadOrder, DropsBothModsOfEveryConflictBetweenInstalledMods) {
          {"[ERROR] 'x' and 'y' declare a conflict; neither is loaded",
           "[ERROR] 'y' and 'z' declare a conflict; neither is loaded"}},
     };
-    for (const ConflictCase& c : cases) {
-        PosixControl::Reset();
-        std::vector<ModManifest> list = Mods(c.mods);
-        const size_t dropped = ModDiscovery::DropConflicts(list);
-        EXPECT_EQ(Ids(list), c.kept) << c.label;
-        EXPECT_EQ(dropped, c.mods.size() - c.kept.size()) << c.label;
-        EXPECT_EQ(Logged(), c.logged) << c.label;
-    }
+    ExpectPass(&ModDiscovery::DropConflicts, cases);
 }
 
 TEST(ArchiveNameLess, ComparesFileNamesByUtf16CodeUnits) {
@@ -209,52 +186,28 @@ TEST(ArchiveNameLess, ComparesFileNamesByUtf16CodeUnits) {
     EXPECT_FALSE(ModDiscovery::ArchiveNameLess(u"Z:\\x\\a.oxel", u"Z:\\y\\a.oxel"));
 }
 
-// Descriptors of this process open on files in folder.
-size_t OpenIn(const std::string& folder) {
-    size_t count = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    if (fds == nullptr) return 0;
-    while (const dirent* entry = readdir(fds)) {
-        char target[PATH_MAX] = {};
-        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-        const std::string path(target, length > 0 ? static_cast<size_t>(length) : 0);
-        if (path.rfind(folder + "/", 0) == 0) ++count;
-    }
-    closedir(fds);
-    return count;
-}
-
-std::u16string WindowsForm(const std::string& posixPath) {
-    std::string path = "Z:" + posixPath;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return Text::WideFromUtf8(path);
-}
-
 TEST_F(LoadOrder, RejectedArchivesAreClosedAtOnceAndAcceptedOnesUntilCleared) {
     const std::string folder = std::string(VESTREL_DISCOVERY_FIXTURES) + "/bad";
-    ASSERT_EQ(OpenIn(folder), 0u);
-    ASSERT_TRUE(ModDiscovery::Discover(WindowsForm(folder)));
+    ASSERT_EQ(OpenFilesIn(folder).size(), 0u);
+    ASSERT_TRUE(ModDiscovery::Discover(WideWindowsPath(folder)));
     EXPECT_EQ(Ids(ModDiscovery::Manifests()), (Texts{"claim", "dup"}));
     EXPECT_EQ(ModDiscovery::RejectedCount(), 8u);
-    EXPECT_EQ(OpenIn(folder), 2u);
+    EXPECT_EQ(OpenFilesIn(folder).size(), 2u);
     for (const ModManifest& manifest : ModDiscovery::Manifests()) {
         ASSERT_NE(manifest.archive, nullptr);
         EXPECT_TRUE(manifest.archive->IsOpen());
         EXPECT_EQ(manifest.archive->Path(), manifest.archivePath);
     }
-    EXPECT_EQ(ModDiscovery::Manifests()[0].archivePath, WindowsForm(folder + "/d-claim.oxel"));
+    EXPECT_EQ(ModDiscovery::Manifests()[0].archivePath, WideWindowsPath(folder + "/d-claim.oxel"));
 
     // A new discovery replaces the list, closing what the old one held.
-    ASSERT_TRUE(ModDiscovery::Discover(WindowsForm(folder)));
-    EXPECT_EQ(OpenIn(folder), 2u);
+    ASSERT_TRUE(ModDiscovery::Discover(WideWindowsPath(folder)));
+    EXPECT_EQ(OpenFilesIn(folder).size(), 2u);
 
     ModDiscovery::Clear();
     EXPECT_TRUE(ModDiscovery::Manifests().empty());
     EXPECT_EQ(ModDiscovery::RejectedCount(), 0u);
-    EXPECT_EQ(OpenIn(folder), 0u);
+    EXPECT_EQ(OpenFilesIn(folder).size(), 0u);
 }
 
 }  // namespace

@@ -163,10 +163,7 @@ TEST_F(LoadPhaseTest, MenuRegisterAllRunsAsIfTheGameCalledItDirectly) {
         EXPECT_EQ(call.arguments[1], kMenuArguments[1]);
     }
     for (const ProbeResult& result : {direct, hooked, again}) {
-        EXPECT_EQ(result.stackLeft, 8u);  // its two arguments removed, the caller's two left
-        EXPECT_EQ(result.ebx, kProbeEbx);
-        EXPECT_EQ(result.esi, kProbeEsi);
-        EXPECT_EQ(result.edi, kProbeEdi);
+        EXPECT_TRUE(KeptCallingForm(result, 8));  // its two arguments gone, the caller's two left
     }
     // EAX is the game's answer, the number of calls so far.
     EXPECT_EQ(direct.eax, 1u);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "WindowsPath.h"
 #include "core/TestFiles.h"
 #include "core/ModHandle.h"
 #include "core/Paths.h"
@@ -23,9 +24,8 @@ protected:
     static void SetUpTestSuite() {
         folder_ = new TestFiles::Folder();
         mkdir(folder_->File("mods").c_str(), 0755);
-        std::string loader = "Z:" + folder_->File("Vestrel.so");
-        std::replace(loader.begin(), loader.end(), '/', '\\');
-        PosixControl::OverrideModuleFileName(kLoaderModule, Text::WideFromUtf8(loader));
+        PosixControl::OverrideModuleFileName(kLoaderModule,
+                                             WideWindowsPath(folder_->File("Vestrel.so")));
         Paths::SetLoaderModule(kLoaderModule);
         ASSERT_TRUE(Paths::Init());
     }

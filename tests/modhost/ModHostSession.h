@@ -45,6 +45,22 @@ protected:
                             kMenuArguments);
     }
 
+    // Boot, then the loading screen up when the game registers its menus: phase 1 has run
+    // over what was installed. False when boot fails.
+    bool BootAndLoadMods() {
+        if (!starter.Boot()) return false;
+        Standin::LoadingScreen::Show(image);
+        RegisterMenus();
+        return true;
+    }
+
+    // Shuts the loader down and answers the lines it logged on the way.
+    std::vector<std::string> ShutDown() {
+        const size_t running = Lines().size();
+        starter.Shutdown();
+        return LinesFrom(running);
+    }
+
     // The log's lines from index first on.
     std::vector<std::string> LinesFrom(size_t first) const {
         const std::vector<std::string> lines = Lines();

@@ -44,9 +44,7 @@ TEST_P(ModRefusalTest, IsLoggedCountedAndLeavesNothingBehind) {
     if (refusal.skip != nullptr) {
         ASSERT_TRUE(folder.WriteModsFile("skip.txt", refusal.skip));
     }
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
+    ASSERT_TRUE(BootAndLoadMods());
 
     const std::string id = refusal.id;
     std::vector<std::string> expected;
@@ -75,9 +73,7 @@ class ModLoadTest : public ModHostSession {};
 TEST_F(ModLoadTest, ALoadedModHasItsRecordAndDeclarationsBeforeItsInit) {
     // block_expression is always available; frame is installed by boot.
     Install({"declarer", "needs_block_expression"});
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
+    ASSERT_TRUE(BootAndLoadMods());
 
     EXPECT_EQ(LinesAbout("declarer"), (std::vector<std::string>{
                                           "[INFO ] [declarer] declares 'frame'",
@@ -98,9 +94,7 @@ TEST_F(ModLoadTest, ALibraryTheAntivirusFlagsIsNeverWrittenOrLoaded) {
     FakeAmsi fake(FAKE_AMSI_PATH);
     fake.Verdict() = 32768;
     Install({"alpha"});
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
+    ASSERT_TRUE(BootAndLoadMods());
 
     EXPECT_EQ(fake.Scans(), 1u);
     EXPECT_EQ(fake.ContentName(), u"alpha");

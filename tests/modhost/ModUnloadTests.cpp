@@ -19,20 +19,16 @@ class ShutdownUnloadTest : public ModHostSession,
 TEST_P(ShutdownUnloadTest, UnloadsFromTheLastLoadedToTheFirst) {
     const UnloadCase& unload = GetParam();
     for (const char* id : unload.ids) Install({id});
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
+    ASSERT_TRUE(BootAndLoadMods());
     ASSERT_EQ(CopiesOnDisk().size(), unload.ids.size());
     for (const char* id : unload.ids) EXPECT_TRUE(Mapped(CopyName(id))) << id;
-    const size_t running = Lines().size();
 
-    starter.Shutdown();
+    const std::vector<std::string> after = ShutDown();
     std::vector<std::string> expected = {"[INFO ] Vestrel shutting down",
                                          std::string("[INFO ] ") + unload.line};
     for (auto id = unload.ids.rbegin(); id != unload.ids.rend(); ++id) {
         expected.push_back("[INFO ] [" + std::string(*id) + "] shutdown");
     }
-    const std::vector<std::string> after = LinesFrom(running);
     EXPECT_EQ(Window(after, 0, expected.size()), expected);
     EXPECT_TRUE(CopiesOnDisk().empty());
     for (const char* id : unload.ids) EXPECT_FALSE(Mapped(CopyName(id))) << id;
@@ -49,29 +45,21 @@ class ModUnloadTest : public ModHostSession {};
 
 TEST_F(ModUnloadTest, LauncherModsLoadedFirstAreUnloadedLast) {
     Install({"alpha", "starter"});
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
-    const size_t running = Lines().size();
+    ASSERT_TRUE(BootAndLoadMods());
 
-    starter.Shutdown();
-    EXPECT_EQ(Window(LinesFrom(running), 0, 4), (std::vector<std::string>{
-                                                    "[INFO ] Vestrel shutting down",
-                                                    "[INFO ] Unloading 2 mod libraries",
-                                                    "[INFO ] [alpha] shutdown",
-                                                    "[INFO ] [starter] shutdown",
-                                                }));
+    EXPECT_EQ(Window(ShutDown(), 0, 4), (std::vector<std::string>{
+                                            "[INFO ] Vestrel shutting down",
+                                            "[INFO ] Unloading 2 mod libraries",
+                                            "[INFO ] [alpha] shutdown",
+                                            "[INFO ] [starter] shutdown",
+                                        }));
 }
 
 TEST_F(ModUnloadTest, WithNoModLoadedThereIsNothingToUnload) {
     Install({"fails"});
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
-    const size_t running = Lines().size();
+    ASSERT_TRUE(BootAndLoadMods());
 
-    starter.Shutdown();
-    const std::vector<std::string> after = LinesFrom(running);
+    const std::vector<std::string> after = ShutDown();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after[0], "[INFO ] Vestrel shutting down");
     for (const std::string& line : after) {
@@ -83,9 +71,7 @@ TEST_F(ModUnloadTest, WithNoModLoadedThereIsNothingToUnload) {
 TEST_F(ModUnloadTest, TheSampleModsStartInLoadOrderRunAndStopInReverse) {
     // sample_follower's archive sorts first, but it loads after sample_greeter.
     Install({"sample_follower", "sample_greeter"}, SAMPLE_MODS);
-    ASSERT_TRUE(starter.Boot());
-    Standin::LoadingScreen::Show(image);
-    RegisterMenus();
+    ASSERT_TRUE(BootAndLoadMods());
     std::vector<std::string> lines = Lines();
     const size_t phase = IndexOf(lines, "[INFO ] Loading 2 mod libraries on the loading screen");
     ASSERT_LT(phase, lines.size());
@@ -107,9 +93,7 @@ TEST_F(ModUnloadTest, TheSampleModsStartInLoadOrderRunAndStopInReverse) {
     EXPECT_EQ(Lines().back(),
               "[INFO ] [sample_greeter] frame 0: 0.2500 s this frame, 0.2500 s in all");
 
-    const size_t running = Lines().size();
-    starter.Shutdown();
-    EXPECT_EQ(Window(LinesFrom(running), 0, 4),
+    EXPECT_EQ(Window(ShutDown(), 0, 4),
               (std::vector<std::string>{
                   "[INFO ] Vestrel shutting down",
                   "[INFO ] Unloading 2 mod libraries",

@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+#include "WindowsPath.h"
 #include "core/TestFiles.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -47,28 +48,9 @@ protected:
     static std::string Cache(const std::string& name) {
         return Game().File("mods/.cache/" + name);
     }
-    // The folder as the loader names it: drive Z: and backslashes.
-    static std::string WindowsPath(const std::string& posixPath) {
-        std::string path = "Z:" + posixPath;
-        for (char& c : path) {
-            if (c == '/') c = '\\';
-        }
-        return path;
-    }
-
     // The log's lines so far, "[LEVEL] text", without the byte-order mark and time stamps.
     static std::vector<std::string> LogLines() {
-        static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
-        const std::string bytes = TestFiles::Read(Game().File("torve.log"));
-        std::vector<std::string> lines;
-        size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find("\r\n", start);
-            if (end == std::string::npos) end = bytes.size();
-            lines.push_back(std::regex_replace(bytes.substr(start, end - start), stamp, ""));
-            start = end + 2;
-        }
-        return lines;
+        return ::LogLines::FromFile(TestFiles::Read(Game().File("torve.log")));
     }
 
 private:

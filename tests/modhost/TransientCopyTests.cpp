@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "WindowsPath.h"
 #include "core/TestFiles.h"
 #include "core/ModHandle.h"
-#include "core/Text.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 
@@ -18,14 +18,6 @@ using Bytes = std::vector<uint8_t>;
 using PosixControl::CacheCall;
 
 const Bytes kLibrary = {0x7F, 'E', 'L', 'F', 1, 1, 1, 0, 0, 0x42};
-
-std::u16string WindowsForm(const std::string& posixPath) {
-    std::string path = "Z:" + posixPath;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return Text::WideFromUtf8(path);
-}
 
 class TransientCopyTest : public ::testing::Test {
 protected:
@@ -44,7 +36,7 @@ protected:
         return CacheFolder() + "/alpha." + std::to_string(getpid()) + ".dll";
     }
     bool Make(const Bytes& bytes, std::string& error) {
-        return handle->MakeTransientCopy(WindowsForm(Copy()), bytes, error);
+        return handle->MakeTransientCopy(WideWindowsPath(Copy()), bytes, error);
     }
 
     TestFiles::Folder folder;
@@ -58,7 +50,7 @@ TEST_F(TransientCopyTest, CopyIsMadeWithItsFolderHeldAndGoneOnceDropped) {
     const std::string bytes = TestFiles::Read(Copy());
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), kLibrary);
     EXPECT_NE(handle->transientFile, nullptr);
-    EXPECT_EQ(handle->transientPath, WindowsForm(Copy()));
+    EXPECT_EQ(handle->transientPath, WideWindowsPath(Copy()));
 
     handle->DropTransientCopy();
     EXPECT_FALSE(TestFiles::Exists(Copy()));

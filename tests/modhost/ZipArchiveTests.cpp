@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowsPath.h"
 #include "core/Text.h"
 #include "modhost/ZipArchive.h"
 #include "platform/posix/PosixControl.h"
@@ -22,15 +23,6 @@ std::string Fixture(const std::string& name) {
 }
 
 std::u16string WideFixture(const std::string& name) { return Text::WideFromUtf8(Fixture(name)); }
-
-// The form the loader hands over: drive Z: and backslashes.
-std::u16string WindowsForm(const std::string& posixPath) {
-    std::string path = "Z:" + posixPath;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return Text::WideFromUtf8(path);
-}
 
 Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
@@ -161,7 +153,7 @@ TEST_F(ZipArchiveTest, ReadsAnArchiveWrittenWithDataDescriptors) {
 
 TEST_F(ZipArchiveTest, OpensThePathInTheLoadersWindowsForm) {
     std::string error;
-    ASSERT_TRUE(archive_.Open(WindowsForm(Fixture("stored-only.zip")), error)) << error;
+    ASSERT_TRUE(archive_.Open(WideWindowsPath(Fixture("stored-only.zip")), error)) << error;
     EXPECT_EQ(Names(archive_), std::vector<std::string>{"only.txt"});
 }
 

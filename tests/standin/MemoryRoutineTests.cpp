@@ -253,10 +253,7 @@ TEST_F(MemoryRoutines, CallingFormsKeepTheStackAndTheSavedRegisters) {
                            Row{"Mem_FreeTracked(foreign)", freedForeign, 16},
                            Row{"NameBuffer_Assign", assigned, 12},
                            Row{"NameBuffer_Assign(null)", assignedNull, 12}}) {
-        EXPECT_EQ(row.result.stackLeft, row.stackLeft) << row.what;
-        EXPECT_EQ(row.result.ebx, kProbeEbx) << row.what;
-        EXPECT_EQ(row.result.esi, kProbeEsi) << row.what;
-        EXPECT_EQ(row.result.edi, kProbeEdi) << row.what;
+        EXPECT_TRUE(KeptCallingForm(row.result, row.stackLeft)) << row.what;
     }
     EXPECT_TRUE(Allocator::LiveBlocks().empty());
     EXPECT_EQ(Allocator::ForeignFrees(), 1u);

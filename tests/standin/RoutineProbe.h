@@ -4,6 +4,8 @@
 // EBX, ESI and EDI, loaded with known values before the call and due back unchanged.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 
@@ -43,4 +45,18 @@ inline ProbeResult ProbeRoutine(uintptr_t routine, uint32_t ecx,
         :
         : "memory", "cc");
     return {eax, edx, ebx, esi, edi};
+}
+
+// Whether the routine left the stack and registers as its calling form promises game code:
+// stackLeft of the 16 pushed bytes still there, and EBX, ESI and EDI as they were.
+inline testing::AssertionResult KeptCallingForm(const ProbeResult& result, uint32_t stackLeft) {
+    if (result.stackLeft == stackLeft && result.ebx == kProbeEbx && result.esi == kProbeEsi &&
+        result.edi == kProbeEdi) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << std::dec << result.stackLeft << " bytes left on the stack (expected " << stackLeft
+           << std::hex << "), EBX 0x" << result.ebx << ", ESI 0x" << result.esi << ", EDI 0x"
+           << result.edi << " (expected 0x" << kProbeEbx << ", 0x" << kProbeEsi << ", 0x"
+           << kProbeEdi << ")";
 }

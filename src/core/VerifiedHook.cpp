@@ -1,0 +1,27 @@
+// The verify-then-detour step that installers share. The prologue is checked before the
+// engine is asked, so a routine someone else patched is reported as such, not as a refusal.
+#include "core/VerifiedHook.h"
+
+#include <string>
+
+#include "core/HostModule.h"
+#include "core/Log.h"
+
+namespace VerifiedHook {
+
+bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
+           const uint8_t* prologue, uint32_t length) {
+    void* target = reinterpret_cast<void*>(address);
+    std::string reason;
+    if (!HostModule::VerifyBytes(target, prologue, length, reason)) {
+        Log::Write(LogLevel::Error, "%s does not open as expected (%s)", name, reason.c_str());
+        return false;
+    }
+    if (!hook.Install(target, detour, prologue, length, reason)) {
+        Log::Write(LogLevel::Error, "Cannot hook %s: %s", name, reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace VerifiedHook

@@ -1,0 +1,19 @@
+// Placing an installer's detour on a located game routine: the routine's first bytes checked
+// against the prologue the hook steals, then the hook put in. The hook engine never logs; this
+// is where a routine that opens differently, or a refusal of the engine, becomes the
+// installer's ERROR line, worded alike for every routine.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Hook.h"
+
+namespace VerifiedHook {
+
+// Detours the routine named name at address when it opens with prologue. False, with ERROR
+// "<name> does not open as expected (<reason>)" or "Cannot hook <name>: <reason>" logged,
+// when it does not or the engine refuses; the routine is then left as it was.
+bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
+           const uint8_t* prologue, uint32_t length);
+
+}  // namespace VerifiedHook

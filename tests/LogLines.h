@@ -1,0 +1,43 @@
+// Reading back what the loader logged, from torve.log's bytes or from the debugger output:
+// lines without the byte-order mark, the "[hh:mm:ss.mmm] " stamps and the CR LF ends, so a
+// test compares "[INFO ] text" (or the separator's dashes) and never the clock.
+#pragma once
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/posix/PosixControl.h"
+
+namespace LogLines {
+
+// One line without its time stamp and its CR LF; a separator has neither.
+inline std::string Unstamped(std::string line) {
+    static const std::regex stamp(R"(^\[\d\d:\d\d:\d\d\.\d\d\d\] )");
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+        line.resize(line.size() - 2);
+    }
+    return std::regex_replace(line, stamp, "");
+}
+
+// A log file's bytes, split at CR LF after the byte-order mark.
+inline std::vector<std::string> FromFile(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        lines.push_back(Unstamped(bytes.substr(start, end - start)));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// What went to the debugger since the platform was last reset: each write is one line.
+inline std::vector<std::string> FromDebugger() {
+    std::vector<std::string> lines;
+    for (const std::string& line : PosixControl::DebugOutput()) lines.push_back(Unstamped(line));
+    return lines;
+}
+
+}  // namespace LogLines
