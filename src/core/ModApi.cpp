@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kApiVersion = 1;
 constexpr size_t kEntryCount = sizeof(OxelHost) / sizeof(void*);
 
 enum class Rule {
@@ -128,7 +127,7 @@ void Build(ModHandle* handle) {
     handle->tag = kModHandleTag;
     OxelHost& host = handle->host;
     host.size = sizeof(OxelHost);
-    host.apiVersion = kApiVersion;
+    host.apiVersion = OXEL_API_VERSION;
     host.handle = handle;
 
     host.Log = &CoreOperations::Log;

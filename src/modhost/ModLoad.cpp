@@ -21,20 +21,16 @@
 
 namespace {
 
-// GetLastError() codes of a LoadLibraryW that failed.
-constexpr uint32_t kErrorModNotFound = 126;
-constexpr uint32_t kErrorBadExeFormat = 193;
-
 // OxelInit's answers other than success.
 constexpr int kInitFailed = -1;
 constexpr int kInitNeedsNewerLoader = -2;
 
 std::string LoadLibraryFailure(uint32_t code) {
     switch (code) {
-        case kErrorModNotFound:
+        case Platform::kErrorModNotFound:
             return "the DLL depends on a library that is not present; build mods with the "
                    "static runtime (/MT)";
-        case kErrorBadExeFormat:
+        case Platform::kErrorBadExeFormat:
             return "the DLL is not a 32-bit module; mods must be built for Win32";
         default: {
             char text[64];

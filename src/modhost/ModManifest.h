@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/OxelHost.h"
 #include "modhost/JsonValue.h"
 #include "modhost/ZipArchive.h"
 
@@ -41,7 +42,7 @@ struct ModManifest {
 namespace Manifest {
 
 // The API version this loader provides and the only one it accepts.
-constexpr int32_t kApiVersion = 1;
+constexpr int32_t kApiVersion = OXEL_API_VERSION;
 
 // Validates the text of mod.json (without a byte-order mark). On success out holds the
 // manifest's fields (and no archive); on failure out is left as it was and error holds the

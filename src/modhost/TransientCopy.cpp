@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kErrorAlreadyExists = 183;
-
 std::string WithError(const char* format, uint32_t code) {
     char text[96];
     std::snprintf(text, sizeof text, format, static_cast<unsigned long>(code));
@@ -22,7 +20,7 @@ std::string WithError(const char* format, uint32_t code) {
 bool ModHandle::MakeTransientCopy(const std::u16string& path, const std::vector<uint8_t>& bytes,
                                   std::string& error) {
     uint32_t code = 0;
-    if (!Platform::CreateFolder(Paths::FolderOf(path), code) && code != kErrorAlreadyExists) {
+    if (!Platform::CreateFolder(Paths::FolderOf(path), code) && code != Platform::kErrorAlreadyExists) {
         error = "cannot create the cache directory: " + Platform::ErrorMessage(code);
         return false;
     }

@@ -75,6 +75,13 @@ bool WriteFileOnce(FileHandle file, const void* data, uint32_t size, uint32_t& w
 // FILE_ATTRIBUTE_TEMPORARY). nullptr with GetLastError() in error.
 FileHandle HoldTransientFile(const std::u16string& path, uint32_t& error);
 
+// ---- Error codes ---------------------------------------------------------------------------
+
+// The GetLastError() codes the loader acts on rather than only reports.
+constexpr uint32_t kErrorModNotFound = 126;    // ERROR_MOD_NOT_FOUND
+constexpr uint32_t kErrorBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
+constexpr uint32_t kErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS
+
 // ---- Folders -------------------------------------------------------------------------------
 
 // What a path names, from GetFileAttributesW (Missing also when the attributes cannot be read).

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace PosixState {
 
 struct State {
@@ -66,11 +68,11 @@ constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorGenFailure = 31;
 constexpr uint32_t kErrorDiskFull = 112;
-constexpr uint32_t kErrorModNotFound = 126;
+constexpr uint32_t kErrorModNotFound = Platform::kErrorModNotFound;
 constexpr uint32_t kErrorProcNotFound = 127;
 constexpr uint32_t kErrorDirNotEmpty = 145;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorBadExeFormat = 193;
+constexpr uint32_t kErrorAlreadyExists = Platform::kErrorAlreadyExists;
+constexpr uint32_t kErrorBadExeFormat = Platform::kErrorBadExeFormat;
 constexpr uint32_t kErrorFilenameTooLong = 206;
 constexpr uint32_t kErrorDirectory = 267;
 
