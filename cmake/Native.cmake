@@ -5,7 +5,6 @@ enable_testing()
 include(${CMAKE_SOURCE_DIR}/cmake/PortableSources.cmake)
 
 file(GLOB VESTREL_NATIVE_PLATFORM CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/posix/*.cpp)
-list(REMOVE_ITEM VESTREL_NATIVE_PLATFORM ${CMAKE_SOURCE_DIR}/src/platform/posix/ModuleEntry.cpp)
 list(TRANSFORM VESTREL_PORTABLE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 set(VESTREL_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/Api.h"
-#include "core/Banner.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
 #include "core/Paths.h"
 #include "core/Text.h"
+#include "core/Version.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ const char* OXEL_CALL GetModVersion(ModHandle* handle) {
 }
 
 const char* OXEL_CALL GetLoaderVersion() {
-    return Banner::kLoaderVersion;
+    return Version::kLoader;
 }
 
 const char* OXEL_CALL GetLoaderDirectory() {
@@ -71,7 +71,7 @@ void* OXEL_CALL GetHostModule() {
 }
 
 int OXEL_CALL GetApiVersion() {
-    return Banner::kModApiVersion;
+    return Version::kModApi;
 }
 
 const char* OXEL_CALL GetLastErrorText(ModHandle* handle) {

@@ -7,7 +7,7 @@
 
 #include "TestFiles.h"
 #include "core/Availability.h"
-#include "core/Capabilities.h"
+#include "loader/Capabilities.h"
 #include "core/Log.h"
 
 namespace {

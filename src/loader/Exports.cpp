@@ -1,10 +1,10 @@
 // The entry routine and the three exports. Loading the library does nothing by itself;
 // no exception raised inside the loader leaves through here.
-#include "core/Exports.h"
+#include "loader/Exports.h"
 
-#include "core/Boot.h"
+#include "loader/Boot.h"
 #include "core/Paths.h"
-#include "core/Shutdown.h"
+#include "loader/Shutdown.h"
 #include "platform/Platform.h"
 
 int __attribute__((stdcall)) DllMain(void* module, unsigned long reason, void*) {

@@ -1,15 +1,16 @@
 // Boot's banner and load-order blocks.
-#include "core/Banner.h"
+#include "loader/Banner.h"
 
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Text.h"
+#include "core/Version.h"
 
 namespace Banner {
 
 void Write() {
     Log::Separator();
-    Log::Write(LogLevel::Info, "Vestrel %s, mod API %d", kLoaderVersion, kModApiVersion);
+    Log::Write(LogLevel::Info, "Vestrel %s, mod API %d", Version::kLoader, Version::kModApi);
     Log::Write(LogLevel::Info, "Host      : %s", Text::Utf8FromWide(Paths::HostFile()).c_str());
     Log::Write(LogLevel::Info, "Loader    : %s",
                Text::Utf8FromWide(Paths::LoaderFile()).c_str());

@@ -8,9 +8,6 @@
 
 namespace Banner {
 
-constexpr const char* kLoaderVersion = "0.1.0";
-constexpr int kModApiVersion = Manifest::kApiVersion;
-
 // Version line and the host, loader and mods paths, between two separators.
 void Write();
 

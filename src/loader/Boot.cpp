@@ -1,14 +1,14 @@
 // The boot sequence. Its order is fixed: paths, log, banner, the mods folder, the game
 // check, then what the game may be given. Nothing in the game is touched before the check.
-#include "core/Boot.h"
+#include "loader/Boot.h"
 
-#include "core/Banner.h"
-#include "core/Capabilities.h"
+#include "loader/Banner.h"
+#include "loader/Capabilities.h"
 #include "core/GameFunctions.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "core/Shutdown.h"
+#include "loader/Shutdown.h"
 #include "core/Signatures.h"
 #include "modhost/Amsi.h"
 #include "modhost/ModCache.h"

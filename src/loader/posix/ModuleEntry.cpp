@@ -2,7 +2,7 @@
 // loaded, the entry routine is called with the library's base address as its handle.
 #include <dlfcn.h>
 
-#include "core/Exports.h"
+#include "loader/Exports.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The capability table and boot's install step. A capability counts as available only when
 // skip.txt does not name it and its install succeeded.
-#include "core/Capabilities.h"
+#include "loader/Capabilities.h"
 
 #include <string>
 

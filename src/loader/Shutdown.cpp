@@ -1,8 +1,8 @@
 // The teardown and the final step. Each later step undoes what boot made, in its own order.
-#include "core/Shutdown.h"
+#include "loader/Shutdown.h"
 
 #include "core/Availability.h"
-#include "core/Boot.h"
+#include "loader/Boot.h"
 #include "core/FrameHook.h"
 #include "core/Log.h"
 #include "modhost/Amsi.h"
