@@ -102,6 +102,21 @@ TEST_F(LoadPhaseTest, APhaseWithoutModsLogsNothingAndAFailureChangesTheLine) {
               }));
 }
 
+TEST_F(LoadPhaseTest, TheBarIsPutBackToItsValueFromBeforeTheModsAfterEachOne) {
+    // bar_mover moves the loading bar to 90 from its OxelInit.
+    Install({"alpha", "bar_mover", "beta"});
+    ASSERT_TRUE(starter.Boot());
+    Standin::LoadingScreen::Show(image, 40);
+    RegisterMenus();
+
+    ASSERT_TRUE(Logged("[INFO ] [bar_mover] init bar_mover 1.2.3"));
+    // Before the mods, after each of the three, and once more at the end.
+    std::vector<int32_t> drawnAt;
+    for (const auto& call : Calls()) drawnAt.push_back(call.progress);
+    EXPECT_EQ(drawnAt, std::vector<int32_t>(5, 40));
+    EXPECT_EQ(Object().progress, 40);
+}
+
 // The game registering its menus while another dialog, or none, is current.
 struct NotUpCase {
     const char* name;

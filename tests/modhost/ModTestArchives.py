@@ -3,8 +3,8 @@
 Usage: ModTestArchives.py <output folder> <role>=<library file>...
 Each archive holds a mod.json and, unless the mod is files-only, the entry it names. The roles
 are the test mod libraries the build made (ok, fails, newer, odd, no_shutdown, dependent,
-unresolved); a few entries are bytes written here instead. ModLoadTests.cpp and
-LoadPhaseTests.cpp expect exactly these archives.
+unresolved, bar_mover); a few entries are bytes written here instead. The mod host's tests
+expect exactly these archives.
 """
 
 import json
@@ -34,6 +34,8 @@ ARCHIVES = [
     ("beta", {}, "ok"),
     ("gamma", {}, "ok"),
     ("starter", {"capabilities": ["launcher"]}, "ok"),
+    ("launcher_fails", {"capabilities": ["launcher"]}, "fails"),
+    ("bar_mover", {}, "bar_mover"),
     ("declarer", {"capabilities": ["frame", "interop"]}, "ok"),
     ("fails", {}, "fails"),
     ("needs_newer", {}, "newer"),

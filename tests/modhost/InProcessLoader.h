@@ -1,0 +1,89 @@
+// The loader running inside the test program rather than as the library the starter loads, so
+// a test can read the mod host's own records: the stand-in game mapped for the whole program,
+// one game folder whose library file names the loader, and the game's call of
+// Menu_RegisterAll. The loader's paths and its game check hold for the life of the process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "GameAddresses.h"
+#include "GameFolder.h"
+#include "GameImage.h"
+#include "LoadingRoutines.h"
+#include "LogLines.h"
+#include "MenuRoutines.h"
+#include "WindowsPath.h"
+#include "core/Paths.h"
+#include "platform/posix/PosixControl.h"
+#include "standin/RoutineProbe.h"
+
+class InProcessLoader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        PosixControl::Reset();
+        image_ = new Standin::GameImage();
+        ASSERT_TRUE(image_->Map()) << image_->Error();
+        folder_ = new Standin::GameFolder(VESTREL_LIBRARY_PATH);
+        ASSERT_TRUE(folder_->Ok()) << folder_->Error();
+        PosixControl::OverrideModuleFileName(kLoaderModule, WideWindowsPath(folder_->Library()));
+        Paths::SetLoaderModule(kLoaderModule);
+        ASSERT_TRUE(Paths::Init());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+        delete image_;
+        image_ = nullptr;
+        PosixControl::Reset();
+    }
+
+    void SetUp() override {
+        Standin::LoadingScreen::Reset();
+        Standin::LoadingScreen::Hide(Image());
+        Standin::MenuRegistrations::Reset();
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_->Mods(), error)) {
+            std::filesystem::remove_all(entry.path(), error);
+        }
+    }
+
+    static const Standin::GameImage& Image() { return *image_; }
+    static const Standin::GameFolder& Folder() { return *folder_; }
+
+    // Copies the named test archives (<id>.oxel) into the mods folder.
+    static void Install(std::initializer_list<const char*> ids) {
+        for (const char* id : ids) {
+            const std::string name = std::string(id) + ".oxel";
+            const auto bytes =
+                Standin::GameFolder::ReadFile(std::string(MOD_TEST_ARCHIVES) + "/" + name);
+            ASSERT_TRUE(bytes.has_value()) << name;
+            ASSERT_TRUE(folder_->WriteModsFile(name, *bytes)) << name;
+        }
+    }
+
+    // The game registering its menus: its menu system in ECX and two stack arguments.
+    static ProbeResult RegisterMenus() {
+        return ProbeRoutine(Image().Address(Standin::kMenuRegisterAllAddress), 0x0BADCAFE,
+                            {0x11111111, 0x22222222, 0x33333333, 0x44444444});
+    }
+
+    // torve.log's lines, from index first on.
+    static std::vector<std::string> LinesFrom(size_t first = 0) {
+        const std::vector<std::string> lines =
+            LogLines::FromFile(Standin::GameFolder::ReadFile(folder_->Log()).value_or(""));
+        return std::vector<std::string>(lines.begin() + std::min(first, lines.size()),
+                                        lines.end());
+    }
+
+private:
+    // Stands for the loader's module: only its file name is ever asked for.
+    static inline void* const kLoaderModule = reinterpret_cast<void*>(0x7F000000);
+    static inline Standin::GameImage* image_ = nullptr;
+    static inline Standin::GameFolder* folder_ = nullptr;
+};
