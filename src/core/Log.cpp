@@ -119,14 +119,15 @@ void WriteV(int level, const char* format, va_list arguments) {
     if (std::vsnprintf(formatted, sizeof formatted, format, arguments) < 0) return;
     // Mods' texts reach the log through the arguments: none may end the line early, forge
     // a line of its own or put bytes that are not UTF-8 into a file that says it is.
-    const std::string message = Text::ForLog(formatted, kMessageBytes - 1);
+    char message[kMessageBytes];
+    Text::ForLog(formatted, std::strlen(formatted), message, sizeof message - 1);
 
     const Platform::LocalTime now = Platform::Now();
     char line[kLineBytes];
     const int length = std::snprintf(line, sizeof line, "[%02u:%02u:%02u.%03u] [%s] %s\r\n",
                                      unsigned{now.hour}, unsigned{now.minute},
                                      unsigned{now.second}, unsigned{now.millisecond},
-                                     LevelText(level), message.c_str());
+                                     LevelText(level), message);
     if (length < 1) return;
     const size_t written = static_cast<size_t>(length) < sizeof line
                                ? static_cast<size_t>(length)

@@ -2,6 +2,7 @@
 #include "core/Text.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Platform.h"
 #include "platform/Utf8.h"
@@ -12,21 +13,19 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr size_t kByteOrderMarkLength = sizeof kByteOrderMark - 1;
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
-// The escape a code point is written as in the log; empty when it is written as it is.
-std::string EscapeOf(char32_t code) {
-    switch (code) {
-        case '\r': return "\\r";
-        case '\n': return "\\n";
-        case '\t': return "\\t";
-        default: break;
-    }
-    char escape[16] = {};
+// Writes the escape a code point is shown as in the log into escape (at least 7 bytes) and
+// answers its length; 0 when the character is written as it is.
+size_t EscapeOf(char32_t code, char* escape) {
+    const char named = code == '\r' ? 'r' : code == '\n' ? 'n' : code == '\t' ? 't' : '\0';
+    if (named != '\0') return static_cast<size_t>(std::snprintf(escape, 7, "\\%c", named));
+    const auto value = static_cast<unsigned>(code);
     if (code < 0x20 || code == 0x7F) {
-        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(code));
-    } else if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029) {
-        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(code));
+        return static_cast<size_t>(std::snprintf(escape, 7, "\\x%02x", value & 0xFFu));
     }
-    return escape;
+    if ((code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029) {
+        return static_cast<size_t>(std::snprintf(escape, 7, "\\u%04x", value & 0xFFFFu));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -58,20 +57,27 @@ std::string WithoutByteOrderMark(const std::string& text) {
     return text.substr(kByteOrderMarkLength);
 }
 
-std::string ForLog(const std::string& text, size_t limit) {
-    std::string result;
-    result.reserve(text.size() < limit ? text.size() : limit);
+size_t ForLog(const char* text, size_t length, char* out, size_t limit) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    size_t written = 0;
     size_t at = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    while (at < text.size()) {
-        const Utf8::Sequence sequence = Utf8::Decode(bytes, text.size(), at);
-        std::string piece = sequence.valid ? EscapeOf(sequence.code) : kReplacement;
-        if (piece.empty()) piece.assign(text, at, sequence.length);
-        if (result.size() + piece.size() > limit) break;
-        result += piece;
+    while (at < length) {
+        const Utf8::Sequence sequence = Utf8::Decode(bytes, length, at);
+        char escape[8];
+        const char* piece = kReplacement;
+        size_t size = sizeof kReplacement - 1;
+        if (sequence.valid) {
+            size = EscapeOf(sequence.code, escape);
+            piece = size != 0 ? escape : text + at;
+            if (size == 0) size = sequence.length;
+        }
+        if (size > limit - written) break;
+        std::memcpy(out + written, piece, size);
+        written += size;
         at += sequence.length;
     }
-    return result;
+    out[written] = '\0';
+    return written;
 }
 
 }  // namespace Text

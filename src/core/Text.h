@@ -23,8 +23,9 @@ std::string WithoutByteOrderMark(const std::string& text);
 // The text as one log line may carry it: control characters become visible escapes (\r,
 // \n, \t, \xHH for the other C0 controls and DEL, \uHHHH for the C1 controls and the
 // Unicode line and paragraph separators), every ill-formed UTF-8 sequence becomes one
-// U+FFFD, and valid UTF-8 stays as it is. Cut at a whole character or escape so that the
-// result holds at most limit bytes.
-std::string ForLog(const std::string& text, size_t limit);
+// U+FFFD, and valid UTF-8 stays as it is. Written to out, at most limit bytes cut at a whole
+// character or escape, then a terminating zero (out holds limit + 1); answers the bytes
+// written. Takes no memory of its own, so a crash report may log through it.
+size_t ForLog(const char* text, size_t length, char* out, size_t limit);
 
 }  // namespace Text

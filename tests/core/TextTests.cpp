@@ -6,6 +6,14 @@
 
 namespace {
 
+std::string ForLog(const std::string& text, size_t limit) {
+    std::string out(limit + 1, '#');
+    const size_t written = Text::ForLog(text.data(), text.size(), &out[0], limit);
+    EXPECT_EQ(out[written], '\0');
+    out.resize(written);
+    return out;
+}
+
 TEST(NormaliseArchivePath, Cases) {
     const struct {
         const char* name;
@@ -95,7 +103,7 @@ TEST(ForLog, EscapesControlsAndReplacesIllFormedUtf8) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Text::ForLog(c.text, 100), c.logged) << "for '" << c.text << "'";
+        EXPECT_EQ(ForLog(c.text, 100), c.logged) << "for '" << c.text << "'";
     }
 }
 
@@ -115,7 +123,7 @@ TEST(ForLog, CutsAtAWholeCharacterOrEscape) {
         {"abc", 0, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Text::ForLog(c.text, c.limit), c.logged) << c.limit;
+        EXPECT_EQ(ForLog(c.text, c.limit), c.logged) << c.limit;
     }
 }
 
