@@ -2,6 +2,7 @@
 // Formatting happens outside the lock; the lock covers the writing of one line.
 #include "core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -19,10 +20,14 @@ constexpr char kSeparator[] =
     "------------------------------------------------------------\r\n";
 static_assert(sizeof kSeparator - 1 == 62, "60 dashes and CR LF");
 
+// Atomic, since a thread that finds no lock (before Open, after Close) reads them unlocked.
+// writers counts the threads inside Emit, so that Close frees no lock one of them holds or
+// waits for.
 struct LogState {
-    Platform::FileHandle file = nullptr;
-    Platform::ConsoleHandle console = nullptr;
-    Platform::LockHandle lock = nullptr;
+    std::atomic<Platform::FileHandle> file{nullptr};
+    std::atomic<Platform::ConsoleHandle> console{nullptr};
+    std::atomic<Platform::LockHandle> lock{nullptr};
+    std::atomic<int> writers{0};
 };
 
 LogState& State() {
@@ -51,15 +56,19 @@ bool ConsoleWanted() {
 
 void Emit(const char* text, size_t length, bool flush) {
     LogState& state = State();
-    LockGuard guard(state.lock);
-    if (state.file != nullptr) {
-        Platform::WriteFile(state.file, text, static_cast<uint32_t>(length));
-        if (flush) Platform::FlushFile(state.file);
+    ++state.writers;
+    {
+        LockGuard guard(state.lock.load());
+        if (Platform::FileHandle file = state.file.load()) {
+            Platform::WriteFile(file, text, static_cast<uint32_t>(length));
+            if (flush) Platform::FlushFile(file);
+        }
+        if (Platform::ConsoleHandle console = state.console.load()) {
+            Platform::WriteConsole(console, text, static_cast<uint32_t>(length));
+        }
+        Platform::DebugOutput(text);
     }
-    if (state.console != nullptr) {
-        Platform::WriteConsole(state.console, text, static_cast<uint32_t>(length));
-    }
-    Platform::DebugOutput(text);
+    --state.writers;
 }
 
 }  // namespace
@@ -85,26 +94,33 @@ std::u16string FallbackPath(const std::u16string& path, unsigned long processId)
 
 bool Open(const std::u16string& path) {
     LogState& state = State();
-    if (state.file != nullptr) return true;
-    if (state.lock == nullptr) state.lock = Platform::CreateLock(kLockSpinCount);
+    if (state.file.load() != nullptr) return true;
+    if (state.lock.load() == nullptr) state.lock = Platform::CreateLock(kLockSpinCount);
 
-    state.file = Platform::CreateFileAlways(path);
-    if (state.file == nullptr) {
-        state.file = Platform::CreateFileAlways(FallbackPath(path, Platform::ProcessId()));
+    // A log another copy of the game is writing is refused whole, so this copy takes the
+    // fallback name and neither cuts nor mixes into the other's lines.
+    Platform::FileHandle file = Platform::CreateLogFile(path);
+    if (file == nullptr) {
+        file = Platform::CreateLogFile(FallbackPath(path, Platform::ProcessId()));
     }
-    if (state.file == nullptr) return false;
+    if (file == nullptr) return false;
 
-    Platform::WriteFile(state.file, kByteOrderMark, 3);
+    Platform::WriteFile(file, kByteOrderMark, 3);
+    state.file = file;
     if (ConsoleWanted()) state.console = Platform::OpenConsole(u"Vestrel");
     return true;
 }
 
-bool IsOpen() { return State().file != nullptr; }
+bool IsOpen() { return State().file.load() != nullptr; }
 
 void WriteV(int level, const char* format, va_list arguments) {
     if (format == nullptr) return;
+    char formatted[kMessageBytes];
+    if (std::vsnprintf(formatted, sizeof formatted, format, arguments) < 0) return;
+    // Mods' texts reach the log through the arguments: none may end the line early, forge
+    // a line of its own or put bytes that are not UTF-8 into a file that says it is.
     char message[kMessageBytes];
-    if (std::vsnprintf(message, sizeof message, format, arguments) < 0) return;
+    Text::ForLog(formatted, std::strlen(formatted), message, sizeof message - 1);
 
     const Platform::LocalTime now = Platform::Now();
     char line[kLineBytes];
@@ -130,19 +146,24 @@ void Separator() { Emit(kSeparator, sizeof kSeparator - 1, false); }
 
 void Close() {
     LogState& state = State();
-    if (state.file != nullptr) {
-        Platform::FlushFile(state.file);
-        Platform::CloseFile(state.file);
-        state.file = nullptr;
-    }
-    if (state.console != nullptr) {
-        Platform::CloseConsole(state.console);
-        state.console = nullptr;
-    }
-    if (state.lock != nullptr) {
-        Platform::DeleteLock(state.lock);
+    const Platform::LockHandle lock = state.lock.load();
+    {
+        // Held, so that a line another thread is writing (a crash report) is finished
+        // first and the next one finds no file instead of a closed one.
+        LockGuard guard(lock);
+        if (Platform::FileHandle file = state.file.exchange(nullptr)) {
+            Platform::FlushFile(file);
+            Platform::CloseFile(file);
+        }
+        if (Platform::ConsoleHandle console = state.console.exchange(nullptr)) {
+            Platform::CloseConsole(console);
+        }
         state.lock = nullptr;
     }
+    // A writer that took the lock before it was cleared may still wait for it; it is then
+    // left to the end of the process rather than freed under that writer. Writers that came
+    // later find no lock and write unlocked, to the debugger only.
+    if (lock != nullptr && state.writers.load() == 0) Platform::DeleteLock(lock);
 }
 
 }  // namespace Log

@@ -13,13 +13,15 @@ constexpr int Error = 2;
 
 namespace Log {
 
-// Creates the log anew (torve.<pid>.log when the name is taken), writes the byte-order mark
-// and opens the console when VESTREL_CONSOLE asks for one. True when a log file is open.
+// Creates the log anew (torve.<pid>.log when the name is taken, also by another copy of the
+// game writing it, whose log stays untouched), writes the byte-order mark and opens the
+// console when VESTREL_CONSOLE asks for one. True when a log file is open.
 bool Open(const std::u16string& path);
 bool IsOpen();
 
-// One line "[hh:mm:ss.mmm] [LEVEL] message"; the message is cut to 2047 characters.
-// WARN, ERROR and any unknown level flush the file.
+// One line "[hh:mm:ss.mmm] [LEVEL] message"; the message is cut to 2047 bytes, its control
+// characters escaped and ill-formed UTF-8 replaced (Text::ForLog), so that whatever a mod's
+// text holds it stays inside its one line. WARN, ERROR and any unknown level flush the file.
 // Formats are checked as the C library's printf: gnu_printf for GCC (mingw would otherwise
 // check against msvcrt's), plain printf for clang, which knows no other.
 #if defined(__clang__)
@@ -30,7 +32,8 @@ void Write(int level, const char* format, ...) __attribute__((format(gnu_printf,
 void WriteV(int level, const char* format, va_list arguments);
 void Separator();
 
-// The last step of the process: flush and close the file, free the console, delete the lock.
+// The last step of the process: under the lock, flush and close the file and free the
+// console; then delete the lock unless another thread is still writing a line.
 void Close();
 
 // The five-character level text: "INFO ", "WARN ", "ERROR", or "?????".

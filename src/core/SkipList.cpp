@@ -3,9 +3,12 @@
 
 #include "core/Log.h"
 #include "core/Paths.h"
+#include "core/Text.h"
 #include "platform/Platform.h"
 
-SkipList SkipList::FromText(const std::string& text) {
+SkipList SkipList::FromText(const std::string& file) {
+    // A mark an editor put first would otherwise become part of the first name.
+    const std::string text = Text::WithoutByteOrderMark(file);
     SkipList list;
     size_t start = 0;
     while (start < text.size()) {

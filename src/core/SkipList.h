@@ -10,9 +10,10 @@ public:
     // The process-wide answer: whether skip.txt names the capability exactly.
     static bool Contains(const std::string& name);
 
-    // Parses the file's text: each line loses its trailing CRs and blanks, empty lines are
-    // ignored, and every name is logged at WARN as it is taken.
-    static SkipList FromText(const std::string& text);
+    // Parses the file's text: a leading UTF-8 byte-order mark is dropped, each line loses its
+    // trailing CRs and blanks, empty lines are ignored, and every name is logged at WARN as
+    // it is taken.
+    static SkipList FromText(const std::string& file);
 
     bool Has(const std::string& name) const { return names_.count(name) != 0; }
     size_t Size() const { return names_.size(); }

@@ -20,7 +20,12 @@ Platform::FileHandle& Marker() {
 
 bool IsMarkerName(const std::u16string& name) { return name.rfind(kMarkerPrefix, 0) == 0; }
 
-// Files go even when read-only; folders only when empty. Answers how many went.
+// A cache folder that is a link or junction leads out of the mods folder, to files that are
+// not the loader's: nothing is swept, made or removed through it.
+bool CacheIsLink() { return Platform::IsLink(Paths::CacheFolder()); }
+
+// Files go even when read-only; folders only when empty; links as links, never what they
+// lead to. Answers how many went.
 size_t RemoveEntries(const std::u16string& folder) {
     std::vector<Platform::FolderEntry> entries;
     uint32_t error = 0;
@@ -28,9 +33,10 @@ size_t RemoveEntries(const std::u16string& folder) {
     size_t removed = 0;
     for (const Platform::FolderEntry& entry : entries) {
         const std::u16string path = Paths::Join(folder, entry.name);
-        if (entry.isFolder ? Platform::RemoveFolder(path) : Platform::RemoveFile(path)) {
-            ++removed;
-        }
+        const bool gone = entry.isLink     ? Platform::RemoveLink(path)
+                          : entry.isFolder ? Platform::RemoveFolder(path)
+                                           : Platform::RemoveFile(path);
+        if (gone) ++removed;
     }
     return removed;
 }
@@ -54,6 +60,7 @@ size_t CountLiveMarkers() {
 }
 
 void CreateLiveMarker() {
+    if (CacheIsLink()) return;
     uint32_t ignored = 0;
     Platform::CreateFolder(Paths::CacheFolder(), ignored);
     Marker() = Platform::CreateLiveMarkerFile(LiveMarkerPath());
@@ -63,6 +70,13 @@ Platform::FileHandle LiveMarker() { return Marker(); }
 
 void Sweep() {
     const std::u16string& folder = Paths::CacheFolder();
+    if (CacheIsLink()) {
+        Log::Write(LogLevel::Error,
+                   "%s is a link to another folder, so it is left alone and no mod library "
+                   "can be loaded",
+                   Text::Utf8FromWide(folder).c_str());
+        return;
+    }
     if (Platform::QueryPath(folder) == Platform::PathKind::Folder) {
         if (CountLiveMarkers() != 0) {
             Log::Write(LogLevel::Info,
@@ -80,14 +94,15 @@ void Sweep() {
 }
 
 void RemoveExtractedFiles(const std::vector<std::u16string>& files) {
-    if (CountLiveMarkers() > 1) return;
+    if (CacheIsLink() || CountLiveMarkers() > 1) return;
     for (const std::u16string& file : files) Platform::RemoveFile(file);
 }
 
 void CloseLiveMarker() {
     Platform::CloseFile(Marker());
     Marker() = nullptr;
-    Platform::RemoveFolder(Paths::CacheFolder());
+    // RemoveDirectoryW would take a junction away however full its target is.
+    if (!CacheIsLink()) Platform::RemoveFolder(Paths::CacheFolder());
 }
 
 }  // namespace ModCache

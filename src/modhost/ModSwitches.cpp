@@ -18,6 +18,23 @@ Map& Switches() {
     return switches;
 }
 
+// The new text goes to a file beside the old one and replaces it only once written whole and
+// flushed: a failure at any step leaves the player's file exactly as it was.
+bool Replace(const std::u16string& path, const std::string& text) {
+    const std::u16string written = path + u".tmp";
+    uint32_t error = 0;
+    Platform::FileHandle file = Platform::CreateReplacementFile(written, error);
+    if (file == nullptr) return false;
+    uint32_t count = 0;
+    const bool complete = Platform::WriteFileOnce(file, text.data(),
+                                                  static_cast<uint32_t>(text.size()), count) &&
+                          count == text.size() && Platform::FlushFile(file);
+    Platform::CloseFile(file);
+    if (complete && Platform::MoveFileOver(written, path)) return true;
+    Platform::RemoveFile(written);
+    return false;
+}
+
 }  // namespace
 
 std::u16string Path() { return Paths::Join(Paths::ModsFolder(), u"enabled.cfg"); }
@@ -39,16 +56,11 @@ void Read() {
 
 void Write() {
     const std::u16string path = Path();
-    Platform::FileHandle file = Platform::CreateFileAlways(path);
-    if (file == nullptr) {
+    if (!Replace(path, Format(Switches()))) {
         Log::Write(LogLevel::Error,
                    "Cannot write %s, so the mod switches will not survive this run",
                    Text::Utf8FromWide(path).c_str());
-        return;
     }
-    const std::string text = Format(Switches());
-    Platform::WriteFile(file, text.data(), static_cast<uint32_t>(text.size()));
-    Platform::CloseFile(file);
 }
 
 bool IsOn(const std::string& id) {

@@ -14,8 +14,9 @@ std::u16string Path();
 
 // Empties the map and reads the file; a missing or unreadable file leaves it empty.
 void Read();
-// Rewrites the whole file from the map. A file that cannot be opened is logged; the map is
-// kept either way, so the switch holds for this run.
+// Rewrites the whole file from the map, through enabled.cfg.tmp beside it, which replaces
+// the file only once written and flushed. A failure is logged and leaves the old file as it
+// was; the map is kept either way, so the switch holds for this run.
 void Write();
 
 // True when the id is not in the map.

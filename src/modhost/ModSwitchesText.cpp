@@ -2,6 +2,8 @@
 // never costs the lines around it.
 #include "modhost/ModSwitchesText.h"
 
+#include "core/Text.h"
+
 namespace ModSwitches {
 
 namespace {
@@ -34,7 +36,9 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-Map Parse(const std::string& text) {
+Map Parse(const std::string& file) {
+    // A mark an editor put first would otherwise become part of the first id.
+    const std::string text = Text::WithoutByteOrderMark(file);
     Map switches;
     size_t start = 0;
     while (start < text.size()) {

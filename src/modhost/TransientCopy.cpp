@@ -19,6 +19,13 @@ std::string WithError(const char* format, uint32_t code) {
 
 bool ModHandle::MakeTransientCopy(const std::u16string& path, const std::vector<uint8_t>& bytes,
                                   std::string& error) {
+    // A link or junction there would put the library, and later its removal, in a folder
+    // that is not the loader's.
+    if (Platform::IsLink(Paths::FolderOf(path))) {
+        error = "the cache folder is a link to another folder, and no library is written "
+                "through it";
+        return false;
+    }
     uint32_t code = 0;
     if (!Platform::CreateFolder(Paths::FolderOf(path), code) && code != Platform::kErrorAlreadyExists) {
         error = "cannot create the cache directory: " + Platform::ErrorMessage(code);

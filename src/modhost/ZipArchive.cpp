@@ -24,7 +24,7 @@ struct EndRecord {
     uint16_t totalRecords;       // +10 0xFFFF: ZIP64
     uint32_t directorySize;      // +12 not used
     uint32_t directoryOffset;    // +16 0xFFFFFFFF: ZIP64
-    uint16_t commentLength;      // +20 not used
+    uint16_t commentLength;      // +20 the comment runs to the end of the file
 };
 struct DirectoryRecord {
     uint32_t signature;          // 0x02014B50
@@ -249,12 +249,18 @@ bool ZipArchive::FindEndRecord(uint64_t& offset, uint32_t& count, std::string& e
     std::vector<uint8_t> window(windowLength);
     if (!ReadAt(size_ - windowLength, window.data(), windowLength, error)) return false;
 
-    // The last signature wins: a comment may hold the signature's bytes only before it.
+    // Searching back from the end, a signature is the record only where its comment runs to
+    // exactly the end of the file; one whose comment length ends short of it or beyond it is
+    // itself inside a comment.
+    EndRecord end{};
     size_t position = windowLength - sizeof(EndRecord);
     for (;;) {
         uint32_t signature = 0;
         std::memcpy(&signature, &window[position], sizeof signature);
-        if (signature == kEndSignature) break;
+        if (signature == kEndSignature) {
+            std::memcpy(&end, &window[position], sizeof end);
+            if (position + sizeof end + end.commentLength == windowLength) break;
+        }
         if (position == 0) {
             error = "end of central directory record not found";
             return false;
@@ -262,8 +268,6 @@ bool ZipArchive::FindEndRecord(uint64_t& offset, uint32_t& count, std::string& e
         --position;
     }
 
-    EndRecord end{};
-    std::memcpy(&end, &window[position], sizeof end);
     if (end.disk != 0 || end.directoryDisk != 0 || end.recordsOnDisk != end.totalRecords) {
         error = "split archives are not supported";
         return false;

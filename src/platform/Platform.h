@@ -34,12 +34,15 @@ ModuleHandle HostModuleHandle();
 
 // ---- Files ---------------------------------------------------------------------------------
 
-// CreateFileW(path, GENERIC_WRITE, share read|write|delete, CREATE_ALWAYS, normal):
-// an existing file is replaced. nullptr when it cannot be created.
-FileHandle CreateFileAlways(const std::u16string& path);
+// The log: CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, normal). Others
+// may read it while it is open, but no second writer gets it: a second copy of the game is
+// refused before anything is truncated, and so keeps away from this copy's lines. An
+// existing log nobody holds is replaced. nullptr when it cannot be had.
+FileHandle CreateLogFile(const std::u16string& path);
 // Writes are not reported back: a failed write loses that data only.
 void WriteFile(FileHandle file, const void* data, uint32_t size);
-void FlushFile(FileHandle file);
+// FlushFileBuffers: false when what was written may not have reached the disk.
+bool FlushFile(FileHandle file);
 void CloseFile(FileHandle file);
 // Reads a whole file's bytes. False when it cannot be opened or read.
 bool ReadWholeFile(const std::u16string& path, std::string& contents);
@@ -75,6 +78,18 @@ bool WriteFileOnce(FileHandle file, const void* data, uint32_t size, uint32_t& w
 // FILE_ATTRIBUTE_TEMPORARY). nullptr with GetLastError() in error.
 FileHandle HoldTransientFile(const std::u16string& path, uint32_t& error);
 
+// ---- Files replaced whole ------------------------------------------------------------------
+// A file the player keeps (enabled.cfg) is rewritten beside itself and moved over the old one
+// only once complete, so a failed write never leaves it empty or cut short. Written with
+// WriteFileOnce, checked with FlushFile, closed with CloseFile.
+
+// The new contents: CreateFileW(path, GENERIC_WRITE, no sharing, CREATE_ALWAYS, normal).
+// nullptr with GetLastError() in error.
+FileHandle CreateReplacementFile(const std::u16string& path, uint32_t& error);
+// MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH): false when the
+// file at to stays as it was.
+bool MoveFileOver(const std::u16string& from, const std::u16string& to);
+
 // ---- Error codes ---------------------------------------------------------------------------
 
 // The GetLastError() codes the loader acts on rather than only reports.
@@ -92,12 +107,18 @@ PathKind QueryPath(const std::u16string& path);
 // path exists).
 bool CreateFolder(const std::u16string& path, uint32_t& error);
 
+// Whether the path itself is a symbolic link or a junction (any name-surrogate reparse point
+// on Windows), never following it. False when it is missing or anything else.
+bool IsLink(const std::u16string& path);
+
 // One entry of a folder, "." and ".." left out. A regular file is neither a folder nor a
-// device; an entry whose type cannot be read is neither.
+// device; an entry whose type cannot be read is neither. A link (as IsLink) also says
+// whether it leads to a folder or a file; what it leads to is never touched through it.
 struct FolderEntry {
     std::u16string name;
     bool isFolder;
     bool isRegularFile;
+    bool isLink;
 };
 // FindFirstFileW / FindNextFileW over <path>\*, not recursive. False with the error when the
 // listing cannot start; entries in the order the system gives them.
@@ -107,6 +128,9 @@ bool ListFolder(const std::u16string& path, std::vector<FolderEntry>& entries, u
 bool RemoveFile(const std::u16string& path);
 // RemoveDirectoryW: only an empty folder goes.
 bool RemoveFolder(const std::u16string& path);
+// Removes a link itself (RemoveDirectoryW for a link to a folder, else DeleteFileW); what
+// it leads to stays. False when the link stays or the path is no link.
+bool RemoveLink(const std::u16string& path);
 
 // FormatMessageW's text for a system error code, UTF-8, without its trailing line end;
 // "error <code>" when the system has none.

@@ -80,7 +80,8 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] ' camera' is named in skip.txt and is not installed",
         "[WARN ] 'Sound' is named in skip.txt and is not installed",
-        "[WARN ] 'player\t' is named in skip.txt and is not installed",
+        // The log shows a tab as an escape, as it does every control character.
+        "[WARN ] 'player\\t' is named in skip.txt and is not installed",
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",

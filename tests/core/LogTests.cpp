@@ -1,12 +1,20 @@
-// The log's file, line format, truncation, flushing, fallback name and console rule.
+// The log's file, line format, escaping, truncation, flushing, fallback name, console rule
+// and the final step.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <regex>
 #include <thread>
 
+#include "LogLines.h"
 #include "TestFiles.h"
 #include "core/Log.h"
+#include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {
@@ -126,6 +134,28 @@ TEST_F(LogTest, TakenNameFallsBackToProcessIdName) {
     EXPECT_NE(TestFiles::Read(fallback).find("fallback"), std::string::npos);
 }
 
+// The other copy of the game is a second writer in this process: it holds torve.log as the
+// platform lets one writer hold it.
+TEST_F(LogTest, ALogAnotherCopyIsWritingIsLeftWholeAndThisCopyFallsBack) {
+    TestFiles::Write(LogPath(), "stale\r\n");
+    Platform::FileHandle other = Platform::CreateLogFile(folder.WideFile("torve.log"));
+    ASSERT_NE(other, nullptr);
+    const std::string otherLines = "\xEF\xBB\xBF[10:00:00.000] [INFO ] the other copy\r\n";
+    Platform::WriteFile(other, otherLines.data(), static_cast<uint32_t>(otherLines.size()));
+
+    ASSERT_TRUE(OpenLog());
+    Log::Write(LogLevel::Info, "this copy");
+    Log::Close();
+    const std::string more = "[10:00:01.000] [INFO ] the other copy goes on\r\n";
+    Platform::WriteFile(other, more.data(), static_cast<uint32_t>(more.size()));
+    Platform::CloseFile(other);
+
+    EXPECT_EQ(Contents(), otherLines + more);
+    const std::string fallback = folder.File("torve." + std::to_string(getpid()) + ".log");
+    EXPECT_EQ(LogLines::FromFile(TestFiles::Read(fallback)),
+              std::vector<std::string>{"[INFO ] this copy"});
+}
+
 TEST_F(LogTest, NoFileAtAllStillReachesTheDebuggerAndOpensNoConsole) {
     setenv("VESTREL_CONSOLE", "1", 1);
     PosixControl::RefuseCreateFile(LogPath());
@@ -202,6 +232,80 @@ TEST_F(LogTest, WritesWorkBeforeOpenAndAfterClose) {
     ASSERT_EQ(debug.size(), 2u);
     EXPECT_NE(debug[0].find("before"), std::string::npos);
     EXPECT_NE(debug[1].find("after"), std::string::npos);
+}
+
+// Mods' texts arrive as %s arguments (manifest names, the core Log operation, failure
+// reasons): whatever they hold, each Write stays one line of UTF-8.
+TEST_F(LogTest, TextsFromModsCannotBreakOrForgeLines) {
+    const struct {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"Evil\r\n[12:00:00.000] [ERROR] forged", R"(Evil\r\n[12:00:00.000] [ERROR] forged)"},
+        {"bell\a tab\t esc\x1b[31m del\x7f", R"(bell\x07 tab\t esc\x1b[31m del\x7f)"},
+        {"bad \xFF\xFE utf-8 \xC3", "bad \xEF\xBF\xBD\xEF\xBF\xBD utf-8 \xEF\xBF\xBD"},
+        {"next line\xC2\x85 separator\xE2\x80\xA8", R"(next line\u0085 separator\u2028)"},
+        {"\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xAE C:\\Games", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x8E\xAE C:\\Games"},
+    };
+    ASSERT_TRUE(OpenLog());
+    for (const auto& c : cases) Log::Write(LogLevel::Info, "[mod] %s", c.text);
+    Log::Close();
+
+    std::vector<std::string> expected;
+    for (const auto& c : cases) expected.push_back(std::string("[INFO ] [mod] ") + c.logged);
+    EXPECT_EQ(LogLines::FromFile(Contents()), expected);
+}
+
+TEST_F(LogTest, AnEscapedMessageIsCutAtAWholeEscape) {
+    ASSERT_TRUE(OpenLog());
+    // 2046 characters, then an escape that would end one byte past the limit.
+    Log::Write(LogLevel::Info, "%s\n", std::string(2046, 'z').c_str());
+    Log::Close();
+    const auto lines = LogLines::FromFile(Contents());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "[INFO ] " + std::string(2046, 'z'));
+}
+
+// A writer held inside its line (as a crash report on another thread would be) keeps the
+// final step waiting: the file is closed only after that line, never under it.
+TEST_F(LogTest, CloseWaitsForALineBeingWritten) {
+    static std::mutex gate;
+    static std::condition_variable changed;
+    static bool inside = false;
+    static bool released = false;
+    inside = released = false;
+    PosixControl::OnDebugOutput([](const char* text) {
+        if (std::strstr(text, "crash report") == nullptr) return;
+        std::unique_lock<std::mutex> lock(gate);
+        inside = true;
+        changed.notify_all();
+        changed.wait(lock, [] { return released; });
+    });
+    ASSERT_TRUE(OpenLog());
+    std::thread writer([] { Log::Write(LogLevel::Error, "crash report"); });
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        changed.wait(lock, [] { return inside; });
+    }
+    std::atomic<bool> closed{false};
+    std::thread closer([&closed] {
+        Log::Close();
+        closed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(Log::IsOpen());
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = true;
+    }
+    changed.notify_all();
+    writer.join();
+    closer.join();
+    EXPECT_FALSE(Log::IsOpen());
+    Log::Write(LogLevel::Error, "after the final step");
+    EXPECT_EQ(LogLines::FromFile(Contents()), std::vector<std::string>{"[ERROR] crash report"});
+    EXPECT_EQ(LogLines::FromDebugger().back(), "[ERROR] after the final step");
 }
 
 TEST_F(LogTest, LinesFromTwoThreadsNeverInterleave) {

@@ -20,7 +20,8 @@ TEST(SkipListFile, IsReadOnceAtTheFirstQuestion) {
     PosixControl::OverrideModuleFileName(kFakeModule, folder.WideFile("Vestrel.so"));
     ASSERT_TRUE(Paths::Init());
 
-    TestFiles::Write(folder.File("mods/skip.txt"), "render\r\nshader  \n");
+    // As Notepad saves it: with a byte-order mark before the first name.
+    TestFiles::Write(folder.File("mods/skip.txt"), "\xEF\xBB\xBFrender\r\nshader  \n");
     EXPECT_TRUE(SkipList::Contains("render"));
     EXPECT_TRUE(SkipList::Contains("shader"));
     EXPECT_FALSE(SkipList::Contains("camera"));

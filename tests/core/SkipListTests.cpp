@@ -60,4 +60,17 @@ TEST(SkipListText, EmptyTextSkipsNothing) {
     EXPECT_EQ(SkipList::FromText("\n\r\n  \r\n").Size(), 0u);
 }
 
+TEST(SkipListText, ALeadingByteOrderMarkIsNotPartOfTheFirstName) {
+    TestFiles::Folder folder;
+    ASSERT_TRUE(Log::Open(folder.WideFile("torve.log")));
+    const SkipList list = SkipList::FromText("\xEF\xBB\xBFrender\r\nshader\r\n");
+    Log::Close();
+    EXPECT_TRUE(list.Has("render"));
+    EXPECT_TRUE(list.Has("shader"));
+    EXPECT_EQ(list.Size(), 2u);
+    const std::string log = TestFiles::Read(folder.File("torve.log"));
+    EXPECT_NE(log.find("[WARN ] 'render' is named in skip.txt and is not installed\r\n"),
+              std::string::npos);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // The mods folder at boot and shutdown, through the real loader library: the cache swept or
-// left alone, this process's live marker, AMSI started and stopped, and enabled.cfg read.
+// left alone (also where links lead out of it), this process's live marker, AMSI started and
+// stopped, and enabled.cfg read.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "FakeAmsi.h"
 #include "LoaderSession.h"
+#include "WindowsPath.h"
 
 namespace {
 
@@ -122,6 +124,52 @@ TEST_F(CacheBootTest, SwitchesAreReadAfterAmsiAndTheModsSwitchedOffCounted) {
     // Reading never writes.
     EXPECT_EQ(LogBytes(folder.Mods() + "/enabled.cfg"),
               "# by hand\r\nalpha 0\r\nbeta 1\r\ngamma 0\r\n");
+}
+
+// Links lead out of the mods folder: the sweep removes a link inside the cache as a link and
+// never what it leads to.
+TEST_F(CacheBootTest, LinksInsideTheCacheGoAsLinksAndWhatTheyLeadToStays) {
+    const std::string outside = folder.Folder() + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    ASSERT_TRUE(folder.WriteModsFile("../outside/precious.txt", "the player's"));
+    ASSERT_EQ(mkdir(Cache().c_str(), 0755), 0);
+    ASSERT_EQ(symlink(outside.c_str(), Cache("folder-link").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/precious.txt").c_str(), Cache("file-link.dll").c_str()), 0);
+    ASSERT_TRUE(folder.WriteModsFile(".cache/x.1234.dll", "stale"));
+
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(1), std::vector<std::string>{
+                                  "[INFO ] Swept 3 file(s) left in the cache by an earlier run"});
+    EXPECT_FALSE(Exists(Cache("folder-link")));
+    EXPECT_FALSE(Exists(Cache("file-link.dll")));
+    EXPECT_EQ(LogBytes(outside + "/precious.txt"), "the player's");
+}
+
+// A cache folder that is itself a link: nothing is swept, made or removed through it, at
+// boot or at shutdown, and the link stays.
+TEST_F(CacheBootTest, ACacheFolderThatIsALinkIsLeftAloneWithAnError) {
+    const std::string outside = folder.Folder() + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
+    ASSERT_TRUE(folder.WriteModsFile("../outside/x.1234.dll", "the player's"));
+    ASSERT_TRUE(folder.WriteModsFile("../outside/alpha.icon.bmp", "the player's"));
+    ASSERT_EQ(symlink(outside.c_str(), Cache().c_str()), 0);
+
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(2),
+              (std::vector<std::string>{
+                  "[ERROR] " + WindowsPath(Cache()) +
+                      " is a link to another folder, so it is left alone and no mod library "
+                      "can be loaded",
+                  kNotAvailable}));
+    EXPECT_FALSE(Exists(outside + "/.live-" + std::to_string(getpid())));
+
+    starter.Shutdown();
+    struct stat info {};
+    ASSERT_EQ(lstat(Cache().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    for (const char* name : {"x.1234.dll", "alpha.icon.bmp"}) {
+        EXPECT_EQ(LogBytes(outside + "/" + name), "the player's") << name;
+    }
 }
 
 }  // namespace

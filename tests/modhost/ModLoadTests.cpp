@@ -107,4 +107,24 @@ TEST_F(ModLoadTest, ALibraryTheAntivirusFlagsIsNeverWrittenOrLoaded) {
     starter.Shutdown();
 }
 
+// mods/.cache a link to a folder elsewhere: no library is written through it, so a mod with
+// one is refused and says why, and the folder it leads to stays as it was.
+TEST_F(ModLoadTest, ACacheFolderThatIsALinkLoadsNoLibraryAndSaysWhy) {
+    const std::string outside = folder.Folder() + "/outside";
+    ASSERT_TRUE(std::filesystem::create_directory(outside));
+    std::filesystem::create_directory_symlink(outside, folder.Mods() + "/.cache");
+    Install({"alpha"});
+    ASSERT_TRUE(BootAndLoadMods());
+
+    EXPECT_EQ(LinesAbout("alpha"),
+              (std::vector<std::string>{"[ERROR] 'alpha' was not loaded: the cache folder is a "
+                                        "link to another folder, and no library is written "
+                                        "through it"}));
+    EXPECT_TRUE(Logged("[INFO ] 0 of 1 mod library loaded"));
+    EXPECT_FALSE(Mapped(CopyName("alpha")));
+    starter.Shutdown();
+    EXPECT_TRUE(std::filesystem::is_empty(outside));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Mods() + "/.cache"));
+}
+
 }  // namespace

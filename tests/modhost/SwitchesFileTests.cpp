@@ -1,5 +1,5 @@
 // The switch map and enabled.cfg together: what a change writes, what a read keeps, and a
-// file that cannot be written.
+// file that cannot be written, whichever step of the rewrite fails.
 #include <unistd.h>
 
 #include "ModsFolderSession.h"
@@ -24,6 +24,8 @@ protected:
         ModsFolderSession::TearDown();
     }
     static std::string File() { return Mods("enabled.cfg"); }
+    // The new text, before it replaces the file.
+    static std::string Written() { return Mods("enabled.cfg.tmp"); }
 };
 
 TEST_F(SwitchesFileTest, PathIsInTheModsFolder) {
@@ -73,7 +75,8 @@ TEST_F(SwitchesFileTest, IdsOfModsNotInstalledAreWrittenBackUnchanged) {
 }
 
 TEST_F(SwitchesFileTest, ReadCountsTheModsSwitchedOff) {
-    TestFiles::Write(File(), "alpha 0\r\nbeta 0\r\ngamma 1\r\nbeta 0\r\n");
+    // Saved by Notepad: a byte-order mark before the first id.
+    TestFiles::Write(File(), "\xEF\xBB\xBF" "alpha 0\r\nbeta 0\r\ngamma 1\r\nbeta 0\r\n");
     ModSwitches::Read();
     EXPECT_FALSE(ModSwitches::IsOn("alpha"));
     EXPECT_FALSE(ModSwitches::IsOn("beta"));
@@ -96,7 +99,7 @@ TEST_F(SwitchesFileTest, ReadStartsFromAnEmptyMapAndSaysNothingWhenNoneIsOff) {
 }
 
 TEST_F(SwitchesFileTest, AFileThatCannotBeWrittenKeepsTheSwitchForThisRun) {
-    PosixControl::RefuseCreateFile(File());
+    PosixControl::FailCacheCall(Written(), PosixControl::CacheCall::Create);
     EXPECT_TRUE(ModSwitches::Set("alpha", false));
     EXPECT_FALSE(ModSwitches::IsOn("alpha"));
     EXPECT_FALSE(TestFiles::Exists(File()));
@@ -111,6 +114,44 @@ TEST_F(SwitchesFileTest, AFileThatCannotBeWrittenKeepsTheSwitchForThisRun) {
     PosixControl::Reset();
     EXPECT_TRUE(ModSwitches::Set("beta", false));
     EXPECT_EQ(TestFiles::Read(File()), kHeader + "alpha 0\r\nbeta 0\r\n");
+    EXPECT_FALSE(TestFiles::Exists(Written()));
+}
+
+// Whichever step fails, the player's file stays byte for byte, with the lines of mods that
+// are not installed now; nothing is left beside it.
+TEST_F(SwitchesFileTest, AFailedRewriteLeavesTheOldFileWhole) {
+    using PosixControl::CacheCall;
+    const std::string old = "# kept by hand\r\nghost.mod 0\r\nbeta 0\r\n";
+    for (const CacheCall call : {CacheCall::Create, CacheCall::Write, CacheCall::ShortWrite,
+                                 CacheCall::Flush, CacheCall::Replace}) {
+        const int step = static_cast<int>(call);
+        TestFiles::Write(File(), old);
+        ModSwitches::Read();
+        const size_t before = LogLines().size();
+        PosixControl::FailCacheCall(Written(), call);
+
+        EXPECT_TRUE(ModSwitches::Set("alpha", false)) << step;
+        EXPECT_FALSE(ModSwitches::IsOn("alpha")) << step;
+        EXPECT_EQ(TestFiles::Read(File()), old) << step;
+        EXPECT_FALSE(TestFiles::Exists(Written())) << step;
+        const auto lines = LogLines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()),
+                  (std::vector<std::string>{
+                      "[ERROR] Cannot write " + WindowsPath(File()) +
+                          ", so the mod switches will not survive this run",
+                      "[INFO ] 'alpha' will be left out on the next start",
+                  }))
+            << step;
+        PosixControl::Reset();
+        ModSwitches::Clear();
+    }
+}
+
+TEST_F(SwitchesFileTest, AStaleWrittenFileOfACrashedRunIsReplaced) {
+    TestFiles::Write(Written(), "half a file from a crashed ru");
+    ASSERT_TRUE(ModSwitches::Set("alpha", false));
+    EXPECT_EQ(TestFiles::Read(File()), kHeader + "alpha 0\r\n");
+    EXPECT_FALSE(TestFiles::Exists(Written()));
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ TEST(SwitchesText, LinesGiveTheMap) {
         {"not_installed.x 0\n", {{"not_installed.x", false}}},
         {"alpha 0\n\n\r\n  \nbeta 0\n", {{"alpha", false}, {"beta", false}}},
         {"alpha 0\rbeta 1\n", {}},                     // a lone CR ends no line
+        // Notepad's byte-order mark is not part of the first id, nor hides a comment.
+        {"\xEF\xBB\xBF" "alpha 0\r\nbeta 0\r\n", {{"alpha", false}, {"beta", false}}},
+        {"\xEF\xBB\xBF# alpha 0\r\nbeta 0\r\n", {{"beta", false}}},
+        {"beta 0\r\n\xEF\xBB\xBF" "alpha 0\r\n", {{"beta", false}, {"\xEF\xBB\xBF" "alpha", false}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ModSwitches::Parse(c.text), c.expected) << '"' << c.text << '"';

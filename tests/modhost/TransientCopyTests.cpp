@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         PosixControl::Reset();
         ASSERT_EQ(mkdir(folder.File("mods").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(Outside().c_str(), 0755), 0);
         handle = ModHandle::New();
     }
     void TearDown() override {
@@ -32,6 +33,8 @@ protected:
     }
 
     std::string CacheFolder() const { return folder.File("mods/.cache"); }
+    // A folder outside the mods folder, where nothing may be written.
+    std::string Outside() const { return folder.File("outside"); }
     std::string Copy() const {
         return CacheFolder() + "/alpha." + std::to_string(getpid()) + ".dll";
     }
@@ -88,6 +91,12 @@ TEST_F(TransientCopyTest, EachRefusalLeavesNoFileAndNothingHeld) {
         {"folder refused",
          [](const std::string& cache, const std::string&) { PosixControl::RefuseFolder(cache); },
          kLibrary, "cannot create the cache directory: Access is denied."},
+        {"cache folder is a link",
+         [this](const std::string& cache, const std::string&) {
+             ASSERT_EQ(symlink(Outside().c_str(), cache.c_str()), 0);
+         },
+         kLibrary,
+         "the cache folder is a link to another folder, and no library is written through it"},
         {"cache folder is a file",
          [](const std::string& cache, const std::string&) { TestFiles::Write(cache, "file"); },
          kLibrary, "cannot create the transient copy (error 3)"},
@@ -125,6 +134,7 @@ TEST_F(TransientCopyTest, EachRefusalLeavesNoFileAndNothingHeld) {
         EXPECT_EQ(handle->transientFile, nullptr) << c.what;
         EXPECT_TRUE(handle->transientPath.empty()) << c.what;
     }
+    EXPECT_TRUE(std::filesystem::is_empty(Outside()));
 }
 
 }  // namespace

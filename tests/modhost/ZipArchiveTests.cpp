@@ -177,6 +177,18 @@ TEST_F(ZipArchiveTest, FindsTheEndRecordOnlyWithinTheLongestComment) {
     EXPECT_EQ(error, "end of central directory record not found");
 }
 
+TEST_F(ZipArchiveTest, TakesTheEndRecordWhoseCommentRunsToTheEndOfTheFile) {
+    for (const char* file : {"signature-in-comment.zip", "fake-split-end-in-comment.zip",
+                             "fake-empty-end-in-comment.zip", "fake-long-end-in-comment.zip"}) {
+        std::string error;
+        ASSERT_TRUE(archive_.Open(WideFixture(file), error)) << file << ": " << error;
+        Bytes bytes;
+        EXPECT_TRUE(archive_.ReadEntry("mod.json", bytes, error)) << file << ": " << error;
+        EXPECT_EQ(bytes, AsBytes(R"({"id": "commented"})")) << file;
+        EXPECT_EQ(Names(archive_), std::vector<std::string>{"mod.json"}) << file;
+    }
+}
+
 TEST_F(ZipArchiveTest, RefusesArchivesItDoesNotSupportOrThatAreDamaged) {
     const struct {
         const char* file;
@@ -187,8 +199,9 @@ TEST_F(ZipArchiveTest, RefusesArchivesItDoesNotSupportOrThatAreDamaged) {
         {"split-disk.zip", "split archives are not supported"},
         {"split-directory-disk.zip", "split archives are not supported"},
         {"split-count.zip", "split archives are not supported"},
-        // The last signature from the end is taken, even inside the comment.
-        {"fake-end-in-comment.zip", "split archives are not supported"},
+        // Only a record closing the comment exactly is taken for the real one.
+        {"fake-end-ending-comment.zip", "split archives are not supported"},
+        {"bytes-after-end.zip", "end of central directory record not found"},
         {"zip64-count.zip", "ZIP64 archives are not supported"},
         {"zip64-offset.zip", "ZIP64 archives are not supported"},
         {"zip64-compressed.zip", "ZIP64 archives are not supported"},

@@ -105,6 +105,23 @@ def one_entry():
     return [Entry("only.txt", b"only", STORED)]
 
 
+def mod_entry():
+    return [Entry("mod.json", b'{"id": "commented"}', STORED)]
+
+
+# Comments holding the end record's signature, each still a comment: the record is the one
+# whose comment length runs to the end of the file.
+SIGNATURE_IN_COMMENT = {
+    "signature-in-comment.zip": b"see PK\x05\x06 in the text",
+    # A whole record that claims to be split, followed by more comment.
+    "fake-split-end-in-comment.zip": b"note " + archive_bytes([], End(disk=1)) + b" more",
+    # A whole record of an empty archive, its comment length short of the end.
+    "fake-empty-end-in-comment.zip": b"x" + archive_bytes([]) + b"tail",
+    # A record whose comment length reaches beyond the end.
+    "fake-long-end-in-comment.zip": archive_bytes([], End(comment_length=500)) + b"...",
+}
+
+
 # Archives refused at Open, with the text ZipArchiveTests.cpp expects for each.
 def refused_at_open(out):
     def write(name, entries, end=None):
@@ -128,9 +145,11 @@ def refused_at_open(out):
     write("duplicate-case.zip", [Entry("Data/x.txt", b"1", STORED),
                                  Entry("data\\X.TXT", b"2", STORED)])
     write("duplicate-dot.zip", [Entry("a.txt", b"1", STORED), Entry("./a.txt", b"2", STORED)])
-    # The last signature from the end is the record, even inside a comment.
-    fake = archive_bytes([], End(disk=1))
-    write("fake-end-in-comment.zip", one_entry(), End(comment=b"note " + fake))
+    # A whole record closing the comment, its comment length reaching the end: it is taken.
+    write("fake-end-ending-comment.zip", mod_entry(),
+          End(comment=b"note " + archive_bytes([], End(disk=1))))
+    # Bytes after the record that its comment length does not cover.
+    write("bytes-after-end.zip", mod_entry(), End(tail=b"appended"))
     # The end record followed by one byte more than the longest comment.
     write("end-beyond-window.zip", one_entry(), End(comment_length=0xFFFF, tail=b"c" * 65536))
     with open(os.path.join(out, "no-end.zip"), "wb") as f:
@@ -174,6 +193,8 @@ def main():
         "comment65535.zip": archive_bytes(one_entry(), End(comment=b"c" * 65535)),
         "stored-only.zip": archive_bytes(one_entry()),
     }
+    for name, comment in SIGNATURE_IN_COMMENT.items():
+        opened[name] = archive_bytes(mod_entry(), End(comment=comment))
     for name, data in opened.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

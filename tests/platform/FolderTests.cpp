@@ -1,39 +1,21 @@
-// Folders through the platform layer: kinds, making, listing with types, removing, and the
-// Windows codes and texts of the refusals.
+// Folders through the platform layer: kinds, making, listing with types, links, removing,
+// and the Windows codes and texts of the refusals.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
-#include "platform/posix/PosixControl.h"
+#include "PlatformFolder.h"
 
 namespace {
 
-std::u16string Wide(const std::string& text) {
-    return Platform::Utf16FromUtf8(text.data(), text.size());
-}
-
-class FolderTest : public ::testing::Test {
+class FolderTest : public PlatformFolder {
 protected:
-    void SetUp() override {
-        PosixControl::Reset();
-        char pattern[] = "/tmp/vestrel-folders-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        PosixControl::Reset();
-        std::system(("chmod -R u+w " + root + " && rm -rf " + root).c_str());
-    }
     void Touch(const std::string& name) { std::ofstream(root + "/" + name) << "x"; }
-
-    std::string root;
 };
 
 TEST_F(FolderTest, KindsOfPaths) {
@@ -67,32 +49,60 @@ TEST_F(FolderTest, ListsEntriesWithTheirTypes) {
     ASSERT_EQ(mkdir((root + "/sub.oxel").c_str(), 0777), 0);
     ASSERT_EQ(symlink((root + "/a.oxel").c_str(), (root + "/link.oxel").c_str()), 0);
     ASSERT_EQ(symlink((root + "/gone").c_str(), (root + "/dangling.oxel").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/sub.oxel").c_str(), (root + "/folder-link").c_str()), 0);
     std::vector<Platform::FolderEntry> entries;
     uint32_t error = 1;
     ASSERT_TRUE(Platform::ListFolder(Wide(root), entries, error));
     EXPECT_EQ(error, 0u);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
-    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_EQ(entries.size(), 5u);
     struct Expected {
         std::u16string name;
         bool isFolder;
         bool isRegularFile;
+        bool isLink;
     };
-    const Expected expected[] = {{u"a.oxel", false, true},
-                                 {u"dangling.oxel", false, false},
-                                 {u"link.oxel", false, true},
-                                 {u"sub.oxel", true, false}};
+    const Expected expected[] = {{u"a.oxel", false, true, false},
+                                 {u"dangling.oxel", false, false, true},
+                                 {u"folder-link", true, false, true},
+                                 {u"link.oxel", false, true, true},
+                                 {u"sub.oxel", true, false, false}};
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].name, expected[i].name);
         EXPECT_EQ(entries[i].isFolder, expected[i].isFolder) << i;
         EXPECT_EQ(entries[i].isRegularFile, expected[i].isRegularFile) << i;
+        EXPECT_EQ(entries[i].isLink, expected[i].isLink) << i;
     }
+}
+
+TEST_F(FolderTest, LinksAreSeenAndRemovedWithoutFollowingThem) {
+    ASSERT_EQ(mkdir((root + "/target").c_str(), 0777), 0);
+    Touch("target/kept.txt");
+    Touch("file.txt");
+    ASSERT_EQ(symlink((root + "/target").c_str(), (root + "/folder-link").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/target/kept.txt").c_str(), (root + "/file-link").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/gone").c_str(), (root + "/dangling").c_str()), 0);
+    const struct {
+        const char* name;
+        bool isLink;
+    } cases[] = {{"folder-link", true}, {"file-link", true}, {"dangling", true},
+                 {"target", false},     {"file.txt", false}, {"none", false}};
+    for (const auto& c : cases) {
+        const std::u16string path = Wide(root + "/" + c.name);
+        EXPECT_EQ(Platform::IsLink(path), c.isLink) << c.name;
+        // Only a link goes; a folder or a file is no link to remove.
+        EXPECT_EQ(Platform::RemoveLink(path), c.isLink) << c.name;
+        EXPECT_FALSE(Platform::IsLink(path)) << c.name;
+    }
+    EXPECT_EQ(Platform::QueryPath(Wide(root + "/target/kept.txt")), Platform::PathKind::File);
+    EXPECT_EQ(Platform::QueryPath(Wide(root + "/file.txt")), Platform::PathKind::File);
+    EXPECT_FALSE(Platform::IsLink(u""));
 }
 
 TEST_F(FolderTest, ListingRefusals) {
     Touch("file.txt");
-    std::vector<Platform::FolderEntry> entries{{u"stale", false, true}};
+    std::vector<Platform::FolderEntry> entries{{u"stale", false, true, false}};
     uint32_t error = 0;
     EXPECT_FALSE(Platform::ListFolder(Wide(root + "/none"), entries, error));
     EXPECT_EQ(error, 3u);

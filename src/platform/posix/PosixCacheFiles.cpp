@@ -1,12 +1,14 @@
-// The cache's files on the POSIX side. Delete-on-close is emulated: the file is unlinked when
-// CloseFile closes its descriptor, provided its path still names that very file (a newer
-// file of the same name is not the one Windows would delete). Sharing and the hidden and
-// temporary attributes have no POSIX counterpart. Injected failures come from PosixControl.
+// The cache's files and the files replaced whole, on the POSIX side. Delete-on-close is
+// emulated: the file is unlinked when CloseFile closes its descriptor, provided its path
+// still names that very file (a newer file of the same name is not the one Windows would
+// delete). Sharing and the hidden and temporary attributes have no POSIX counterpart.
+// Injected failures come from PosixControl.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/Platform.h"
@@ -86,6 +88,8 @@ void PosixState::CloseCacheFile(int fd) {
     }
 }
 
+bool PosixState::FlushInjected(int fd) { return InjectedOnFile(fd, CacheCall::Flush); }
+
 namespace Platform {
 
 FileHandle CreateLiveMarkerFile(const std::u16string& path) {
@@ -114,6 +118,17 @@ bool WriteFileOnce(FileHandle file, const void* data, uint32_t size, uint32_t& w
 
 FileHandle HoldTransientFile(const std::u16string& path, uint32_t& error) {
     return Open(path, CacheCall::Hold, O_RDONLY, true, error);
+}
+
+FileHandle CreateReplacementFile(const std::u16string& path, uint32_t& error) {
+    return Open(path, CacheCall::Create, O_WRONLY | O_CREAT | O_TRUNC, false, error);
+}
+
+bool MoveFileOver(const std::u16string& from, const std::u16string& to) {
+    const std::string native = PosixState::NativePath(from);
+    uint32_t ignored = 0;
+    if (Injected(native, CacheCall::Replace, ignored)) return false;
+    return rename(native.c_str(), PosixState::NativePath(to).c_str()) == 0;
 }
 
 }  // namespace Platform

@@ -24,6 +24,7 @@ void Reset() {
     s.moduleNameCalls = 0;
     s.lastModuleNameCapacity = 0;
     s.debugOutput.clear();
+    s.debugOutputHook = nullptr;
     s.consolesOpened = 0;
     s.consoleTitle.clear();
     s.consoleOutput.clear();
@@ -95,6 +96,12 @@ std::vector<std::string> DebugOutput() {
     auto& s = PosixState::Get();
     Guard guard(s.mutex);
     return s.debugOutput;
+}
+
+void OnDebugOutput(void (*hook)(const char* text)) {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.debugOutputHook = hook;
 }
 
 bool ConsoleOpen() {

@@ -17,7 +17,7 @@ void Reset();
 void SetHostModule(void* base);
 void* HostModule();
 
-// CreateFileAlways refuses this POSIX path (UTF-8, compared exactly), as when another
+// CreateLogFile refuses this POSIX path (UTF-8, compared exactly), as when another
 // process holds the file open without sharing.
 void RefuseCreateFile(const std::string& path);
 
@@ -29,11 +29,13 @@ void RefuseFolder(const std::string& path);
 // Defined beside the library services (PosixLibraries.cpp).
 void MapLibrary(const std::string& name, const std::string& path);
 
-// A cache-file call fails on this POSIX path (UTF-8, compared exactly): creating the live
-// marker or a transient copy and holding the written copy report error as GetLastError();
-// the one-call write fails (Write) or writes all but the last byte and reports that
-// (ShortWrite). Defined beside the cache files (PosixCacheFiles.cpp).
-enum class CacheCall { Create = 0, Write = 1, ShortWrite = 2, Hold = 3 };
+// A call on a cache file or a replacement file fails on this POSIX path (UTF-8, compared
+// exactly): creating the live marker, a transient copy or a replacement file and holding the
+// written copy report error as GetLastError(); the one-call write fails (Write) or writes
+// all but the last byte and reports that (ShortWrite); FlushFile fails on such a file
+// (Flush); MoveFileOver from this path fails and moves nothing (Replace). Defined beside the
+// cache files (PosixCacheFiles.cpp).
+enum class CacheCall { Create = 0, Write = 1, ShortWrite = 2, Hold = 3, Flush = 4, Replace = 5 };
 void FailCacheCall(const std::string& path, CacheCall call, uint32_t error = 5);
 
 // FileSize, SeekFile or ReadFile fails on files opened for reading from this POSIX path
@@ -52,6 +54,9 @@ uint32_t LastModuleFileNameCapacity();
 
 // What DebugOutput received, one entry per call.
 std::vector<std::string> DebugOutput();
+// A routine DebugOutput calls with each text after keeping it (nullptr: none), so a test can
+// hold a writer at that point, inside whatever lock it writes under.
+void OnDebugOutput(void (*hook)(const char* text));
 
 // Whether a console is open now, how many were opened, its title, what was written to it
 // (the console also goes to standard error), and a failure to allocate one.

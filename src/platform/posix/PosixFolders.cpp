@@ -1,6 +1,7 @@
 // Folders on the POSIX side, answering as the Windows calls do: what a path names, making a
-// folder, listing one (symbolic links followed, as Windows reports the target's type),
-// removing files and empty folders. Injected refusals come from PosixControl.
+// folder, listing one (a symbolic link is reported as a link and with its target's type, as
+// Windows reports a link to a folder as a folder), removing files, empty folders and links.
+// Injected refusals come from PosixControl.
 #include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
@@ -34,6 +35,12 @@ PathKind QueryPath(const std::u16string& path) {
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
+bool IsLink(const std::u16string& path) {
+    struct stat64 info {};
+    return !path.empty() && lstat64(PosixState::NativePath(path).c_str(), &info) == 0 &&
+           S_ISLNK(info.st_mode);
+}
+
 bool CreateFolder(const std::u16string& path, uint32_t& error) {
     error = 0;
     const std::string native = PosixState::NativePath(path);
@@ -65,14 +72,19 @@ bool ListFolder(const std::u16string& path, std::vector<FolderEntry>& entries, u
         if (name == "." || name == "..") continue;
         bool isFolder = entry->d_type == DT_DIR;
         bool isFile = entry->d_type == DT_REG;
+        bool isLink = entry->d_type == DT_LNK;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            const std::string path = native + "/" + name;
             struct stat64 info {};
-            if (stat64((native + "/" + name).c_str(), &info) == 0) {
+            if (entry->d_type == DT_UNKNOWN && lstat64(path.c_str(), &info) == 0) {
+                isLink = S_ISLNK(info.st_mode);
+            }
+            if (stat64(path.c_str(), &info) == 0) {
                 isFolder = S_ISDIR(info.st_mode);
                 isFile = S_ISREG(info.st_mode);
             }
         }
-        entries.push_back({Utf16FromUtf8(name.data(), name.size()), isFolder, isFile});
+        entries.push_back({Utf16FromUtf8(name.data(), name.size()), isFolder, isFile, isLink});
     }
     closedir(folder);
     return true;
@@ -84,6 +96,15 @@ bool RemoveFile(const std::u16string& path) {
 
 bool RemoveFolder(const std::u16string& path) {
     return rmdir(PosixState::NativePath(path).c_str()) == 0;
+}
+
+bool RemoveLink(const std::u16string& path) {
+    // unlink never follows a link; anything but a link is left for RemoveFile and
+    // RemoveFolder.
+    const std::string native = PosixState::NativePath(path);
+    struct stat64 info {};
+    return lstat64(native.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+           unlink(native.c_str()) == 0;
 }
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -109,15 +110,24 @@ void DisableThreadNotifications(ModuleHandle module) {
     s.threadNotificationsDisabled.push_back(module);
 }
 
-FileHandle CreateFileAlways(const std::u16string& path) {
+FileHandle CreateLogFile(const std::u16string& path) {
     const std::string native = NativePath(path);
     {
         auto& s = PosixState::Get();
         Guard guard(s.mutex);
         if (s.refusedFiles.count(native) != 0) return nullptr;
     }
-    const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd < 0 ? nullptr : HandleFromFd(fd);
+    // The sharing mode stands as an exclusive lock on the open file, taken before anything
+    // is truncated: a log another writer holds is refused whole. flock, not fcntl, so that
+    // closing the refused descriptor leaves the holder's lock in place, also within one
+    // process.
+    const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    return HandleFromFd(fd);
 }
 
 void WriteFile(FileHandle file, const void* data, uint32_t size) {
@@ -131,14 +141,15 @@ void WriteFile(FileHandle file, const void* data, uint32_t size) {
     }
 }
 
-void FlushFile(FileHandle file) {
-    if (file == nullptr) return;
+bool FlushFile(FileHandle file) {
+    if (file == nullptr) return false;
     {
         auto& s = PosixState::Get();
         Guard guard(s.mutex);
         ++s.flushes;
     }
-    fsync(FdFromHandle(file));
+    if (PosixState::FlushInjected(FdFromHandle(file))) return false;
+    return fsync(FdFromHandle(file)) == 0;
 }
 
 void CloseFile(FileHandle file) {
@@ -201,8 +212,13 @@ uint32_t EnvironmentVariable(const char16_t* name, char16_t* buffer, uint32_t ca
 void DebugOutput(const char* text) {
     if (text == nullptr) return;
     auto& s = PosixState::Get();
-    Guard guard(s.mutex);
-    s.debugOutput.emplace_back(text);
+    void (*hook)(const char*) = nullptr;
+    {
+        Guard guard(s.mutex);
+        s.debugOutput.emplace_back(text);
+        hook = s.debugOutputHook;
+    }
+    if (hook != nullptr) hook(text);
 }
 
 ConsoleHandle OpenConsole(const char16_t* title) {

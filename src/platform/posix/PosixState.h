@@ -22,6 +22,7 @@ struct State {
     uint32_t moduleNameCalls = 0;
     uint32_t lastModuleNameCapacity = 0;
     std::vector<std::string> debugOutput;
+    void (*debugOutputHook)(const char*) = nullptr;
     bool consoleOpen = false;
     bool failConsole = false;
     uint32_t consolesOpened = 0;
@@ -84,6 +85,9 @@ uint32_t WindowsError(int error, const std::string& path);
 // entries and deletes its file when it was opened with delete-on-close and the path still
 // names that file. Defined beside the cache files (PosixCacheFiles.cpp).
 void CloseCacheFile(int fd);
+// Whether FlushFile is injected to fail on this descriptor's file. Defined beside the cache
+// files too.
+bool FlushInjected(int fd);
 
 // The system's page size: protection and committed-memory questions are asked per page.
 uintptr_t PageSize();

@@ -1,6 +1,7 @@
 // Modules and files on Windows: module file names, thread notifications, the log's
-// write-only file, whole-file reads and archives read in place. Files are opened with read,
-// write and delete sharing, except archives, which only others' reads may share.
+// write-only file, files replaced whole, whole-file reads and archives read in place. Files
+// are read with read, write and delete sharing; archives and the log share only others'
+// reads, and a replacement file is not shared at all.
 // A null file handle is "no file": every call on it does nothing.
 #include "platform/Platform.h"
 #include "platform/win32/Win32.h"
@@ -28,9 +29,27 @@ void DisableThreadNotifications(ModuleHandle module) {
     DisableThreadLibraryCalls(static_cast<HMODULE>(module));
 }
 
-FileHandle CreateFileAlways(const std::u16string& path) {
-    return FromWin32(CreateFileW(Win32::Wide(path), GENERIC_WRITE, kShareAll, nullptr,
+FileHandle CreateLogFile(const std::u16string& path) {
+    // The sharing check comes before CREATE_ALWAYS truncates, so a log another copy holds
+    // is refused whole.
+    return FromWin32(CreateFileW(Win32::Wide(path), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileHandle CreateReplacementFile(const std::u16string& path, uint32_t& error) {
+    error = 0;
+    HANDLE file = CreateFileW(Win32::Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return nullptr;
+    }
+    return file;
+}
+
+bool MoveFileOver(const std::u16string& from, const std::u16string& to) {
+    return MoveFileExW(Win32::Wide(from), Win32::Wide(to),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void WriteFile(FileHandle file, const void* data, uint32_t size) {
@@ -39,8 +58,8 @@ void WriteFile(FileHandle file, const void* data, uint32_t size) {
     ::WriteFile(file, data, size, &written, nullptr);
 }
 
-void FlushFile(FileHandle file) {
-    if (file != nullptr) FlushFileBuffers(file);
+bool FlushFile(FileHandle file) {
+    return file != nullptr && FlushFileBuffers(file) != 0;
 }
 
 void CloseFile(FileHandle file) {

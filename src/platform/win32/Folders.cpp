@@ -1,4 +1,4 @@
-// Folders and error texts on Windows: GetFileAttributesW, CreateDirectoryW,
+// Folders, links and error texts on Windows: GetFileAttributesW, CreateDirectoryW,
 // FindFirstFileW/FindNextFileW, DeleteFileW, RemoveDirectoryW and FormatMessageW.
 #include "platform/Platform.h"
 #include "platform/win32/Win32.h"
@@ -9,6 +9,28 @@ PathKind QueryPath(const std::u16string& path) {
     const DWORD attributes = GetFileAttributesW(Win32::Wide(path));
     if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+}
+
+namespace {
+
+// Symbolic links and junctions are name surrogates; other reparse points (cloud placeholders,
+// deduplicated files) are the files they stand for.
+constexpr DWORD kNameSurrogateBit = 0x20000000;
+
+bool IsLinkEntry(const WIN32_FIND_DATAW& found) {
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (found.dwReserved0 & kNameSurrogateBit) != 0;
+}
+
+}  // namespace
+
+bool IsLink(const std::u16string& path) {
+    // FindFirstFileW reports the entry itself, with its reparse tag, and follows nothing.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Win32::Wide(path), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return IsLinkEntry(found);
 }
 
 bool CreateFolder(const std::u16string& path, uint32_t& error) {
@@ -35,7 +57,7 @@ bool ListFolder(const std::u16string& path, std::vector<FolderEntry>& entries, u
         const DWORD attributes = found.dwFileAttributes;
         const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const bool isDevice = (attributes & FILE_ATTRIBUTE_DEVICE) != 0;
-        entries.push_back({name, isFolder, !isFolder && !isDevice});
+        entries.push_back({name, isFolder, !isFolder && !isDevice, IsLinkEntry(found)});
     } while (FindNextFileW(search, &found));
     FindClose(search);
     error = 0;
@@ -52,6 +74,18 @@ bool RemoveFile(const std::u16string& path) {
 
 bool RemoveFolder(const std::u16string& path) {
     return RemoveDirectoryW(Win32::Wide(path)) != 0;
+}
+
+bool RemoveLink(const std::u16string& path) {
+    // Both calls remove a link itself, never what it leads to; no attribute is changed first,
+    // since that could reach through the link.
+    if (!IsLink(path)) return false;
+    const DWORD attributes = GetFileAttributesW(Win32::Wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return RemoveDirectoryW(Win32::Wide(path)) != 0;
+    }
+    return DeleteFileW(Win32::Wide(path)) != 0;
 }
 
 std::string ErrorMessage(uint32_t code) {
