@@ -3,7 +3,7 @@
 Usage: ModTestArchives.py <output folder> <role>=<library file>...
 Each archive holds a mod.json and, unless the mod is files-only, the entry it names. The roles
 are the test mod libraries the build made (ok, fails, newer, odd, no_shutdown, dependent,
-unresolved); a few entries are bytes written here instead. ModLoadTests.cpp and
+unresolved, allocating); a few entries are bytes written here instead. ModLoadTests.cpp and
 LoadPhaseTests.cpp expect exactly these archives.
 """
 
@@ -31,6 +31,7 @@ def manifest(mod_id, entry=True, capabilities=None, requires=None):
 # role whose stored CRC is wrong, so that any read of it fails.
 ARCHIVES = [
     ("alpha", {}, "ok"),
+    ("allocates_in_load", {}, "allocating"),
     ("beta", {}, "ok"),
     ("gamma", {}, "ok"),
     ("starter", {"capabilities": ["launcher"]}, "ok"),
