@@ -2,8 +2,12 @@
 // it counts allocations down to the ones that are to throw.
 #include "FailingAllocator.h"
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -13,9 +17,28 @@ std::atomic<unsigned> g_countdown{0};
 // How many throw in a row once the countdown reaches them.
 std::atomic<unsigned> g_toFail{0};
 std::atomic<unsigned> g_failures{0};
+std::atomic<const char*> g_exempt{nullptr};
+
+// Whether a caller up the stack lies in the exempt library. The walk and the lookups use
+// malloc, never operator new.
+bool FromExemptLibrary() {
+    const char* exempt = g_exempt.load();
+    if (exempt == nullptr) return false;
+    void* frames[16];
+    const int count = backtrace(frames, 16);
+    for (int i = 1; i < count; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[i], &info) != 0 && info.dli_fname != nullptr &&
+            std::strstr(info.dli_fname, exempt) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool ShouldFail() {
     if (g_toFail.load() == 0) return false;
+    if (FromExemptLibrary()) return false;
     if (g_countdown.load() > 1) {
         --g_countdown;
         return false;
@@ -37,6 +60,7 @@ void* Allocate(std::size_t size) {
 namespace FailingAllocator {
 
 void FailAt(unsigned nth, unsigned count) {
+    g_failures = 0;
     g_countdown = nth == 0 ? 1 : nth;
     g_toFail = count;
 }
@@ -47,6 +71,8 @@ void Disarm() {
 }
 
 unsigned Failures() { return g_failures.load(); }
+
+void Exempt(const char* libraryName) { g_exempt = libraryName; }
 
 }  // namespace FailingAllocator
 

@@ -12,8 +12,13 @@ namespace FailingAllocator {
 // allocator is disarmed again once they have.
 void FailAt(unsigned nth, unsigned count = 1);
 void Disarm();
-// Allocations that were made to throw, since the program started.
+// Allocations that were made to throw since the last FailAt.
 unsigned Failures();
+
+// While armed, allocations made from inside a library whose file name contains this text
+// neither fail nor count; null exempts nothing. For the test build's platform layer, which
+// allocates where the Windows calls it stands for do not.
+void Exempt(const char* libraryName);
 
 }  // namespace FailingAllocator
 

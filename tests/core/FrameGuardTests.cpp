@@ -31,7 +31,7 @@ enum class Allocator { None, Callback, Update, PostUpdate };
 Allocator g_allocating = Allocator::None;
 std::vector<char> g_kept;
 void AllocateIf(Allocator who) {
-    if (g_allocating == who) g_kept.assign(64, 'x');
+    if (g_allocating == who) g_kept = std::vector<char>(64, 'x');
 }
 
 void CallbackA() {

@@ -17,7 +17,7 @@ namespace {
 
 // Something that allocates and that the compiler may not leave out.
 std::vector<char> g_kept;
-void Allocate() { g_kept.assign(64, 'x'); }
+void Allocate() { g_kept = std::vector<char>(64, 'x'); }
 
 class GuardTest : public ModFixture {
 protected:

@@ -26,9 +26,8 @@ TEST_F(LoadGuardTest, AnAllocationThatFailsMidLoadCostsThatModOnly) {
     const size_t booted = Lines().size();
 
     Standin::LoadingScreen::Show(image);
-    const unsigned failures = FailingAllocator::Failures();
     const ProbeResult result = RegisterMenus();
-    EXPECT_EQ(FailingAllocator::Failures(), failures + 1) << "the mod armed one failure";
+    EXPECT_EQ(FailingAllocator::Failures(), 1u) << "the mod armed one failure, and it failed";
     EXPECT_EQ(result.stackLeft, 8u) << "the game's routine ran as if called directly";
 
     EXPECT_EQ(LinesFrom(booted),
