@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/Guard.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 #include "platform/Platform.h"
@@ -29,7 +30,11 @@ int SetError(ModHandle* handle, ApiError code, const char* format, ...) {
     const int written = std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
     handle->lastErrorCode = code;
-    handle->lastErrorText = written < 0 ? "" : text;
+    // Without memory for the text the code still tells, and no older text is left beside it.
+    handle->lastErrorText.clear();
+    if (written > 0) {
+        Guard::Run("the text of a mod's last error", [&] { handle->lastErrorText = text; });
+    }
     return 0;
 }
 
@@ -40,14 +45,18 @@ void ClearError(ModHandle* handle) {
 }
 
 void OXEL_CALL Release(ModHandle* handle, uint32_t id) {
-    if (!ModHandle::IsValid(handle)) return;
-    ClearError(handle);
-    ReleaseList::Release(handle->releases, id);
+    Guard::Run("a mod's call of Release", [&] {
+        if (!ModHandle::IsValid(handle)) return;
+        ClearError(handle);
+        ReleaseList::Release(handle->releases, id);
+    });
 }
 
 void OXEL_CALL ReleaseKeepError(ModHandle* handle, uint32_t id) {
-    if (!ModHandle::IsValid(handle)) return;
-    ReleaseList::Release(handle->releases, id);
+    Guard::Run("a mod's call of Release", [&] {
+        if (!ModHandle::IsValid(handle)) return;
+        ReleaseList::Release(handle->releases, id);
+    });
 }
 
 }  // namespace Api

@@ -15,8 +15,9 @@ namespace Api {
 bool IsCommitted(const void* address, size_t length);
 
 // Stores the code and the formatted message (at most 511 characters; "" when the format
-// fails) on a valid handle; a null format or an invalid handle stores nothing. Always 0, so a
-// failing operation may end with `return Api::SetError(...)`.
+// fails, or when there is no memory to keep it) on a valid handle; a null format or an
+// invalid handle stores nothing. Never throws. Always 0, so a failing operation may end with
+// `return Api::SetError(...)`.
 int SetError(ModHandle* handle, ApiError code, const char* format, ...)
     __attribute__((format(gnu_printf, 3, 4)));
 // Code 0 and an empty text: what each operation that follows the convention does first.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Api.h"
+#include "core/Guard.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
@@ -34,65 +35,86 @@ int LevelOf(int level) {
 
 namespace CoreOperations {
 
+// Each is a way in from a mod: guarded, answering "" or 0 (or nothing) when it throws.
+
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
-    if (!Readable(handle, text)) {
-        Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
-        return;
-    }
-    Log::Write(LevelOf(level), "[%s] %s", handle->id.c_str(), text);
+    Guard::Run("a mod's call of Log", [&] {
+        if (!Readable(handle, text)) {
+            Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
+            return;
+        }
+        Log::Write(LevelOf(level), "[%s] %s", handle->id.c_str(), text);
+    });
 }
 
 const char* OXEL_CALL GetModId(ModHandle* handle) {
-    return ModHandle::IsValid(handle) ? handle->id.c_str() : "";
+    return Guard::Run("a mod's call of GetModId", "", [&] {
+        return ModHandle::IsValid(handle) ? handle->id.c_str() : "";
+    });
 }
 
 const char* OXEL_CALL GetModVersion(ModHandle* handle) {
-    return ModHandle::IsValid(handle) ? handle->version.c_str() : "";
+    return Guard::Run("a mod's call of GetModVersion", "", [&] {
+        return ModHandle::IsValid(handle) ? handle->version.c_str() : "";
+    });
 }
 
 const char* OXEL_CALL GetLoaderVersion() {
-    return Version::kLoader;
+    return Guard::Run("a mod's call of GetLoaderVersion", "", [] { return Version::kLoader; });
 }
 
 const char* OXEL_CALL GetLoaderDirectory() {
-    static std::string folder;
-    static bool converted = false;
-    if (!converted && Paths::Ready()) {
-        folder = Text::Utf8FromWide(Paths::LoaderFolder());
-        converted = true;
-    }
-    return folder.c_str();
+    return Guard::Run("a mod's call of GetLoaderDirectory", "", [] {
+        static std::string folder;
+        static bool converted = false;
+        // Not marked converted until the text is whole, so a call that ran out of memory is
+        // tried again by the next.
+        if (!converted && Paths::Ready()) {
+            folder = Text::Utf8FromWide(Paths::LoaderFolder());
+            converted = true;
+        }
+        return folder.c_str();
+    });
 }
 
 void* OXEL_CALL GetHostModule() {
-    if (!HostModule::Done()) return nullptr;
-    return reinterpret_cast<void*>(HostModule::kPreferredBase +
-                                   static_cast<uintptr_t>(HostModule::Delta()));
+    return Guard::Run("a mod's call of GetHostModule", nullptr, []() -> void* {
+        if (!HostModule::Done()) return nullptr;
+        return reinterpret_cast<void*>(HostModule::kPreferredBase +
+                                       static_cast<uintptr_t>(HostModule::Delta()));
+    });
 }
 
 int OXEL_CALL GetApiVersion() {
-    return Version::kModApi;
+    return Guard::Run("a mod's call of GetApiVersion", Version::kModApi,
+                      [] { return Version::kModApi; });
 }
 
 const char* OXEL_CALL GetLastErrorText(ModHandle* handle) {
-    return ModHandle::IsValid(handle) ? handle->lastErrorText.c_str() : "";
+    return Guard::Run("a mod's call of GetLastErrorText", "", [&] {
+        return ModHandle::IsValid(handle) ? handle->lastErrorText.c_str() : "";
+    });
 }
 
 int OXEL_CALL GetLastErrorCode(ModHandle* handle) {
-    return ModHandle::IsValid(handle) ? handle->lastErrorCode : 0;
+    return Guard::Run("a mod's call of GetLastErrorCode", 0, [&] {
+        return ModHandle::IsValid(handle) ? handle->lastErrorCode : 0;
+    });
 }
 
 void OXEL_CALL Fatal(ModHandle* handle, const char* text) {
-    if (!Readable(handle, text)) {
-        Log::Write(LogLevel::Error, "A mod called Fatal with an invalid handle or message");
-        return;
-    }
-    Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), text);
-    if (!HostModule::Done()) return;
-    const uintptr_t address =
-        kFatalErrorAddress + static_cast<uintptr_t>(HostModule::Delta());
-    if (!Api::IsCommitted(reinterpret_cast<const void*>(address), 1)) return;
-    reinterpret_cast<FatalErrorRoutine>(address)("%s", text);
+    Guard::Run("a mod's call of Fatal", [&] {
+        if (!Readable(handle, text)) {
+            Log::Write(LogLevel::Error, "A mod called Fatal with an invalid handle or message");
+            return;
+        }
+        Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), text);
+        if (!HostModule::Done()) return;
+        const uintptr_t address =
+            kFatalErrorAddress + static_cast<uintptr_t>(HostModule::Delta());
+        if (!Api::IsCommitted(reinterpret_cast<const void*>(address), 1)) return;
+        reinterpret_cast<FatalErrorRoutine>(address)("%s", text);
+    });
 }
 
 }  // namespace CoreOperations

@@ -9,6 +9,7 @@
 #include "core/Api.h"
 #include "core/FrameDispatch.h"
 #include "core/FrameLists.h"
+#include "core/Guard.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
@@ -40,10 +41,11 @@ float ReadFrameTime() {
     return seconds;
 }
 
-// Game code does not keep the stack aligned the way this compiler expects.
+// Game code does not keep the stack aligned the way this compiler expects. The game's own
+// tick runs first and outside the guard: whatever the loader loses, the game's frame happens.
 __attribute__((thiscall, force_align_arg_pointer)) void FrameTickDetour(void* gameObject) {
     if (gameTick != nullptr) gameTick(gameObject);
-    FrameDispatch::Run(&ReadFrameTime);
+    Guard::Run("the loader's work of this frame", [] { FrameDispatch::Run(&ReadFrameTime); });
 }
 
 }  // namespace

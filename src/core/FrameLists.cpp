@@ -2,6 +2,7 @@
 // the walks inline into the pass: the pass runs every frame and must cost little more than
 // the calls it makes. The routine lists are walked in place up to the end they had when the
 // walk began; the update list over a copy, since a mod's OxelUpdate may load or unload mods.
+// Each routine and the updates are guarded apart: one that throws loses its own work only.
 #include "core/FrameLists.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/FrameDispatch.h"
+#include "core/Guard.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ void RunRoutines(const std::vector<Routine>& routines) {
     // Indexed, not iterated: an append during the walk may move the storage. The live size
     // is checked too, so a list emptied by a teardown from inside a routine ends the walk.
     const size_t end = routines.size();
-    for (size_t i = 0; i < end && i < routines.size(); ++i) routines[i]();
+    for (size_t i = 0; i < end && i < routines.size(); ++i) {
+        Guard::Run("a per-frame routine of this frame", [&] { routines[i](); });
+    }
 }
 
 void RunUpdates(const FrameInfo* frame) {
@@ -109,7 +113,7 @@ void Run(FrameTimeReader readFrameTime) {
     frameClock.total += static_cast<double>(frame.frameTime);
     frame.totalTime = frameClock.total;
     frame.frameNumber = frameClock.frames++;
-    RunUpdates(&frame);
+    Guard::Run("the mods' updates of this frame", [&] { RunUpdates(&frame); });
     RunRoutines(postUpdateCallbacks);
 }
 

@@ -19,6 +19,7 @@ enum class Rule {
     // Always given; filled by the first build of the process.
     AlwaysFilledByBuild,
     // Always given, whatever its size word: the size word tells the mod whether it works.
+    // Until the capability's code sets its table, a zeroed one stands in for it.
     Always,
     // Given when installed, and only to a mod that declares exactly "interop".
     WhenDeclaredInterop,
@@ -94,9 +95,17 @@ bool DeclaresInterop(const ModHandle& handle) {
     return false;
 }
 
+// The stand-in for an Always table whose capability has set none: a size word of 0 (not
+// installed) and null slots, as long as the largest such table (the shader table's size word
+// and 17 slots), so a mod that reads a slot anyway reads null, never past the end.
+constexpr size_t kLargestAlwaysTable = 72;
+const uint32_t kNotInstalledTable[kLargestAlwaysTable / sizeof(uint32_t)] = {};
+
 const void* EntryFor(const TableEntry& entry, const ModHandle& handle) {
     const KnownTable& known = Known(entry.offset);
-    if (known.table == nullptr) return nullptr;
+    if (known.table == nullptr) {
+        return entry.rule == Rule::Always ? kNotInstalledTable : nullptr;
+    }
     switch (entry.rule) {
         case Rule::WhenInstalled:
             return SizeWord(known.table) != 0 ? known.table : nullptr;

@@ -10,7 +10,8 @@ struct ModHandle;
 namespace ModApi {
 
 // Makes a capability's interface table known to Build, by the offset of its entry in OxelHost
-// (offsetof(OxelHost, world)); a null table withdraws it. Each capability's code calls this
+// (offsetof(OxelHost, world)); a null table withdraws it (the shader entry, which is always
+// given, then gets a zeroed table again, its size word saying it is not installed). Each capability's code calls this
 // for its own table; whether the table is installed is its size word, read at each Build.
 // fill: for the block-document and mods tables only, which the first Build of the process
 // fills (Build calls it while their size word is 0); null elsewhere. False, and nothing kept,

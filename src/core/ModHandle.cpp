@@ -2,6 +2,8 @@
 // every capability, so they live with the orchestrators (loader/ModLoad.cpp, ModUnload.cpp).
 #include "core/ModHandle.h"
 
+#include <cstdio>
+
 #include "core/Api.h"
 
 ModHandle* ModHandle::New() {
@@ -18,4 +20,8 @@ bool ModHandle::IsValid(const ModHandle* handle) {
     // A mod may pass any value: the tag is read only where memory is there to read.
     if (handle == nullptr || !Api::IsCommitted(handle, sizeof handle->tag)) return false;
     return handle->tag == kModHandleTag;
+}
+
+void ModHandle::CutShortText(char (&text)[kCutShortSize], const Guard::Reason& reason) {
+    std::snprintf(text, sizeof text, "loading it was cut short: %s", reason.text);
 }

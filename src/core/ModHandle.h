@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/OxelHost.h"
+#include "core/Guard.h"
 #include "platform/Platform.h"
 
 struct ModManifest;
@@ -43,8 +44,12 @@ struct ModHandle {
     static void Unload(ModHandle* handle);
     // Brings a switched-on mod up on a handle made by New: its required capabilities, its
     // library scanned and loaded from a transient copy, its OxelHost built, its OxelInit run.
-    // False with the reason; whatever was loaded by then has been unloaded again.
+    // False with the reason; whatever was loaded by then has been unloaded again. Never
+    // throws: an exception on the way is a failure whose reason is CutShortText's.
     static bool Load(ModHandle* handle, const ModManifest& manifest, std::string& error);
+    // "loading it was cut short: <what was thrown>", without allocating.
+    static constexpr size_t kCutShortSize = Guard::Reason::kSize + 32;
+    static void CutShortText(char (&text)[kCutShortSize], const Guard::Reason& reason);
 
     // True for a handle a mod may pass: not null, readable, and tagged.
     static bool IsValid(const ModHandle* handle);

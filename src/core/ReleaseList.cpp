@@ -3,14 +3,16 @@
 // the call.
 #include "core/ReleaseList.h"
 
+#include "core/Guard.h"
 #include "core/ModHandle.h"
 
 namespace ReleaseList {
 
 uint32_t Register(ModHandle& handle, Function function, uint32_t argument) {
-    const uint32_t id = handle.nextReleaseId++;
-    handle.releases.push_back({id, function, argument});
-    return id;
+    return Guard::Run("a mod's registration (its release entry could not be kept)", 0u, [&] {
+        handle.releases.push_back({handle.nextReleaseId, function, argument});
+        return handle.nextReleaseId++;
+    });
 }
 
 bool Release(std::vector<ReleaseEntry>& list, uint32_t id) {
@@ -28,7 +30,11 @@ void ReleaseAll(std::vector<ReleaseEntry>& list) {
     while (!list.empty()) {
         const ReleaseEntry entry = list.back();
         list.pop_back();
-        if (entry.function != nullptr) entry.function(entry.argument);
+        // One release that throws must not keep the others from running.
+        if (entry.function != nullptr) {
+            Guard::Run("a release function of a mod being unloaded",
+                       [&] { entry.function(entry.argument); });
+        }
     }
 }
 

@@ -15,7 +15,9 @@ namespace ReleaseList {
 using Function = void(OXEL_CALL*)(uint32_t argument);
 
 // Appends {the handle's next release id, function, argument}, raises the counter and returns
-// the id used. Ids start at 1 per handle and are never reused while the handle lives.
+// the id used. Ids start at 1 per handle and are never reused while the handle lives. Never
+// throws: 0 when the entry could not be kept (logged), and the caller then withdraws the
+// registration it made.
 uint32_t Register(ModHandle& handle, Function function, uint32_t argument);
 
 // Removes the entry with this id nearest the end of the list, then calls its function (when
@@ -23,7 +25,8 @@ uint32_t Register(ModHandle& handle, Function function, uint32_t argument);
 bool Release(std::vector<ReleaseEntry>& list, uint32_t id);
 
 // The unload step: every entry, from the last to the first, each removed before its call.
-// Entries that a release function registers meanwhile are released in the same pass.
+// Entries that a release function registers meanwhile are released in the same pass. A call
+// that throws is logged and the pass goes on.
 void ReleaseAll(std::vector<ReleaseEntry>& list);
 
 }  // namespace ReleaseList

@@ -6,6 +6,7 @@
 
 #include "core/Availability.h"
 #include "core/FrameHook.h"
+#include "core/Guard.h"
 #include "core/Log.h"
 #include "core/SkipList.h"
 
@@ -38,8 +39,12 @@ const Row (&Table())[kCount] { return kTable; }
 
 void InstallAll() {
     for (const Row& row : kTable) {
-        bool ok = row.alwaysAvailable;
-        if (!ok && !SkipList::Contains(row.name)) ok = row.install != nullptr && row.install();
+        // An install that throws costs its own capability, which then counts as unavailable.
+        const bool ok =
+            row.alwaysAvailable ||
+            Guard::Run("a capability's install (it counts as unavailable)", false, [&] {
+                return !SkipList::Contains(row.name) && row.install != nullptr && row.install();
+            });
         Availability::Set(row.name, ok);
     }
 }

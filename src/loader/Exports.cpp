@@ -3,6 +3,7 @@
 #include "loader/Exports.h"
 
 #include "loader/Boot.h"
+#include "core/Guard.h"
 #include "core/Paths.h"
 #include "loader/Shutdown.h"
 #include "platform/Platform.h"
@@ -16,24 +17,18 @@ int __attribute__((stdcall)) DllMain(void* module, unsigned long reason, void*) 
 }
 
 bool Vestrel_Boot() {
-    try {
-        return Boot::Run();
-    } catch (...) {
-        return false;
-    }
+    return Guard::Run("the rest of the boot", false, [] { return Boot::Run(); });
 }
 
 // The object goes back to the starter unchanged; placing the device hooks on it belongs to
 // the Direct3D 8 capability, which this build does not have yet.
-void* Vestrel_HookD3d8(void* direct3d8) { return direct3d8; }
+void* Vestrel_HookD3d8(void* direct3d8) {
+    return Guard::Run("hooking the game's Direct3D 8 object", direct3d8,
+                      [&] { return direct3d8; });
+}
 
+// The final step runs whatever the teardown lost.
 void Vestrel_Shutdown() {
-    try {
-        Shutdown::Run();
-    } catch (...) {
-    }
-    try {
-        Shutdown::Final();
-    } catch (...) {
-    }
+    Guard::Run("the rest of the teardown", [] { Shutdown::Run(); });
+    Guard::Run("the final step of the teardown", [] { Shutdown::Final(); });
 }

@@ -1,7 +1,8 @@
 // Bringing one mod up: its required capabilities, its library read from the archive, scanned,
 // written to a transient copy and loaded, its OxelHost built and its OxelInit run. Every
 // refusal leaves nothing behind: once the library is loaded a failure goes through the full
-// unload, and OxelShutdown is never called for a mod whose OxelInit did not answer 0.
+// unload, and OxelShutdown is never called for a mod whose OxelInit did not answer 0. An
+// exception on the way is a refusal like the others: what was half-loaded is unloaded.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/Availability.h"
 #include "core/FrameLists.h"
+#include "core/Guard.h"
 #include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
@@ -56,14 +58,7 @@ std::u16string TransientPath(const std::string& id) {
     return Paths::Join(Paths::CacheFolder(), Text::WideFromUtf8(id) + suffix);
 }
 
-}  // namespace
-
-bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string& error) {
-    error.clear();
-    if (handle->module != nullptr) {
-        error = "the mod is already loaded";
-        return false;
-    }
+bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error) {
     if (manifest.entry.empty()) {
         error = "the manifest declares no entry";
         return false;
@@ -110,7 +105,7 @@ bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string
         Platform::FindExport(handle->module, "OxelShutdown"));
     if (init == nullptr || handle->oxelShutdown == nullptr) {
         error = "the DLL does not export both OxelInit and OxelShutdown";
-        Unload(handle);
+        ModHandle::Unload(handle);
         return false;
     }
 
@@ -130,12 +125,33 @@ bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string
         error = InitFailure(result);
         // OxelShutdown belongs to a mod that came up; this one did not.
         handle->oxelShutdown = nullptr;
-        Unload(handle);
+        ModHandle::Unload(handle);
         return false;
     }
+    // Set before anything more can fail, so that an unload from here on calls OxelShutdown.
+    handle->initSucceeded = true;
     const auto update =
         reinterpret_cast<OxelUpdateFunction>(Platform::FindExport(handle->module, "OxelUpdate"));
     if (update != nullptr) UpdateList::Append(handle, update);
-    handle->initSucceeded = true;
     return true;
+}
+
+}  // namespace
+
+bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string& error) {
+    error.clear();
+    // Outside the guard: what it unloads must be this load's, never a mod already up.
+    if (handle->module != nullptr) {
+        Guard::Run("the text of a refused load", [&] { error = "the mod is already loaded"; });
+        return false;
+    }
+    bool loaded = false;
+    Guard::Reason reason;
+    if (Guard::Attempt(reason, [&] { loaded = BringUp(handle, manifest, error); })) return loaded;
+
+    Unload(handle);
+    char text[kCutShortSize];
+    CutShortText(text, reason);
+    Guard::Run("the text of a load cut short", [&] { error = text; });
+    return false;
 }

@@ -1,30 +1,58 @@
 // Unloading one mod. The steps run in a fixed order so that OxelShutdown comes after every
 // registration of the mod was withdrawn and before its library is freed; each step finds
-// nothing to do the second time round.
+// nothing to do the second time round. Each step is guarded on its own: one that throws loses
+// its own work, and the library is still freed and the record still cleared.
 #include "core/FrameLists.h"
+#include "core/Guard.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 #include "platform/Platform.h"
 
+namespace {
+
+struct UnloadStep {
+    // What is lost when the step throws, as the guard's line names it.
+    const char* what;
+    void (*run)(ModHandle& handle);
+};
+
+// Each capability withdraws what the mod registered with it between the update list and the
+// release list, in install order, once it has something to withdraw.
+constexpr UnloadStep kSteps[] = {
+    {"the update list entries of a mod being unloaded",
+     [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    {"the release list of a mod being unloaded",
+     [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
+    {"the OxelShutdown of a mod being unloaded",
+     [](ModHandle& handle) {
+         // Cleared before the call, so that it runs once whatever it does.
+         const OxelShutdownFunction shutdown = handle.initSucceeded ? handle.oxelShutdown
+                                                                    : nullptr;
+         handle.initSucceeded = false;
+         handle.oxelShutdown = nullptr;
+         if (shutdown != nullptr) shutdown();
+     }},
+    {"freeing the library of a mod being unloaded",
+     [](ModHandle& handle) {
+         const Platform::ModuleHandle module = handle.module;
+         handle.module = nullptr;
+         if (module != nullptr) Platform::FreeLibrary(module);
+     }},
+    {"the transient copy of a mod being unloaded",
+     [](ModHandle& handle) { handle.DropTransientCopy(); }},
+    {"clearing the record of a mod being unloaded",
+     [](ModHandle& handle) {
+         handle.id.clear();
+         handle.version.clear();
+         handle.host = OxelHost{};
+     }},
+};
+
+}  // namespace
+
 void ModHandle::Unload(ModHandle* handle) {
     if (handle == nullptr) return;
-    UpdateList::Remove(handle);
-
-    // Each capability withdraws what this mod registered with it here, in install order,
-    // before the release list runs.
-
-    ReleaseList::ReleaseAll(handle->releases);
-
-    if (handle->initSucceeded && handle->oxelShutdown != nullptr) handle->oxelShutdown();
-    handle->initSucceeded = false;
-    handle->oxelShutdown = nullptr;
-    if (handle->module != nullptr) {
-        Platform::FreeLibrary(handle->module);
-        handle->module = nullptr;
+    for (const UnloadStep& step : kSteps) {
+        Guard::Run(step.what, [&] { step.run(*handle); });
     }
-    handle->DropTransientCopy();
-
-    handle->id.clear();
-    handle->version.clear();
-    handle->host = OxelHost{};
 }

@@ -1,9 +1,12 @@
-// The teardown and the final step. Each later step undoes what boot made, in its own order.
+// The teardown and the final step. Each later step undoes what boot made, in its own order,
+// and each is guarded on its own: a step that throws loses its own work, never a hook's
+// removal or the booted flag's clearing that come after it.
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
 #include "loader/Boot.h"
 #include "core/FrameHook.h"
+#include "core/Guard.h"
 #include "core/Log.h"
 #include "modhost/Amsi.h"
 #include "modhost/ModCache.h"
@@ -16,25 +19,36 @@ namespace {
 
 bool finalDone = false;
 
+struct TeardownStep {
+    // What is lost when the step throws, as the guard's line names it.
+    const char* what;
+    void (*run)();
+};
+
+constexpr TeardownStep kSteps[] = {
+    {"the teardown's first line",
+     [] { Log::Write(LogLevel::Info, "Vestrel shutting down"); }},
+    // Mods go first, while everything they registered with is still in place.
+    {"unloading the mods at the teardown", &ModHost::UnloadAll},
+    {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
+    {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
+    {"stopping AMSI", &Amsi::Stop},
+    {"forgetting the mod switches", &ModSwitches::Clear},
+    // The icons the mods interface extracts are removed here, through
+    // ModCache::RemoveExtractedFiles, once it keeps them.
+    {"closing the live marker", &ModCache::CloseLiveMarker},
+    {"emptying the availability list", &Availability::Clear},
+    {"forgetting the discovered mods", &ModDiscovery::Clear},
+    {"clearing the booted flag", &Boot::ClearBooted},
+};
+
 }  // namespace
 
 namespace Shutdown {
 
 void Run() {
     if (!Boot::IsBooted()) return;
-    Log::Write(LogLevel::Info, "Vestrel shutting down");
-    // Mods go first, while everything they registered with is still in place.
-    ModHost::UnloadAll();
-    MenuRegisterAllHook::Uninstall();
-    FrameHook::Uninstall();
-    Amsi::Stop();
-    ModSwitches::Clear();
-    // The icons the mods interface extracts are removed here, through
-    // ModCache::RemoveExtractedFiles, once it keeps them.
-    ModCache::CloseLiveMarker();
-    Availability::Clear();
-    ModDiscovery::Clear();
-    Boot::ClearBooted();
+    for (const TeardownStep& step : kSteps) Guard::Run(step.what, step.run);
 }
 
 bool Finished() { return finalDone; }

@@ -1,9 +1,11 @@
 // One load phase: the switched-on mods with a library that belong to it, each brought up on
-// a new handle and filed as loaded or failed. A mod's failure is its own: it is logged,
-// remembered and counted, and the phase goes on with the next mod.
+// a new handle and filed as loaded or failed. A mod's failure is its own, also when an
+// exception cut its load short: it is counted, remembered and logged, whatever was
+// half-loaded is unloaded, and the phase goes on with the next mod.
 #include <string>
 #include <vector>
 
+#include "core/Guard.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
 #include "modhost/ModHost.h"
@@ -25,11 +27,32 @@ const char* Plural(size_t count) {
     return count == 1 ? "y" : "ies";
 }
 
-}  // namespace
+// A new handle, loaded and filed; a handle that did not come up is deleted and its failure
+// filed, with the exception's reason when one cut the load short.
+void LoadOne(const ModManifest& manifest) {
+    ModHandle* handle = nullptr;
+    bool filed = false;
+    std::string error;
+    Guard::Reason reason;
+    const bool ran = Guard::Attempt(reason, [&] {
+        handle = ModHandle::New();
+        if (ModHandle::Load(handle, manifest, error)) {
+            ModHost::FileLoaded(handle);
+            filed = true;
+        }
+    });
+    if (filed) return;
 
-namespace ModHost {
+    // A handle that loaded but could not be filed goes too: nothing stays mapped unowned.
+    ModHandle::Delete(handle);
+    char cutShort[ModHandle::kCutShortSize];
+    ModHandle::CutShortText(cutShort, reason);
+    const char* text = ran ? error.c_str() : cutShort;
+    ModHost::FileFailure(manifest.id, text);
+    Log::Write(LogLevel::Error, "'%s' was not loaded: %s", manifest.id.c_str(), text);
+}
 
-void LoadPhase(const std::vector<ModManifest>& manifests, int phase, void (*callback)()) {
+void RunPhase(const std::vector<ModManifest>& manifests, int phase, void (*callback)()) {
     std::vector<const ModManifest*> selected;
     for (const ModManifest& manifest : manifests) {
         if (BelongsTo(manifest, phase)) selected.push_back(&manifest);
@@ -39,27 +62,28 @@ void LoadPhase(const std::vector<ModManifest>& manifests, int phase, void (*call
     Log::Separator();
     Log::Write(LogLevel::Info, "Loading %zu mod librar%s %s", selected.size(),
                Plural(selected.size()),
-               phase == kBeforeLauncher ? "before the launcher" : "on the loading screen");
+               phase == ModHost::kBeforeLauncher ? "before the launcher"
+                                                 : "on the loading screen");
     for (const ModManifest* manifest : selected) {
-        ModHandle* handle = ModHandle::New();
-        std::string error;
-        if (ModHandle::Load(handle, *manifest, error)) {
-            FileLoaded(handle);
-        } else {
-            Log::Write(LogLevel::Error, "'%s' was not loaded: %s", manifest->id.c_str(),
-                       error.c_str());
-            FileFailure(manifest->id, error);
-            ModHandle::Delete(handle);
-        }
+        Guard::Run("the outcome of a mod's load", [&] { LoadOne(*manifest); });
         if (callback != nullptr) callback();
     }
 
     // Totals of both phases so far.
-    const size_t loaded = Loaded().size();
-    const size_t attempted = loaded + FailureCount();
+    const size_t loaded = ModHost::Loaded().size();
+    const size_t attempted = loaded + ModHost::FailureCount();
     Log::Write(LogLevel::Info, "%zu of %zu mod librar%s loaded", loaded, attempted,
                Plural(attempted));
     Log::Separator();
+}
+
+}  // namespace
+
+namespace ModHost {
+
+void LoadPhase(const std::vector<ModManifest>& manifests, int phase, void (*callback)()) {
+    Guard::Run("a load phase (the mods it had not reached stay unloaded)",
+               [&] { RunPhase(manifests, phase, callback); });
 }
 
 }  // namespace ModHost

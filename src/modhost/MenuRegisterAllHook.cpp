@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/Api.h"
+#include "core/Guard.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
@@ -28,12 +29,13 @@ Hook menuRegisterAllHook;
 // The game's routine as it was; the thunk jumps here.
 void* gameRoutine = nullptr;
 
-// Called by the thunk: phase 1 (once), then the address to go on to. Game code does not keep
-// the stack aligned the way this compiler expects.
+// Called by the thunk: phase 1 (once), then the address to go on to, which the game's
+// routine needs whatever phase 1 lost. Game code does not keep the stack aligned the way this
+// compiler expects.
 __attribute__((used, cdecl, force_align_arg_pointer)) void* EnterMenuRegisterAll() asm(
     "vestrel_enter_menu_register_all");
 void* EnterMenuRegisterAll() {
-    LoadingScreen::LoadMods();
+    Guard::Run("the mod loads on the loading screen", [] { LoadingScreen::LoadMods(); });
     return gameRoutine;
 }
 

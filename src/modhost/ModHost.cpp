@@ -2,6 +2,7 @@
 // they are filed until shutdown (or live switching) takes them out again.
 #include "modhost/ModHost.h"
 
+#include "core/Guard.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
 
@@ -39,22 +40,33 @@ const std::string& FailureText(const std::string& id) {
 }
 
 void FileLoaded(ModHandle* handle) {
-    Host().loadedIds.insert(handle->id);
-    Host().loaded.push_back(handle);
+    State& host = Host();
+    // Room first, so that once the id is in, appending the handle cannot fail.
+    if (host.loaded.size() == host.loaded.capacity()) {
+        host.loaded.reserve(2 * host.loaded.size() + 1);
+    }
+    host.loadedIds.insert(handle->id);
+    host.loaded.push_back(handle);
 }
 
-void FileFailure(const std::string& id, const std::string& text) {
-    Host().failures[id] = text;
+void FileFailure(const std::string& id, const char* text) {
+    // Counted even when there is no memory left to keep the text.
     ++Host().failureCount;
+    Guard::Run("the text of a mod's load failure",
+               [&] { Host().failures[id] = text != nullptr ? text : ""; });
 }
 
 void UnloadAll() {
     State& host = Host();
     if (!host.loaded.empty()) {
         const size_t count = host.loaded.size();
-        Log::Write(LogLevel::Info, "Unloading %zu mod librar%s", count, count == 1 ? "y" : "ies");
+        // A line that cannot be written must not keep the libraries mapped.
+        Guard::Run("the line announcing the unloads", [&] {
+            Log::Write(LogLevel::Info, "Unloading %zu mod librar%s", count,
+                       count == 1 ? "y" : "ies");
+        });
         // Last loaded first: a mod that came up after another may still use what that one
-        // registered until its own OxelShutdown has run.
+        // registered until its own OxelShutdown has run. Deleting never throws.
         while (!host.loaded.empty()) {
             ModHandle* handle = host.loaded.back();
             host.loaded.pop_back();

@@ -34,10 +34,11 @@ bool IsLoaded(const std::string& id);
 const std::string& FailureText(const std::string& id);
 
 // A handle whose load succeeded: its id joins the loaded ids, the handle is appended and
-// owned from now on.
+// owned from now on. When that throws, nothing was filed and the caller still owns it.
 void FileLoaded(ModHandle* handle);
-// A load that failed: the text is kept under the id and the count raised.
-void FileFailure(const std::string& id, const std::string& text);
+// A load that failed: the count raised and the text kept under the id. Never throws; the
+// count is raised even when the text cannot be kept.
+void FileFailure(const std::string& id, const char* text);
 
 // Loads the switched-on mods with a library that belong to the phase, in list order, and
 // logs the summary. callback, when given, runs after every attempt. Nothing is logged when

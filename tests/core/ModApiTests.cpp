@@ -40,6 +40,16 @@ const void* Entry(const ModHandle* handle, size_t offset) {
 
 class ModApiTest : public ModFixture {
 protected:
+    // The stand-in shader table: a size word of 0 and the table's 17 slots, all null.
+    static void ExpectZeroedShaderTable(const ModHandle* handle) {
+        const auto* words = static_cast<const uint32_t*>(Entry(handle, offsetof(OxelHost, shader)));
+        ASSERT_NE(words, nullptr) << "the shader entry is always given";
+        for (size_t word = 0; word < kShaderTableSize / sizeof(uint32_t); ++word) {
+            EXPECT_EQ(words[word], 0u) << "word " << word;
+        }
+    }
+    static constexpr size_t kShaderTableSize = 72;
+
     void TearDown() override {
         for (size_t offset : used) ModApi::SetTable(offset, nullptr);
         ModFixture::TearDown();
@@ -73,8 +83,9 @@ TEST_F(ModApiTest, RecordHoldsItsSizeVersionHandleAndCoreOperations) {
     EXPECT_EQ(host.GetLastErrorText, &CoreOperations::GetLastErrorText);
     EXPECT_EQ(host.GetLastErrorCode, &CoreOperations::GetLastErrorCode);
     EXPECT_EQ(host.Fatal, &CoreOperations::Fatal);
-    // No capability has a table in this program.
-    for (size_t offset = offsetof(OxelHost, launcher); offset < sizeof(OxelHost);
+    // No capability has a table in this program: every entry is null but the shader's, which
+    // is always given, zeroed, so a mod that reads its size word learns it is not installed.
+    for (size_t offset = offsetof(OxelHost, launcher); offset < offsetof(OxelHost, shader);
          offset += sizeof(void*)) {
         if (offset == offsetof(OxelHost, GetLastErrorText) ||
             offset == offsetof(OxelHost, GetLastErrorCode) ||
@@ -83,6 +94,20 @@ TEST_F(ModApiTest, RecordHoldsItsSizeVersionHandleAndCoreOperations) {
         }
         EXPECT_EQ(Entry(handle, offset), nullptr) << "offset " << offset;
     }
+    ExpectZeroedShaderTable(handle);
+}
+
+TEST_F(ModApiTest, AShaderTableWithdrawnLeavesTheZeroedOneInItsPlace) {
+    TestTable shader{kInstalled, {&g_mods, &g_mods}};
+    Provide(offsetof(OxelHost, shader), &shader);
+    ModHandle* before = NewHandle("before");
+    ModApi::Build(before);
+    EXPECT_EQ(Entry(before, offsetof(OxelHost, shader)), &shader);
+
+    ModApi::SetTable(offsetof(OxelHost, shader), nullptr);
+    ModHandle* after = NewHandle("after");
+    ModApi::Build(after);
+    ExpectZeroedShaderTable(after);
 }
 
 TEST_F(ModApiTest, OnlyTableEntriesTakeATable) {

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "GameAddresses.h"
 #include "LoaderSession.h"
+#include "MappedFiles.h"
 #include "LoadingRoutines.h"
 #include "MenuRoutines.h"
 #include "standin/RoutineProbe.h"
@@ -120,14 +120,7 @@ protected:
     }
 
     // Whether the process still maps a file of this name: a library not freed.
-    static bool Mapped(const std::string& name) {
-        std::ifstream maps("/proc/self/maps");
-        std::string line;
-        while (std::getline(maps, line)) {
-            if (line.find("/" + name) != std::string::npos) return true;
-        }
-        return false;
-    }
+    static bool Mapped(const std::string& name) { return MapsFileNamed(name); }
 
     uint32_t RecordAddress() const {
         return static_cast<uint32_t>(image.Address(Standin::kCurrentDialogAddress));

@@ -3,8 +3,8 @@
 Usage: ModTestArchives.py <output folder> <role>=<library file>...
 Each archive holds a mod.json and, unless the mod is files-only, the entry it names. The roles
 are the test mod libraries the build made (ok, fails, newer, odd, no_shutdown, dependent,
-unresolved, bar_mover); a few entries are bytes written here instead. The mod host's tests
-expect exactly these archives.
+unresolved, bar_mover, allocating); a few entries are bytes written here instead. The mod host's
+tests expect exactly these archives.
 """
 
 import json
@@ -31,6 +31,7 @@ def manifest(mod_id, entry=True, capabilities=None, requires=None):
 # role whose stored CRC is wrong, so that any read of it fails.
 ARCHIVES = [
     ("alpha", {}, "ok"),
+    ("allocates_in_load", {}, "allocating"),
     ("beta", {}, "ok"),
     ("gamma", {}, "ok"),
     ("starter", {"capabilities": ["launcher"]}, "ok"),

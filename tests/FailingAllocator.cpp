@@ -1,0 +1,88 @@
+// The replacement of the global allocation functions. Disarmed it is malloc and free; armed,
+// it counts allocations down to the ones that are to throw.
+#include "FailingAllocator.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Allocations still to pass before the first that throws; 0 while disarmed.
+std::atomic<unsigned> g_countdown{0};
+// How many throw in a row once the countdown reaches them.
+std::atomic<unsigned> g_toFail{0};
+std::atomic<unsigned> g_failures{0};
+std::atomic<const char*> g_exempt{nullptr};
+
+// Whether a caller up the stack lies in the exempt library. The walk and the lookups use
+// malloc, never operator new.
+bool FromExemptLibrary() {
+    const char* exempt = g_exempt.load();
+    if (exempt == nullptr) return false;
+    void* frames[16];
+    const int count = backtrace(frames, 16);
+    for (int i = 1; i < count; ++i) {
+        Dl_info info{};
+        if (dladdr(frames[i], &info) != 0 && info.dli_fname != nullptr &&
+            std::strstr(info.dli_fname, exempt) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ShouldFail() {
+    if (g_toFail.load() == 0) return false;
+    if (FromExemptLibrary()) return false;
+    if (g_countdown.load() > 1) {
+        --g_countdown;
+        return false;
+    }
+    --g_toFail;
+    ++g_failures;
+    return true;
+}
+
+void* Allocate(std::size_t size) {
+    if (ShouldFail()) throw std::bad_alloc();
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+}  // namespace
+
+namespace FailingAllocator {
+
+void FailAt(unsigned nth, unsigned count) {
+    g_failures = 0;
+    g_countdown = nth == 0 ? 1 : nth;
+    g_toFail = count;
+}
+
+void Disarm() {
+    g_toFail = 0;
+    g_countdown = 0;
+}
+
+unsigned Failures() { return g_failures.load(); }
+
+void Exempt(const char* libraryName) { g_exempt = libraryName; }
+
+}  // namespace FailingAllocator
+
+extern "C" __attribute__((visibility("default"))) void VestrelTest_FailAllocation(unsigned nth) {
+    FailingAllocator::FailAt(nth);
+}
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
