@@ -5,6 +5,7 @@
 #include "loader/Banner.h"
 #include "loader/Capabilities.h"
 #include "core/GameFunctions.h"
+#include "core/Guard.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -41,20 +42,28 @@ bool Run() {
 
     Banner::Write();
 
-    ModCache::Sweep();
-    Amsi::Start();
-    ModSwitches::Read();
+    // Each step before the game check costs only itself when it throws: the game is still
+    // untouched and the mods may still come up.
+    Guard::Run("the sweep of the mod cache", [] { ModCache::Sweep(); });
+    Guard::Run("the start of the antivirus scan", [] { Amsi::Start(); });
+    Guard::Run("the reading of enabled.cfg", [] { ModSwitches::Read(); });
 
     // A folder that cannot be searched costs the mods, not the boot.
-    if (!ModDiscovery::Discover(Paths::ModsFolder())) {
+    if (!Guard::Run("the search of the mods folder", false,
+                    [] { return ModDiscovery::Discover(Paths::ModsFolder()); })) {
         Log::Write(LogLevel::Error, "Mod discovery failed, no mods will be loaded");
         ModDiscovery::Clear();
     }
-    LoadOrder::Write(ModDiscovery::Manifests(), ModDiscovery::RejectedCount());
+    Guard::Run("the load order's lines", [] {
+        LoadOrder::Write(ModDiscovery::Manifests(), ModDiscovery::RejectedCount());
+    });
 
     // An unknown build is left exactly as it is: nothing is hooked, installed or loaded, and
     // the booted flag stays set so a later call does not try again.
-    if (!HostModule::Check() || !Signatures::ResolveAll() || !GameFunctions::Bind()) {
+    const bool known = Guard::Run("the game check", false, [] {
+        return HostModule::Check() && Signatures::ResolveAll() && GameFunctions::Bind();
+    });
+    if (!known) {
         Log::Write(LogLevel::Error,
                    "This is not the game Vestrel was built for. No mods are loaded and the "
                    "process is left exactly as it was.");
