@@ -29,6 +29,9 @@ protected:
     }
 
     void TearDown() override {
+        // As the real starter does at the end: mods a test left loaded are unloaded, so their
+        // copies (named by this process's id) do not stay mapped into the next test.
+        starter.Shutdown();
         starter.Unload();
         image.Unmap();
         unsetenv("VESTREL_CONSOLE");
