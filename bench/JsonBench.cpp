@@ -1,8 +1,11 @@
 // The JSON reader on generated documents of about 8 MiB each: manifest-like records (objects,
 // arrays, strings with escapes, integers and decimals), a number-heavy table and an
-// escape-heavy text list. Reports MB/s of whole-document parses, and of the number
-// conversion alone beside strtod.
+// escape-heavy text list, each beside RapidJSON's DOM on the same bytes (its default flags,
+// and for the numbers also its full-precision conversion, the one comparable to ours).
+// Reports MB/s of whole-document parses, and of the number conversion alone beside strtod.
+// Run with --benchmark_repetitions so that no single cold pass decides a figure.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -113,19 +116,54 @@ void Parse(benchmark::State& state, const std::string& document) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
 }
 
-void BM_JsonManifestRecords(benchmark::State& state) {
+// The peer: a RapidJSON document built from the text (copied strings, its pool allocator),
+// freed each iteration as ours is.
+template <unsigned kFlags>
+void ParseRapidJson(benchmark::State& state, const std::string& document) {
+    for (auto _ : state) {
+        rapidjson::Document value;
+        value.Parse<kFlags>(document.data(), document.size());
+        if (value.HasParseError()) {
+            state.SkipWithError("RapidJSON refused the document");
+            break;
+        }
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+}
+
+const std::string& ManifestRecordsDocument() {
     static const std::string document = ManifestRecords();
-    Parse(state, document);
+    return document;
 }
 
-void BM_JsonNumberTable(benchmark::State& state) {
+const std::string& NumberTableDocument() {
     static const std::string document = NumberTable();
-    Parse(state, document);
+    return document;
 }
 
-void BM_JsonTextList(benchmark::State& state) {
+const std::string& TextListDocument() {
     static const std::string document = TextList();
-    Parse(state, document);
+    return document;
+}
+
+constexpr unsigned kRapidDefault = rapidjson::kParseDefaultFlags;
+constexpr unsigned kRapidExact = rapidjson::kParseFullPrecisionFlag;
+
+void BM_JsonManifestRecords(benchmark::State& state) { Parse(state, ManifestRecordsDocument()); }
+void BM_RapidJsonManifestRecords(benchmark::State& state) {
+    ParseRapidJson<kRapidDefault>(state, ManifestRecordsDocument());
+}
+void BM_JsonNumberTable(benchmark::State& state) { Parse(state, NumberTableDocument()); }
+void BM_RapidJsonNumberTable(benchmark::State& state) {
+    ParseRapidJson<kRapidDefault>(state, NumberTableDocument());
+}
+void BM_RapidJsonNumberTableFullPrecision(benchmark::State& state) {
+    ParseRapidJson<kRapidExact>(state, NumberTableDocument());
+}
+void BM_JsonTextList(benchmark::State& state) { Parse(state, TextListDocument()); }
+void BM_RapidJsonTextList(benchmark::State& state) {
+    ParseRapidJson<kRapidDefault>(state, TextListDocument());
 }
 
 // The number conversion alone, beside the C library's strtod on the same texts.
@@ -170,8 +208,14 @@ void BM_Strtod(benchmark::State& state) {
 
 BENCHMARK(BM_JsonNumberConvert);
 BENCHMARK(BM_Strtod);
-BENCHMARK(BM_JsonManifestRecords)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonNumberTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonTextList)->Unit(benchmark::kMillisecond);
+// At least 2 s each: a document is parsed a hundred times or more, so the first pass's page
+// faults and cold caches weigh little in the figure.
+BENCHMARK(BM_JsonManifestRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RapidJsonManifestRecords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_JsonNumberTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RapidJsonNumberTable)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RapidJsonNumberTableFullPrecision)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_JsonTextList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RapidJsonTextList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 BENCHMARK_MAIN();

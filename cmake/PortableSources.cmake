@@ -13,6 +13,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/InflateFast.cpp
   src/modhost/JsonNumber.cpp
   src/modhost/JsonReader.cpp
+  src/modhost/JsonValue.cpp
   src/modhost/ModSwitchesText.cpp
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp

@@ -1,5 +1,6 @@
 // Fuzz target of the JSON reader. A failure must be one known reason at an offset inside the
-// input; a success must survive being written out and read again as the same tree. The
+// input; a success must keep its members sorted and findable, and survive being written out
+// and read again as the same tree. The
 // input's leading number, when it has one, must convert exactly as strtod does in the "C"
 // locale the fuzzer runs in.
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "JsonReasons.h"
 #include "modhost/JsonNumber.h"
@@ -15,56 +17,55 @@
 
 namespace {
 
+void WriteText(std::string_view text, std::string& out) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 void Write(const JsonValue& value, std::string& out) {
-    switch (value.type) {
+    switch (value.type()) {
     case JsonValue::kNull: out += "null"; return;
-    case JsonValue::kBool: out += value.boolean ? "true" : "false"; return;
+    case JsonValue::kBool: out += value.Boolean() ? "true" : "false"; return;
     case JsonValue::kNumber: {
         char number[40];
-        if (std::isinf(value.number)) {
-            std::snprintf(number, sizeof number, "%s", value.number < 0 ? "-1e999" : "1e999");
+        if (std::isinf(value.Number())) {
+            std::snprintf(number, sizeof number, "%s", value.Number() < 0 ? "-1e999" : "1e999");
         } else {
-            std::snprintf(number, sizeof number, "%.17g", value.number);
+            std::snprintf(number, sizeof number, "%.17g", value.Number());
         }
         out += number;
         return;
     }
-    case JsonValue::kString:
-        out += '"';
-        for (const char c : value.text) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                out += escape;
-            } else {
-                out += c;
-            }
-        }
-        out += '"';
-        return;
+    case JsonValue::kString: WriteText(value.Text(), out); return;
     case JsonValue::kArray:
         out += '[';
-        for (size_t i = 0; i < value.elements.size(); ++i) {
+        for (size_t i = 0; i < value.Elements().size(); ++i) {
             if (i != 0) out += ',';
-            Write(value.elements[i], out);
+            Write(value.Elements()[i], out);
         }
         out += ']';
         return;
     case JsonValue::kObject: {
         out += '{';
         bool first = true;
-        for (const auto& member : value.members) {
+        for (const JsonMember& member : value.Members()) {
             if (!first) out += ',';
             first = false;
-            JsonValue key;
-            key.type = JsonValue::kString;
-            key.text = member.first;
-            Write(key, out);
+            WriteText(member.key.Text(), out);
             out += ':';
-            Write(member.second, out);
+            Write(member.value, out);
         }
         out += '}';
         return;
@@ -73,25 +74,44 @@ void Write(const JsonValue& value, std::string& out) {
     std::abort();
 }
 
+// The tree's own promises: members strictly ascending by key bytes, each found by its key.
+bool WellFormed(const JsonValue& value) {
+    for (const JsonValue& element : value.Elements()) {
+        if (!WellFormed(element)) return false;
+    }
+    const JsonRange<JsonMember> members = value.Members();
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (members[i].key.type() != JsonValue::kString) return false;
+        if (i > 0 && !(members[i - 1].key.Text() < members[i].key.Text())) return false;
+        if (value.Find(members[i].key.Text()) != &members[i].value) return false;
+        if (!WellFormed(members[i].value)) return false;
+    }
+    return true;
+}
+
 bool Same(const JsonValue& a, const JsonValue& b) {
-    if (a.type != b.type) return false;
-    switch (a.type) {
+    if (a.type() != b.type()) return false;
+    switch (a.type()) {
     case JsonValue::kNull: return true;
-    case JsonValue::kBool: return a.boolean == b.boolean;
-    case JsonValue::kNumber:
-        return std::memcmp(&a.number, &b.number, sizeof a.number) == 0;
-    case JsonValue::kString: return a.text == b.text;
+    case JsonValue::kBool: return a.Boolean() == b.Boolean();
+    case JsonValue::kNumber: {
+        const double x = a.Number(), y = b.Number();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case JsonValue::kString: return a.Text() == b.Text();
     case JsonValue::kArray:
-        if (a.elements.size() != b.elements.size()) return false;
-        for (size_t i = 0; i < a.elements.size(); ++i) {
-            if (!Same(a.elements[i], b.elements[i])) return false;
+        if (a.Elements().size() != b.Elements().size()) return false;
+        for (size_t i = 0; i < a.Elements().size(); ++i) {
+            if (!Same(a.Elements()[i], b.Elements()[i])) return false;
         }
         return true;
     case JsonValue::kObject: {
-        if (a.members.size() != b.members.size()) return false;
-        auto j = b.members.begin();
-        for (auto i = a.members.begin(); i != a.members.end(); ++i, ++j) {
-            if (i->first != j->first || !Same(i->second, j->second)) return false;
+        if (a.Members().size() != b.Members().size()) return false;
+        for (size_t i = 0; i < a.Members().size(); ++i) {
+            if (a.Members()[i].key.Text() != b.Members()[i].key.Text() ||
+                !Same(a.Members()[i].value, b.Members()[i].value)) {
+                return false;
+            }
         }
         return true;
     }
@@ -109,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!JsonReader::ParseDocument(text, value, error)) {
         if (!JsonReasons::Known(error, size)) std::abort();
     } else {
-        if (!error.empty()) std::abort();
+        if (!error.empty() || !WellFormed(value)) std::abort();
         std::string written;
         Write(value, written);
         JsonValue again;

@@ -1,10 +1,11 @@
 // Fuzz target of the manifest validation: mod.json is a stranger's text. A refusal must be
 // one of the known reasons; an acceptance must hold a manifest that keeps every promise the
 // rest of the loader relies on (an id safe to put in file names, API version 1, no empty
-// names in its lists, no mod naming itself).
+// names in its lists and no list past its bound, no mod naming itself).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -26,6 +27,7 @@ const std::set<std::string>& FixedReasons() {
             "'api_version' must be a whole number",
             "'load_after' refers to the mod itself",
             "'conflicts' refers to the mod itself",
+            "the manifest is UTF-16 text; save it as UTF-8",
         };
         for (const char* key : {"id", "name", "version"}) {
             for (const char* tail : {"' is missing", "' must be a string", "' must not be empty"}) {
@@ -38,6 +40,8 @@ const std::set<std::string>& FixedReasons() {
         for (const char* key : {"load_after", "conflicts", "requires", "capabilities"}) {
             set.insert(std::string("'") + key + "' must be an array");
             set.insert(std::string("'") + key + "' must contain non-empty strings");
+            set.insert(std::string("'") + key + "' holds more than " +
+                       std::to_string(Manifest::kMaxListEntries) + " entries");
         }
         return set;
     }();
@@ -62,6 +66,19 @@ bool KnownError(const std::string& error, size_t size) {
                Matches(error, "API version %d is no longer supported, the oldest accepted is %d",
                        version);
     }
+    // The bounds on what a manifest may cost.
+    std::string expected;
+    if (!Manifest::CheckSize(size, expected) && error == expected) return true;
+    char values[80];
+    std::snprintf(values, sizeof values, "the document holds more than %u values at byte ",
+                  static_cast<unsigned>(Manifest::kMaxValues));
+    if (error.compare(0, std::strlen(values), values) == 0) {
+        size_t offset = 0;
+        int consumed = 0;
+        const char* rest = error.c_str() + std::strlen(values);
+        return std::sscanf(rest, "%zu%n", &offset, &consumed) == 1 &&
+               rest[consumed] == '\0' && offset < size;
+    }
     return JsonReasons::Known(error, size);
 }
 
@@ -82,6 +99,7 @@ bool SafeId(const std::string& id) {
 }
 
 bool NonEmpty(const std::vector<std::string>& values) {
+    if (values.size() > Manifest::kMaxListEntries) return false;
     for (const std::string& value : values) {
         if (value.empty()) return false;
     }

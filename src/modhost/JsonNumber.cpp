@@ -272,6 +272,20 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 namespace JsonNumber {
 
+bool ConvertSmall(bool negative, uint64_t digits, int64_t exponent, double& value) {
+    if (digits >= 10000000000000000000ULL) return false;
+    if (digits == 0) {
+        value = Round(negative, 0, 0, false);
+    } else if (exponent >= 0 && exponent <= 27) {
+        value = ScaleUp(negative, digits, exponent);
+    } else if (exponent < 0 && exponent >= -27) {
+        value = ScaleDown(negative, digits, -exponent);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 size_t Convert(const char* text, size_t length, double& value) {
     size_t position = 0;
     const bool negative = length > 0 && text[0] == '-';
@@ -329,11 +343,7 @@ size_t Convert(const char* text, size_t length, double& value) {
     } else if (count <= 19) {
         uint64_t digits = 0;
         for (size_t i = first; i <= last; ++i) digits = digits * 10 + run.At(i);
-        if (exponent >= 0 && exponent <= 27) {
-            value = ScaleUp(negative, digits, exponent);
-        } else if (exponent < 0 && exponent >= -27) {
-            value = ScaleDown(negative, digits, -exponent);
-        } else {
+        if (!ConvertSmall(negative, digits, exponent, value)) {
             value = Exact(negative, run, first, count, exponent);
         }
     } else {

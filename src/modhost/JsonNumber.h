@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace JsonNumber {
 
@@ -13,5 +14,10 @@ namespace JsonNumber {
 // doubles become an infinity of the number's sign, and those below the smallest
 // subnormal a zero of its sign.
 size_t Convert(const char* text, size_t length, double& value);
+
+// digits * 10^exponent with its sign, for the common numbers that need no big integers
+// (digits below 10^19, exponent within 27 of zero): true with the value, as Convert would
+// give it for the same number; false, value untouched, when Convert must do it.
+bool ConvertSmall(bool negative, uint64_t digits, int64_t exponent, double& value);
 
 }  // namespace JsonNumber

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <queue>
 #include <string_view>
 #include <unordered_set>
@@ -146,6 +147,14 @@ bool ReadArchive(const std::u16string& path, std::vector<ModManifest>& list,
         Log::Write(LogLevel::Error, "%s: %s", file.c_str(), error.c_str());
         return false;
     }
+    // The directory's word on the manifest's size is checked before anything is inflated,
+    // so a tiny archive cannot make the loader hold a huge text.
+    const ZipEntry* manifestEntry = archive->Find(kManifestEntry);
+    if (manifestEntry != nullptr && !Manifest::CheckSize(manifestEntry->size, error)) {
+        Log::Write(LogLevel::Error, "%s: %s is invalid: %s", file.c_str(), kManifestEntry,
+                   error.c_str());
+        return false;
+    }
     std::vector<uint8_t> bytes;
     if (!archive->ReadEntry(kManifestEntry, bytes, error)) {
         Log::Write(LogLevel::Error, "%s: %s", file.c_str(), error.c_str());
@@ -175,14 +184,35 @@ bool ReadArchive(const std::u16string& path, std::vector<ModManifest>& list,
         return false;
     }
 
-    Log::Write(LogLevel::Info, "  %s -> %s %s (api %d, %zu file(s))", file.c_str(),
-               manifest.id.c_str(), manifest.version.c_str(), manifest.apiVersion,
-               archive->Entries().size());
     manifest.archivePath = path;
     manifest.archive = std::move(archive);
-    ids.emplace(manifest.id, list.size());
-    list.push_back(std::move(manifest));
+    // The id and the list change together or not at all, should memory run out between.
+    const auto claimed = ids.emplace(manifest.id, list.size()).first;
+    try {
+        list.push_back(std::move(manifest));
+    } catch (...) {
+        ids.erase(claimed);
+        throw;
+    }
+    const ModManifest& accepted = list.back();
+    Log::Write(LogLevel::Info, "  %s -> %s %s (api %d, %zu file(s))", file.c_str(),
+               accepted.id.c_str(), accepted.version.c_str(), accepted.apiVersion,
+               accepted.archive->Entries().size());
     return true;
+}
+
+bool ReadArchiveContained(const std::u16string& path, std::vector<ModManifest>& list,
+                          std::unordered_map<std::string, size_t>& ids) {
+    const char* reason = "the archive could not be read";
+    try {
+        return ReadArchive(path, list, ids);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read the archive";
+    } catch (...) {
+    }
+    // Whatever the archive held is gone with the unwinding; the next one starts afresh.
+    Log::Write(LogLevel::Error, "%s: %s", Utf8(FileName(path)).c_str(), reason);
+    return false;
 }
 
 size_t DropConflicts(std::vector<ModManifest>& list) {
@@ -327,7 +357,7 @@ bool Discover(const std::u16string& folder) {
     std::unordered_map<std::string, size_t> ids;
     size_t rejected = 0;
     for (const std::u16string& path : paths) {
-        if (!ReadArchive(path, list, ids)) ++rejected;
+        if (!ReadArchiveContained(path, list, ids)) ++rejected;
     }
     rejected += DropConflicts(list);
     rejected += OrderByLoadAfter(list);

@@ -34,6 +34,11 @@ bool ArchiveNameLess(const std::u16string& a, const std::u16string& b);
 bool ReadArchive(const std::u16string& path, std::vector<ModManifest>& list,
                  std::unordered_map<std::string, size_t>& ids);
 
+// ReadArchive, where an exception (memory running out above all) costs only this archive:
+// it is logged as the archive's rejection, and the list and ids stay as they were.
+bool ReadArchiveContained(const std::u16string& path, std::vector<ModManifest>& list,
+                          std::unordered_map<std::string, size_t>& ids);
+
 // The two passes after reading, over a list whose ids are unique. Each removes what it
 // rejects, keeps the others in order, and answers how many it removed.
 // Both mods of every declared conflict between installed mods go.

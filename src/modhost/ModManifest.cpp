@@ -5,16 +5,12 @@
 
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "modhost/JsonReader.h"
 
 namespace {
-
-const JsonValue* Member(const JsonValue& object, const char* key) {
-    const auto found = object.members.find(key);
-    return found == object.members.end() ? nullptr : &found->second;
-}
 
 bool IsIdByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
@@ -41,6 +37,17 @@ bool Fail(std::string& error, const std::string& message) {
     return false;
 }
 
+// Notepad's "Unicode" is UTF-16 with a byte-order mark; without one, the first character
+// being ASCII leaves a zero byte beside it. JSON can start with neither, so this only
+// replaces a puzzling reader message with the real cause.
+bool LooksLikeUtf16(const std::string& text) {
+    if (text.size() < 2) return false;
+    const auto first = static_cast<unsigned char>(text[0]);
+    const auto second = static_cast<unsigned char>(text[1]);
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) return true;
+    return (first == 0) != (second == 0);
+}
+
 bool Contains(const std::vector<std::string>& values, const std::string& value) {
     for (const std::string& candidate : values) {
         if (candidate == value) return true;
@@ -61,10 +68,10 @@ bool ToWholeInt32(double number, int32_t& value) {
 }
 
 bool ReadApiVersion(const JsonValue& object, int32_t& version, std::string& error) {
-    const JsonValue* value = Member(object, "api_version");
+    const JsonValue* value = object.Find("api_version");
     if (value == nullptr) return Fail(error, "'api_version' is missing");
-    if (value->type != JsonValue::kNumber) return Fail(error, "'api_version' must be a number");
-    if (!ToWholeInt32(value->number, version)) {
+    if (value->type() != JsonValue::kNumber) return Fail(error, "'api_version' must be a number");
+    if (!ToWholeInt32(value->Number(), version)) {
         return Fail(error, "'api_version' must be a whole number");
     }
     char message[128];
@@ -91,53 +98,73 @@ bool ModManifest::Declares(const std::string& capability) const {
 
 namespace Manifest {
 
+bool CheckSize(uint64_t bytes, std::string& error) {
+    if (bytes <= kMaxTextBytes) return true;
+    char message[128];
+    std::snprintf(message, sizeof message,
+                  "it holds %llu bytes, more than the %u a manifest may hold",
+                  static_cast<unsigned long long>(bytes), static_cast<unsigned>(kMaxTextBytes));
+    return Fail(error, message);
+}
+
 bool ReadRequiredString(const JsonValue& object, const char* key, std::string& field,
                         std::string& error) {
     const std::string quoted = std::string("'") + key + "'";
-    const JsonValue* value = Member(object, key);
+    const JsonValue* value = object.Find(key);
     if (value == nullptr) return Fail(error, quoted + " is missing");
-    if (value->type != JsonValue::kString) return Fail(error, quoted + " must be a string");
-    if (value->text.empty()) return Fail(error, quoted + " must not be empty");
-    field = value->text;
+    if (value->type() != JsonValue::kString) return Fail(error, quoted + " must be a string");
+    if (value->Text().empty()) return Fail(error, quoted + " must not be empty");
+    field = value->Text();
     return true;
 }
 
 bool ReadString(const JsonValue& object, const char* key, std::string& field,
                 std::string& error) {
-    const JsonValue* value = Member(object, key);
+    const JsonValue* value = object.Find(key);
     if (value == nullptr) {
         field.clear();
         return true;
     }
-    if (value->type != JsonValue::kString) {
+    if (value->type() != JsonValue::kString) {
         return Fail(error, std::string("'") + key + "' must be a string");
     }
-    field = value->text;
+    field = value->Text();
     return true;
 }
 
 bool ReadStringArray(const JsonValue& object, const char* key, std::vector<std::string>& values,
                      std::string& error) {
     values.clear();
-    const JsonValue* value = Member(object, key);
+    const JsonValue* value = object.Find(key);
     if (value == nullptr) return true;
-    if (value->type != JsonValue::kArray) {
+    if (value->type() != JsonValue::kArray) {
         return Fail(error, std::string("'") + key + "' must be an array");
     }
-    for (const JsonValue& element : value->elements) {
-        if (element.type != JsonValue::kString || element.text.empty()) {
+    // Every entry may end up in a log line (an id not installed, a conflict), so a list is
+    // refused whole rather than cut.
+    if (value->Elements().size() > kMaxListEntries) {
+        return Fail(error, std::string("'") + key + "' holds more than " +
+                               std::to_string(kMaxListEntries) + " entries");
+    }
+    values.reserve(value->Elements().size());
+    for (const JsonValue& element : value->Elements()) {
+        if (element.type() != JsonValue::kString || element.Text().empty()) {
             values.clear();
             return Fail(error, std::string("'") + key + "' must contain non-empty strings");
         }
-        values.push_back(element.text);
+        values.emplace_back(element.Text());
     }
     return true;
 }
 
 bool Parse(const std::string& text, ModManifest& out, std::string& error) {
+    if (!CheckSize(text.size(), error)) return false;
+    if (LooksLikeUtf16(text)) {
+        return Fail(error, "the manifest is UTF-16 text; save it as UTF-8");
+    }
     JsonValue document;
-    if (!JsonReader::ParseDocument(text, document, error)) return false;
-    if (document.type != JsonValue::kObject) {
+    if (!JsonReader::ParseDocument(text, document, error, kMaxValues)) return false;
+    if (document.type() != JsonValue::kObject) {
         return Fail(error, "the manifest must be a JSON object");
     }
 

@@ -44,7 +44,18 @@ namespace Manifest {
 // The API version this loader provides and the only one it accepts.
 constexpr int32_t kApiVersion = OXEL_API_VERSION;
 
-// Validates the text of mod.json (without a byte-order mark). On success out holds the
+// What one manifest may cost, far above what a real mod.json holds (a few hundred bytes, a
+// few dozen values, a handful of ids a list): a stranger's small archive must not make the
+// loader build a huge tree or write a flood of log lines.
+constexpr uint32_t kMaxTextBytes = 1u << 20;
+constexpr uint32_t kMaxValues = 65536;
+constexpr uint32_t kMaxListEntries = 256;
+
+// False with the reason when a manifest of this many bytes is refused; discovery asks it of
+// the archive's directory before inflating anything.
+bool CheckSize(uint64_t bytes, std::string& error);
+
+// Validates the text of mod.json (without a UTF-8 byte-order mark). On success out holds the
 // manifest's fields (and no archive); on failure out is left as it was and error holds the
 // first reason found.
 bool Parse(const std::string& text, ModManifest& out, std::string& error);
@@ -55,7 +66,8 @@ bool ReadRequiredString(const JsonValue& object, const char* key, std::string& f
 // The member key as a string; absent leaves field empty.
 bool ReadString(const JsonValue& object, const char* key, std::string& field,
                 std::string& error);
-// The member key as an array of non-empty strings; absent leaves values empty.
+// The member key as an array of at most kMaxListEntries non-empty strings; absent leaves
+// values empty.
 bool ReadStringArray(const JsonValue& object, const char* key, std::vector<std::string>& values,
                      std::string& error);
 

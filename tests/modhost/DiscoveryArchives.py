@@ -88,6 +88,27 @@ def conflicts(folder):
     mod(folder, "q.oxel", manifest("q", load_after=["p"]))
 
 
+# The start of many-values.oxel's manifest; its load_after then holds "m" 100,000 times,
+# so the 65,537th value (the one past the bound) starts at len(MANY_PREFIX) + 4 * 65530.
+MANY_PREFIX = b'{"id": "many", "name": "Many", "version": "1.0", "api_version": 1, "load_after": ['
+
+
+def hostile(folder):
+    """Small archives whose manifests would cost a huge tree or a flood of log lines, a
+    UTF-16 manifest, and one archive that memory runs out on while it is read (the test
+    injects that); beside them one good mod."""
+    # Exactly 64 MiB (the most any entry may hold) of one long array, 65 KB deflated:
+    # refused from the directory alone. Its CRC is wrong, so inflating it would show.
+    write_archive(os.path.join(folder, "huge.oxel"),
+                  [Entry("mod.json", b"[" + b"0," * 33554430 + b"0 ]", DEFLATED, crc=0x12345678)])
+    mod(folder, "many-values.oxel", MANY_PREFIX + b",".join([b'"m"'] * 100000) + b"]}")
+    mod(folder, "flood-conflicts.oxel",
+        manifest("flood", conflicts=["c%d" % i for i in range(1000)]))
+    mod(folder, "notepad.oxel", b"\xff\xfe" + manifest("notepad").decode().encode("utf-16-le"))
+    mod(folder, "exhausted.oxel", manifest("exhausted"))
+    mod(folder, "good.oxel", manifest("good", load_after=["many", "flood"]))
+
+
 def not_archives(folder):
     """Only names that are not .oxel archives."""
     with open(os.path.join(folder, "notes.txt"), "w") as out:
@@ -100,7 +121,7 @@ def not_archives(folder):
 def main():
     out = sys.argv[1]
     for name, make in (("good", good), ("bad", bad), ("conflicts", conflicts),
-                       ("not-archives", not_archives)):
+                       ("hostile", hostile), ("not-archives", not_archives)):
         folder = os.path.join(out, name)
         os.makedirs(folder, exist_ok=True)
         for entry in os.listdir(folder):

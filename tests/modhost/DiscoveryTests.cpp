@@ -161,6 +161,41 @@ TEST_F(Discovery, ConflictsAndCyclesAreDroppedAndCountedAsRejected) {
     EXPECT_EQ(OpenArchives(), 2u);
 }
 
+// Small archives that would cost a huge tree, flood the log or stop discovery, beside a
+// good mod: each is named once with its reason, and the good one is ready.
+TEST_F(Discovery, HostileArchivesAreRefusedOnceEachAndTheOthersGoOn) {
+    Install("hostile");
+    PosixControl::FailReadCall(folder.Mods() + "/exhausted.oxel",
+                               PosixControl::ReadCall::OutOfMemory);
+    ASSERT_TRUE(starter.Boot());
+    // many-values.oxel: its load_after opens at byte 82, and "m", takes 4 bytes a value.
+    const std::string pastValues = std::to_string(82 + 4 * 65530);
+    EXPECT_EQ(DiscoveryLines(),
+              ThenLoadOrder(
+                  {
+                      "[INFO ] Found 6 archive(s) in " + Mods(),
+                      "[ERROR] exhausted.oxel: not enough memory to read the archive",
+                      "[ERROR] flood-conflicts.oxel: mod.json is invalid: 'conflicts' holds more "
+                      "than 256 entries",
+                      "[INFO ]   good.oxel -> good 1.0 (api 1, 1 file(s))",
+                      "[ERROR] huge.oxel: mod.json is invalid: it holds 67108864 bytes, more than "
+                      "the 1048576 a manifest may hold",
+                      "[ERROR] many-values.oxel: mod.json is invalid: the document holds more "
+                      "than 65536 values at byte " + pastValues,
+                      "[ERROR] notepad.oxel: mod.json is invalid: the manifest is UTF-16 text; "
+                      "save it as UTF-8",
+                      "[INFO ] 'good' asks to load after 'many', which is not installed",
+                      "[INFO ] 'good' asks to load after 'flood', which is not installed",
+                  },
+                  {"[INFO ]   1. good 1.0  \"Good\""}, "[INFO ] 1 mod(s) ready, 5 rejected"));
+    // Boot went on past discovery to the game check, and the whole log stays small.
+    const std::vector<std::string> lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[INFO ] Resolving game symbols:"),
+              lines.end());
+    EXPECT_LT(LogBytes().size(), 16384u);
+    EXPECT_EQ(OpenArchives(), 1u);
+}
+
 TEST_F(Discovery, AFolderWithoutArchivesLeavesTheListEmpty) {
     Install("not-archives");
     ASSERT_TRUE(starter.Boot());

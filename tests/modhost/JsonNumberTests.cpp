@@ -183,8 +183,8 @@ TEST(JsonNumber, DecimalCommaLocaleChangesNothing) {
     EXPECT_EQ(used, 6u) << chosen;
     EXPECT_EQ(value, 0.25) << chosen;
     ASSERT_TRUE(parsed) << error;
-    EXPECT_EQ(tree.elements[0].number, 0.5);
-    EXPECT_EQ(tree.elements[1].number, 1.25);
+    EXPECT_EQ(tree.Elements()[0].Number(), 0.5);
+    EXPECT_EQ(tree.Elements()[1].Number(), 1.25);
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ TEST(JsonReaderFaults, MessageAndOffset) {
         // Keys compare after their escapes are decoded.
         {"{\"a\":1,\"\\u0061\":2}", "duplicate object key at byte 15"},
         {"{\"k\":{\"a\":1},\"k\":2}", "duplicate object key at byte 16"},
+        // A repeat is the first fault, whatever follows it before the object closes.
+        {"{\"a\":1,\"a\"x}", "duplicate object key at byte 10"},
+        {"{\"a\":1,\"a\":tru}", "duplicate object key at byte 10"},
+        {"{\"a\":1,\"b\":2,\"a\":[1,{\"c\":0", "duplicate object key at byte 16"},
+        {"{\"a\":1,\"a\":{\"b\":1,\"b\":2}}", "duplicate object key at byte 10"},
+        {"{\"a\":{\"b\":1,\"b\":2},\"a\":1}", "duplicate object key at byte 15"},
+        {"[{\"x\":1,\"y\":2,\"x\":3,\"y\":4}]", "duplicate object key at byte 17"},
 
         {"1 2", "trailing data after the top-level value at byte 2"},
         {"{} []", "trailing data after the top-level value at byte 3"},
@@ -137,14 +144,14 @@ TEST(JsonReaderFaults, ZeroByteIsNotSpaceOrEnd) {
     EXPECT_EQ(Outcome(std::string("1\0", 2)), "trailing data after the top-level value at byte 1");
     EXPECT_EQ(Outcome(std::string("\0", 1)), "expected a number at byte 0");
     // Inside a string it is an ordinary byte.
-    EXPECT_EQ(Parse(std::string("\"a\0b\"", 5)).text, std::string("a\0b", 3));
+    EXPECT_EQ(Parse(std::string("\"a\0b\"", 5)).Text(), std::string_view("a\0b", 3));
 }
 
 TEST(JsonReaderNesting, ThirtyThreeLevelsParseAndThirtyFourFail) {
     // The innermost of 33 arrays sits at depth 32.
     JsonValue value = Parse(Nested("[", "]", 33));
     int levels = 1;
-    for (const JsonValue* v = &value; !v->elements.empty(); v = &v->elements[0]) ++levels;
+    for (const JsonValue* v = &value; !v->Elements().empty(); v = &v->Elements()[0]) ++levels;
     EXPECT_EQ(levels, 33);
 
     EXPECT_EQ(Outcome(Nested("[", "]", 34)), "nesting is too deep at byte 33");
@@ -164,13 +171,13 @@ TEST(JsonReaderNesting, DeepDocumentsFailWithoutExhaustingTheStack) {
 }
 
 TEST(JsonReaderValues, Scalars) {
-    EXPECT_EQ(Parse("null").type, JsonValue::kNull);
+    EXPECT_EQ(Parse("null").type(), JsonValue::kNull);
     const JsonValue yes = Parse(" true ");
-    EXPECT_EQ(yes.type, JsonValue::kBool);
-    EXPECT_TRUE(yes.boolean);
+    EXPECT_EQ(yes.type(), JsonValue::kBool);
+    EXPECT_TRUE(yes.Boolean());
     const JsonValue no = Parse("false");
-    EXPECT_EQ(no.type, JsonValue::kBool);
-    EXPECT_FALSE(no.boolean);
+    EXPECT_EQ(no.type(), JsonValue::kBool);
+    EXPECT_FALSE(no.Boolean());
 
     const struct {
         const char* text;
@@ -184,9 +191,9 @@ TEST(JsonReaderValues, Scalars) {
     };
     for (const auto& n : numbers) {
         const JsonValue v = Parse(n.text);
-        EXPECT_EQ(v.type, JsonValue::kNumber) << n.text;
-        EXPECT_EQ(v.number, n.expected) << n.text;
-        EXPECT_EQ(std::signbit(v.number), std::signbit(n.expected)) << n.text;
+        EXPECT_EQ(v.type(), JsonValue::kNumber) << n.text;
+        EXPECT_EQ(v.Number(), n.expected) << n.text;
+        EXPECT_EQ(std::signbit(v.Number()), std::signbit(n.expected)) << n.text;
     }
 }
 
@@ -211,45 +218,49 @@ TEST(JsonReaderValues, StringEscapesBecomeTheirBytes) {
     };
     for (const auto& c : cases) {
         const JsonValue v = Parse(c.text);
-        EXPECT_EQ(v.type, JsonValue::kString) << c.text;
-        EXPECT_EQ(v.text, c.expected) << c.text;
+        EXPECT_EQ(v.type(), JsonValue::kString) << c.text;
+        EXPECT_EQ(v.Text(), c.expected) << c.text;
     }
 }
 
 TEST(JsonReaderValues, ArraysKeepDocumentOrder) {
     const JsonValue v = Parse(" [ 1 ,\"two\",[ ],{\"x\":null}, [true,[false]] ]\r\n");
-    ASSERT_EQ(v.type, JsonValue::kArray);
-    ASSERT_EQ(v.elements.size(), 5u);
-    EXPECT_EQ(v.elements[0].number, 1.0);
-    EXPECT_EQ(v.elements[1].text, "two");
-    EXPECT_EQ(v.elements[2].type, JsonValue::kArray);
-    EXPECT_TRUE(v.elements[2].elements.empty());
-    ASSERT_EQ(v.elements[3].type, JsonValue::kObject);
-    EXPECT_EQ(v.elements[3].members.at("x").type, JsonValue::kNull);
-    ASSERT_EQ(v.elements[4].elements.size(), 2u);
-    EXPECT_TRUE(v.elements[4].elements[0].boolean);
-    ASSERT_EQ(v.elements[4].elements[1].elements.size(), 1u);
-    EXPECT_FALSE(v.elements[4].elements[1].elements[0].boolean);
-    EXPECT_EQ(Parse("[]").elements.size(), 0u);
-    EXPECT_EQ(Parse("{ }").type, JsonValue::kObject);
+    ASSERT_EQ(v.type(), JsonValue::kArray);
+    ASSERT_EQ(v.Elements().size(), 5u);
+    EXPECT_EQ(v.Elements()[0].Number(), 1.0);
+    EXPECT_EQ(v.Elements()[1].Text(), "two");
+    EXPECT_EQ(v.Elements()[2].type(), JsonValue::kArray);
+    EXPECT_TRUE(v.Elements()[2].Elements().empty());
+    ASSERT_EQ(v.Elements()[3].type(), JsonValue::kObject);
+    EXPECT_EQ(v.Elements()[3].Find("x")->type(), JsonValue::kNull);
+    ASSERT_EQ(v.Elements()[4].Elements().size(), 2u);
+    EXPECT_TRUE(v.Elements()[4].Elements()[0].Boolean());
+    ASSERT_EQ(v.Elements()[4].Elements()[1].Elements().size(), 1u);
+    EXPECT_FALSE(v.Elements()[4].Elements()[1].Elements()[0].Boolean());
+    EXPECT_EQ(Parse("[]").Elements().size(), 0u);
+    EXPECT_EQ(Parse("{ }").type(), JsonValue::kObject);
 }
 
 TEST(JsonReaderValues, MembersAreOrderedByKeyBytes) {
     const JsonValue v = Parse(
         "{\"b\":1, \"\\u00e9\":2, \"a\\u0000\":3, \"B\":4, \"\":5, \"a\":6, \"ab\":7,"
         " \"\\uD83D\\uDE00\":8}");
-    ASSERT_EQ(v.type, JsonValue::kObject);
+    ASSERT_EQ(v.type(), JsonValue::kObject);
     // Unsigned byte order: U+00E9 (C3 A9) before U+1F600 (F0 ...), both after ASCII.
     const std::string keys[] = {"", "B", "a", std::string("a\0", 2), "ab", "b",
                                 "\xC3\xA9", "\xF0\x9F\x98\x80"};
     const double values[] = {5, 4, 6, 3, 7, 1, 2, 8};
-    ASSERT_EQ(v.members.size(), 8u);
+    ASSERT_EQ(v.Members().size(), 8u);
     size_t i = 0;
-    for (const auto& member : v.members) {
-        EXPECT_EQ(member.first, keys[i]) << i;
-        EXPECT_EQ(member.second.number, values[i]) << i;
+    for (const JsonMember& member : v.Members()) {
+        EXPECT_EQ(member.key.Text(), keys[i]) << i;
+        EXPECT_EQ(member.value.Number(), values[i]) << i;
+        // Found by its key, also where the key holds a zero byte.
+        EXPECT_EQ(v.Find(keys[i]), &member.value) << i;
         ++i;
     }
+    EXPECT_EQ(v.Find("c"), nullptr);
+    EXPECT_EQ(v.Find(std::string("a\0\0", 3)), nullptr);
 }
 
 TEST(JsonReaderValues, ManifestShapedDocument) {
@@ -261,13 +272,13 @@ TEST(JsonReaderValues, ManifestShapedDocument) {
         "  \"load_after\": [\"base\", \"ui-kit\"],\n"
         "  \"entry\": \"bin/example.dll\"\n"
         "}\n");
-    ASSERT_EQ(v.members.size(), 5u);
-    EXPECT_EQ(v.members.at("id").text, "example.mod");
-    EXPECT_EQ(v.members.at("name").text, "Example \"Mod\"");
-    EXPECT_EQ(v.members.at("api_version").number, 1.0);
-    ASSERT_EQ(v.members.at("load_after").elements.size(), 2u);
-    EXPECT_EQ(v.members.at("load_after").elements[1].text, "ui-kit");
-    EXPECT_EQ(v.members.at("entry").text, "bin/example.dll");
+    ASSERT_EQ(v.Members().size(), 5u);
+    EXPECT_EQ(v.Find("id")->Text(), "example.mod");
+    EXPECT_EQ(v.Find("name")->Text(), "Example \"Mod\"");
+    EXPECT_EQ(v.Find("api_version")->Number(), 1.0);
+    ASSERT_EQ(v.Find("load_after")->Elements().size(), 2u);
+    EXPECT_EQ(v.Find("load_after")->Elements()[1].Text(), "ui-kit");
+    EXPECT_EQ(v.Find("entry")->Text(), "bin/example.dll");
 }
 
 TEST(JsonReaderValues, ParseDocumentStartsFromANewValue) {
@@ -275,12 +286,12 @@ TEST(JsonReaderValues, ParseDocumentStartsFromANewValue) {
     std::string error;
     ASSERT_TRUE(JsonReader::ParseDocument("{\"a\":[1,2]}", value, error));
     ASSERT_TRUE(JsonReader::ParseDocument("[3]", value, error));
-    EXPECT_EQ(value.type, JsonValue::kArray);
-    EXPECT_EQ(value.elements.size(), 1u);
-    EXPECT_TRUE(value.members.empty());
+    EXPECT_EQ(value.type(), JsonValue::kArray);
+    EXPECT_EQ(value.Elements().size(), 1u);
+    EXPECT_TRUE(value.Members().empty());
     ASSERT_TRUE(JsonReader::ParseDocument("\"x\"", value, error));
-    EXPECT_TRUE(value.elements.empty());
-    EXPECT_EQ(value.text, "x");
+    EXPECT_TRUE(value.Elements().empty());
+    EXPECT_EQ(value.Text(), "x");
 }
 
 }  // namespace

@@ -174,6 +174,84 @@ TEST(ManifestParse, RefusesEveryFaultWithItsReasonFirstFaultFirst) {
     }
 }
 
+// A manifest whose member "pad" holds count zeros; 6 values besides them (the object, the
+// four required members and the array).
+std::string WithZeros(size_t count) {
+    std::string zeros;
+    for (size_t i = 0; i < count; ++i) zeros += i == 0 ? "0" : ",0";
+    return With(R"("pad": [)" + zeros + "]");
+}
+
+std::string WithList(const char* key, size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) {
+        list += (i == 0 ? "\"m" : ", \"m") + std::to_string(i) + "\"";
+    }
+    return With(std::string("\"") + key + "\": [" + list + "]");
+}
+
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::string wide;
+    for (const char c : text) {
+        wide += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return wide;
+}
+
+// Every bound on what a manifest may cost: at the bound it is read, one past it refused.
+TEST(ManifestParse, BoundsAcceptAtTheLimitAndRefuseJustPast) {
+    std::string atSize = With("");
+    atSize.append(Manifest::kMaxTextBytes - atSize.size(), ' ');
+    const std::string pastValues = WithZeros(Manifest::kMaxValues - 6 + 1);
+    const struct {
+        const char* label;
+        std::string text;
+        std::string reason;  // empty: accepted
+    } cases[] = {
+        {"text at the bound", atSize, ""},
+        {"text one byte past", atSize + " ",
+         "it holds 1048577 bytes, more than the 1048576 a manifest may hold"},
+        {"values at the bound", WithZeros(Manifest::kMaxValues - 6), ""},
+        // The first value past the bound is the last zero.
+        {"one value past", pastValues,
+         "the document holds more than 65536 values at byte " +
+             std::to_string(pastValues.size() - 3)},
+        {"load_after at the bound", WithList("load_after", 256), ""},
+        {"load_after past", WithList("load_after", 257),
+         "'load_after' holds more than 256 entries"},
+        {"conflicts past", WithList("conflicts", 257), "'conflicts' holds more than 256 entries"},
+        {"requires past", WithList("requires", 257), "'requires' holds more than 256 entries"},
+        {"capabilities at the bound", WithList("capabilities", 256), ""},
+        {"capabilities past", WithList("capabilities", 257),
+         "'capabilities' holds more than 256 entries"},
+        // Notepad's "Unicode" and its big-endian sibling, with a byte-order mark or without.
+        {"UTF-16LE with its mark", "\xFF\xFE" + Utf16(With(""), false),
+         "the manifest is UTF-16 text; save it as UTF-8"},
+        {"UTF-16BE with its mark", "\xFE\xFF" + Utf16(With(""), true),
+         "the manifest is UTF-16 text; save it as UTF-8"},
+        {"UTF-16LE without", Utf16(With(""), false),
+         "the manifest is UTF-16 text; save it as UTF-8"},
+        {"UTF-16BE without", Utf16(With(""), true),
+         "the manifest is UTF-16 text; save it as UTF-8"},
+        // Other stray bytes keep the reader's own message.
+        {"zero bytes alone", std::string(2, '\0'), "expected a number at byte 0"},
+        {"one byte", "{", "expected '\"' at byte 1"},
+    };
+    for (const auto& c : cases) {
+        ModManifest manifest;
+        std::string error;
+        const bool accepted = Manifest::Parse(c.text, manifest, error);
+        EXPECT_EQ(accepted, c.reason.empty()) << c.label << ": " << error;
+        if (!accepted) {
+            EXPECT_EQ(error, c.reason) << c.label;
+        }
+    }
+    std::string error;
+    EXPECT_TRUE(Manifest::CheckSize(Manifest::kMaxTextBytes, error));
+    EXPECT_FALSE(Manifest::CheckSize(0x100000000ull, error));
+    EXPECT_EQ(error, "it holds 4294967296 bytes, more than the 1048576 a manifest may hold");
+}
+
 TEST(ManifestParse, KeepsEveryFieldAsWrittenAndIgnoresUnknownKeys) {
     const std::string text = R"({
         "capabilities": ["launcher", "interop", "launcher"],

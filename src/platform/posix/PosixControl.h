@@ -39,8 +39,9 @@ enum class CacheCall { Create = 0, Write = 1, ShortWrite = 2, Hold = 3, Flush = 
 void FailCacheCall(const std::string& path, CacheCall call, uint32_t error = 5);
 
 // FileSize, SeekFile or ReadFile fails on files opened for reading from this POSIX path
-// (UTF-8, compared exactly), as a failing disk or network share would.
-enum class ReadCall { Size = 0, Seek = 1, Read = 2 };
+// (UTF-8, compared exactly), as a failing disk or network share would; OutOfMemory makes
+// ReadFile throw std::bad_alloc, as memory running out while that file is read would.
+enum class ReadCall { Size = 0, Seek = 1, Read = 2, OutOfMemory = 3 };
 void FailReadCall(const std::string& path, ReadCall call);
 
 // ModuleFileName fails for this module (nullptr: the host executable).

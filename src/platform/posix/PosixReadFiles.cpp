@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "platform/Platform.h"
@@ -70,6 +71,7 @@ bool SeekFile(FileHandle file, uint64_t offset) {
 bool ReadFile(FileHandle file, void* buffer, uint32_t size, uint32_t& read) {
     read = 0;
     if (file == nullptr || FailureInjected(file, PosixControl::ReadCall::Read)) return false;
+    if (FailureInjected(file, PosixControl::ReadCall::OutOfMemory)) throw std::bad_alloc();
     // ReadFile on a disk file fills the whole buffer unless the file ends first; read(2)
     // may stop short, so it is repeated.
     char* bytes = static_cast<char*>(buffer);
