@@ -36,11 +36,11 @@ bool Run() {
     if (Shutdown::Finished()) return false;
     // Without its own file names the loader knows no folder: no log, and a later call
     // starts again.
-    if (!Paths::Init()) return false;
-    Log::Open(Paths::LogFile());
+    if (!Guard::Run("the loader's paths", false, [] { return Paths::Init(); })) return false;
+    Guard::Run("the opening of the log", [] { Log::Open(Paths::LogFile()); });
     booted = true;
 
-    Banner::Write();
+    Guard::Run("the banner", [] { Banner::Write(); });
 
     // Each step before the game check costs only itself when it throws: the game is still
     // untouched and the mods may still come up.
@@ -71,12 +71,13 @@ bool Run() {
     }
 
     Capabilities::InstallAll();
-    Capabilities::WriteSummary();
+    Guard::Run("the capabilities' summary", [] { Capabilities::WriteSummary(); });
 
     // launcher mods now, before the game's launcher dialog; the rest when the game first
     // registers its menus. Without that hook they stay unloaded: boot goes on regardless.
     ModHost::LoadPhase(ModDiscovery::Manifests(), ModHost::kBeforeLauncher, nullptr);
-    MenuRegisterAllHook::Install(ModDiscovery::Manifests());
+    Guard::Run("the hook that loads mods on the loading screen",
+               [] { MenuRegisterAllHook::Install(ModDiscovery::Manifests()); });
     return true;
 }
 

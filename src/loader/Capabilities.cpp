@@ -39,13 +39,18 @@ const Row (&Table())[kCount] { return kTable; }
 
 void InstallAll() {
     for (const Row& row : kTable) {
-        // An install that throws costs its own capability, which then counts as unavailable.
-        const bool ok =
-            row.alwaysAvailable ||
-            Guard::Run("a capability's install (it counts as unavailable)", false, [&] {
-                return !SkipList::Contains(row.name) && row.install != nullptr && row.install();
-            });
-        Availability::Set(row.name, ok);
+        // An install that throws costs its own capability, which then counts as unavailable;
+        // one whose record cannot be kept is unknown, so mods requiring it are refused.
+        Guard::Run("a capability's install (it counts as unavailable)", [&] {
+            bool ok = row.alwaysAvailable;
+            if (!ok) {
+                ok = Guard::Run("a capability's install (it counts as unavailable)", false, [&] {
+                    return !SkipList::Contains(row.name) && row.install != nullptr &&
+                           row.install();
+                });
+            }
+            Availability::Set(row.name, ok);
+        });
     }
 }
 
