@@ -7,8 +7,8 @@
 
 #include "TestFiles.h"
 #include "core/Availability.h"
-#include "loader/Capabilities.h"
 #include "core/Log.h"
+#include "loader/Capabilities.h"
 
 namespace {
 
