@@ -1,10 +1,12 @@
-// The table-driven fast path of Inflate. Invariant: every bit it decodes comes from a real
-// input byte, and every check of the bit-by-bit decoder (declared size, distance, refused
-// symbols, unmatched bit patterns) happens before the symbol's bytes are written, so both
-// decoders stop at the same symbol with the same output.
+// The table-driven fast path of Inflate. Invariant: every check of the canonical decoder
+// (declared size, distance, refused symbols, unmatched bit patterns, the input's end)
+// happens before a symbol's bytes are written, so both decoders stop at the same symbol
+// with the same output.
 #include "modhost/InflateFast.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "modhost/Inflate.h"
 
@@ -13,113 +15,221 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the bit buffer loads l
 namespace InflateFast {
 namespace {
 
-constexpr uint32_t kLiteral = 1;
-constexpr uint32_t kLength = 2;
-constexpr uint32_t kEndOfBlock = 3;
-constexpr uint32_t kDistance = 4;
-constexpr uint32_t kSubtable = 5;
+// The bit buffer is the machine word, so that shifting and refilling it are one
+// instruction each on the 32-bit product as on 64-bit builds.
+using Word = uintptr_t;
+constexpr uint32_t kWordBits = sizeof(Word) * 8;
+constexpr bool kWide = kWordBits == 64;
+// What a refill guarantees: 56 bits on 64-bit, 24 on 32-bit.
+constexpr uint32_t kRefilledBits = kWordBits - 8;
 
-constexpr uint32_t Entry(uint32_t kind, uint32_t value, uint32_t codeBits, uint32_t extraBits) {
-    return value << 16 | kind << 8 | extraBits << 4 | codeBits;
+// A table entry. Bits 0-7: the bits it consumes (code and extra bits; a subtable pointer's
+// root bits). Bits 8-11: the code bits alone, where the extra bits start (a pointer's
+// subtable index bits). Bits 16-30: its value (literal, length or distance base, subtable
+// offset). Bit 31 marks literals, so that the commonest test is a sign test; bit 15 marks
+// everything that is neither literal, length nor distance: the end of block (bit 13),
+// subtable pointers (bit 14), and, with neither, what the format refuses.
+constexpr uint32_t kEndOfBlock = 1u << 13;
+constexpr uint32_t kSubtable = 1u << 14;
+constexpr uint32_t kExceptional = 1u << 15;
+constexpr uint32_t kLiteral = 1u << 31;
+constexpr uint32_t kRefused = kExceptional;
+
+constexpr uint32_t Entry(uint32_t value, uint32_t codeBits, uint32_t extraBits) {
+    return value << 16 | codeBits << 8 | (codeBits + extraBits);
 }
-constexpr uint32_t KindOf(uint32_t entry) { return (entry >> 8) & 0xFF; }
-constexpr uint32_t CodeBitsOf(uint32_t entry) { return entry & 0xF; }
-constexpr uint32_t ExtraBitsOf(uint32_t entry) { return (entry >> 4) & 0xF; }
-constexpr uint32_t ValueOf(uint32_t entry) { return entry >> 16; }
+constexpr uint32_t TotalBits(uint32_t entry) { return entry & 0xFF; }
+constexpr uint32_t CodeBits(uint32_t entry) { return (entry >> 8) & 0xF; }
+constexpr uint32_t ValueOf(uint32_t entry) { return (entry >> 16) & 0x7FFF; }
+
+constexpr Word Mask(uint32_t bits) { return (Word{1} << bits) - 1; }
 
 uint32_t LiteralMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 256) return Entry(kLiteral, symbol, codeBits, 0);
-    if (symbol == 256) return Entry(kEndOfBlock, 0, codeBits, 0);
+    if (symbol < 256) return kLiteral | Entry(symbol, codeBits, 0);
+    if (symbol == 256) return kExceptional | kEndOfBlock | Entry(0, codeBits, 0);
     if (symbol <= 285) {
-        return Entry(kLength, InflateBlocks::kLengthBase[symbol - 257], codeBits,
-                     InflateBlocks::kLengthExtra[symbol - 257]);
+        return Entry(InflateBlocks::kLengthBase[symbol - 257], codeBits, InflateBlocks::kLengthExtra[symbol - 257]);
     }
-    return 0;  // 286 and 287 are refused
+    return kRefused;  // 286 and 287
 }
 
 uint32_t DistanceMeaning(uint32_t symbol, uint32_t codeBits) {
     if (symbol < 30) {
-        return Entry(kDistance, InflateBlocks::kDistanceBase[symbol], codeBits,
-                     InflateBlocks::kDistanceExtra[symbol]);
+        return Entry(InflateBlocks::kDistanceBase[symbol], codeBits, InflateBlocks::kDistanceExtra[symbol]);
     }
-    return 0;  // 30 and 31 are refused
+    return kRefused;  // 30 and 31
 }
 
+uint32_t CodeLengthMeaning(uint32_t symbol, uint32_t codeBits) { return Entry(symbol, codeBits, 0); }
+
+struct ReversedBytes {
+    uint8_t values[256];
+};
+constexpr ReversedBytes MakeReversedBytes() {
+    ReversedBytes table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t reversed = 0;
+        for (uint32_t bit = 0; bit < 8; ++bit) reversed |= ((i >> bit) & 1) << (7 - bit);
+        table.values[i] = static_cast<uint8_t>(reversed);
+    }
+    return table;
+}
+constexpr ReversedBytes kReversed = MakeReversedBytes();
+
+// code < 2^bits, bits <= 16.
 uint32_t Reverse(uint32_t code, uint32_t bits) {
-    uint32_t reversed = 0;
-    for (uint32_t i = 0; i < bits; ++i) {
-        reversed = reversed << 1 | (code & 1);
-        code >>= 1;
-    }
-    return reversed;
+    return (uint32_t{kReversed.values[code & 0xFF]} << 8 | kReversed.values[code >> 8]) >> (16 - bits);
 }
 
-// Codes are stored first bit first, so a table is indexed by the code's bits reversed. A
-// code of L <= root bits fills every root entry whose low L bits are its own; a longer
-// code goes into the second-level table of its first root bits, sized for the longest code
-// sharing that start. Entries no code reaches stay 0 (unmatched).
+// Builds a table straight from code lengths; false when they over-subscribe the code space.
+// Codes are stored first bit first, so the table is indexed by the code's bits reversed.
+// The root is built by doubling: once the codes of up to L bits fill the first 2^L entries,
+// copying those entries after themselves repeats each code at every index whose low L bits
+// are its own. Codes longer than the root go into subtables, one for each root pattern,
+// sized (as zlib does) until the codes still to place fill it, or for the longest code.
+// Whatever no code reaches stays refused, so incomplete codes need no pass of their own.
 template <typename Meaning>
-void Build(Table& table, const uint8_t* lengths, uint32_t count, uint32_t root, Meaning meaning) {
-    uint32_t counts[16] = {};
+bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, Meaning meaning) {
+    uint32_t counts[Huffman::kMaxBits + 1] = {};
     for (uint32_t i = 0; i < count; ++i) counts[lengths[i]]++;
-    counts[0] = 0;
-    uint32_t next[16] = {};
+    int32_t left = 1;
+    uint32_t longest = 0;
+    for (uint32_t bits = 1; bits <= Huffman::kMaxBits; ++bits) {
+        left = left * 2 - static_cast<int32_t>(counts[bits]);
+        if (left < 0) return false;
+        if (counts[bits] != 0) longest = bits;
+    }
+    uint32_t offsets[Huffman::kMaxBits + 1];
+    offsets[1] = 0;
+    for (uint32_t bits = 1; bits < Huffman::kMaxBits; ++bits) offsets[bits + 1] = offsets[bits] + counts[bits];
+    uint16_t sorted[Huffman::kMaxSymbols];
+    for (uint32_t symbol = 0; symbol < count; ++symbol) {
+        if (lengths[symbol] != 0) sorted[offsets[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    }
+
+    table[0] = table[1] = kRefused;
+    uint32_t size = 2;
     uint32_t code = 0;
-    for (uint32_t bits = 1; bits < 16; ++bits) {
-        code = (code + counts[bits - 1]) << 1;
-        next[bits] = code;
-    }
-    uint32_t codes[Huffman::kMaxSymbols];
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] != 0) codes[symbol] = next[lengths[symbol]]++;
-    }
-
-    const uint32_t rootSize = 1u << root;
-    std::memset(table.entries, 0, rootSize * sizeof(uint32_t));
-    uint8_t longest[1u << kLiteralRootBits] = {};
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        const uint32_t bits = lengths[symbol];
-        if (bits <= root) continue;
-        const uint32_t start = Reverse(codes[symbol] >> (bits - root), root);
-        if (bits > longest[start]) longest[start] = static_cast<uint8_t>(bits);
-    }
-    uint32_t used = rootSize;
-    for (uint32_t start = 0; start < rootSize; ++start) {
-        if (longest[start] == 0) continue;
-        const uint32_t indexBits = longest[start] - root;
-        table.entries[start] = Entry(kSubtable, used, root, indexBits);
-        std::memset(table.entries + used, 0, (1u << indexBits) * sizeof(uint32_t));
-        used += 1u << indexBits;
+    uint32_t next = 0;
+    for (uint32_t bits = 1; bits <= root; ++bits, code <<= 1) {
+        if (bits > 1) {
+            std::memcpy(table + size, table, size * sizeof *table);
+            size *= 2;
+        }
+        for (uint32_t n = counts[bits]; n != 0; --n, ++code) table[Reverse(code, bits)] = meaning(sorted[next++], bits);
     }
 
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        const uint32_t bits = lengths[symbol];
-        if (bits == 0) continue;
-        const uint32_t reversed = Reverse(codes[symbol], bits);
-        if (bits <= root) {
-            const uint32_t entry = meaning(symbol, bits);
-            for (uint32_t i = reversed; i < rootSize; i += 1u << bits) table.entries[i] = entry;
-        } else {
-            const uint32_t pointer = table.entries[reversed & (rootSize - 1)];
-            uint32_t* sub = table.entries + ValueOf(pointer);
-            const uint32_t subBits = bits - root;
-            const uint32_t entry = meaning(symbol, subBits);
-            for (uint32_t i = reversed >> root; i < (1u << ExtraBitsOf(pointer)); i += 1u << subBits) {
-                sub[i] = entry;
+    uint32_t used = size;
+    uint32_t prefix = size;  // no root pattern yet
+    uint32_t subtable = 0;
+    uint32_t subtableBits = 0;
+    for (uint32_t bits = root + 1; bits <= longest; ++bits, code <<= 1) {
+        for (uint32_t n = counts[bits]; n != 0; --n, ++code) {
+            const uint32_t reversed = Reverse(code, bits);
+            if ((reversed & (size - 1)) != prefix) {
+                prefix = reversed & (size - 1);
+                subtableBits = bits - root;
+                int32_t free = 1 << subtableBits;
+                while (root + subtableBits < longest) {
+                    free -= static_cast<int32_t>(counts[root + subtableBits]);
+                    if (free <= 0) break;
+                    ++subtableBits;
+                    free *= 2;
+                }
+                table[prefix] = kExceptional | kSubtable | used << 16 | subtableBits << 8 | root;
+                subtable = used;
+                used += 1u << subtableBits;
+                std::fill(table + subtable, table + used, kRefused);
             }
+            const uint32_t entry = meaning(sorted[next++], bits - root);
+            for (uint32_t i = reversed >> root; i < (1u << subtableBits); i += 1u << (bits - root)) {
+                table[subtable + i] = entry;
+            }
+            counts[bits]--;
         }
     }
+    return true;
 }
 
-uint64_t Load64(const uint8_t* p) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
+// The fast path's own bit reader. Past the input's end it reads zero bytes and counts them
+// as padding; a decoder that consumed padding has run off the input (Overran), which the
+// canonical decoder reports as the input ending.
+struct Reader {
+    const uint8_t* input;
+    uint32_t length;
+    uint32_t position;
+    Word buffer;
+    uint32_t count;
+    uint32_t padding;
 
-constexpr uint32_t kRoomPerRound = 258 + 16;
+    explicit Reader(const InflateBits& bits)
+        : input(bits.input), length(bits.length), position(bits.position), buffer(bits.buffer),
+          count(bits.count), padding(0) {}
 
-constexpr uint64_t Mask(uint32_t bits) { return (uint64_t{1} << bits) - 1; }
+    // Only while a whole word of input remains. Bits above count already hold the next
+    // bytes' low bits, so OR-ing those bytes in again changes nothing.
+    void RefillWord() {
+        Word word;
+        std::memcpy(&word, input + position, sizeof word);
+        buffer |= word << count;
+        position += (kWordBits - 1 - count) >> 3;
+        count |= kRefilledBits;
+    }
+
+    void RefillBytes() {
+        while (count < kRefilledBits) {
+            if (position < length) {
+                buffer |= Word{input[position++]} << count;
+            } else {
+                padding += 8;
+            }
+            count += 8;
+        }
+    }
+
+    void Refill() {
+        if (length - position >= sizeof(Word)) {
+            RefillWord();
+        } else {
+            RefillBytes();
+        }
+    }
+
+    void Drop(uint32_t bits) {
+        buffer >>= bits;
+        count -= bits;
+    }
+
+    uint32_t Take(uint32_t bits) {
+        const uint32_t value = static_cast<uint32_t>(buffer & Mask(bits));
+        Drop(bits);
+        return value;
+    }
+
+    bool Overran() const { return count < padding; }
+
+    // The whole bytes still buffered go back, so the canonical reader resumes exactly here.
+    void HandBack(InflateBits& bits) const {
+        const uint32_t real = count - padding;
+        bits.position = position - (real >> 3);
+        bits.buffer = static_cast<uint32_t>(buffer & Mask(real & 7));
+        bits.count = real & 7;
+    }
+};
+
+enum class Stop {
+    EndOfBlock,  // the end-of-block code was read
+    Malformed,   // the block is refused
+    InputLow,    // too little input is left for word refills; the reader is exact here
+    NeedRoom,    // out has less room than one round may write; exact here too
+};
+
+// Below the declared size a round may write the longest copy (its wide stores stay inside
+// the room, see Copy) or three literals.
+constexpr uint32_t kRoomPerRound = 258;
+// One round refills at most three times (32-bit: 3 + 3 bytes advanced, then a 4-byte
+// load; 64-bit: one 8-byte load).
+constexpr uint32_t kInputMargin = 16;
 
 // Copies length bytes from distance back. Overlapping copies repeat the last distance
 // bytes, as the format requires. Wide stores may run up to 15 bytes past the copy, so they
@@ -158,112 +268,174 @@ inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, 
     for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];
 }
 
-}  // namespace
-
-void BuildLiteral(Table& table, const uint8_t* lengths, uint32_t count) {
-    Build(table, lengths, count, kLiteralRootBits, LiteralMeaning);
-}
-
-void BuildDistance(Table& table, const uint8_t* lengths, uint32_t count) {
-    Build(table, lengths, count, kDistanceRootBits, DistanceMeaning);
-}
-
-// The bit buffer is 64 bits wide. At the top of each round it is refilled to at least 56
-// bits with one unaligned 8-byte load, which is enough for the longest literal/length code,
-// its extra bits, the longest distance code and its extra bits (15 + 5 + 15 + 13 = 48).
-// The load is only made while 8 bytes of input remain, so no bit read here lies past the
-// input's end; the bit-by-bit decoder takes over the last bytes.
-Stop Run(InflateBits& bits, const Table& literal, const Table& distance, uint8_t* out,
-         uint32_t& produced, uint32_t room, uint32_t declaredSize) {
-    const uint8_t* const input = bits.input;
-    const uint32_t inputLength = bits.length;
-    uint32_t position = bits.position;
-    uint64_t buffer = bits.buffer;
-    uint32_t count = bits.count;
+// One loop for both ends of the input: Careful refills byte by byte and checks for padding
+// after every symbol; otherwise each round starts with one word refill (32-bit adds two
+// more before the distance) and the bits suffice for a whole length and distance:
+// 64-bit: 15 + 5 + 15 + 13 = 48 <= 56; 32-bit: 15 + 5 <= 24, then 8 + 13 <= 24 or, through a
+// subtable, 8 and after another refill 7 + 13 <= 24.
+template <bool kCareful>
+Stop Decode(Reader& reader, const Tables& tables, uint8_t* out, uint32_t& produced, uint32_t room,
+            uint32_t declaredSize) {
+    Reader in = reader;
+    const uint32_t* const literals = tables.literal;
+    const uint32_t* const distances = tables.distance;
     uint32_t at = produced;
-    const uint32_t* const lit = literal.entries;
-    const uint32_t* const dist = distance.entries;
+    auto refill = [&in] {
+        if (kCareful) {
+            in.RefillBytes();
+        } else {
+            in.RefillWord();
+        }
+    };
     Stop stop;
-
     for (;;) {
-        if (inputLength - position < 8) {
+        if (!kCareful && in.length - in.position < kInputMargin) {
             stop = Stop::InputLow;
             break;
         }
-        // Below the declared size, writes need room for two literals or the longest copy
-        // plus the wide stores' overrun; at the declared size the checks below are the bound.
         if (room - at < kRoomPerRound && room != declaredSize) {
             stop = Stop::NeedRoom;
             break;
         }
-        // Bits above count repeat the next byte's low bits, so OR-ing it in again is harmless.
-        buffer |= Load64(input + position) << count;
-        position += (63 - count) >> 3;
-        count |= 56;
-
-        uint32_t entry = lit[buffer & Mask(kLiteralRootBits)];
-        if (KindOf(entry) == kSubtable) {
-            buffer >>= kLiteralRootBits;
-            count -= kLiteralRootBits;
-            entry = lit[ValueOf(entry) + (buffer & Mask(ExtraBitsOf(entry)))];
+        refill();
+        uint32_t entry = literals[in.buffer & Mask(kLiteralRootBits)];
+        if (entry & kSubtable) {
+            in.Drop(kLiteralRootBits);
+            entry = literals[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
         }
-        buffer >>= CodeBitsOf(entry);
-        count -= CodeBitsOf(entry);
-        const uint32_t kind = KindOf(entry);
-        if (kind == kLiteral) {
-            if (at == declaredSize) {
+        Word saved = in.buffer;
+        in.Drop(TotalBits(entry));
+        if (entry & kLiteral) {
+            if ((kCareful && in.Overran()) || at == declaredSize) {
                 stop = Stop::Malformed;
                 break;
             }
             out[at++] = static_cast<uint8_t>(ValueOf(entry));
-            // Runs of literals are common; a second one fits the bits already buffered.
-            entry = lit[buffer & Mask(kLiteralRootBits)];
-            if (KindOf(entry) == kLiteral && at != declaredSize) {
-                buffer >>= CodeBitsOf(entry);
-                count -= CodeBitsOf(entry);
-                out[at++] = static_cast<uint8_t>(ValueOf(entry));
+            // Runs of literals are common; on 64-bit two more fit the bits already buffered
+            // (15 + 11 + 11 <= 56). A refused one is left for the next round to report.
+            if (kWide && !kCareful) {
+                for (int more = 0; more < 2; ++more) {
+                    entry = literals[in.buffer & Mask(kLiteralRootBits)];
+                    if (!(entry & kLiteral) || at == declaredSize) break;
+                    in.Drop(TotalBits(entry));
+                    out[at++] = static_cast<uint8_t>(ValueOf(entry));
+                }
             }
             continue;
         }
-        if (kind != kLength) {
-            stop = kind == kEndOfBlock ? Stop::EndOfBlock : Stop::Malformed;
+        if (entry & kExceptional) {
+            stop = (entry & kEndOfBlock) && !(kCareful && in.Overran()) ? Stop::EndOfBlock : Stop::Malformed;
             break;
         }
-        const uint32_t length = ValueOf(entry) + static_cast<uint32_t>(buffer & Mask(ExtraBitsOf(entry)));
-        buffer >>= ExtraBitsOf(entry);
-        count -= ExtraBitsOf(entry);
+        const uint32_t length = ValueOf(entry) + static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
 
-        entry = dist[buffer & Mask(kDistanceRootBits)];
-        if (KindOf(entry) == kSubtable) {
-            buffer >>= kDistanceRootBits;
-            count -= kDistanceRootBits;
-            entry = dist[ValueOf(entry) + (buffer & Mask(ExtraBitsOf(entry)))];
+        if (!kWide) refill();
+        entry = distances[in.buffer & Mask(kDistanceRootBits)];
+        if (entry & kSubtable) {
+            in.Drop(kDistanceRootBits);
+            if (!kWide) refill();
+            entry = distances[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
         }
-        if (KindOf(entry) != kDistance) {
-            stop = Stop::Malformed;
-            break;
-        }
-        buffer >>= CodeBitsOf(entry);
-        count -= CodeBitsOf(entry);
-        const uint32_t span = ValueOf(entry) + static_cast<uint32_t>(buffer & Mask(ExtraBitsOf(entry)));
-        buffer >>= ExtraBitsOf(entry);
-        count -= ExtraBitsOf(entry);
-
-        if (span > at || length > declaredSize - at) {
+        saved = in.buffer;
+        in.Drop(TotalBits(entry));
+        const uint32_t span = ValueOf(entry) + static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
+        if ((entry & kExceptional) || (kCareful && in.Overran()) || span > at || length > declaredSize - at) {
             stop = Stop::Malformed;
             break;
         }
         Copy(out, at, span, length, room);
         at += length;
     }
-
-    // Hand back the whole bytes still buffered so the bit reader resumes exactly here.
-    bits.position = position - (count >> 3);
-    count &= 7;
-    bits.buffer = static_cast<uint32_t>(buffer & Mask(count));
-    bits.count = count;
+    reader = in;
     produced = at;
     return stop;
+}
+
+std::unique_ptr<Tables> MakeFixed() {
+    uint8_t lengths[288];
+    std::memset(lengths, 8, 144);
+    std::memset(lengths + 144, 9, 112);
+    std::memset(lengths + 256, 7, 24);
+    std::memset(lengths + 280, 8, 8);
+    auto tables = std::make_unique<Tables>();
+    Build(tables->literal, lengths, 288, kLiteralRootBits, LiteralMeaning);
+    std::memset(lengths, 5, 30);
+    Build(tables->distance, lengths, 30, kDistanceRootBits, DistanceMeaning);
+    return tables;
+}
+
+}  // namespace
+
+const Tables& Fixed() {
+    static const std::unique_ptr<Tables> tables = MakeFixed();
+    return *tables;
+}
+
+bool DynamicTables(InflateBits& bits, Tables& tables) {
+    Reader in(bits);
+    in.Refill();
+    const uint32_t literalCount = in.Take(5) + 257;
+    const uint32_t distanceCount = in.Take(5) + 1;
+    const uint32_t codeLengthCount = in.Take(4) + 4;
+    if (literalCount > 288 || distanceCount > 30) return false;
+
+    uint8_t codeLengthLengths[19] = {};
+    for (uint32_t i = 0; i < codeLengthCount; ++i) {
+        if (in.count < 3) in.Refill();
+        codeLengthLengths[InflateBlocks::kCodeLengthOrder[i]] = static_cast<uint8_t>(in.Take(3));
+    }
+    constexpr uint32_t kCodeLengthBits = 7;  // the longest code-length code: no subtables
+    uint32_t codeLengths[1u << kCodeLengthBits];
+    if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, CodeLengthMeaning)) return false;
+
+    uint8_t lengths[288 + 30];
+    const auto next = [&in, &codeLengths](uint32_t& symbol) {
+        in.Refill();  // a code and its extra bits: 7 + 7 <= 24
+        const uint32_t entry = codeLengths[in.buffer & Mask(kCodeLengthBits)];
+        in.Drop(TotalBits(entry));
+        symbol = ValueOf(entry);
+        return !(entry & kExceptional);
+    };
+    const auto take = [&in](uint32_t n, uint32_t& value) {
+        value = in.Take(n);
+        return true;
+    };
+    if (!InflateBlocks::ReadCodeLengths(lengths, literalCount + distanceCount, next, take)) return false;
+    // Past the end of the input, padding decoded as codes: the header was cut short.
+    if (in.Overran() || lengths[256] == 0) return false;
+
+    if (!Build(tables.literal, lengths, literalCount, kLiteralRootBits, LiteralMeaning)) return false;
+    if (!Build(tables.distance, lengths + literalCount, distanceCount, kDistanceRootBits, DistanceMeaning)) {
+        return false;
+    }
+    in.HandBack(bits);
+    return true;
+}
+
+// Decodes word by word until the input runs low, then byte by byte; the output grows
+// whenever a round could need more room than is left.
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
+    Reader in(bits);
+    bool careful = false;
+    for (;;) {
+        uint8_t* out = output.Room(output.length);
+        const uint32_t room = static_cast<uint32_t>(output.bytes.size());
+        const Stop stop = careful ? Decode<true>(in, tables, out, output.length, room, output.declaredSize)
+                                  : Decode<false>(in, tables, out, output.length, room, output.declaredSize);
+        switch (stop) {
+            case Stop::EndOfBlock:
+                in.HandBack(bits);
+                return true;
+            case Stop::Malformed:
+                return false;
+            case Stop::InputLow:
+                careful = true;
+                break;
+            case Stop::NeedRoom:
+                output.Room(std::min(output.declaredSize, output.length + kRoomPerRound));
+                break;
+        }
+    }
 }
 
 }  // namespace InflateFast
