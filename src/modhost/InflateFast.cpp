@@ -221,25 +221,25 @@ enum class Stop {
     EndOfBlock,  // the end-of-block code was read
     Malformed,   // the block is refused
     InputLow,    // too little input is left for word refills; the reader is exact here
-    NeedRoom,    // out has less room than one round may write; exact here too
+    OutputLow,   // too little room is left for a round without bounds checks; exact too
 };
 
-// Below the declared size a round may write the longest copy (its wide stores stay inside
-// the room, see Copy) or three literals.
-constexpr uint32_t kRoomPerRound = 258;
+// One round writes at most the longest copy, whose wide stores may run 32 bytes further
+// (see Copy and CopyFar), or three literals.
+constexpr uint32_t kRoomPerRound = 258 + 32;
 // One round refills at most three times (32-bit: 3 + 3 bytes advanced, then a 4-byte
 // load; 64-bit: one 8-byte load).
 constexpr uint32_t kInputMargin = 16;
 
 // Copies length bytes from distance back. Overlapping copies repeat the last distance
-// bytes, as the format requires. Wide stores may run up to 15 bytes past the copy, so they
-// are used only when that much room is left before end; those bytes are overwritten later.
-inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, uint32_t end) {
-    uint8_t* dst = out + at;
+// bytes, as the format requires. Wide stores run up to 15 bytes past the copy; those bytes
+// are overwritten later. kNearEnd: room may be short, so wide stores are checked first.
+template <bool kNearEnd>
+inline void Copy(uint8_t* dst, uint32_t distance, uint32_t length, const uint8_t* end) {
     const uint8_t* src = dst - distance;
-    if (end - at - length >= 16) {
+    if (!kNearEnd || static_cast<size_t>(end - dst) - length >= 16) {
+        uint8_t* const stop = dst + length;
         if (distance >= 16) {
-            uint8_t* stop = dst + length;
             do {
                 std::memcpy(dst, src, 16);
                 dst += 16;
@@ -248,7 +248,6 @@ inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, 
             return;
         }
         if (distance >= 8) {
-            uint8_t* stop = dst + length;
             do {
                 std::memcpy(dst, src, 8);
                 dst += 8;
@@ -261,93 +260,257 @@ inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, 
             return;
         }
     }
-    if (distance >= length) {
-        std::memcpy(dst, src, length);
-        return;
-    }
     for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];
 }
 
-// One loop for both ends of the input: Careful refills byte by byte and checks for padding
-// after every symbol; otherwise each round starts with one word refill (32-bit adds two
-// more before the distance) and the bits suffice for a whole length and distance:
-// 64-bit: 15 + 5 + 15 + 13 = 48 <= 56; 32-bit: 15 + 5 <= 24, then 8 + 13 <= 24 or, through a
-// subtable, 8 and after another refill 7 + 13 <= 24.
-template <bool kCareful>
-Stop Decode(Reader& reader, const Tables& tables, uint8_t* out, uint32_t& produced, uint32_t room,
-            uint32_t declaredSize) {
-    Reader in = reader;
+// The copy far from the output's end, where wide stores may run past it: copies of up to
+// 32 bytes, the commonest, go without a loop, and longer ones overrun by at most 15.
+inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
+    const uint8_t* src = dst - distance;
+    uint8_t* const end = dst + length;
+    if (distance >= 16) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + 16, src + 16, 16);
+        for (dst += 32, src += 32; dst < end; dst += 16, src += 16) std::memcpy(dst, src, 16);
+        return;
+    }
+    if (distance >= 8) {
+        for (int i = 0; i < 4; ++i, dst += 8, src += 8) std::memcpy(dst, src, 8);
+        for (; dst < end; dst += 8, src += 8) std::memcpy(dst, src, 8);
+        return;
+    }
+    if (distance == 1) {
+        const Word pattern = *src * (~Word{0} / 0xFF);
+        for (; dst < end; dst += sizeof pattern) std::memcpy(dst, &pattern, sizeof pattern);
+        return;
+    }
+    for (; dst < end; ++dst, ++src) *dst = *src;
+}
+
+// Far from both ends, where one check per round bounds every read and write. The next
+// literal/length entry is looked up before the copy, which keeps the chain of dependent
+// bit-buffer operations short. After a word refill every bit of the buffer is input (the
+// bits above count are the next bytes'), which is what the lookups rely on: on 64-bit a
+// round takes at most 15 + 5 + 15 + 13 = 48 bits and looks up 11 more; on 32-bit a length
+// takes 15 + 5, and after a refill the distance 8 + 13 plus 11 looked up, or through a
+// subtable 8 and after another refill 7 + 13 + 11 <= 32. Runs of literals take 11 bits
+// each: three and the next lookup fit 64 bits.
+Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced, uint32_t room) {
+    const uint8_t* const input = reader.input;
+    const uint8_t* next = input + reader.position;
+    const uint8_t* const inputLimit = input + reader.length - kInputMargin;
+    Word buffer = reader.buffer;
+    uint32_t count = reader.count;
+    uint8_t* at = out + produced;
+    uint8_t* const outputLimit = out + room - kRoomPerRound;
     const uint32_t* const literals = tables.literal;
     const uint32_t* const distances = tables.distance;
-    uint32_t at = produced;
-    auto refill = [&in] {
-        if (kCareful) {
-            in.RefillBytes();
-        } else {
-            in.RefillWord();
-        }
+    const auto refill = [&] {
+        Word word;
+        std::memcpy(&word, next, sizeof word);
+        buffer |= word << count;
+        next += (kWordBits - 1 - count) >> 3;
+        count |= kRefilledBits;
     };
-    Stop stop;
-    for (;;) {
-        if (!kCareful && in.length - in.position < kInputMargin) {
-            stop = Stop::InputLow;
-            break;
-        }
-        if (room - at < kRoomPerRound && room != declaredSize) {
-            stop = Stop::NeedRoom;
-            break;
-        }
-        refill();
-        uint32_t entry = literals[in.buffer & Mask(kLiteralRootBits)];
-        if (entry & kSubtable) {
-            in.Drop(kLiteralRootBits);
-            entry = literals[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
-        }
-        Word saved = in.buffer;
-        in.Drop(TotalBits(entry));
+    const auto drop = [&](uint32_t bits) {
+        buffer >>= bits;
+        count -= bits;
+    };
+    const auto lookup = [&] { return literals[buffer & Mask(kLiteralRootBits)]; };
+    const auto extra = [](Word saved, uint32_t entry) {
+        return static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
+    };
+
+    refill();
+    uint32_t entry = lookup();
+    Stop stop = Stop::OutputLow;
+    do {
+        Word saved = buffer;
+        drop(TotalBits(entry));  // a subtable pointer's root bits, too
         if (entry & kLiteral) {
-            if ((kCareful && in.Overran()) || at == declaredSize) {
+            *at++ = static_cast<uint8_t>(ValueOf(entry));
+            entry = lookup();
+            if (kWide && (entry & kLiteral)) {
+                drop(TotalBits(entry));
+                *at++ = static_cast<uint8_t>(ValueOf(entry));
+                entry = lookup();
+                if (entry & kLiteral) {
+                    drop(TotalBits(entry));
+                    *at++ = static_cast<uint8_t>(ValueOf(entry));
+                    entry = lookup();
+                }
+            }
+            refill();
+            continue;
+        }
+        if (entry & kExceptional) {
+            if (entry & kSubtable) {
+                entry = literals[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+                saved = buffer;
+                drop(TotalBits(entry));
+                if (entry & kLiteral) {
+                    *at++ = static_cast<uint8_t>(ValueOf(entry));
+                    entry = lookup();
+                    refill();
+                    continue;
+                }
+            }
+            if (entry & kExceptional) {
+                stop = entry & kEndOfBlock ? Stop::EndOfBlock : Stop::Malformed;
+                break;
+            }
+        }
+        const uint32_t length = ValueOf(entry) + extra(saved, entry);
+
+        if (!kWide) refill();
+        entry = distances[buffer & Mask(kDistanceRootBits)];
+        saved = buffer;
+        drop(TotalBits(entry));
+        if (entry & kExceptional) {
+            if (!(entry & kSubtable)) {
                 stop = Stop::Malformed;
                 break;
             }
-            out[at++] = static_cast<uint8_t>(ValueOf(entry));
+            if (!kWide) refill();
+            entry = distances[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+            saved = buffer;
+            drop(TotalBits(entry));
+            if (entry & kExceptional) {
+                stop = Stop::Malformed;
+                break;
+            }
+        }
+        const uint32_t span = ValueOf(entry) + extra(saved, entry);
+        if (span > static_cast<uint32_t>(at - out)) {
+            stop = Stop::Malformed;
+            break;
+        }
+        entry = lookup();
+        refill();
+        CopyFar(at, span, length);
+        at += length;
+    } while (next <= inputLimit && at <= outputLimit);
+    reader.position = static_cast<uint32_t>(next - input);
+    reader.buffer = buffer;
+    reader.count = count;
+    produced = static_cast<uint32_t>(at - out);
+    return stop;
+}
+
+// The loop near either end. kInputEnd: refills go byte by byte and every symbol is checked
+// for padding. kOutputEnd (room is the declared size): every write is checked against it.
+template <bool kInputEnd, bool kOutputEnd>
+[[gnu::noinline]] Stop Decode(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
+                              uint32_t room, uint32_t declaredSize) {
+    // The reader's state in locals, so that it stays in registers.
+    const uint8_t* const input = reader.input;
+    const uint32_t inputLength = reader.length;
+    const uint8_t* next = input + reader.position;
+    const uint8_t* const inputLimit = input + (kInputEnd ? inputLength : inputLength - kInputMargin);
+    Word buffer = reader.buffer;
+    uint32_t count = reader.count;
+    uint32_t padding = reader.padding;
+    uint8_t* at = out + produced;
+    uint8_t* const outputEnd = out + declaredSize;
+    uint8_t* const outputLimit = out + (kOutputEnd ? room : room - kRoomPerRound);
+    const uint32_t* const literals = tables.literal;
+    const uint32_t* const distances = tables.distance;
+
+    const auto refill = [&] {
+        if (kInputEnd) {
+            while (count < kRefilledBits) {
+                if (next != input + inputLength) {
+                    buffer |= Word{*next++} << count;
+                } else {
+                    padding += 8;
+                }
+                count += 8;
+            }
+        } else {
+            // Bits above count already hold the next bytes' low bits, so OR-ing those bytes
+            // in again changes nothing.
+            Word word;
+            std::memcpy(&word, next, sizeof word);
+            buffer |= word << count;
+            next += (kWordBits - 1 - count) >> 3;
+            count |= kRefilledBits;
+        }
+    };
+    const auto drop = [&](uint32_t bits) {
+        buffer >>= bits;
+        count -= bits;
+    };
+    const auto overran = [&] { return kInputEnd && count < padding; };
+
+    Stop stop;
+    for (;;) {
+        if (!kInputEnd && next > inputLimit) {
+            stop = Stop::InputLow;
+            break;
+        }
+        if (!kOutputEnd && at > outputLimit) {
+            stop = Stop::OutputLow;
+            break;
+        }
+        refill();
+        uint32_t entry = literals[buffer & Mask(kLiteralRootBits)];
+        if (entry & kSubtable) {
+            drop(kLiteralRootBits);
+            entry = literals[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+        }
+        Word saved = buffer;
+        drop(TotalBits(entry));
+        if (entry & kLiteral) {
+            if (overran() || (kOutputEnd && at == outputEnd)) {
+                stop = Stop::Malformed;
+                break;
+            }
+            *at++ = static_cast<uint8_t>(ValueOf(entry));
             // Runs of literals are common; on 64-bit two more fit the bits already buffered
-            // (15 + 11 + 11 <= 56). A refused one is left for the next round to report.
-            if (kWide && !kCareful) {
-                for (int more = 0; more < 2; ++more) {
-                    entry = literals[in.buffer & Mask(kLiteralRootBits)];
-                    if (!(entry & kLiteral) || at == declaredSize) break;
-                    in.Drop(TotalBits(entry));
-                    out[at++] = static_cast<uint8_t>(ValueOf(entry));
+            // (15 + 11 + 11 <= 56). Anything else is left for the next round.
+            if (kWide && !kInputEnd && !kOutputEnd) {
+                entry = literals[buffer & Mask(kLiteralRootBits)];
+                if (entry & kLiteral) {
+                    drop(TotalBits(entry));
+                    *at++ = static_cast<uint8_t>(ValueOf(entry));
+                    entry = literals[buffer & Mask(kLiteralRootBits)];
+                    if (entry & kLiteral) {
+                        drop(TotalBits(entry));
+                        *at++ = static_cast<uint8_t>(ValueOf(entry));
+                    }
                 }
             }
             continue;
         }
         if (entry & kExceptional) {
-            stop = (entry & kEndOfBlock) && !(kCareful && in.Overran()) ? Stop::EndOfBlock : Stop::Malformed;
+            stop = (entry & kEndOfBlock) && !overran() ? Stop::EndOfBlock : Stop::Malformed;
             break;
         }
         const uint32_t length = ValueOf(entry) + static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
 
         if (!kWide) refill();
-        entry = distances[in.buffer & Mask(kDistanceRootBits)];
+        entry = distances[buffer & Mask(kDistanceRootBits)];
         if (entry & kSubtable) {
-            in.Drop(kDistanceRootBits);
+            drop(kDistanceRootBits);
             if (!kWide) refill();
-            entry = distances[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
+            entry = distances[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
         }
-        saved = in.buffer;
-        in.Drop(TotalBits(entry));
+        saved = buffer;
+        drop(TotalBits(entry));
         const uint32_t span = ValueOf(entry) + static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
-        if ((entry & kExceptional) || (kCareful && in.Overran()) || span > at || length > declaredSize - at) {
+        if ((entry & kExceptional) || overran() || span > static_cast<uint32_t>(at - out) ||
+            (kOutputEnd && length > static_cast<uint32_t>(outputEnd - at))) {
             stop = Stop::Malformed;
             break;
         }
-        Copy(out, at, span, length, room);
+        Copy<kOutputEnd>(at, span, length, outputLimit);
         at += length;
     }
-    reader = in;
-    produced = at;
+    reader.position = static_cast<uint32_t>(next - input);
+    reader.buffer = buffer;
+    reader.count = count;
+    reader.padding = padding;
+    produced = static_cast<uint32_t>(at - out);
     return stop;
 }
 
@@ -412,16 +575,29 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
     return true;
 }
 
-// Decodes word by word until the input runs low, then byte by byte; the output grows
-// whenever a round could need more room than is left.
+// Decodes word by word until the input runs low, then byte by byte; the output grows in
+// steps until it reaches the declared size, whose last bytes are written with checks.
 bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
     Reader in(bits);
-    bool careful = false;
+    bool inputEnd = false;
     for (;;) {
         uint8_t* out = output.Room(output.length);
         const uint32_t room = static_cast<uint32_t>(output.bytes.size());
-        const Stop stop = careful ? Decode<true>(in, tables, out, output.length, room, output.declaredSize)
-                                  : Decode<false>(in, tables, out, output.length, room, output.declaredSize);
+        const uint32_t declaredSize = output.declaredSize;
+        const bool outputEnd = room - output.length < kRoomPerRound;
+        inputEnd = inputEnd || in.length - in.position < kInputMargin;
+        if (outputEnd && room != declaredSize) {
+            output.Room(std::min(declaredSize, output.length + kRoomPerRound));
+            continue;
+        }
+        Stop stop;
+        if (inputEnd) {
+            stop = outputEnd ? Decode<true, true>(in, tables, out, output.length, room, declaredSize)
+                             : Decode<true, false>(in, tables, out, output.length, room, declaredSize);
+        } else {
+            stop = outputEnd ? Decode<false, true>(in, tables, out, output.length, room, declaredSize)
+                             : DecodeFar(in, tables, out, output.length, room);
+        }
         switch (stop) {
             case Stop::EndOfBlock:
                 in.HandBack(bits);
@@ -429,10 +605,9 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
             case Stop::Malformed:
                 return false;
             case Stop::InputLow:
-                careful = true;
+                inputEnd = true;
                 break;
-            case Stop::NeedRoom:
-                output.Room(std::min(output.declaredSize, output.length + kRoomPerRound));
+            case Stop::OutputLow:
                 break;
         }
     }
