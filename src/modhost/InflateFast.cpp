@@ -28,7 +28,8 @@ constexpr uint32_t kRefilledBits = kWordBits - 8;
 // subtable index bits). Bits 16-30: its value (literal, length or distance base, subtable
 // offset). Bit 31 marks literals, so that the commonest test is a sign test; bit 15 marks
 // everything that is neither literal, length nor distance: the end of block (bit 13),
-// subtable pointers (bit 14), and, with neither, what the format refuses.
+// subtable pointers (bit 14), and, with neither, what the format refuses. Bits 12-15 are
+// clear in length and distance entries.
 constexpr uint32_t kEndOfBlock = 1u << 13;
 constexpr uint32_t kSubtable = 1u << 14;
 constexpr uint32_t kExceptional = 1u << 15;
@@ -40,7 +41,8 @@ constexpr uint32_t Entry(uint32_t value, uint32_t codeBits, uint32_t extraBits) 
 }
 constexpr uint32_t TotalBits(uint32_t entry) { return entry & 0xFF; }
 constexpr uint32_t CodeBits(uint32_t entry) { return (entry >> 8) & 0xF; }
-constexpr uint32_t ValueOf(uint32_t entry) { return (entry >> 16) & 0x7FFF; }
+// A literal is the low byte of its value.
+constexpr uint32_t ValueOf(uint32_t entry) { return entry >> 16; }
 
 constexpr Word Mask(uint32_t bits) { return (Word{1} << bits) - 1; }
 
@@ -294,8 +296,9 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
 // round takes at most 15 + 5 + 15 + 13 = 48 bits and looks up 11 more; on 32-bit a length
 // takes 15 + 5, and after a refill the distance 8 + 13 plus 11 looked up, or through a
 // subtable 8 and after another refill 7 + 13 + 11 <= 32. Runs of literals take 11 bits
-// each: three and the next lookup fit 64 bits.
-Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced, uint32_t room) {
+// each: on 64-bit four of them and the next lookup fit.
+[[gnu::always_inline]] inline Stop DecodeFarBody(Reader& reader, const Tables& tables, uint8_t* const out,
+                                                 uint32_t& produced, uint32_t room) {
     const uint8_t* const input = reader.input;
     const uint8_t* next = input + reader.position;
     const uint8_t* const inputLimit = input + reader.length - kInputMargin;
@@ -305,39 +308,49 @@ Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_
     uint8_t* const outputLimit = out + room - kRoomPerRound;
     const uint32_t* const literals = tables.literal;
     const uint32_t* const distances = tables.distance;
+    // Only the low byte of count is kept exact (it is below 64): subtracting a whole entry
+    // and shifting by it saves taking its low byte apart on every symbol. The shifts use
+    // only the low bits of their count, as the hardware does.
+    constexpr uint32_t kShift = kWordBits - 1;
     const auto refill = [&] {
         Word word;
         std::memcpy(&word, next, sizeof word);
-        buffer |= word << count;
-        next += (kWordBits - 1 - count) >> 3;
+        buffer |= word << (count & kShift);
+        next += (~count & kShift) >> 3;
         count |= kRefilledBits;
     };
-    const auto drop = [&](uint32_t bits) {
-        buffer >>= bits;
-        count -= bits;
+    const auto drop = [&](uint32_t entry) {
+        buffer >>= entry & kShift;
+        count -= entry;
+    };
+    // For length and distance entries, whose bits 12-15 are clear.
+    const auto extra = [](Word saved, uint32_t entry) {
+        return static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> ((entry >> 8) & kShift));
     };
     const auto lookup = [&] { return literals[buffer & Mask(kLiteralRootBits)]; };
-    const auto extra = [](Word saved, uint32_t entry) {
-        return static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
-    };
 
     refill();
     uint32_t entry = lookup();
     Stop stop = Stop::OutputLow;
     do {
         Word saved = buffer;
-        drop(TotalBits(entry));  // a subtable pointer's root bits, too
+        drop(entry);  // a subtable pointer's root bits, too
         if (entry & kLiteral) {
             *at++ = static_cast<uint8_t>(ValueOf(entry));
             entry = lookup();
             if (kWide && (entry & kLiteral)) {
-                drop(TotalBits(entry));
+                drop(entry);
                 *at++ = static_cast<uint8_t>(ValueOf(entry));
                 entry = lookup();
                 if (entry & kLiteral) {
-                    drop(TotalBits(entry));
+                    drop(entry);
                     *at++ = static_cast<uint8_t>(ValueOf(entry));
                     entry = lookup();
+                    if (entry & kLiteral) {
+                        drop(entry);
+                        *at++ = static_cast<uint8_t>(ValueOf(entry));
+                        entry = lookup();
+                    }
                 }
             }
             refill();
@@ -347,7 +360,7 @@ Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_
             if (entry & kSubtable) {
                 entry = literals[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
                 saved = buffer;
-                drop(TotalBits(entry));
+                drop(entry);
                 if (entry & kLiteral) {
                     *at++ = static_cast<uint8_t>(ValueOf(entry));
                     entry = lookup();
@@ -365,7 +378,7 @@ Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_
         if (!kWide) refill();
         entry = distances[buffer & Mask(kDistanceRootBits)];
         saved = buffer;
-        drop(TotalBits(entry));
+        drop(entry);
         if (entry & kExceptional) {
             if (!(entry & kSubtable)) {
                 stop = Stop::Malformed;
@@ -374,7 +387,7 @@ Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_
             if (!kWide) refill();
             entry = distances[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
             saved = buffer;
-            drop(TotalBits(entry));
+            drop(entry);
             if (entry & kExceptional) {
                 stop = Stop::Malformed;
                 break;
@@ -392,10 +405,33 @@ Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_
     } while (next <= inputLimit && at <= outputLimit);
     reader.position = static_cast<uint32_t>(next - input);
     reader.buffer = buffer;
-    reader.count = count;
+    reader.count = count & 0xFF;
     produced = static_cast<uint32_t>(at - out);
     return stop;
 }
+
+// The same loop twice: for any x86 CPU, and for those with BMI2, whose shifts by a register
+// and masks to a length are single instructions; the bit-buffer chain is made of them.
+[[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* out, uint32_t& produced,
+                                 uint32_t room) {
+    return DecodeFarBody(reader, tables, out, produced, room);
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+[[gnu::noinline, gnu::target("bmi2")]] Stop DecodeFarBmi2(Reader& reader, const Tables& tables, uint8_t* out,
+                                                            uint32_t& produced, uint32_t room) {
+    return DecodeFarBody(reader, tables, out, produced, room);
+}
+
+bool HasBmi2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2");
+}
+
+const auto kDecodeFar = HasBmi2() ? DecodeFarBmi2 : DecodeFar;
+#else
+const auto kDecodeFar = DecodeFar;
+#endif
 
 // The loop near either end. kInputEnd: refills go byte by byte and every symbol is checked
 // for padding. kOutputEnd (room is the declared size): every write is checked against it.
@@ -596,7 +632,7 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
                              : Decode<true, false>(in, tables, out, output.length, room, declaredSize);
         } else {
             stop = outputEnd ? Decode<false, true>(in, tables, out, output.length, room, declaredSize)
-                             : DecodeFar(in, tables, out, output.length, room);
+                             : kDecodeFar(in, tables, out, output.length, room);
         }
         switch (stop) {
             case Stop::EndOfBlock:
