@@ -428,59 +428,38 @@ bool HasBmi2() {
     return __builtin_cpu_supports("bmi2");
 }
 
-const auto kDecodeFar = HasBmi2() ? DecodeFarBmi2 : DecodeFar;
+const auto kDecodeFarBest = HasBmi2() ? DecodeFarBmi2 : DecodeFar;
 #else
-const auto kDecodeFar = DecodeFar;
+const auto kDecodeFarBest = DecodeFar;
 #endif
 
-// The loop near either end. kInputEnd: refills go byte by byte and every symbol is checked
-// for padding. kOutputEnd (room is the declared size): every write is checked against it.
+// The loop near either end, one symbol a round, with the far loop's bit budget. kInputEnd:
+// refills go byte by byte and every symbol is checked for padding. kOutputEnd (room is the
+// declared size): every write is checked against it.
 template <bool kInputEnd, bool kOutputEnd>
 [[gnu::noinline]] Stop Decode(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
                               uint32_t room, uint32_t declaredSize) {
-    // The reader's state in locals, so that it stays in registers.
-    const uint8_t* const input = reader.input;
-    const uint32_t inputLength = reader.length;
-    const uint8_t* next = input + reader.position;
-    const uint8_t* const inputLimit = input + (kInputEnd ? inputLength : inputLength - kInputMargin);
-    Word buffer = reader.buffer;
-    uint32_t count = reader.count;
-    uint32_t padding = reader.padding;
+    Reader in = reader;  // a local copy, which stays in registers
     uint8_t* at = out + produced;
     uint8_t* const outputEnd = out + declaredSize;
     uint8_t* const outputLimit = out + (kOutputEnd ? room : room - kRoomPerRound);
     const uint32_t* const literals = tables.literal;
     const uint32_t* const distances = tables.distance;
-
-    const auto refill = [&] {
+    const auto refill = [&in] {
         if (kInputEnd) {
-            while (count < kRefilledBits) {
-                if (next != input + inputLength) {
-                    buffer |= Word{*next++} << count;
-                } else {
-                    padding += 8;
-                }
-                count += 8;
-            }
+            in.RefillBytes();
         } else {
-            // Bits above count already hold the next bytes' low bits, so OR-ing those bytes
-            // in again changes nothing.
-            Word word;
-            std::memcpy(&word, next, sizeof word);
-            buffer |= word << count;
-            next += (kWordBits - 1 - count) >> 3;
-            count |= kRefilledBits;
+            in.RefillWord();
         }
     };
-    const auto drop = [&](uint32_t bits) {
-        buffer >>= bits;
-        count -= bits;
+    const auto overran = [&in] { return kInputEnd && in.Overran(); };
+    const auto extra = [](Word saved, uint32_t entry) {
+        return static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
     };
-    const auto overran = [&] { return kInputEnd && count < padding; };
 
     Stop stop;
     for (;;) {
-        if (!kInputEnd && next > inputLimit) {
+        if (!kInputEnd && in.length - in.position < kInputMargin) {
             stop = Stop::InputLow;
             break;
         }
@@ -489,51 +468,37 @@ template <bool kInputEnd, bool kOutputEnd>
             break;
         }
         refill();
-        uint32_t entry = literals[buffer & Mask(kLiteralRootBits)];
+        uint32_t entry = literals[in.buffer & Mask(kLiteralRootBits)];
         if (entry & kSubtable) {
-            drop(kLiteralRootBits);
-            entry = literals[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+            in.Drop(kLiteralRootBits);
+            entry = literals[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
         }
-        Word saved = buffer;
-        drop(TotalBits(entry));
+        Word saved = in.buffer;
+        in.Drop(TotalBits(entry));
         if (entry & kLiteral) {
             if (overran() || (kOutputEnd && at == outputEnd)) {
                 stop = Stop::Malformed;
                 break;
             }
             *at++ = static_cast<uint8_t>(ValueOf(entry));
-            // Runs of literals are common; on 64-bit two more fit the bits already buffered
-            // (15 + 11 + 11 <= 56). Anything else is left for the next round.
-            if (kWide && !kInputEnd && !kOutputEnd) {
-                entry = literals[buffer & Mask(kLiteralRootBits)];
-                if (entry & kLiteral) {
-                    drop(TotalBits(entry));
-                    *at++ = static_cast<uint8_t>(ValueOf(entry));
-                    entry = literals[buffer & Mask(kLiteralRootBits)];
-                    if (entry & kLiteral) {
-                        drop(TotalBits(entry));
-                        *at++ = static_cast<uint8_t>(ValueOf(entry));
-                    }
-                }
-            }
             continue;
         }
         if (entry & kExceptional) {
             stop = (entry & kEndOfBlock) && !overran() ? Stop::EndOfBlock : Stop::Malformed;
             break;
         }
-        const uint32_t length = ValueOf(entry) + static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
+        const uint32_t length = ValueOf(entry) + extra(saved, entry);
 
         if (!kWide) refill();
-        entry = distances[buffer & Mask(kDistanceRootBits)];
+        entry = distances[in.buffer & Mask(kDistanceRootBits)];
         if (entry & kSubtable) {
-            drop(kDistanceRootBits);
+            in.Drop(kDistanceRootBits);
             if (!kWide) refill();
-            entry = distances[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+            entry = distances[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
         }
-        saved = buffer;
-        drop(TotalBits(entry));
-        const uint32_t span = ValueOf(entry) + static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
+        saved = in.buffer;
+        in.Drop(TotalBits(entry));
+        const uint32_t span = ValueOf(entry) + extra(saved, entry);
         if ((entry & kExceptional) || overran() || span > static_cast<uint32_t>(at - out) ||
             (kOutputEnd && length > static_cast<uint32_t>(outputEnd - at))) {
             stop = Stop::Malformed;
@@ -542,10 +507,7 @@ template <bool kInputEnd, bool kOutputEnd>
         Copy<kOutputEnd>(at, span, length, outputLimit);
         at += length;
     }
-    reader.position = static_cast<uint32_t>(next - input);
-    reader.buffer = buffer;
-    reader.count = count;
-    reader.padding = padding;
+    reader = in;
     produced = static_cast<uint32_t>(at - out);
     return stop;
 }
@@ -613,7 +575,8 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
 
 // Decodes word by word until the input runs low, then byte by byte; the output grows in
 // steps until it reaches the declared size, whose last bytes are written with checks.
-bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output, Isa isa) {
+    const auto decodeFar = isa == Isa::Portable ? DecodeFar : kDecodeFarBest;
     Reader in(bits);
     bool inputEnd = false;
     for (;;) {
@@ -632,7 +595,7 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
                              : Decode<true, false>(in, tables, out, output.length, room, declaredSize);
         } else {
             stop = outputEnd ? Decode<false, true>(in, tables, out, output.length, room, declaredSize)
-                             : kDecodeFar(in, tables, out, output.length, room);
+                             : decodeFar(in, tables, out, output.length, room);
         }
         switch (stop) {
             case Stop::EndOfBlock:
