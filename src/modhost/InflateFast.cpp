@@ -286,7 +286,12 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
         for (; dst < end; dst += sizeof pattern) std::memcpy(dst, &pattern, sizeof pattern);
         return;
     }
-    for (; dst < end; ++dst, ++src) *dst = *src;
+    // Distances of 2 to 7 repeat with the smallest multiple of the distance that is 8 or
+    // more too; once that much is written byte by byte, 8-byte words can follow.
+    constexpr uint8_t kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+    uint8_t* const words = dst + std::min<uint32_t>(kPeriod[distance], length);
+    for (; dst < words; ++dst, ++src) *dst = *src;
+    for (src = dst - kPeriod[distance]; dst < end; dst += 8, src += 8) std::memcpy(dst, src, 8);
 }
 
 // Far from both ends, where one check per round bounds every read and write. The next
