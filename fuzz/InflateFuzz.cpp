@@ -1,7 +1,6 @@
 // Fuzz target of Inflate: the first 4 bytes give the declared size (at most 1 MiB), the
-// rest is the stream. The table-driven decoder, in the build this CPU runs and in the
-// portable one, must agree with the bit-by-bit one in result, text and output, and never
-// write past the declared size.
+// rest is the stream. The table-driven decoder must agree with the bit-by-bit one in
+// result, text and output, and never write past the declared size.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool slowOk = InflateBlocks::Run(stream, length, declared, slow, slowError,
                                            InflateBlocks::Decoder::BitByBit);
     if (fastOk != slowOk || fastError != slowError || fast != slow) std::abort();
-    std::vector<uint8_t> portable;
-    std::string portableError;
-    const bool portableOk = InflateBlocks::Run(stream, length, declared, portable, portableError,
-                                               InflateBlocks::Decoder::TablesPortable);
-    if (portableOk != fastOk || portableError != fastError || portable != fast) std::abort();
     if (fastOk != fastError.empty() || fast.size() > declared) std::abort();
     if (fastOk && fast.size() != declared) std::abort();
     return 0;

@@ -160,8 +160,7 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
     // allocated or cleared for them, every entry a block uses is written by its header.
     InflateFast::Tables fast;
     Huffman::Table literal, distance;
-    const bool tables = decoder != Decoder::BitByBit;
-    const auto isa = decoder == Decoder::TablesPortable ? InflateFast::Isa::Portable : InflateFast::Isa::Best;
+    const bool tables = decoder == Decoder::Tables;
     uint32_t last = 0;
     while (last == 0) {
         uint32_t type;
@@ -171,7 +170,7 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
                 if (const char* text = StoredBlock(bits, declaredSize, out)) return fail(text);
                 break;
             case 1:
-                if (!(tables ? InflateFast::Codes(bits, InflateFast::Fixed(), out, isa)
+                if (!(tables ? InflateFast::Codes(bits, InflateFast::Fixed(), out)
                              : Codes(bits, FixedLiteral(), FixedDistance(), out))) {
                     return fail(kMalformedData);
                 }
@@ -180,7 +179,7 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
                 if (!(tables ? InflateFast::DynamicTables(bits, fast) : DynamicTables(bits, literal, distance))) {
                     return fail(kMalformedTables);
                 }
-                if (!(tables ? InflateFast::Codes(bits, fast, out, isa) : Codes(bits, literal, distance, out))) {
+                if (!(tables ? InflateFast::Codes(bits, fast, out) : Codes(bits, literal, distance, out))) {
                     return fail(kMalformedData);
                 }
                 break;

@@ -65,9 +65,8 @@ inline constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3, 
                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 // Which decoder runs the Huffman blocks. Inflate always uses Tables (InflateFast);
-// TablesPortable is the same without the builds for particular CPUs; BitByBit is the
-// canonical decoder the fast path is checked against.
-enum class Decoder { Tables, TablesPortable, BitByBit };
+// BitByBit is the canonical decoder the fast path is checked against.
+enum class Decoder { Tables, BitByBit };
 
 // The order in which a dynamic block lists the code-length code's lengths.
 inline constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,

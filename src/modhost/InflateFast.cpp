@@ -227,7 +227,7 @@ enum class Stop {
 };
 
 // One round writes at most the longest copy, whose wide stores may run 32 bytes further
-// (see Copy and CopyFar), or three literals.
+// (see Copy and CopyFar), or four literals.
 constexpr uint32_t kRoomPerRound = 258 + 32;
 // One round refills at most three times (32-bit: 3 + 3 bytes advanced, then a 4-byte
 // load; 64-bit: one 8-byte load).
@@ -289,9 +289,13 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
     // Distances of 2 to 7 repeat with the smallest multiple of the distance that is 8 or
     // more too; once that much is written byte by byte, 8-byte words can follow.
     constexpr uint8_t kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};
-    uint8_t* const words = dst + std::min<uint32_t>(kPeriod[distance], length);
-    for (; dst < words; ++dst, ++src) *dst = *src;
-    for (src = dst - kPeriod[distance]; dst < end; dst += 8, src += 8) std::memcpy(dst, src, 8);
+    const uint32_t period = kPeriod[distance];
+    if (length <= period) {
+        for (; dst < end; ++dst, ++src) *dst = *src;
+        return;
+    }
+    for (uint8_t* const words = dst + period; dst < words; ++dst, ++src) *dst = *src;
+    for (src = dst - period; dst < end; dst += 8, src += 8) std::memcpy(dst, src, 8);
 }
 
 // Far from both ends, where one check per round bounds every read and write. The next
@@ -302,8 +306,8 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
 // takes 15 + 5, and after a refill the distance 8 + 13 plus 11 looked up, or through a
 // subtable 8 and after another refill 7 + 13 + 11 <= 32. Runs of literals take 11 bits
 // each: on 64-bit four of them and the next lookup fit.
-[[gnu::always_inline]] inline Stop DecodeFarBody(Reader& reader, const Tables& tables, uint8_t* const out,
-                                                 uint32_t& produced, uint32_t room) {
+[[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
+                                 uint32_t room) {
     const uint8_t* const input = reader.input;
     const uint8_t* next = input + reader.position;
     const uint8_t* const inputLimit = input + reader.length - kInputMargin;
@@ -414,29 +418,6 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
     produced = static_cast<uint32_t>(at - out);
     return stop;
 }
-
-// The same loop twice: for any x86 CPU, and for those with BMI2, whose shifts by a register
-// and masks to a length are single instructions; the bit-buffer chain is made of them.
-[[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* out, uint32_t& produced,
-                                 uint32_t room) {
-    return DecodeFarBody(reader, tables, out, produced, room);
-}
-
-#if defined(__i386__) || defined(__x86_64__)
-[[gnu::noinline, gnu::target("bmi2")]] Stop DecodeFarBmi2(Reader& reader, const Tables& tables, uint8_t* out,
-                                                            uint32_t& produced, uint32_t room) {
-    return DecodeFarBody(reader, tables, out, produced, room);
-}
-
-bool HasBmi2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2");
-}
-
-const auto kDecodeFarBest = HasBmi2() ? DecodeFarBmi2 : DecodeFar;
-#else
-const auto kDecodeFarBest = DecodeFar;
-#endif
 
 // The loop near either end, one symbol a round, with the far loop's bit budget. kInputEnd:
 // refills go byte by byte and every symbol is checked for padding. kOutputEnd (room is the
@@ -580,8 +561,7 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
 
 // Decodes word by word until the input runs low, then byte by byte; the output grows in
 // steps until it reaches the declared size, whose last bytes are written with checks.
-bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output, Isa isa) {
-    const auto decodeFar = isa == Isa::Portable ? DecodeFar : kDecodeFarBest;
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
     Reader in(bits);
     bool inputEnd = false;
     for (;;) {
@@ -600,7 +580,7 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
                              : Decode<true, false>(in, tables, out, output.length, room, declaredSize);
         } else {
             stop = outputEnd ? Decode<false, true>(in, tables, out, output.length, room, declaredSize)
-                             : decodeFar(in, tables, out, output.length, room);
+                             : DecodeFar(in, tables, out, output.length, room);
         }
         switch (stop) {
             case Stop::EndOfBlock:

@@ -35,13 +35,9 @@ const Tables& Fixed();
 // truncated header, over-subscribed codes among them; bits is left after the header.
 bool DynamicTables(InflateBits& bits, Tables& tables);
 
-// Which build of the decoding loop runs: the fastest this CPU allows (BMI2 where present),
-// or the one for any x86 CPU whatever this one has, so that tests cover both.
-enum class Isa { Best, Portable };
-
 // Decodes one block's symbols up to its end-of-block code, growing output as it goes.
 // False on any malformed symbol, distance or length, on output past the declared size,
 // and when the input ends; bits is left after the end-of-block code.
-bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output, Isa isa);
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output);
 
 }  // namespace InflateFast

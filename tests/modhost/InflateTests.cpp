@@ -55,20 +55,17 @@ Result RunDecoder(const Bytes& stream, uint32_t declared, Decoder decoder) {
     return result;
 }
 
-// Inflate's result, after checking that the bit-by-bit decoder and the fast path's
-// portable build (which this CPU may not run by itself) agree with it in every respect,
-// the output left by a failure included.
+// Inflate's result, after checking that the bit-by-bit decoder agrees with it in every
+// respect, the output left by a failure included.
 Result InflateChecked(const Bytes& stream, uint32_t declared) {
     Result fast;
     fast.error = "left over";
     fast.ok = Inflate(stream.data(), static_cast<uint32_t>(stream.size()), declared, fast.output, fast.error);
-    for (Decoder decoder : {Decoder::BitByBit, Decoder::TablesPortable}) {
-        const Result other = RunDecoder(stream, declared, decoder);
-        EXPECT_EQ(fast.ok, other.ok);
-        EXPECT_EQ(fast.error, other.error);
-        EXPECT_TRUE(fast.output == other.output) << "outputs differ: " << fast.output.size() << " and "
-                                                 << other.output.size() << " bytes";
-    }
+    const Result slow = RunDecoder(stream, declared, Decoder::BitByBit);
+    EXPECT_EQ(fast.ok, slow.ok);
+    EXPECT_EQ(fast.error, slow.error);
+    EXPECT_TRUE(fast.output == slow.output) << "outputs differ: " << fast.output.size() << " and "
+                                            << slow.output.size() << " bytes";
     EXPECT_EQ(fast.ok, fast.error.empty());
     return fast;
 }
@@ -517,7 +514,7 @@ TEST(InflateOutput, NeverGrowsPastTheDeclaredSize) {
     w.Header(true, 1).FixedText("z");
     for (int i = 0; i < 100; ++i) w.Fixed(285).FixedDistance(0);
     const Bytes stream = w.Done();
-    for (Decoder decoder : {Decoder::Tables, Decoder::TablesPortable, Decoder::BitByBit}) {
+    for (Decoder decoder : {Decoder::Tables, Decoder::BitByBit}) {
         std::vector<uint8_t> output;
         std::string error;
         EXPECT_FALSE(InflateBlocks::Run(stream.data(), static_cast<uint32_t>(stream.size()), 1000, output, error,
