@@ -96,10 +96,13 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
 // literal/length entry is looked up before the copy, which keeps the chain of dependent
 // bit-buffer operations short. After a word refill every bit of the buffer is input (the
 // bits above count are the next bytes'), which is what the lookups rely on: on 64-bit a
-// round takes at most 15 + 5 + 15 + 13 = 48 bits and looks up 11 more; on 32-bit a length
-// takes 15 + 5, and after a refill the distance 8 + 13 plus 11 looked up, or through a
-// subtable 8 and after another refill 7 + 13 + 11 <= 32. Runs of literals take 11 bits
-// each: on 64-bit four of them and the next lookup fit.
+// round takes at most 15 + 5 + 15 + 13 = 48 bits and looks up 10 more; on 32-bit a length
+// takes 15 + 5, and after a refill the distance 8 + 13 plus 10 looked up, or through a
+// subtable 8 and after another refill 7 + 13 + 10 <= 32. Literals in runs take at most 10
+// bits each: on 64-bit four of them and the next lookup fit.
+static_assert(kWide ? 15 + 5 + 15 + 13 + kLiteralRootBits <= 64 && 5 * kLiteralRootBits <= 64
+                    : 15 + 5 <= kRefilledBits && 8 + 13 + kLiteralRootBits <= 32 && 7 + 13 + kLiteralRootBits <= 32,
+              "a round's bits must fit the buffer");
 [[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
                                  uint32_t room) {
     const uint8_t* const input = reader.input;

@@ -12,7 +12,9 @@ struct Output;
 
 namespace InflateFast {
 
-constexpr uint32_t kLiteralRootBits = 11;
+// Root table sizes. A literal/length root of 10 bits holds most codes and is half as much
+// to build as one of 11: on entries of a few hundred bytes, building dominates.
+constexpr uint32_t kLiteralRootBits = 10;
 constexpr uint32_t kDistanceRootBits = 8;
 
 // Root entries plus, for every code longer than the root, at most one second-level table
