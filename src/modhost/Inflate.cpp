@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "modhost/InflateFast.h"
+
 namespace {
 
 // The whole vocabulary of failures.
@@ -27,34 +29,26 @@ constexpr const char* kReservedType = "the stream contains a reserved block type
 constexpr const char* kDifferentAmount =
     "the stream produced a different amount of data than the directory declares";
 
-// The order in which a dynamic block lists the code-length code's lengths.
-constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
-                                          11, 4, 12, 3, 13, 2, 14, 1, 15};
+// How far the output grows at a time: small enough to stay in cache between being cleared
+// and being written.
+constexpr uint32_t kGrowthStep = 1u << 18;
 
-// Builds both forms of a code whose lengths are known to be acceptable.
-template <typename BuildLookup>
-void BuildCode(InflateBlocks::CodeTable& table, const uint8_t* lengths, uint32_t count,
-               BuildLookup buildLookup) {
-    Huffman::Build(table.canonical, lengths, count);
-    buildLookup(table.lookup, lengths, count);
-}
-
-std::unique_ptr<InflateBlocks::CodeTable> MakeFixedLiteral() {
+std::unique_ptr<Huffman::Table> MakeFixedLiteral() {
     uint8_t lengths[288];
     std::memset(lengths, 8, 144);
     std::memset(lengths + 144, 9, 112);
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
-    auto table = std::make_unique<InflateBlocks::CodeTable>();
-    BuildCode(*table, lengths, 288, InflateFast::BuildLiteral);
+    auto table = std::make_unique<Huffman::Table>();
+    Huffman::Build(*table, lengths, 288);
     return table;
 }
 
-std::unique_ptr<InflateBlocks::CodeTable> MakeFixedDistance() {
+std::unique_ptr<Huffman::Table> MakeFixedDistance() {
     uint8_t lengths[30];
     std::memset(lengths, 5, sizeof lengths);
-    auto table = std::make_unique<InflateBlocks::CodeTable>();
-    BuildCode(*table, lengths, 30, InflateFast::BuildDistance);
+    auto table = std::make_unique<Huffman::Table>();
+    Huffman::Build(*table, lengths, 30);
     return table;
 }
 
@@ -162,7 +156,11 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
         return false;
     };
 
-    std::unique_ptr<CodeTable[]> dynamic;
+    // Both decoders' tables for a dynamic block live here, on the stack: nothing is
+    // allocated or cleared for them, every entry a block uses is written by its header.
+    InflateFast::Tables fast;
+    Huffman::Table literal, distance;
+    const bool tables = decoder == Decoder::Tables;
     uint32_t last = 0;
     while (last == 0) {
         uint32_t type;
@@ -172,14 +170,16 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
                 if (const char* text = StoredBlock(bits, declaredSize, out)) return fail(text);
                 break;
             case 1:
-                if (!Codes(bits, FixedLiteral(), FixedDistance(), declaredSize, out, decoder)) {
+                if (!(tables ? InflateFast::Codes(bits, InflateFast::Fixed(), out)
+                             : Codes(bits, FixedLiteral(), FixedDistance(), out))) {
                     return fail(kMalformedData);
                 }
                 break;
             case 2:
-                if (!dynamic) dynamic = std::make_unique<CodeTable[]>(2);
-                if (!DynamicTables(bits, dynamic[0], dynamic[1])) return fail(kMalformedTables);
-                if (!Codes(bits, dynamic[0], dynamic[1], declaredSize, out, decoder)) {
+                if (!(tables ? InflateFast::DynamicTables(bits, fast) : DynamicTables(bits, literal, distance))) {
+                    return fail(kMalformedTables);
+                }
+                if (!(tables ? InflateFast::Codes(bits, fast, out) : Codes(bits, literal, distance, out))) {
                     return fail(kMalformedData);
                 }
                 break;
@@ -194,25 +194,26 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
 
 uint8_t* Output::Room(uint32_t needed) {
     if (needed > bytes.size()) {
-        // Doubling keeps the zero-filling linear; a stream that fails early never touches
+        // The capacity is reserved, so growing only zero-fills the new part. Steps that fit
+        // in cache are filled while still there; a stream that fails early never touches
         // the rest of what its directory declared.
-        const uint64_t grown = std::max<uint64_t>(needed, uint64_t{bytes.size()} * 2 + 65536);
+        const uint64_t grown = std::max<uint64_t>(needed, uint64_t{bytes.size()} + kGrowthStep);
         bytes.resize(static_cast<size_t>(std::min<uint64_t>(grown, declaredSize)));
     }
     return bytes.data();
 }
 
-const CodeTable& FixedLiteral() {
-    static const std::unique_ptr<CodeTable> table = MakeFixedLiteral();
+const Huffman::Table& FixedLiteral() {
+    static const std::unique_ptr<Huffman::Table> table = MakeFixedLiteral();
     return *table;
 }
 
-const CodeTable& FixedDistance() {
-    static const std::unique_ptr<CodeTable> table = MakeFixedDistance();
+const Huffman::Table& FixedDistance() {
+    static const std::unique_ptr<Huffman::Table> table = MakeFixedDistance();
     return *table;
 }
 
-bool DynamicTables(InflateBits& bits, CodeTable& literal, CodeTable& distance) {
+bool DynamicTables(InflateBits& bits, Huffman::Table& literal, Huffman::Table& distance) {
     uint32_t literalCount, distanceCount, codeLengthCount;
     if (!bits.Take(5, literalCount) || !bits.Take(5, distanceCount) || !bits.Take(4, codeLengthCount)) {
         return false;
@@ -231,64 +232,21 @@ bool DynamicTables(InflateBits& bits, CodeTable& literal, CodeTable& distance) {
     Huffman::Table codeLengths;
     if (!Huffman::Build(codeLengths, codeLengthLengths, 19)) return false;
 
-    // Literal/length and distance lengths form one run: a repeat may cross from one to
-    // the other.
     uint8_t lengths[288 + 30];
-    const uint32_t total = literalCount + distanceCount;
-    uint32_t index = 0;
-    while (index < total) {
-        uint32_t symbol;
-        if (!Huffman::Decode(bits, codeLengths, symbol)) return false;
-        if (symbol < 16) {
-            lengths[index++] = static_cast<uint8_t>(symbol);
-            continue;
-        }
-        uint8_t repeated = 0;
-        uint32_t repeat;
-        if (symbol == 16) {
-            if (index == 0) return false;
-            repeated = lengths[index - 1];
-            if (!bits.Take(2, repeat)) return false;
-            repeat += 3;
-        } else if (symbol == 17) {
-            if (!bits.Take(3, repeat)) return false;
-            repeat += 3;
-        } else {
-            if (!bits.Take(7, repeat)) return false;
-            repeat += 11;
-        }
-        if (repeat > total - index) return false;
-        std::memset(lengths + index, repeated, repeat);
-        index += repeat;
-    }
+    const auto next = [&](uint32_t& symbol) { return Huffman::Decode(bits, codeLengths, symbol); };
+    const auto take = [&](uint32_t n, uint32_t& value) { return bits.Take(n, value); };
+    if (!ReadCodeLengths(lengths, literalCount + distanceCount, next, take)) return false;
     if (lengths[256] == 0) return false;
 
-    if (!Huffman::Build(literal.canonical, lengths, literalCount)) return false;
-    if (!Huffman::Build(distance.canonical, lengths + literalCount, distanceCount)) return false;
-    InflateFast::BuildLiteral(literal.lookup, lengths, literalCount);
-    InflateFast::BuildDistance(distance.lookup, lengths + literalCount, distanceCount);
-    return true;
+    return Huffman::Build(literal, lengths, literalCount) &&
+           Huffman::Build(distance, lengths + literalCount, distanceCount);
 }
 
-bool Codes(InflateBits& bits, const CodeTable& literal, const CodeTable& distance,
-           uint32_t declaredSize, Output& output, Decoder decoder) {
-    while (decoder == Decoder::Tables) {
-        uint8_t* buffer = output.Room(output.length);
-        const InflateFast::Stop stop =
-            InflateFast::Run(bits, literal.lookup, distance.lookup, buffer, output.length,
-                             static_cast<uint32_t>(output.bytes.size()), declaredSize);
-        if (stop == InflateFast::Stop::EndOfBlock) return true;
-        if (stop == InflateFast::Stop::Malformed) return false;
-        if (stop == InflateFast::Stop::InputLow) break;
-        // NeedRoom: grow by at least one longest copy and go on.
-        output.Room(static_cast<uint32_t>(std::min<uint64_t>(declaredSize, uint64_t{output.length} + 65536)));
-    }
-
-    // The canonical decoder; after the fast path, only the last input bytes are left to it,
-    // and it fails exactly where the input ends.
+bool Codes(InflateBits& bits, const Huffman::Table& literal, const Huffman::Table& distance, Output& output) {
+    const uint32_t declaredSize = output.declaredSize;
     for (;;) {
         uint32_t symbol;
-        if (!Huffman::Decode(bits, literal.canonical, symbol)) return false;
+        if (!Huffman::Decode(bits, literal, symbol)) return false;
         if (symbol < 256) {
             if (output.length == declaredSize) return false;
             uint8_t* to = output.Room(output.length + 1) + output.length;
@@ -303,7 +261,7 @@ bool Codes(InflateBits& bits, const CodeTable& literal, const CodeTable& distanc
         if (!bits.Take(kLengthExtra[symbol], extra)) return false;
         const uint32_t length = kLengthBase[symbol] + extra;
 
-        if (!Huffman::Decode(bits, distance.canonical, symbol)) return false;
+        if (!Huffman::Decode(bits, distance, symbol)) return false;
         if (symbol >= 30) return false;
         if (!bits.Take(kDistanceExtra[symbol], extra)) return false;
         const uint32_t span = kDistanceBase[symbol] + extra;

@@ -5,10 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
-
-#include "modhost/InflateFast.h"
 
 // Decodes input into output (cleared, then given the capacity of declaredSize once). False with one of
 // the reason texts in error (emptied first); the output then holds what was decoded before
@@ -65,15 +64,47 @@ inline constexpr uint16_t kDistanceBase[30] = {
 inline constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,
                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// One code of a block as both decoders use it.
-struct CodeTable {
-    Huffman::Table canonical;
-    InflateFast::Table lookup;
-};
-
-// Which decoder runs the Huffman blocks. Inflate always uses Tables; BitByBit is the
-// canonical decoder the fast path is checked against.
+// Which decoder runs the Huffman blocks. Inflate always uses Tables (InflateFast);
+// BitByBit is the canonical decoder the fast path is checked against.
 enum class Decoder { Tables, BitByBit };
+
+// The order in which a dynamic block lists the code-length code's lengths.
+inline constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+                                                 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// Reads a dynamic block's literal/length and distance code lengths as one run (a repeat
+// may cross from one to the other). next(symbol) decodes a code-length symbol and
+// take(n, value) reads n extra bits, each false when its decoder fails.
+template <typename Next, typename Take>
+bool ReadCodeLengths(uint8_t* lengths, uint32_t total, Next next, Take take) {
+    uint32_t index = 0;
+    while (index < total) {
+        uint32_t symbol;
+        if (!next(symbol)) return false;
+        if (symbol < 16) {
+            lengths[index++] = static_cast<uint8_t>(symbol);
+            continue;
+        }
+        uint8_t repeated = 0;
+        uint32_t repeat;
+        if (symbol == 16) {
+            if (index == 0) return false;
+            repeated = lengths[index - 1];
+            if (!take(2, repeat)) return false;
+            repeat += 3;
+        } else if (symbol == 17) {
+            if (!take(3, repeat)) return false;
+            repeat += 3;
+        } else {
+            if (!take(7, repeat)) return false;
+            repeat += 11;
+        }
+        if (repeat > total - index) return false;
+        std::memset(lengths + index, repeated, repeat);
+        index += repeat;
+    }
+    return true;
+}
 
 // The caller's vector, with capacity for the declared size reserved up front. Its size is
 // the room made so far, grown as decoding needs it (never past the declared size, never
@@ -92,15 +123,15 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
          std::vector<uint8_t>& output, std::string& error, Decoder decoder);
 
 // The fixed codes of the format; built once.
-const CodeTable& FixedLiteral();
-const CodeTable& FixedDistance();
+const Huffman::Table& FixedLiteral();
+const Huffman::Table& FixedDistance();
 
 // Reads a dynamic block's code definitions. False on any malformed or truncated header.
-bool DynamicTables(InflateBits& bits, CodeTable& literal, CodeTable& distance);
+bool DynamicTables(InflateBits& bits, Huffman::Table& literal, Huffman::Table& distance);
 
-// Decodes one block's symbols up to its end-of-block code. False on any malformed symbol,
-// distance or length, on output past the declared size, and when the input ends.
-bool Codes(InflateBits& bits, const CodeTable& literal, const CodeTable& distance,
-           uint32_t declaredSize, Output& output, Decoder decoder);
+// Decodes one block's symbols up to its end-of-block code, bit by bit. False on any
+// malformed symbol, distance or length, on output past the declared size, and when the
+// input ends.
+bool Codes(InflateBits& bits, const Huffman::Table& literal, const Huffman::Table& distance, Output& output);
 
 }  // namespace InflateBlocks

@@ -1,135 +1,41 @@
-// The table-driven fast path of Inflate. Invariant: every bit it decodes comes from a real
-// input byte, and every check of the bit-by-bit decoder (declared size, distance, refused
-// symbols, unmatched bit patterns) happens before the symbol's bytes are written, so both
-// decoders stop at the same symbol with the same output.
+// The table-driven fast path of Inflate: the loops that decode a block. Invariant: every
+// check of the canonical decoder (declared size, distance, refused symbols, unmatched bit
+// patterns, the input's end) happens before a symbol's bytes are written, so both decoders
+// stop at the same symbol with the same output.
 #include "modhost/InflateFast.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "modhost/Inflate.h"
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the bit buffer loads little-endian words");
+#include "modhost/InflateWord.h"
 
 namespace InflateFast {
 namespace {
 
-constexpr uint32_t kLiteral = 1;
-constexpr uint32_t kLength = 2;
-constexpr uint32_t kEndOfBlock = 3;
-constexpr uint32_t kDistance = 4;
-constexpr uint32_t kSubtable = 5;
+enum class Stop {
+    EndOfBlock,  // the end-of-block code was read
+    Malformed,   // the block is refused
+    InputLow,    // too little input is left for word refills; the reader is exact here
+    OutputLow,   // too little room is left for a round without bounds checks; exact too
+};
 
-constexpr uint32_t Entry(uint32_t kind, uint32_t value, uint32_t codeBits, uint32_t extraBits) {
-    return value << 16 | kind << 8 | extraBits << 4 | codeBits;
-}
-constexpr uint32_t KindOf(uint32_t entry) { return (entry >> 8) & 0xFF; }
-constexpr uint32_t CodeBitsOf(uint32_t entry) { return entry & 0xF; }
-constexpr uint32_t ExtraBitsOf(uint32_t entry) { return (entry >> 4) & 0xF; }
-constexpr uint32_t ValueOf(uint32_t entry) { return entry >> 16; }
-
-uint32_t LiteralMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 256) return Entry(kLiteral, symbol, codeBits, 0);
-    if (symbol == 256) return Entry(kEndOfBlock, 0, codeBits, 0);
-    if (symbol <= 285) {
-        return Entry(kLength, InflateBlocks::kLengthBase[symbol - 257], codeBits,
-                     InflateBlocks::kLengthExtra[symbol - 257]);
-    }
-    return 0;  // 286 and 287 are refused
-}
-
-uint32_t DistanceMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 30) {
-        return Entry(kDistance, InflateBlocks::kDistanceBase[symbol], codeBits,
-                     InflateBlocks::kDistanceExtra[symbol]);
-    }
-    return 0;  // 30 and 31 are refused
-}
-
-uint32_t Reverse(uint32_t code, uint32_t bits) {
-    uint32_t reversed = 0;
-    for (uint32_t i = 0; i < bits; ++i) {
-        reversed = reversed << 1 | (code & 1);
-        code >>= 1;
-    }
-    return reversed;
-}
-
-// Codes are stored first bit first, so a table is indexed by the code's bits reversed. A
-// code of L <= root bits fills every root entry whose low L bits are its own; a longer
-// code goes into the second-level table of its first root bits, sized for the longest code
-// sharing that start. Entries no code reaches stay 0 (unmatched).
-template <typename Meaning>
-void Build(Table& table, const uint8_t* lengths, uint32_t count, uint32_t root, Meaning meaning) {
-    uint32_t counts[16] = {};
-    for (uint32_t i = 0; i < count; ++i) counts[lengths[i]]++;
-    counts[0] = 0;
-    uint32_t next[16] = {};
-    uint32_t code = 0;
-    for (uint32_t bits = 1; bits < 16; ++bits) {
-        code = (code + counts[bits - 1]) << 1;
-        next[bits] = code;
-    }
-    uint32_t codes[Huffman::kMaxSymbols];
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] != 0) codes[symbol] = next[lengths[symbol]]++;
-    }
-
-    const uint32_t rootSize = 1u << root;
-    std::memset(table.entries, 0, rootSize * sizeof(uint32_t));
-    uint8_t longest[1u << kLiteralRootBits] = {};
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        const uint32_t bits = lengths[symbol];
-        if (bits <= root) continue;
-        const uint32_t start = Reverse(codes[symbol] >> (bits - root), root);
-        if (bits > longest[start]) longest[start] = static_cast<uint8_t>(bits);
-    }
-    uint32_t used = rootSize;
-    for (uint32_t start = 0; start < rootSize; ++start) {
-        if (longest[start] == 0) continue;
-        const uint32_t indexBits = longest[start] - root;
-        table.entries[start] = Entry(kSubtable, used, root, indexBits);
-        std::memset(table.entries + used, 0, (1u << indexBits) * sizeof(uint32_t));
-        used += 1u << indexBits;
-    }
-
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        const uint32_t bits = lengths[symbol];
-        if (bits == 0) continue;
-        const uint32_t reversed = Reverse(codes[symbol], bits);
-        if (bits <= root) {
-            const uint32_t entry = meaning(symbol, bits);
-            for (uint32_t i = reversed; i < rootSize; i += 1u << bits) table.entries[i] = entry;
-        } else {
-            const uint32_t pointer = table.entries[reversed & (rootSize - 1)];
-            uint32_t* sub = table.entries + ValueOf(pointer);
-            const uint32_t subBits = bits - root;
-            const uint32_t entry = meaning(symbol, subBits);
-            for (uint32_t i = reversed >> root; i < (1u << ExtraBitsOf(pointer)); i += 1u << subBits) {
-                sub[i] = entry;
-            }
-        }
-    }
-}
-
-uint64_t Load64(const uint8_t* p) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-constexpr uint32_t kRoomPerRound = 258 + 16;
-
-constexpr uint64_t Mask(uint32_t bits) { return (uint64_t{1} << bits) - 1; }
+// One round writes at most the longest copy, whose wide stores may run 32 bytes further
+// (see Copy and CopyFar), or four literals.
+constexpr uint32_t kRoomPerRound = 258 + 32;
+// One round refills at most three times (32-bit: 3 + 3 bytes advanced, then a 4-byte
+// load; 64-bit: one 8-byte load).
+constexpr uint32_t kInputMargin = 16;
 
 // Copies length bytes from distance back. Overlapping copies repeat the last distance
-// bytes, as the format requires. Wide stores may run up to 15 bytes past the copy, so they
-// are used only when that much room is left before end; those bytes are overwritten later.
-inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, uint32_t end) {
-    uint8_t* dst = out + at;
+// bytes, as the format requires. Wide stores run up to 15 bytes past the copy; those bytes
+// are overwritten later. kNearEnd: room may be short, so wide stores are checked first.
+template <bool kNearEnd>
+inline void Copy(uint8_t* dst, uint32_t distance, uint32_t length, const uint8_t* end) {
     const uint8_t* src = dst - distance;
-    if (end - at - length >= 16) {
+    if (!kNearEnd || static_cast<size_t>(end - dst) - length >= 16) {
+        uint8_t* const stop = dst + length;
         if (distance >= 16) {
-            uint8_t* stop = dst + length;
             do {
                 std::memcpy(dst, src, 16);
                 dst += 16;
@@ -138,7 +44,6 @@ inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, 
             return;
         }
         if (distance >= 8) {
-            uint8_t* stop = dst + length;
             do {
                 std::memcpy(dst, src, 8);
                 dst += 8;
@@ -151,119 +56,283 @@ inline void Copy(uint8_t* out, uint32_t at, uint32_t distance, uint32_t length, 
             return;
         }
     }
-    if (distance >= length) {
-        std::memcpy(dst, src, length);
+    for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];
+}
+
+// The copy far from the output's end, where wide stores may run past it: copies of up to
+// 32 bytes, the commonest, go without a loop, and longer ones overrun by at most 15.
+inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
+    const uint8_t* src = dst - distance;
+    uint8_t* const end = dst + length;
+    if (distance >= 16) {
+        std::memcpy(dst, src, 16);
+        std::memcpy(dst + 16, src + 16, 16);
+        for (dst += 32, src += 32; dst < end; dst += 16, src += 16) std::memcpy(dst, src, 16);
         return;
     }
-    for (uint32_t i = 0; i < length; ++i) dst[i] = src[i];
+    if (distance >= 8) {
+        for (int i = 0; i < 4; ++i, dst += 8, src += 8) std::memcpy(dst, src, 8);
+        for (; dst < end; dst += 8, src += 8) std::memcpy(dst, src, 8);
+        return;
+    }
+    if (distance == 1) {
+        const Word pattern = *src * (~Word{0} / 0xFF);
+        for (; dst < end; dst += sizeof pattern) std::memcpy(dst, &pattern, sizeof pattern);
+        return;
+    }
+    // Distances of 2 to 7 repeat with the smallest multiple of the distance that is 8 or
+    // more too; once that much is written byte by byte, 8-byte words can follow.
+    constexpr uint8_t kPeriod[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+    const uint32_t period = kPeriod[distance];
+    if (length <= period) {
+        for (; dst < end; ++dst, ++src) *dst = *src;
+        return;
+    }
+    for (uint8_t* const words = dst + period; dst < words; ++dst, ++src) *dst = *src;
+    for (src = dst - period; dst < end; dst += 8, src += 8) std::memcpy(dst, src, 8);
+}
+
+// Far from both ends, where one check per round bounds every read and write. The next
+// literal/length entry is looked up before the copy, which keeps the chain of dependent
+// bit-buffer operations short. After a word refill every bit of the buffer is input (the
+// bits above count are the next bytes'), which is what the lookups rely on: on 64-bit a
+// round takes at most 15 + 5 + 15 + 13 = 48 bits and looks up 10 more; on 32-bit a length
+// takes 15 + 5, and after a refill the distance 8 + 13 plus 10 looked up, or through a
+// subtable 8 and after another refill 7 + 13 + 10 <= 32. Literals in runs take at most 10
+// bits each: on 64-bit four of them and the next lookup fit.
+static_assert(kWide ? 15 + 5 + 15 + 13 + kLiteralRootBits <= 64 && 5 * kLiteralRootBits <= 64
+                    : 15 + 5 <= kRefilledBits && 8 + 13 + kLiteralRootBits <= 32 && 7 + 13 + kLiteralRootBits <= 32,
+              "a round's bits must fit the buffer");
+[[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
+                                 uint32_t room) {
+    const uint8_t* const input = reader.input;
+    const uint8_t* next = input + reader.position;
+    const uint8_t* const inputLimit = input + reader.length - kInputMargin;
+    Word buffer = reader.buffer;
+    uint32_t count = reader.count;
+    uint8_t* at = out + produced;
+    uint8_t* const outputLimit = out + room - kRoomPerRound;
+    const uint32_t* const literals = tables.literal;
+    const uint32_t* const distances = tables.distance;
+    // Only the low byte of count is kept exact (it is below 64): subtracting a whole entry
+    // and shifting by it saves taking its low byte apart on every symbol. The shifts use
+    // only the low bits of their count, as the hardware does.
+    constexpr uint32_t kShift = kWordBits - 1;
+    const auto refill = [&] {
+        Word word;
+        std::memcpy(&word, next, sizeof word);
+        buffer |= word << (count & kShift);
+        next += (~count & kShift) >> 3;
+        count |= kRefilledBits;
+    };
+    const auto drop = [&](uint32_t entry) {
+        buffer >>= entry & kShift;
+        count -= entry;
+    };
+    // For length and distance entries, whose bits 12-15 are clear.
+    const auto extra = [](Word saved, uint32_t entry) {
+        return static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> ((entry >> 8) & kShift));
+    };
+    const auto lookup = [&] { return literals[buffer & Mask(kLiteralRootBits)]; };
+
+    refill();
+    uint32_t entry = lookup();
+    Stop stop = Stop::OutputLow;
+    do {
+        Word saved = buffer;
+        drop(entry);  // a subtable pointer's root bits, too
+        if (entry & kLiteral) {
+            *at++ = static_cast<uint8_t>(ValueOf(entry));
+            entry = lookup();
+            if (kWide && (entry & kLiteral)) {
+                drop(entry);
+                *at++ = static_cast<uint8_t>(ValueOf(entry));
+                entry = lookup();
+                if (entry & kLiteral) {
+                    drop(entry);
+                    *at++ = static_cast<uint8_t>(ValueOf(entry));
+                    entry = lookup();
+                    if (entry & kLiteral) {
+                        drop(entry);
+                        *at++ = static_cast<uint8_t>(ValueOf(entry));
+                        entry = lookup();
+                    }
+                }
+            }
+            refill();
+            continue;
+        }
+        if (entry & kExceptional) {
+            if (entry & kSubtable) {
+                entry = literals[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+                saved = buffer;
+                drop(entry);
+                if (entry & kLiteral) {
+                    *at++ = static_cast<uint8_t>(ValueOf(entry));
+                    entry = lookup();
+                    refill();
+                    continue;
+                }
+            }
+            if (entry & kExceptional) {
+                stop = entry & kEndOfBlock ? Stop::EndOfBlock : Stop::Malformed;
+                break;
+            }
+        }
+        const uint32_t length = ValueOf(entry) + extra(saved, entry);
+
+        if (!kWide) refill();
+        entry = distances[buffer & Mask(kDistanceRootBits)];
+        saved = buffer;
+        drop(entry);
+        if (entry & kExceptional) {
+            if (!(entry & kSubtable)) {
+                stop = Stop::Malformed;
+                break;
+            }
+            if (!kWide) refill();
+            entry = distances[ValueOf(entry) + (buffer & Mask(CodeBits(entry)))];
+            saved = buffer;
+            drop(entry);
+            if (entry & kExceptional) {
+                stop = Stop::Malformed;
+                break;
+            }
+        }
+        const uint32_t span = ValueOf(entry) + extra(saved, entry);
+        if (span > static_cast<uint32_t>(at - out)) {
+            stop = Stop::Malformed;
+            break;
+        }
+        entry = lookup();
+        refill();
+        CopyFar(at, span, length);
+        at += length;
+    } while (next <= inputLimit && at <= outputLimit);
+    reader.position = static_cast<uint32_t>(next - input);
+    reader.buffer = buffer;
+    reader.count = count & 0xFF;
+    produced = static_cast<uint32_t>(at - out);
+    return stop;
+}
+
+// The loop near either end, one symbol a round, with the far loop's bit budget. kInputEnd:
+// refills go byte by byte and every symbol is checked for padding. kOutputEnd (room is the
+// declared size): every write is checked against it.
+template <bool kInputEnd, bool kOutputEnd>
+[[gnu::noinline]] Stop Decode(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
+                              uint32_t room, uint32_t declaredSize) {
+    Reader in = reader;  // a local copy, which stays in registers
+    uint8_t* at = out + produced;
+    uint8_t* const outputEnd = out + declaredSize;
+    uint8_t* const outputLimit = out + (kOutputEnd ? room : room - kRoomPerRound);
+    const uint32_t* const literals = tables.literal;
+    const uint32_t* const distances = tables.distance;
+    const auto refill = [&in] {
+        if (kInputEnd) {
+            in.RefillBytes();
+        } else {
+            in.RefillWord();
+        }
+    };
+    const auto overran = [&in] { return kInputEnd && in.Overran(); };
+    const auto extra = [](Word saved, uint32_t entry) {
+        return static_cast<uint32_t>((saved & Mask(TotalBits(entry))) >> CodeBits(entry));
+    };
+
+    Stop stop;
+    for (;;) {
+        if (!kInputEnd && in.length - in.position < kInputMargin) {
+            stop = Stop::InputLow;
+            break;
+        }
+        if (!kOutputEnd && at > outputLimit) {
+            stop = Stop::OutputLow;
+            break;
+        }
+        refill();
+        uint32_t entry = literals[in.buffer & Mask(kLiteralRootBits)];
+        if (entry & kSubtable) {
+            in.Drop(kLiteralRootBits);
+            entry = literals[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
+        }
+        Word saved = in.buffer;
+        in.Drop(TotalBits(entry));
+        if (entry & kLiteral) {
+            if (overran() || (kOutputEnd && at == outputEnd)) {
+                stop = Stop::Malformed;
+                break;
+            }
+            *at++ = static_cast<uint8_t>(ValueOf(entry));
+            continue;
+        }
+        if (entry & kExceptional) {
+            stop = (entry & kEndOfBlock) && !overran() ? Stop::EndOfBlock : Stop::Malformed;
+            break;
+        }
+        const uint32_t length = ValueOf(entry) + extra(saved, entry);
+
+        if (!kWide) refill();
+        entry = distances[in.buffer & Mask(kDistanceRootBits)];
+        if (entry & kSubtable) {
+            in.Drop(kDistanceRootBits);
+            if (!kWide) refill();
+            entry = distances[ValueOf(entry) + (in.buffer & Mask(CodeBits(entry)))];
+        }
+        saved = in.buffer;
+        in.Drop(TotalBits(entry));
+        const uint32_t span = ValueOf(entry) + extra(saved, entry);
+        if ((entry & kExceptional) || overran() || span > static_cast<uint32_t>(at - out) ||
+            (kOutputEnd && length > static_cast<uint32_t>(outputEnd - at))) {
+            stop = Stop::Malformed;
+            break;
+        }
+        Copy<kOutputEnd>(at, span, length, outputLimit);
+        at += length;
+    }
+    reader = in;
+    produced = static_cast<uint32_t>(at - out);
+    return stop;
 }
 
 }  // namespace
 
-void BuildLiteral(Table& table, const uint8_t* lengths, uint32_t count) {
-    Build(table, lengths, count, kLiteralRootBits, LiteralMeaning);
-}
-
-void BuildDistance(Table& table, const uint8_t* lengths, uint32_t count) {
-    Build(table, lengths, count, kDistanceRootBits, DistanceMeaning);
-}
-
-// The bit buffer is 64 bits wide. At the top of each round it is refilled to at least 56
-// bits with one unaligned 8-byte load, which is enough for the longest literal/length code,
-// its extra bits, the longest distance code and its extra bits (15 + 5 + 15 + 13 = 48).
-// The load is only made while 8 bytes of input remain, so no bit read here lies past the
-// input's end; the bit-by-bit decoder takes over the last bytes.
-Stop Run(InflateBits& bits, const Table& literal, const Table& distance, uint8_t* out,
-         uint32_t& produced, uint32_t room, uint32_t declaredSize) {
-    const uint8_t* const input = bits.input;
-    const uint32_t inputLength = bits.length;
-    uint32_t position = bits.position;
-    uint64_t buffer = bits.buffer;
-    uint32_t count = bits.count;
-    uint32_t at = produced;
-    const uint32_t* const lit = literal.entries;
-    const uint32_t* const dist = distance.entries;
-    Stop stop;
-
+// Decodes word by word until the input runs low, then byte by byte; the output grows in
+// steps until it reaches the declared size, whose last bytes are written with checks.
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
+    Reader in(bits);
+    bool inputEnd = false;
     for (;;) {
-        if (inputLength - position < 8) {
-            stop = Stop::InputLow;
-            break;
-        }
-        // Below the declared size, writes need room for two literals or the longest copy
-        // plus the wide stores' overrun; at the declared size the checks below are the bound.
-        if (room - at < kRoomPerRound && room != declaredSize) {
-            stop = Stop::NeedRoom;
-            break;
-        }
-        // Bits above count repeat the next byte's low bits, so OR-ing it in again is harmless.
-        buffer |= Load64(input + position) << count;
-        position += (63 - count) >> 3;
-        count |= 56;
-
-        uint32_t entry = lit[buffer & Mask(kLiteralRootBits)];
-        if (KindOf(entry) == kSubtable) {
-            buffer >>= kLiteralRootBits;
-            count -= kLiteralRootBits;
-            entry = lit[ValueOf(entry) + (buffer & Mask(ExtraBitsOf(entry)))];
-        }
-        buffer >>= CodeBitsOf(entry);
-        count -= CodeBitsOf(entry);
-        const uint32_t kind = KindOf(entry);
-        if (kind == kLiteral) {
-            if (at == declaredSize) {
-                stop = Stop::Malformed;
-                break;
-            }
-            out[at++] = static_cast<uint8_t>(ValueOf(entry));
-            // Runs of literals are common; a second one fits the bits already buffered.
-            entry = lit[buffer & Mask(kLiteralRootBits)];
-            if (KindOf(entry) == kLiteral && at != declaredSize) {
-                buffer >>= CodeBitsOf(entry);
-                count -= CodeBitsOf(entry);
-                out[at++] = static_cast<uint8_t>(ValueOf(entry));
-            }
+        uint8_t* out = output.Room(output.length);
+        const uint32_t room = static_cast<uint32_t>(output.bytes.size());
+        const uint32_t declaredSize = output.declaredSize;
+        const bool outputEnd = room - output.length < kRoomPerRound;
+        inputEnd = inputEnd || in.length - in.position < kInputMargin;
+        if (outputEnd && room != declaredSize) {
+            output.Room(std::min(declaredSize, output.length + kRoomPerRound));
             continue;
         }
-        if (kind != kLength) {
-            stop = kind == kEndOfBlock ? Stop::EndOfBlock : Stop::Malformed;
-            break;
+        Stop stop;
+        if (inputEnd) {
+            stop = outputEnd ? Decode<true, true>(in, tables, out, output.length, room, declaredSize)
+                             : Decode<true, false>(in, tables, out, output.length, room, declaredSize);
+        } else {
+            stop = outputEnd ? Decode<false, true>(in, tables, out, output.length, room, declaredSize)
+                             : DecodeFar(in, tables, out, output.length, room);
         }
-        const uint32_t length = ValueOf(entry) + static_cast<uint32_t>(buffer & Mask(ExtraBitsOf(entry)));
-        buffer >>= ExtraBitsOf(entry);
-        count -= ExtraBitsOf(entry);
-
-        entry = dist[buffer & Mask(kDistanceRootBits)];
-        if (KindOf(entry) == kSubtable) {
-            buffer >>= kDistanceRootBits;
-            count -= kDistanceRootBits;
-            entry = dist[ValueOf(entry) + (buffer & Mask(ExtraBitsOf(entry)))];
+        switch (stop) {
+            case Stop::EndOfBlock:
+                in.HandBack(bits);
+                return true;
+            case Stop::Malformed:
+                return false;
+            case Stop::InputLow:
+                inputEnd = true;
+                break;
+            case Stop::OutputLow:
+                break;
         }
-        if (KindOf(entry) != kDistance) {
-            stop = Stop::Malformed;
-            break;
-        }
-        buffer >>= CodeBitsOf(entry);
-        count -= CodeBitsOf(entry);
-        const uint32_t span = ValueOf(entry) + static_cast<uint32_t>(buffer & Mask(ExtraBitsOf(entry)));
-        buffer >>= ExtraBitsOf(entry);
-        count -= ExtraBitsOf(entry);
-
-        if (span > at || length > declaredSize - at) {
-            stop = Stop::Malformed;
-            break;
-        }
-        Copy(out, at, span, length, room);
-        at += length;
     }
-
-    // Hand back the whole bytes still buffered so the bit reader resumes exactly here.
-    bits.position = position - (count >> 3);
-    count &= 7;
-    bits.buffer = static_cast<uint32_t>(buffer & Mask(count));
-    bits.count = count;
-    produced = at;
-    return stop;
 }
 
 }  // namespace InflateFast

@@ -1,0 +1,183 @@
+// The fast path's tables: built straight from a block's code lengths, without the
+// canonical decoder's help, into the caller's Tables. Invariant: an entry means exactly
+// what the canonical decoder would make of the same bits, refusals included.
+#include "modhost/InflateFast.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "modhost/InflateWord.h"
+
+namespace InflateFast {
+namespace {
+
+uint32_t LiteralMeaning(uint32_t symbol, uint32_t codeBits) {
+    if (symbol < 256) return kLiteral | Entry(symbol, codeBits, 0);
+    if (symbol == 256) return kExceptional | kEndOfBlock | Entry(0, codeBits, 0);
+    if (symbol <= 285) {
+        return Entry(InflateBlocks::kLengthBase[symbol - 257], codeBits, InflateBlocks::kLengthExtra[symbol - 257]);
+    }
+    return kRefused;  // 286 and 287
+}
+
+uint32_t DistanceMeaning(uint32_t symbol, uint32_t codeBits) {
+    if (symbol < 30) {
+        return Entry(InflateBlocks::kDistanceBase[symbol], codeBits, InflateBlocks::kDistanceExtra[symbol]);
+    }
+    return kRefused;  // 30 and 31
+}
+
+uint32_t CodeLengthMeaning(uint32_t symbol, uint32_t codeBits) { return Entry(symbol, codeBits, 0); }
+
+struct ReversedBytes {
+    uint8_t values[256];
+};
+constexpr ReversedBytes MakeReversedBytes() {
+    ReversedBytes table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t reversed = 0;
+        for (uint32_t bit = 0; bit < 8; ++bit) reversed |= ((i >> bit) & 1) << (7 - bit);
+        table.values[i] = static_cast<uint8_t>(reversed);
+    }
+    return table;
+}
+constexpr ReversedBytes kReversed = MakeReversedBytes();
+
+// code < 2^bits, bits <= 16.
+uint32_t Reverse(uint32_t code, uint32_t bits) {
+    return (uint32_t{kReversed.values[code & 0xFF]} << 8 | kReversed.values[code >> 8]) >> (16 - bits);
+}
+
+// Builds a table straight from code lengths; false when they over-subscribe the code space.
+// Codes are stored first bit first, so the table is indexed by the code's bits reversed.
+// The root is built by doubling: once the codes of up to L bits fill the first 2^L entries,
+// copying those entries after themselves repeats each code at every index whose low L bits
+// are its own. Codes longer than the root go into subtables, one for each root pattern,
+// sized (as zlib does) until the codes still to place fill it, or for the longest code.
+// Whatever no code reaches stays refused, so incomplete codes need no pass of their own.
+template <typename Meaning>
+bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, Meaning meaning) {
+    uint32_t counts[Huffman::kMaxBits + 1] = {};
+    for (uint32_t i = 0; i < count; ++i) counts[lengths[i]]++;
+    int32_t left = 1;
+    uint32_t longest = 0;
+    for (uint32_t bits = 1; bits <= Huffman::kMaxBits; ++bits) {
+        left = left * 2 - static_cast<int32_t>(counts[bits]);
+        if (left < 0) return false;
+        if (counts[bits] != 0) longest = bits;
+    }
+    uint32_t offsets[Huffman::kMaxBits + 1];
+    offsets[1] = 0;
+    for (uint32_t bits = 1; bits < Huffman::kMaxBits; ++bits) offsets[bits + 1] = offsets[bits] + counts[bits];
+    uint16_t sorted[Huffman::kMaxSymbols];
+    for (uint32_t symbol = 0; symbol < count; ++symbol) {
+        if (lengths[symbol] != 0) sorted[offsets[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    }
+
+    table[0] = table[1] = kRefused;
+    uint32_t size = 2;
+    uint32_t code = 0;
+    uint32_t next = 0;
+    for (uint32_t bits = 1; bits <= root; ++bits, code <<= 1) {
+        if (bits > 1) {
+            std::memcpy(table + size, table, size * sizeof *table);
+            size *= 2;
+        }
+        for (uint32_t n = counts[bits]; n != 0; --n, ++code) table[Reverse(code, bits)] = meaning(sorted[next++], bits);
+    }
+
+    uint32_t used = size;
+    uint32_t prefix = size;  // no root pattern yet
+    uint32_t subtable = 0;
+    uint32_t subtableBits = 0;
+    for (uint32_t bits = root + 1; bits <= longest; ++bits, code <<= 1) {
+        for (uint32_t n = counts[bits]; n != 0; --n, ++code) {
+            const uint32_t reversed = Reverse(code, bits);
+            if ((reversed & (size - 1)) != prefix) {
+                prefix = reversed & (size - 1);
+                subtableBits = bits - root;
+                int32_t free = 1 << subtableBits;
+                while (root + subtableBits < longest) {
+                    free -= static_cast<int32_t>(counts[root + subtableBits]);
+                    if (free <= 0) break;
+                    ++subtableBits;
+                    free *= 2;
+                }
+                table[prefix] = kExceptional | kSubtable | used << 16 | subtableBits << 8 | root;
+                subtable = used;
+                used += 1u << subtableBits;
+                std::fill(table + subtable, table + used, kRefused);
+            }
+            const uint32_t entry = meaning(sorted[next++], bits - root);
+            for (uint32_t i = reversed >> root; i < (1u << subtableBits); i += 1u << (bits - root)) {
+                table[subtable + i] = entry;
+            }
+            counts[bits]--;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<Tables> MakeFixed() {
+    uint8_t lengths[288];
+    std::memset(lengths, 8, 144);
+    std::memset(lengths + 144, 9, 112);
+    std::memset(lengths + 256, 7, 24);
+    std::memset(lengths + 280, 8, 8);
+    auto tables = std::make_unique<Tables>();
+    Build(tables->literal, lengths, 288, kLiteralRootBits, LiteralMeaning);
+    std::memset(lengths, 5, 30);
+    Build(tables->distance, lengths, 30, kDistanceRootBits, DistanceMeaning);
+    return tables;
+}
+
+}  // namespace
+
+const Tables& Fixed() {
+    static const std::unique_ptr<Tables> tables = MakeFixed();
+    return *tables;
+}
+
+bool DynamicTables(InflateBits& bits, Tables& tables) {
+    Reader in(bits);
+    in.Refill();
+    const uint32_t literalCount = in.Take(5) + 257;
+    const uint32_t distanceCount = in.Take(5) + 1;
+    const uint32_t codeLengthCount = in.Take(4) + 4;
+    if (literalCount > 288 || distanceCount > 30) return false;
+
+    uint8_t codeLengthLengths[19] = {};
+    for (uint32_t i = 0; i < codeLengthCount; ++i) {
+        if (in.count < 3) in.Refill();
+        codeLengthLengths[InflateBlocks::kCodeLengthOrder[i]] = static_cast<uint8_t>(in.Take(3));
+    }
+    constexpr uint32_t kCodeLengthBits = 7;  // the longest code-length code: no subtables
+    uint32_t codeLengths[1u << kCodeLengthBits];
+    if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, CodeLengthMeaning)) return false;
+
+    uint8_t lengths[288 + 30];
+    const auto next = [&in, &codeLengths](uint32_t& symbol) {
+        in.Refill();  // a code and its extra bits: 7 + 7 <= 24
+        const uint32_t entry = codeLengths[in.buffer & Mask(kCodeLengthBits)];
+        in.Drop(TotalBits(entry));
+        symbol = ValueOf(entry);
+        return !(entry & kExceptional);
+    };
+    const auto take = [&in](uint32_t n, uint32_t& value) {
+        value = in.Take(n);
+        return true;
+    };
+    if (!InflateBlocks::ReadCodeLengths(lengths, literalCount + distanceCount, next, take)) return false;
+    // Past the end of the input, padding decoded as codes: the header was cut short.
+    if (in.Overran() || lengths[256] == 0) return false;
+
+    if (!Build(tables.literal, lengths, literalCount, kLiteralRootBits, LiteralMeaning)) return false;
+    if (!Build(tables.distance, lengths + literalCount, distanceCount, kDistanceRootBits, DistanceMeaning)) {
+        return false;
+    }
+    in.HandBack(bits);
+    return true;
+}
+
+}  // namespace InflateFast
