@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <new>
 #include <queue>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
+#include "core/Guard.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Text.h"
@@ -203,15 +203,14 @@ bool ReadArchive(const std::u16string& path, std::vector<ModManifest>& list,
 
 bool ReadArchiveContained(const std::u16string& path, std::vector<ModManifest>& list,
                           std::unordered_map<std::string, size_t>& ids) {
-    const char* reason = "the archive could not be read";
-    try {
-        return ReadArchive(path, list, ids);
-    } catch (const std::bad_alloc&) {
-        reason = "not enough memory to read the archive";
-    } catch (...) {
-    }
+    bool accepted = false;
+    Guard::Reason reason;
+    if (Guard::Attempt(reason, [&] { accepted = ReadArchive(path, list, ids); })) return accepted;
     // Whatever the archive held is gone with the unwinding; the next one starts afresh.
-    Log::Write(LogLevel::Error, "%s: %s", Utf8(FileName(path)).c_str(), reason);
+    Guard::Run("the line of an archive that could not be read", [&] {
+        Log::Write(LogLevel::Error, "%s: the archive could not be read: %s",
+                   Utf8(FileName(path)).c_str(), reason.text);
+    });
     return false;
 }
 

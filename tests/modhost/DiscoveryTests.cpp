@@ -174,7 +174,7 @@ TEST_F(Discovery, HostileArchivesAreRefusedOnceEachAndTheOthersGoOn) {
               ThenLoadOrder(
                   {
                       "[INFO ] Found 6 archive(s) in " + Mods(),
-                      "[ERROR] exhausted.oxel: not enough memory to read the archive",
+                      "[ERROR] exhausted.oxel: the archive could not be read: out of memory",
                       "[ERROR] flood-conflicts.oxel: mod.json is invalid: 'conflicts' holds more "
                       "than 256 entries",
                       "[INFO ]   good.oxel -> good 1.0 (api 1, 1 file(s))",
