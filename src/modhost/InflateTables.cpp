@@ -12,23 +12,35 @@
 namespace InflateFast {
 namespace {
 
-uint32_t LiteralMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 256) return kLiteral | Entry(symbol, codeBits, 0);
-    if (symbol == 256) return kExceptional | kEndOfBlock | Entry(0, codeBits, 0);
-    if (symbol <= 285) {
-        return Entry(InflateBlocks::kLengthBase[symbol - 257], codeBits, InflateBlocks::kLengthExtra[symbol - 257]);
+// What each symbol means, less the bits of its code, which Build adds.
+struct Meanings {
+    uint32_t literal[288];
+    uint32_t distance[32];
+    uint32_t codeLength[19];
+};
+constexpr Meanings MakeMeanings() {
+    Meanings meanings{};
+    for (uint32_t symbol = 0; symbol < 256; ++symbol) meanings.literal[symbol] = kLiteral | Entry(symbol, 0, 0);
+    meanings.literal[256] = kExceptional | kEndOfBlock;
+    for (uint32_t symbol = 257; symbol <= 285; ++symbol) {
+        meanings.literal[symbol] =
+            Entry(InflateBlocks::kLengthBase[symbol - 257], 0, InflateBlocks::kLengthExtra[symbol - 257]);
     }
-    return kRefused;  // 286 and 287
-}
-
-uint32_t DistanceMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 30) {
-        return Entry(InflateBlocks::kDistanceBase[symbol], codeBits, InflateBlocks::kDistanceExtra[symbol]);
+    meanings.literal[286] = meanings.literal[287] = kRefused;
+    for (uint32_t symbol = 0; symbol < 30; ++symbol) {
+        meanings.distance[symbol] =
+            Entry(InflateBlocks::kDistanceBase[symbol], 0, InflateBlocks::kDistanceExtra[symbol]);
     }
-    return kRefused;  // 30 and 31
+    meanings.distance[30] = meanings.distance[31] = kRefused;
+    for (uint32_t symbol = 0; symbol < 19; ++symbol) meanings.codeLength[symbol] = Entry(symbol, 0, 0);
+    return meanings;
 }
+constexpr Meanings kMeanings = MakeMeanings();
 
-uint32_t CodeLengthMeaning(uint32_t symbol, uint32_t codeBits) { return Entry(symbol, codeBits, 0); }
+// Refused symbols consume nothing, whatever their code.
+uint32_t WithCodeBits(uint32_t meaning, uint32_t codeBits) {
+    return meaning == kRefused ? kRefused : meaning + Entry(0, codeBits, 0);
+}
 
 struct ReversedBytes {
     uint8_t values[256];
@@ -56,10 +68,21 @@ uint32_t Reverse(uint32_t code, uint32_t bits) {
 // are its own. Codes longer than the root go into subtables, one for each root pattern,
 // sized (as zlib does) until the codes still to place fill it, or for the longest code.
 // Whatever no code reaches stays refused, so incomplete codes need no pass of their own.
-template <typename Meaning>
-bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, Meaning meaning) {
-    uint32_t counts[Huffman::kMaxBits + 1] = {};
-    for (uint32_t i = 0; i < count; ++i) counts[lengths[i]]++;
+bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, const uint32_t* meanings) {
+    // Four tallies, so that runs of equal lengths do not wait on one counter in memory.
+    uint32_t tallies[4][Huffman::kMaxBits + 1] = {};
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        tallies[0][lengths[i]]++;
+        tallies[1][lengths[i + 1]]++;
+        tallies[2][lengths[i + 2]]++;
+        tallies[3][lengths[i + 3]]++;
+    }
+    for (; i < count; ++i) tallies[0][lengths[i]]++;
+    uint32_t counts[Huffman::kMaxBits + 1];
+    for (uint32_t bits = 0; bits <= Huffman::kMaxBits; ++bits) {
+        counts[bits] = tallies[0][bits] + tallies[1][bits] + tallies[2][bits] + tallies[3][bits];
+    }
     int32_t left = 1;
     uint32_t longest = 0;
     for (uint32_t bits = 1; bits <= Huffman::kMaxBits; ++bits) {
@@ -84,7 +107,9 @@ bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t roo
             std::memcpy(table + size, table, size * sizeof *table);
             size *= 2;
         }
-        for (uint32_t n = counts[bits]; n != 0; --n, ++code) table[Reverse(code, bits)] = meaning(sorted[next++], bits);
+        for (uint32_t n = counts[bits]; n != 0; --n, ++code) {
+            table[Reverse(code, bits)] = WithCodeBits(meanings[sorted[next++]], bits);
+        }
     }
 
     uint32_t used = size;
@@ -109,7 +134,7 @@ bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t roo
                 used += 1u << subtableBits;
                 std::fill(table + subtable, table + used, kRefused);
             }
-            const uint32_t entry = meaning(sorted[next++], bits - root);
+            const uint32_t entry = WithCodeBits(meanings[sorted[next++]], bits - root);
             for (uint32_t i = reversed >> root; i < (1u << subtableBits); i += 1u << (bits - root)) {
                 table[subtable + i] = entry;
             }
@@ -126,9 +151,9 @@ std::unique_ptr<Tables> MakeFixed() {
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
     auto tables = std::make_unique<Tables>();
-    Build(tables->literal, lengths, 288, kLiteralRootBits, LiteralMeaning);
+    Build(tables->literal, lengths, 288, kLiteralRootBits, kMeanings.literal);
     std::memset(lengths, 5, 30);
-    Build(tables->distance, lengths, 30, kDistanceRootBits, DistanceMeaning);
+    Build(tables->distance, lengths, 30, kDistanceRootBits, kMeanings.distance);
     return tables;
 }
 
@@ -154,7 +179,7 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
     }
     constexpr uint32_t kCodeLengthBits = 7;  // the longest code-length code: no subtables
     uint32_t codeLengths[1u << kCodeLengthBits];
-    if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, CodeLengthMeaning)) return false;
+    if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, kMeanings.codeLength)) return false;
 
     uint8_t lengths[288 + 30];
     const auto next = [&in, &codeLengths](uint32_t& symbol) {
@@ -172,8 +197,8 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
     // Past the end of the input, padding decoded as codes: the header was cut short.
     if (in.Overran() || lengths[256] == 0) return false;
 
-    if (!Build(tables.literal, lengths, literalCount, kLiteralRootBits, LiteralMeaning)) return false;
-    if (!Build(tables.distance, lengths + literalCount, distanceCount, kDistanceRootBits, DistanceMeaning)) {
+    if (!Build(tables.literal, lengths, literalCount, kLiteralRootBits, kMeanings.literal)) return false;
+    if (!Build(tables.distance, lengths + literalCount, distanceCount, kDistanceRootBits, kMeanings.distance)) {
         return false;
     }
     in.HandBack(bits);
