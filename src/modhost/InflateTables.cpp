@@ -69,16 +69,18 @@ uint32_t Reverse(uint32_t code, uint32_t bits) {
 // sized (as zlib does) until the codes still to place fill it, or for the longest code.
 // Whatever no code reaches stays refused, so incomplete codes need no pass of their own.
 bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, const uint32_t* meanings) {
-    // Four tallies, so that runs of equal lengths do not wait on one counter in memory.
+    // The lengths in four quarters, each tallied and then placed in the sorted order with
+    // its own counters: with one, runs of equal lengths would wait on one counter in memory.
+    const uint32_t quarter = count / 4;
+    const uint8_t* const quarters[4] = {lengths, lengths + quarter, lengths + 2 * quarter, lengths + 3 * quarter};
     uint32_t tallies[4][Huffman::kMaxBits + 1] = {};
-    uint32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        tallies[0][lengths[i]]++;
-        tallies[1][lengths[i + 1]]++;
-        tallies[2][lengths[i + 2]]++;
-        tallies[3][lengths[i + 3]]++;
+    for (uint32_t i = 0; i < quarter; ++i) {
+        tallies[0][quarters[0][i]]++;
+        tallies[1][quarters[1][i]]++;
+        tallies[2][quarters[2][i]]++;
+        tallies[3][quarters[3][i]]++;
     }
-    for (; i < count; ++i) tallies[0][lengths[i]]++;
+    for (uint32_t i = quarter; i < count - 3 * quarter; ++i) tallies[3][quarters[3][i]]++;
     uint32_t counts[Huffman::kMaxBits + 1];
     for (uint32_t bits = 0; bits <= Huffman::kMaxBits; ++bits) {
         counts[bits] = tallies[0][bits] + tallies[1][bits] + tallies[2][bits] + tallies[3][bits];
@@ -90,18 +92,30 @@ bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t roo
         if (left < 0) return false;
         if (counts[bits] != 0) longest = bits;
     }
-    uint32_t offsets[Huffman::kMaxBits + 1];
-    offsets[1] = 0;
-    for (uint32_t bits = 1; bits < Huffman::kMaxBits; ++bits) offsets[bits + 1] = offsets[bits] + counts[bits];
-    uint16_t sorted[Huffman::kMaxSymbols];
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] != 0) sorted[offsets[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    // Unused symbols sort first, and the table starts past them: placing takes no branch.
+    uint32_t places[4][Huffman::kMaxBits + 1];
+    for (uint32_t bits = 0, start = 0; bits <= Huffman::kMaxBits; ++bits) {
+        for (uint32_t q = 0; q < 4; ++q) {
+            places[q][bits] = start;
+            start += tallies[q][bits];
+        }
     }
+    uint16_t sorted[Huffman::kMaxSymbols];
+    const auto place = [&](uint32_t q, uint32_t i) {
+        sorted[places[q][quarters[q][i]]++] = static_cast<uint16_t>(q * quarter + i);
+    };
+    for (uint32_t i = 0; i < quarter; ++i) {
+        place(0, i);
+        place(1, i);
+        place(2, i);
+        place(3, i);
+    }
+    for (uint32_t i = quarter; i < count - 3 * quarter; ++i) place(3, i);
 
     table[0] = table[1] = kRefused;
     uint32_t size = 2;
     uint32_t code = 0;
-    uint32_t next = 0;
+    uint32_t next = counts[0];
     for (uint32_t bits = 1; bits <= root; ++bits, code <<= 1) {
         if (bits > 1) {
             std::memcpy(table + size, table, size * sizeof *table);
@@ -182,8 +196,10 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
     if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, kMeanings.codeLength)) return false;
 
     uint8_t lengths[288 + 30];
+    constexpr uint32_t kCodeLengthSymbolBits = kCodeLengthBits + 7;  // a code and its extra bits
+    static_assert(kCodeLengthSymbolBits <= kRefilledBits, "a code-length symbol must fit a refill");
     const auto next = [&in, &codeLengths](uint32_t& symbol) {
-        in.Refill();  // a code and its extra bits: 7 + 7 <= 24
+        if (in.count < kCodeLengthSymbolBits) in.Refill();
         const uint32_t entry = codeLengths[in.buffer & Mask(kCodeLengthBits)];
         in.Drop(TotalBits(entry));
         symbol = ValueOf(entry);
