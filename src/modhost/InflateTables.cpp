@@ -12,23 +12,35 @@
 namespace InflateFast {
 namespace {
 
-uint32_t LiteralMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 256) return kLiteral | Entry(symbol, codeBits, 0);
-    if (symbol == 256) return kExceptional | kEndOfBlock | Entry(0, codeBits, 0);
-    if (symbol <= 285) {
-        return Entry(InflateBlocks::kLengthBase[symbol - 257], codeBits, InflateBlocks::kLengthExtra[symbol - 257]);
+// What each symbol means, less the bits of its code, which Build adds.
+struct Meanings {
+    uint32_t literal[288];
+    uint32_t distance[32];
+    uint32_t codeLength[19];
+};
+constexpr Meanings MakeMeanings() {
+    Meanings meanings{};
+    for (uint32_t symbol = 0; symbol < 256; ++symbol) meanings.literal[symbol] = kLiteral | Entry(symbol, 0, 0);
+    meanings.literal[256] = kExceptional | kEndOfBlock;
+    for (uint32_t symbol = 257; symbol <= 285; ++symbol) {
+        meanings.literal[symbol] =
+            Entry(InflateBlocks::kLengthBase[symbol - 257], 0, InflateBlocks::kLengthExtra[symbol - 257]);
     }
-    return kRefused;  // 286 and 287
-}
-
-uint32_t DistanceMeaning(uint32_t symbol, uint32_t codeBits) {
-    if (symbol < 30) {
-        return Entry(InflateBlocks::kDistanceBase[symbol], codeBits, InflateBlocks::kDistanceExtra[symbol]);
+    meanings.literal[286] = meanings.literal[287] = kRefused;
+    for (uint32_t symbol = 0; symbol < 30; ++symbol) {
+        meanings.distance[symbol] =
+            Entry(InflateBlocks::kDistanceBase[symbol], 0, InflateBlocks::kDistanceExtra[symbol]);
     }
-    return kRefused;  // 30 and 31
+    meanings.distance[30] = meanings.distance[31] = kRefused;
+    for (uint32_t symbol = 0; symbol < 19; ++symbol) meanings.codeLength[symbol] = Entry(symbol, 0, 0);
+    return meanings;
 }
+constexpr Meanings kMeanings = MakeMeanings();
 
-uint32_t CodeLengthMeaning(uint32_t symbol, uint32_t codeBits) { return Entry(symbol, codeBits, 0); }
+// Refused symbols consume nothing, whatever their code.
+uint32_t WithCodeBits(uint32_t meaning, uint32_t codeBits) {
+    return meaning == kRefused ? kRefused : meaning + Entry(0, codeBits, 0);
+}
 
 struct ReversedBytes {
     uint8_t values[256];
@@ -56,10 +68,23 @@ uint32_t Reverse(uint32_t code, uint32_t bits) {
 // are its own. Codes longer than the root go into subtables, one for each root pattern,
 // sized (as zlib does) until the codes still to place fill it, or for the longest code.
 // Whatever no code reaches stays refused, so incomplete codes need no pass of their own.
-template <typename Meaning>
-bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, Meaning meaning) {
-    uint32_t counts[Huffman::kMaxBits + 1] = {};
-    for (uint32_t i = 0; i < count; ++i) counts[lengths[i]]++;
+bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t root, const uint32_t* meanings) {
+    // The lengths in four quarters, each tallied and then placed in the sorted order with
+    // its own counters: with one, runs of equal lengths would wait on one counter in memory.
+    const uint32_t quarter = count / 4;
+    const uint8_t* const quarters[4] = {lengths, lengths + quarter, lengths + 2 * quarter, lengths + 3 * quarter};
+    uint32_t tallies[4][Huffman::kMaxBits + 1] = {};
+    for (uint32_t i = 0; i < quarter; ++i) {
+        tallies[0][quarters[0][i]]++;
+        tallies[1][quarters[1][i]]++;
+        tallies[2][quarters[2][i]]++;
+        tallies[3][quarters[3][i]]++;
+    }
+    for (uint32_t i = quarter; i < count - 3 * quarter; ++i) tallies[3][quarters[3][i]]++;
+    uint32_t counts[Huffman::kMaxBits + 1];
+    for (uint32_t bits = 0; bits <= Huffman::kMaxBits; ++bits) {
+        counts[bits] = tallies[0][bits] + tallies[1][bits] + tallies[2][bits] + tallies[3][bits];
+    }
     int32_t left = 1;
     uint32_t longest = 0;
     for (uint32_t bits = 1; bits <= Huffman::kMaxBits; ++bits) {
@@ -67,24 +92,38 @@ bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t roo
         if (left < 0) return false;
         if (counts[bits] != 0) longest = bits;
     }
-    uint32_t offsets[Huffman::kMaxBits + 1];
-    offsets[1] = 0;
-    for (uint32_t bits = 1; bits < Huffman::kMaxBits; ++bits) offsets[bits + 1] = offsets[bits] + counts[bits];
-    uint16_t sorted[Huffman::kMaxSymbols];
-    for (uint32_t symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] != 0) sorted[offsets[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+    // Unused symbols sort first, and the table starts past them: placing takes no branch.
+    uint32_t places[4][Huffman::kMaxBits + 1];
+    for (uint32_t bits = 0, start = 0; bits <= Huffman::kMaxBits; ++bits) {
+        for (uint32_t q = 0; q < 4; ++q) {
+            places[q][bits] = start;
+            start += tallies[q][bits];
+        }
     }
+    uint16_t sorted[Huffman::kMaxSymbols];
+    const auto place = [&](uint32_t q, uint32_t i) {
+        sorted[places[q][quarters[q][i]]++] = static_cast<uint16_t>(q * quarter + i);
+    };
+    for (uint32_t i = 0; i < quarter; ++i) {
+        place(0, i);
+        place(1, i);
+        place(2, i);
+        place(3, i);
+    }
+    for (uint32_t i = quarter; i < count - 3 * quarter; ++i) place(3, i);
 
     table[0] = table[1] = kRefused;
     uint32_t size = 2;
     uint32_t code = 0;
-    uint32_t next = 0;
+    uint32_t next = counts[0];
     for (uint32_t bits = 1; bits <= root; ++bits, code <<= 1) {
         if (bits > 1) {
             std::memcpy(table + size, table, size * sizeof *table);
             size *= 2;
         }
-        for (uint32_t n = counts[bits]; n != 0; --n, ++code) table[Reverse(code, bits)] = meaning(sorted[next++], bits);
+        for (uint32_t n = counts[bits]; n != 0; --n, ++code) {
+            table[Reverse(code, bits)] = WithCodeBits(meanings[sorted[next++]], bits);
+        }
     }
 
     uint32_t used = size;
@@ -109,7 +148,7 @@ bool Build(uint32_t* table, const uint8_t* lengths, uint32_t count, uint32_t roo
                 used += 1u << subtableBits;
                 std::fill(table + subtable, table + used, kRefused);
             }
-            const uint32_t entry = meaning(sorted[next++], bits - root);
+            const uint32_t entry = WithCodeBits(meanings[sorted[next++]], bits - root);
             for (uint32_t i = reversed >> root; i < (1u << subtableBits); i += 1u << (bits - root)) {
                 table[subtable + i] = entry;
             }
@@ -126,9 +165,9 @@ std::unique_ptr<Tables> MakeFixed() {
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
     auto tables = std::make_unique<Tables>();
-    Build(tables->literal, lengths, 288, kLiteralRootBits, LiteralMeaning);
+    Build(tables->literal, lengths, 288, kLiteralRootBits, kMeanings.literal);
     std::memset(lengths, 5, 30);
-    Build(tables->distance, lengths, 30, kDistanceRootBits, DistanceMeaning);
+    Build(tables->distance, lengths, 30, kDistanceRootBits, kMeanings.distance);
     return tables;
 }
 
@@ -154,11 +193,13 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
     }
     constexpr uint32_t kCodeLengthBits = 7;  // the longest code-length code: no subtables
     uint32_t codeLengths[1u << kCodeLengthBits];
-    if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, CodeLengthMeaning)) return false;
+    if (!Build(codeLengths, codeLengthLengths, 19, kCodeLengthBits, kMeanings.codeLength)) return false;
 
     uint8_t lengths[288 + 30];
+    constexpr uint32_t kCodeLengthSymbolBits = kCodeLengthBits + 7;  // a code and its extra bits
+    static_assert(kCodeLengthSymbolBits <= kRefilledBits, "a code-length symbol must fit a refill");
     const auto next = [&in, &codeLengths](uint32_t& symbol) {
-        in.Refill();  // a code and its extra bits: 7 + 7 <= 24
+        if (in.count < kCodeLengthSymbolBits) in.Refill();
         const uint32_t entry = codeLengths[in.buffer & Mask(kCodeLengthBits)];
         in.Drop(TotalBits(entry));
         symbol = ValueOf(entry);
@@ -172,8 +213,8 @@ bool DynamicTables(InflateBits& bits, Tables& tables) {
     // Past the end of the input, padding decoded as codes: the header was cut short.
     if (in.Overran() || lengths[256] == 0) return false;
 
-    if (!Build(tables.literal, lengths, literalCount, kLiteralRootBits, LiteralMeaning)) return false;
-    if (!Build(tables.distance, lengths + literalCount, distanceCount, kDistanceRootBits, DistanceMeaning)) {
+    if (!Build(tables.literal, lengths, literalCount, kLiteralRootBits, kMeanings.literal)) return false;
+    if (!Build(tables.distance, lengths + literalCount, distanceCount, kDistanceRootBits, kMeanings.distance)) {
         return false;
     }
     in.HandBack(bits);
