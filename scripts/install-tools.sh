@@ -45,6 +45,6 @@ if [ ${#need[@]} -ne 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq "${need[@]}"
 fi
 if [ ${#need_i386[@]} -ne 0 ]; then
-  "${sudo_cmd[@]}" apt-get install -y -qq "${need_i386[@]}" ||
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-remove "${need_i386[@]}" ||
     echo "install-tools: the i386 zlib and libdeflate did not install; inflate_bench_i386 will be skipped" >&2
 fi
