@@ -13,6 +13,9 @@ namespace Api {
 // False for null; true when the whole range lies in one committed region of memory. A length
 // that would run past the end of the address space counts as not committed.
 bool IsCommitted(const void* address, size_t length);
+// For a zero-ended text from a mod or a game record: true with its length when the zero
+// lies within the first limit bytes and every byte up to it is committed; else false.
+bool IsCommittedText(const char* text, size_t limit, size_t& length);
 
 // Stores the code and the formatted message (at most 511 characters; "" when the format
 // fails, or when there is no memory to keep it) on a valid handle; a null format or an
