@@ -21,8 +21,13 @@ bool IsCommittedText(const char* text, size_t limit, size_t& length);
 // fails, or when there is no memory to keep it) on a valid handle; a null format or an
 // invalid handle stores nothing. Never throws. Always 0, so a failing operation may end with
 // `return Api::SetError(...)`.
+#if defined(__clang__)
+int SetError(ModHandle* handle, ApiError code, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+#else
 int SetError(ModHandle* handle, ApiError code, const char* format, ...)
     __attribute__((format(gnu_printf, 3, 4)));
+#endif
 // Code 0 and an empty text: what each operation that follows the convention does first.
 void ClearError(ModHandle* handle);
 
