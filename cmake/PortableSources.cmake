@@ -8,6 +8,9 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/Guard.cpp
   src/core/Pattern.cpp
   src/core/Text.cpp
+  src/core/CommittedMemory.cpp
+  src/core/HostModule.cpp
+  src/core/PropertyRow.cpp
   src/modhost/Crc32.cpp
   src/modhost/Inflate.cpp
   src/modhost/InflateFast.cpp

@@ -39,6 +39,14 @@ constexpr uint32_t kMenuRegisterAllAddress = 0x43CAB0;
 // as its one stack argument, which it removes.
 constexpr uint32_t kLoadingSetProgressAddress = 0x43A560;
 
+// ---- Room routines -------------------------------------------------------------------------
+
+// Builds a room's objects: (room body), C calling convention; calls the routine the placement
+// slot holds once per placement of the room. The stand-in's own: no signature names it.
+constexpr uint32_t kRoomBuildObjectsAddress = 0x4B0000;
+// The game's routine for a placement: (room body, placement), C calling convention.
+constexpr uint32_t kPlacementCreateAddress = 0x4B0040;
+
 // ---- Error routines ------------------------------------------------------------------------
 
 // The game's fatal-error routine: (printf format, arguments...), C calling convention.
@@ -54,6 +62,9 @@ constexpr uint32_t kMemTrackerRecordAddress = 0x697A48;
 // float: the game's time of the current frame in seconds, which its main loop sets before
 // each Game_FrameTick.
 constexpr uint32_t kFrameTimeAddress = 0x67A5F8;
+// The placement slot: the routine the game calls for each placement of a room it builds;
+// Placement_Create when mapped.
+constexpr uint32_t kPlacementSlotAddress = 0x517710;
 // The current-dialog record: the dialog type (7: the loading screen) and, at +12, the
 // dialog's object.
 constexpr uint32_t kCurrentDialogAddress = 0x6914A8;

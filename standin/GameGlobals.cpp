@@ -7,6 +7,7 @@
 #include "GameImage.h"
 #include "LoadingRoutines.h"
 #include "MenuRoutines.h"
+#include "RoomRoutines.h"
 
 namespace Standin {
 
@@ -20,6 +21,7 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Hide(image);
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
+    RoomObjects::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -64,6 +64,17 @@ typedef struct FrameInfo {
     uint64_t frameNumber; /* 0 for the first frame on which a FrameInfo is handed out */
 } FrameInfo;
 
+/* A field of a game record read or written by key through a table's GetProperty and
+ * SetProperty. kind: 1 bool, 2 int, 3 floats, 4 text. */
+enum { OXEL_VALUE_BOOL = 1, OXEL_VALUE_INT = 2, OXEL_VALUE_FLOATS = 3, OXEL_VALUE_TEXT = 4 };
+typedef struct PropertyValue {
+    uint32_t kind;
+    uint32_t count;       /* the floats used, for kind 3 */
+    int32_t intValue;     /* a bool is 0 or 1 here */
+    float floats[4];
+    const char* text;     /* zero-ended UTF-8, for kind 4 */
+} PropertyValue;
+
 /* Each capability's interface table: a size word (0 while the capability is not installed)
  * followed by its operations. Their slots are declared with the capabilities. */
 struct LauncherInterface;
@@ -193,6 +204,11 @@ OXEL_STATIC_ASSERT(sizeof(FrameInfo) == 24, "FrameInfo layout");
 OXEL_STATIC_ASSERT(offsetof(FrameInfo, frameTime) == 4, "FrameInfo layout");
 OXEL_STATIC_ASSERT(offsetof(FrameInfo, totalTime) == 8, "FrameInfo layout");
 OXEL_STATIC_ASSERT(offsetof(FrameInfo, frameNumber) == 16, "FrameInfo layout");
+OXEL_STATIC_ASSERT(sizeof(PropertyValue) == 32, "PropertyValue layout");
+OXEL_STATIC_ASSERT(offsetof(PropertyValue, count) == 4, "PropertyValue layout");
+OXEL_STATIC_ASSERT(offsetof(PropertyValue, intValue) == 8, "PropertyValue layout");
+OXEL_STATIC_ASSERT(offsetof(PropertyValue, floats) == 12, "PropertyValue layout");
+OXEL_STATIC_ASSERT(offsetof(PropertyValue, text) == 28, "PropertyValue layout");
 OXEL_STATIC_ASSERT(sizeof(ReleaseEntry) == 12, "ReleaseEntry layout");
 OXEL_STATIC_ASSERT(sizeof(SizedRecord) == 4, "SizedRecord layout");
 #undef OXEL_STATIC_ASSERT

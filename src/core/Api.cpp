@@ -1,5 +1,5 @@
-// The shared helpers of the interface tables. The committed-memory test is the platform's
-// one query: a single VirtualQuery on Windows, a probe per page in the test build.
+// The shared helpers of the interface tables; the committed-memory tests are in
+// CommittedMemory.cpp, which builds without the rest of the loader.
 #include "core/Api.h"
 
 #include <cstdarg>
@@ -8,7 +8,6 @@
 #include "core/Guard.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
-#include "platform/Platform.h"
 
 namespace {
 
@@ -17,10 +16,6 @@ constexpr size_t kErrorTextBytes = 512;
 }  // namespace
 
 namespace Api {
-
-bool IsCommitted(const void* address, size_t length) {
-    return Platform::IsCommittedRange(address, length);
-}
 
 int SetError(ModHandle* handle, ApiError code, const char* format, ...) {
     if (format == nullptr || !ModHandle::IsValid(handle)) return 0;

@@ -13,13 +13,21 @@ namespace Api {
 // False for null; true when the whole range lies in one committed region of memory. A length
 // that would run past the end of the address space counts as not committed.
 bool IsCommitted(const void* address, size_t length);
+// For a zero-ended text from a mod or a game record: true with its length when the zero
+// lies within the first limit bytes and every byte up to it is committed; else false.
+bool IsCommittedText(const char* text, size_t limit, size_t& length);
 
 // Stores the code and the formatted message (at most 511 characters; "" when the format
 // fails, or when there is no memory to keep it) on a valid handle; a null format or an
 // invalid handle stores nothing. Never throws. Always 0, so a failing operation may end with
 // `return Api::SetError(...)`.
+#if defined(__clang__)
+int SetError(ModHandle* handle, ApiError code, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+#else
 int SetError(ModHandle* handle, ApiError code, const char* format, ...)
     __attribute__((format(gnu_printf, 3, 4)));
+#endif
 // Code 0 and an empty text: what each operation that follows the convention does first.
 void ClearError(ModHandle* handle);
 

@@ -4,6 +4,7 @@
 // its own work, and the library is still freed and the record still cleared.
 #include "core/FrameLists.h"
 #include "core/Guard.h"
+#include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 #include "platform/Platform.h"
@@ -21,6 +22,10 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Its object kinds, whichever capability registered them; their placements are no
+    // longer built.
+    {"the object kinds of a mod being unloaded",
+     [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
     {"the release list of a mod being unloaded",
      [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
     {"the OxelShutdown of a mod being unloaded",

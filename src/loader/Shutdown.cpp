@@ -6,6 +6,7 @@
 #include "core/Availability.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
+#include "core/KindRegistry.h"
 #include "core/Log.h"
 #include "loader/Boot.h"
 #include "modhost/Amsi.h"
@@ -32,6 +33,9 @@ constexpr TeardownStep kSteps[] = {
     {"unloading the mods at the teardown", &ModHost::UnloadAll},
     {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
+    // Object kinds: the game's routine back in the placement slot, every kind and borrow
+    // forgotten.
+    {"putting back the placement slot", &KindRegistry::Shutdown},
     {"stopping AMSI", &Amsi::Stop},
     {"forgetting the mod switches", &ModSwitches::Clear},
     // The icons the mods interface extracts are removed here, through
