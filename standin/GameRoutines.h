@@ -22,6 +22,9 @@ std::vector<Routine> MenuRoutines();
 // Loading_SetProgress.
 std::vector<Routine> LoadingRoutines();
 
+// Bonus_PointsFor and its points table.
+std::vector<Routine> ScoringRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);

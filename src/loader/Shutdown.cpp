@@ -4,6 +4,7 @@
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
+#include "core/DirectInterface.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
 #include "core/Log.h"
@@ -32,6 +33,8 @@ constexpr TeardownStep kSteps[] = {
     {"unloading the mods at the teardown", &ModHost::UnloadAll},
     {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
+    // Mods' detours and the game bytes they wrote, should any be left after the mods went.
+    {"removing the direct hooks", &Interop::Uninstall},
     {"stopping AMSI", &Amsi::Stop},
     {"forgetting the mod switches", &ModSwitches::Clear},
     // The icons the mods interface extracts are removed here, through
