@@ -269,6 +269,17 @@ TEST_F(DirectTest, AHookDetoursTheRoutineUntilItIsReleased) {
     EXPECT_EQ(Points(kBonusClass), 300);
 }
 
+TEST_F(DirectTest, AHookThatCannotComeOffKeepsItsTrampoline) {
+    ModHandle* mod = Mod("mod_a");
+    const uint32_t id = HookPointsFor(mod);
+    ASSERT_NE(id, 0u);
+    PosixControl::RefuseProtectionChange(true);
+    Direct().Release(mod, id);
+    PosixControl::RefuseProtectionChange(false);
+    EXPECT_EQ(Interop::HookCount(), 0u);
+    EXPECT_EQ(Points(kBonusClass), 300) << "the routine still runs the detour and its trampoline";
+}
+
 TEST_F(DirectTest, HookRefusalsLeaveTheGameAsItWasAndSayWhy) {
     ModHandle* first = Mod("mod_a");
     ModHandle* other = Mod("mod_b");
