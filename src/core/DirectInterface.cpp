@@ -63,7 +63,8 @@ std::vector<ByteBackups::Range> PatchedPrologues() {
 }
 
 // Removes the hooks chosen, the latest first, so that hooks placed over one another come
-// off in the reverse order they went on.
+// off in the reverse order they went on. A routine that cannot be made writable keeps jumping
+// to the detour; the engine then keeps its trampoline, so freeing the record is safe.
 template <typename Choose>
 void EraseHooks(Choose choose) {
     std::vector<DirectHook>& hooks = Direct().hooks;
