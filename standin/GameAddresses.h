@@ -52,6 +52,13 @@ constexpr uint32_t kPlacementCreateAddress = 0x4B0040;
 // The game's fatal-error routine: (printf format, arguments...), C calling convention.
 constexpr uint32_t kFatalErrorAddress = 0x424140;
 
+// ---- Scoring routines ----------------------------------------------------------------------
+
+// Bonus_PointsFor, cdecl: (block class) -> the points from the table that follows it.
+constexpr uint32_t kBonusPointsForAddress = 0x4B2000;
+// 18 words of points, one per block class, in the code section right after the routine.
+constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check

@@ -25,6 +25,9 @@ std::vector<Routine> LoadingRoutines();
 // Room_BuildObjects and Placement_Create, the game's routine of the placement slot.
 std::vector<Routine> RoomRoutines();
 
+// Bonus_PointsFor and its points table.
+std::vector<Routine> ScoringRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);

@@ -11,6 +11,7 @@
 #include "GameGlobals.h"
 #include "GameImage.h"
 #include "LoadingRoutines.h"
+#include "ScoringRoutines.h"
 #include "Starter.h"
 
 namespace {
@@ -42,6 +43,15 @@ void PlayFrames(const Standin::GameImage& image) {
     }
 }
 
+// The player picking up bonuses: the game asks what each is worth.
+int32_t PickUpBonuses(const Standin::GameImage& image, int count) {
+    const auto pointsFor = reinterpret_cast<Standin::BonusPointsForRoutine>(
+        image.Address(Standin::kBonusPointsForAddress));
+    int32_t total = 0;
+    for (int i = 0; i < count; ++i) total += pointsFor(9);
+    return total;
+}
+
 int Run(const std::string& folder) {
     Standin::GameImage image;
     if (!image.Map()) {
@@ -62,7 +72,12 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
 
+    std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
+                 PickUpBonuses(image, 5));
+
     starter.Shutdown();
+    std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
+                 PickUpBonuses(image, 1));
     starter.Unload();
     image.Unmap();
 

@@ -23,11 +23,13 @@ constexpr uintptr_t kSectionVirtualAddressField = 12;
 constexpr uintptr_t kSectionRawSizeField = 16;
 constexpr uintptr_t kSectionCharacteristicsField = 36;
 constexpr uint32_t kSectionMemExecute = 0x20000000;  // IMAGE_SCN_MEM_EXECUTE
+constexpr uintptr_t kSizeOfImageField = kOptionalHeaderStart + 56;  // OptionalHeader.SizeOfImage
 
 struct State {
     uintptr_t handle = 0;
     int32_t delta = 0;
     std::vector<HostModule::Range> ranges;
+    uint32_t imageSize = 0;
     bool done = false;
 };
 
@@ -44,16 +46,24 @@ bool ReadAt(uintptr_t address, T& value) {
     return true;
 }
 
-// Appends one range per executable section; appends nothing when the image does not carry
-// the MZ and PE signatures.
-void ListExecutableSections(uintptr_t base, std::vector<HostModule::Range>& ranges) {
+// The address of the "PE\0\0" headers; 0 when the image does not carry the MZ and PE
+// signatures.
+uintptr_t NtHeaders(uintptr_t base) {
     uint16_t dosMagic = 0;
     uint32_t ntOffset = 0;
     uint32_t ntSignature = 0;
-    if (!ReadAt(base, dosMagic) || dosMagic != 0x5A4D) return;  // "MZ"
-    if (!ReadAt(base + kNtHeadersOffsetField, ntOffset)) return;
+    if (!ReadAt(base, dosMagic) || dosMagic != 0x5A4D) return 0;  // "MZ"
+    if (!ReadAt(base + kNtHeadersOffsetField, ntOffset)) return 0;
     const uintptr_t nt = base + ntOffset;
-    if (!ReadAt(nt, ntSignature) || ntSignature != 0x00004550) return;  // "PE\0\0"
+    if (!ReadAt(nt, ntSignature) || ntSignature != 0x00004550) return 0;  // "PE\0\0"
+    return nt;
+}
+
+// Appends one range per executable section; appends nothing when the image does not carry
+// the MZ and PE signatures.
+void ListExecutableSections(uintptr_t base, std::vector<HostModule::Range>& ranges) {
+    const uintptr_t nt = NtHeaders(base);
+    if (nt == 0) return;
 
     uint16_t sectionCount = 0;
     uint16_t optionalHeaderSize = 0;
@@ -77,6 +87,13 @@ void ListExecutableSections(uintptr_t base, std::vector<HostModule::Range>& rang
         if ((characteristics & kSectionMemExecute) == 0) continue;
         ranges.push_back({base + virtualAddress, virtualSize != 0 ? virtualSize : rawSize});
     }
+}
+
+// The image's SizeOfImage; 0 when the headers do not carry it.
+uint32_t ReadImageSize(uintptr_t base) {
+    const uintptr_t nt = NtHeaders(base);
+    uint32_t size = 0;
+    return nt != 0 && ReadAt(nt + kSizeOfImageField, size) ? size : 0;
 }
 
 }  // namespace
@@ -107,6 +124,7 @@ bool Check() {
                    static_cast<unsigned>(handle), static_cast<unsigned>(kPreferredBase),
                    static_cast<unsigned>(host.delta));
     }
+    host.imageSize = ReadImageSize(handle);
     host.done = true;
     return true;
 }
@@ -116,6 +134,10 @@ bool Done() { return Host().done; }
 int32_t Delta() { return Host().delta; }
 
 const std::vector<Range>& ExecutableRanges() { return Host().ranges; }
+
+uintptr_t Base() { return Host().done ? Host().handle : 0; }
+
+uint32_t ImageSize() { return Host().done ? Host().imageSize : 0; }
 
 bool VerifyBytes(const void* address, const uint8_t* expected, size_t length,
                  std::string& reason) {

@@ -27,6 +27,10 @@ bool Done();
 int32_t Delta();
 // The executable sections in header order; empty until Check has succeeded.
 const std::vector<Range>& ExecutableRanges();
+// The module's base address and the SizeOfImage of its PE optional header; 0 until Check
+// has succeeded (the size also when the headers do not carry it).
+uintptr_t Base();
+uint32_t ImageSize();
 
 // Whether the length bytes at the address are the expected ones. False with the reason when
 // the range is not committed memory ("the address is not mapped") or on a difference, whose

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Availability.h"
+#include "core/DirectInterface.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
 #include "core/Log.h"
@@ -26,7 +27,7 @@ constexpr Row kTable[kCount] = {
     {"camera", nullptr, false},       {"particles", nullptr, false},
     {"files", nullptr, false},        {"config", nullptr, false},
     {"scores", nullptr, false},       {"sav", nullptr, false},
-    {"interop", nullptr, false},      {"input", nullptr, false},
+    {"interop", &Interop::Install, false}, {"input", nullptr, false},
     {"level_editor", nullptr, false}, {"demo", nullptr, false},
     {"sprite_font", nullptr, false},  {"stage", nullptr, false},
     {"ulk", nullptr, false},          {"shader", nullptr, false},

@@ -2,6 +2,7 @@
 // registration of the mod was withdrawn and before its library is freed; each step finds
 // nothing to do the second time round. Each step is guarded on its own: one that throws loses
 // its own work, and the library is still freed and the record still cleared.
+#include "core/DirectInterface.h"
 #include "core/FrameLists.h"
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
@@ -26,6 +27,9 @@ constexpr UnloadStep kSteps[] = {
     // longer built.
     {"the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
+    // Its direct hooks come off before the release list runs, so their release entries then
+    // find nothing; the game bytes it wrote are put back with them.
+    {"the direct hooks of a mod being unloaded", &Interop::DropMod},
     {"the release list of a mod being unloaded",
      [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
     {"the OxelShutdown of a mod being unloaded",

@@ -4,6 +4,7 @@
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
+#include "core/DirectInterface.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
@@ -36,6 +37,8 @@ constexpr TeardownStep kSteps[] = {
     // Object kinds: the game's routine back in the placement slot, every kind and borrow
     // forgotten.
     {"putting back the placement slot", &KindRegistry::Shutdown},
+    // Mods' detours and the game bytes they wrote, should any be left after the mods went.
+    {"removing the direct hooks", &Interop::Uninstall},
     {"stopping AMSI", &Amsi::Stop},
     {"forgetting the mod switches", &ModSwitches::Clear},
     // The icons the mods interface extracts are removed here, through

@@ -191,6 +191,30 @@ void DeleteLock(LockHandle lock);
 // for a length that would wrap the address space.
 bool IsCommittedRange(const void* address, size_t length);
 
+// Page protections as VirtualQuery reports them (PAGE_*), in the Windows values.
+namespace Protection {
+constexpr uint32_t kNoAccess = 0x01;
+constexpr uint32_t kReadOnly = 0x02;
+constexpr uint32_t kReadWrite = 0x04;
+constexpr uint32_t kWriteCopy = 0x08;
+constexpr uint32_t kExecute = 0x10;
+constexpr uint32_t kExecuteRead = 0x20;
+constexpr uint32_t kExecuteReadWrite = 0x40;
+constexpr uint32_t kExecuteWriteCopy = 0x80;
+constexpr uint32_t kGuard = 0x100;
+}  // namespace Protection
+
+// One region of like pages, as VirtualQuery describes the one holding an address.
+struct MemoryRegion {
+    uintptr_t base;
+    size_t size;
+    bool committed;       // State == MEM_COMMIT
+    uint32_t protection;  // Protect: PAGE_* with PAGE_GUARD and the like
+};
+// VirtualQuery(address): false when the call answers no full record. The test build answers
+// one page at a time.
+bool QueryRegion(const void* address, MemoryRegion& region);
+
 // VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READWRITE); nullptr on
 // failure.
 void* AllocateExecutable(size_t size);

@@ -14,9 +14,10 @@ const std::string kSeparator(60, '-');
 const std::string kNotInstalled =
     "launcher, objects_menu, box_menu, console, render, world, bonuses, inventory, "
     "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, files, config, "
-    "scores, sav, interop, input, level_editor, demo, sprite_font, stage, ulk, shader, "
+    "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kSummary =
@@ -54,6 +55,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         expected.push_back(line);
     }
     expected.push_back(kFrameInstalled);
+    expected.push_back(kDirectInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
     EXPECT_EQ(Lines(bytes), expected);
@@ -86,6 +88,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
         kFrameInstalled,
+        kDirectInstalled,
         kSummary,  // block_expression stays available
         kMenusHooked,
     };

@@ -49,17 +49,7 @@ protected:
 
     // "" when the code section holds what it held when mapped; else the first difference.
     std::string ChangedSinceMapped() const {
-        const std::vector<uint8_t> now = CodeSection();
-        for (size_t i = 0; i < now.size(); ++i) {
-            if (now[i] != asMapped[i]) {
-                char text[80];
-                std::snprintf(text, sizeof text, "0x%08X holds %02X, mapped as %02X",
-                              static_cast<unsigned>(Standin::kCodeSectionStart + i), now[i],
-                              asMapped[i]);
-                return text;
-            }
-        }
-        return "";
+        return FirstDifference(CodeSection(), asMapped, Standin::kCodeSectionStart);
     }
 
     // The jump a hook places at address: E9 and the displacement, resolved to its target.

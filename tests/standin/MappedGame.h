@@ -4,7 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "GameImage.h"
+
+// "" when now holds what before held; else the first difference, "0x<game address> holds
+// <byte>, mapped as <byte>", counting game addresses from start.
+inline std::string FirstDifference(const std::vector<uint8_t>& now,
+                                   const std::vector<uint8_t>& before, uint32_t start) {
+    for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
+        if (now[i] == before[i]) continue;
+        char text[80];
+        std::snprintf(text, sizeof text, "0x%08X holds %02X, mapped as %02X",
+                      static_cast<unsigned>(start + i), now[i], before[i]);
+        return text;
+    }
+    return now.size() == before.size() ? "" : "the sizes differ";
+}
 
 class MappedGame : public ::testing::Test {
 protected:

@@ -82,5 +82,9 @@ void RefuseProtectionChange(bool refuse);
 size_t ExecutableBlocks();
 // The PROT_* protection of the page holding address; -1 when it is not mapped.
 int PageProtection(const void* address);
+// QueryRegion reports the page holding address as a guard page (PAGE_GUARD), which Linux
+// has none of, or no longer. Defined beside the memory queries (PosixMemoryQuery.cpp).
+void MarkGuardPage(const void* address, bool guard);
+void ClearGuardPages();
 
 }  // namespace PosixControl

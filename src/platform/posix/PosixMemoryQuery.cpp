@@ -6,10 +6,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
+#include <set>
 
 #include "platform/Platform.h"
+#include "platform/posix/PosixControl.h"
 #include "platform/posix/PosixState.h"
 
 namespace {
@@ -26,6 +31,34 @@ bool Readable(uintptr_t page) {
     const long result = syscall(SYS_rt_sigprocmask, kInvalidHow,
                                 reinterpret_cast<const void*>(page), nullptr, kKernelSigsetBytes);
     return result != 0 && errno == EINVAL;
+}
+
+// Pages a test marked as guard pages: Linux has none, so the mark stands in for PAGE_GUARD.
+struct GuardPages {
+    std::mutex mutex;
+    std::set<uintptr_t> pages;
+};
+
+GuardPages& Guards() {
+    static GuardPages* guards = new GuardPages;
+    return *guards;
+}
+
+bool IsGuardPage(uintptr_t page) {
+    GuardPages& guards = Guards();
+    std::lock_guard<std::mutex> lock(guards.mutex);
+    return guards.pages.count(page) != 0;
+}
+
+uint32_t WindowsProtection(int protection) {
+    const bool read = (protection & PROT_READ) != 0;
+    const bool write = (protection & PROT_WRITE) != 0;
+    if ((protection & PROT_EXEC) != 0) {
+        if (write) return Platform::Protection::kExecuteReadWrite;
+        return read ? Platform::Protection::kExecuteRead : Platform::Protection::kExecute;
+    }
+    if (write) return Platform::Protection::kReadWrite;
+    return read ? Platform::Protection::kReadOnly : Platform::Protection::kNoAccess;
 }
 
 }  // namespace
@@ -58,4 +91,43 @@ bool IsCommittedRange(const void* address, size_t length) {
     return committed;
 }
 
+// One page at a time: committed when it can be read (a PROT_NONE page is reserved), with the
+// protection last given to it.
+bool QueryRegion(const void* address, MemoryRegion& region) {
+    const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~(PageSize() - 1);
+    region.base = page;
+    region.size = PageSize();
+    const int savedErrno = errno;
+    region.committed = Readable(page);
+    errno = savedErrno;
+    region.protection = Protection::kNoAccess;
+    if (region.committed) {
+        const int protection = PosixControl::PageProtection(reinterpret_cast<void*>(page));
+        region.protection = protection < 0 ? Protection::kReadWrite : WindowsProtection(protection);
+        if (IsGuardPage(page)) region.protection |= Protection::kGuard;
+    }
+    return true;
+}
+
 }  // namespace Platform
+
+namespace PosixControl {
+
+void MarkGuardPage(const void* address, bool guard) {
+    const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~(PageSize() - 1);
+    GuardPages& guards = Guards();
+    std::lock_guard<std::mutex> lock(guards.mutex);
+    if (guard) {
+        guards.pages.insert(page);
+    } else {
+        guards.pages.erase(page);
+    }
+}
+
+void ClearGuardPages() {
+    GuardPages& guards = Guards();
+    std::lock_guard<std::mutex> lock(guards.mutex);
+    guards.pages.clear();
+}
+
+}  // namespace PosixControl

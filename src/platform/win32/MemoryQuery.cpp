@@ -23,4 +23,14 @@ bool IsCommittedRange(const void* address, size_t length) {
     return start + length <= regionEnd;
 }
 
+bool QueryRegion(const void* address, MemoryRegion& region) {
+    MEMORY_BASIC_INFORMATION info{};
+    if (VirtualQuery(address, &info, sizeof info) != sizeof info) return false;
+    region.base = reinterpret_cast<uintptr_t>(info.BaseAddress);
+    region.size = info.RegionSize;
+    region.committed = info.State == MEM_COMMIT;
+    region.protection = info.Protect;
+    return true;
+}
+
 }  // namespace Platform

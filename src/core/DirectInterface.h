@@ -1,0 +1,36 @@
+// The "interop" capability: the DirectInterface table through which a mod searches, reads,
+// writes and detours game code with the loader's own checks (committed ranges, verified
+// prologues, the hook engine). Its hooks belong to the mod that placed them; its writes to the
+// game image are saved first and put back when that mod unloads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "api/OxelHost.h"
+
+namespace Interop {
+
+// The install of "interop": fills the table once the host module has been checked. INFO
+// "Direct interface installed", or WARN "The host module is not mapped, so the direct
+// interface is not offered" and false.
+bool Install();
+
+// The release function of a direct hook: the hook with this id, when there is one, removed
+// and forgotten.
+void OXEL_CALL Unhook(uint32_t hookId);
+
+// A mod's unload: its direct hooks removed, then the game bytes it wrote put back.
+void DropMod(ModHandle& handle);
+
+// The teardown: every direct hook removed, every saved game byte put back, the table zeroed.
+void Uninstall();
+
+// The table as it stands (its size word 0 while not installed).
+const DirectInterface& Table();
+
+// The direct hooks in place, and the game bytes saved for a mod (nullptr: for all).
+size_t HookCount();
+size_t SavedBytes(const ModHandle* owner = nullptr);
+
+}  // namespace Interop

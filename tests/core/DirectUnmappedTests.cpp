@@ -1,0 +1,25 @@
+// The direct interface's install before the host module was checked: a program of its own,
+// since the check keeps its result for the life of the process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogFolderTest.h"
+#include "core/DirectInterface.h"
+#include "core/HostModule.h"
+
+namespace {
+
+using DirectUnmapped = LogFolderTest;
+
+TEST_F(DirectUnmapped, WithoutTheHostCheckTheTableIsNotOffered) {
+    ASSERT_FALSE(HostModule::Done());
+    EXPECT_FALSE(Interop::Install());
+    EXPECT_EQ(Interop::Table().size, 0u);
+    EXPECT_EQ(Interop::Table().Hook, nullptr);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"[WARN ] The host module is not mapped, so the "
+                                                "direct interface is not offered"});
+}
+
+}  // namespace
