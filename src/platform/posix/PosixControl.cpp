@@ -36,6 +36,7 @@ void Reset() {
     s.libraryNames.clear();
     RefuseExecutableAllocation(false);
     RefuseProtectionChange(false);
+    RefuseProtectionChangeAt(nullptr);
 }
 
 void RefuseFolder(const std::string& path) {
