@@ -47,9 +47,7 @@ World& TheWorld() {
     return world;
 }
 
-void Count(Interface which, uint32_t slot) {
-    ++TheWorld().calls[{which, slot}];
-}
+void Count(Interface which, uint32_t slot) { ++TheWorld().calls[{which, slot}]; }
 
 Direct3DObject* AsDirect3D(void* object) {
     for (auto& owned : TheWorld().direct3ds) {
@@ -74,12 +72,8 @@ TextureObject* AsTexture(void* object) {
 
 // A reference the stand-in takes or gives back itself; through the table, as a real
 // runtime's objects call one another.
-void AddRefOf(void* object) {
-    Invoke<uint32_t>(object, 1);
-}
-void ReleaseOf(void* object) {
-    Invoke<uint32_t>(object, 2);
-}
+void AddRefOf(void* object) { Invoke<uint32_t>(object, 1); }
+void ReleaseOf(void* object) { Invoke<uint32_t>(object, 2); }
 
 // ---- IDirect3D8 --------------------------------------------------------------------------------
 
@@ -107,9 +101,8 @@ __attribute__((stdcall)) uint32_t D3dGetAdapterCount(void*) {
     return 1;
 }
 
-__attribute__((stdcall)) Result D3dCreateDevice(void* object, uint32_t adapter, uint32_t,
-                                                void*, uint32_t, void* parameters,
-                                                void** out) {
+__attribute__((stdcall)) Result D3dCreateDevice(void* object, uint32_t adapter, uint32_t, void*,
+                                                uint32_t, void* parameters, void** out) {
     Count(Interface::Direct3D8, Direct3D8::CreateDevice);
     if (out == nullptr) return D3d8::kInvalidCall;
     *out = nullptr;
@@ -169,9 +162,12 @@ __attribute__((stdcall)) Result DeviceTestCooperativeLevel(void* object) {
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
     switch (device->record.cooperation) {
-        case Cooperation::Lost: return D3d8::kDeviceLost;
-        case Cooperation::NotReset: return D3d8::kDeviceNotReset;
-        default: return D3d8::kOk;
+        case Cooperation::Lost:
+            return D3d8::kDeviceLost;
+        case Cooperation::NotReset:
+            return D3d8::kDeviceNotReset;
+        default:
+            return D3d8::kOk;
     }
 }
 
@@ -217,9 +213,9 @@ __attribute__((stdcall)) Result DevicePresent(void* object, const void*, const v
     return D3d8::kOk;
 }
 
-__attribute__((stdcall)) Result DeviceCreateTexture(void* object, uint32_t width,
-                                                    uint32_t height, uint32_t, uint32_t,
-                                                    uint32_t, uint32_t, void** out) {
+__attribute__((stdcall)) Result DeviceCreateTexture(void* object, uint32_t width, uint32_t height,
+                                                    uint32_t, uint32_t, uint32_t, uint32_t,
+                                                    void** out) {
     Count(Interface::Device8, Device8::CreateTexture);
     if (out != nullptr) *out = nullptr;
     if (AsDevice(object) == nullptr || out == nullptr || width == 0 || height == 0) {
@@ -247,8 +243,8 @@ __attribute__((stdcall)) Result DeviceEndScene(void* object) {
     return AsDevice(object) == nullptr ? D3d8::kInvalidCall : D3d8::kOk;
 }
 
-__attribute__((stdcall)) Result DeviceClear(void* object, uint32_t, const void*, uint32_t,
-                                            uint32_t, float, uint32_t) {
+__attribute__((stdcall)) Result DeviceClear(void* object, uint32_t, const void*, uint32_t, uint32_t,
+                                            float, uint32_t) {
     Count(Interface::Device8, Device8::Clear);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
@@ -256,8 +252,7 @@ __attribute__((stdcall)) Result DeviceClear(void* object, uint32_t, const void*,
     return D3d8::kOk;
 }
 
-__attribute__((stdcall)) Result DeviceSetRenderState(void* object, uint32_t state,
-                                                     uint32_t value) {
+__attribute__((stdcall)) Result DeviceSetRenderState(void* object, uint32_t state, uint32_t value) {
     Count(Interface::Device8, Device8::SetRenderState);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
@@ -342,19 +337,15 @@ Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
     return D3d8::kOk;
 }
 
-__attribute__((stdcall)) Result DeviceDrawPrimitiveUP(void* object, uint32_t type,
-                                                      uint32_t count, const void* vertices,
-                                                      uint32_t stride) {
+__attribute__((stdcall)) Result DeviceDrawPrimitiveUP(void* object, uint32_t type, uint32_t count,
+                                                      const void* vertices, uint32_t stride) {
     Count(Interface::Device8, Device8::DrawPrimitiveUP);
     return Record(object, type, count, VertexCount(type, count), vertices, stride, nullptr, 0);
 }
 
-__attribute__((stdcall)) Result DeviceDrawIndexedPrimitiveUP(void* object, uint32_t type,
-                                                             uint32_t, uint32_t vertexCount,
-                                                             uint32_t count, const void* indices,
-                                                             uint32_t indexFormat,
-                                                             const void* vertices,
-                                                             uint32_t stride) {
+__attribute__((stdcall)) Result DeviceDrawIndexedPrimitiveUP(
+    void* object, uint32_t type, uint32_t, uint32_t vertexCount, uint32_t count,
+    const void* indices, uint32_t indexFormat, const void* vertices, uint32_t stride) {
     Count(Interface::Device8, Device8::DrawIndexedPrimitiveUP);
     constexpr uint32_t kIndex32 = 102;  // D3DFMT_INDEX32; else D3DFMT_INDEX16
     const size_t indexBytes =
@@ -478,13 +469,19 @@ void** LiveTable(Interface which) {
 uint32_t VertexCount(uint32_t primitiveType, uint32_t primitiveCount) {
     if (primitiveCount == 0) return 0;
     switch (primitiveType) {
-        case kPointList: return primitiveCount;
-        case kLineList: return primitiveCount * 2;
-        case kLineStrip: return primitiveCount + 1;
-        case kTriangleList: return primitiveCount * 3;
+        case kPointList:
+            return primitiveCount;
+        case kLineList:
+            return primitiveCount * 2;
+        case kLineStrip:
+            return primitiveCount + 1;
+        case kTriangleList:
+            return primitiveCount * 3;
         case kTriangleStrip:
-        case kTriangleFan: return primitiveCount + 2;
-        default: return 0;
+        case kTriangleFan:
+            return primitiveCount + 2;
+        default:
+            return 0;
     }
 }
 
@@ -496,9 +493,7 @@ void* Create() {
     return object;
 }
 
-void FailCreateDevice(uint32_t count) {
-    TheWorld().failCreateDevice = count;
-}
+void FailCreateDevice(uint32_t count) { TheWorld().failCreateDevice = count; }
 
 DeviceRecord* Device(void* device) {
     DeviceObject* object = AsDevice(device);
@@ -526,9 +521,7 @@ void Regain(void* device) {
     }
 }
 
-void** Table(Interface which) {
-    return LiveTable(which);
-}
+void** Table(Interface which) { return LiveTable(which); }
 
 std::vector<std::string> ReplacedSlots() {
     LiveTable(Interface::Direct3D8);

@@ -17,11 +17,11 @@ namespace {
 namespace D3d8 = D3d8Interface;
 
 constexpr uint8_t kDirect3D8Arguments[] = {2, 0, 0, 1, 0, 3, 1, 3, 2, 5, 6, 5, 5, 3, 1, 6};
-constexpr uint8_t kDevice8Arguments[] = {
-    2, 0, 0, 0, 0, 1, 1, 1, 1, 1, 3, 3, 1, 2, 1, 4, 3, 1, 2, 1, 7, 8, 6, 5, 5, 6, 5, 4, 5, 2,
-    1, 2, 1, 1, 0, 0, 6, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 1, 1, 2, 1, 1,
-    2, 2, 3, 3, 1, 3, 2, 2, 1, 1, 3, 5, 4, 8, 5, 4, 1, 1, 1, 3, 3, 3, 3, 3, 3, 2, 2, 2, 1, 1,
-    1, 3, 3, 3, 3, 3, 1};
+constexpr uint8_t kDevice8Arguments[] = {2, 0, 0, 0, 0, 1, 1, 1, 1, 1, 3, 3, 1, 2, 1, 4, 3, 1, 2, 1,
+                                         7, 8, 6, 5, 5, 6, 5, 4, 5, 2, 1, 2, 1, 1, 0, 0, 6, 2, 2, 2,
+                                         1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 1, 1, 2, 1, 1,
+                                         2, 2, 3, 3, 1, 3, 2, 2, 1, 1, 3, 5, 4, 8, 5, 4, 1, 1, 1, 3,
+                                         3, 3, 3, 3, 3, 2, 2, 2, 1, 1, 1, 3, 3, 3, 3, 3, 1};
 constexpr uint8_t kTexture8Arguments[] = {2, 0, 0, 1, 4, 3, 1, 1, 0, 0, 0, 1, 0, 0, 2, 2, 4, 1, 1};
 static_assert(sizeof kDirect3D8Arguments == D3d8::Direct3D8::kSlotCount);
 static_assert(sizeof kDevice8Arguments == D3d8::Device8::kSlotCount);
@@ -83,8 +83,8 @@ void Lay(const std::vector<void*> (&routines)[3]) {
     Laid& laid = Tables();
     if (laid.page != nullptr) return;
     const size_t pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void* page = mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                      -1, 0);
+    void* page =
+        mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) return;
     void** next = static_cast<void**>(page);
     for (int i = 0; i < 3; ++i) {
@@ -98,9 +98,7 @@ void Lay(const std::vector<void*> (&routines)[3]) {
     laid.page = static_cast<void**>(page);
 }
 
-void** Live(Interface which) {
-    return Tables().live[static_cast<int>(which)];
-}
+void** Live(Interface which) { return Tables().live[static_cast<int>(which)]; }
 
 std::vector<std::string> Replaced() {
     std::vector<std::string> replaced;

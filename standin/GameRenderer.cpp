@@ -49,8 +49,8 @@ constexpr Vertex kTriangle[3] = {
 
 constexpr uint32_t kClearTarget = 1;  // D3DCLEAR_TARGET
 constexpr uint32_t kDefaultAdapter = 0;
-constexpr uint32_t kHardwareDevice = 1;          // D3DDEVTYPE_HAL
-constexpr uint32_t kSoftwareVertices = 0x20;     // D3DCREATE_SOFTWARE_VERTEXPROCESSING
+constexpr uint32_t kHardwareDevice = 1;       // D3DDEVTYPE_HAL
+constexpr uint32_t kSoftwareVertices = 0x20;  // D3DCREATE_SOFTWARE_VERTEXPROCESSING
 
 }  // namespace
 
@@ -58,8 +58,7 @@ int32_t GameRenderer::CreateDevice() {
     device_ = nullptr;
     return Direct3D::Invoke<int32_t>(direct3d_, Direct3D8::CreateDevice, kDefaultAdapter,
                                      kHardwareDevice, static_cast<void*>(nullptr),
-                                     kSoftwareVertices, static_cast<void*>(&parameters),
-                                     &device_);
+                                     kSoftwareVertices, static_cast<void*>(&parameters), &device_);
 }
 
 GameRenderer::Frame GameRenderer::DrawFrame(void* texture) {
@@ -67,8 +66,8 @@ GameRenderer::Frame GameRenderer::DrawFrame(void* texture) {
     const int32_t state = Direct3D::Invoke<int32_t>(device_, Device8::TestCooperativeLevel);
     if (state == D3d8::kDeviceLost) return Frame::Lost;
     if (state == D3d8::kDeviceNotReset) {
-        const int32_t reset = Direct3D::Invoke<int32_t>(device_, Device8::Reset,
-                                                        static_cast<void*>(&parameters));
+        const int32_t reset =
+            Direct3D::Invoke<int32_t>(device_, Device8::Reset, static_cast<void*>(&parameters));
         return D3d8::Failed(reset) ? Frame::ResetFailed : Frame::Reset;
     }
     Direct3D::Invoke<int32_t>(device_, Device8::Clear, 0u, static_cast<const void*>(nullptr),

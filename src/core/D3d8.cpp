@@ -16,29 +16,31 @@ namespace Device8 = D3d8Interface::Device8;
 namespace Texture8 = D3d8Interface::Texture8;
 
 using Result = int32_t;
-using ReleaseRoutine = uint32_t(__attribute__((stdcall))*)(void* object);
-using CreateDeviceRoutine = Result(__attribute__((stdcall))*)(void* object, uint32_t adapter,
-                                                              uint32_t deviceType, void* window,
-                                                              uint32_t behaviour,
-                                                              void* parameters, void** device);
-using ResetRoutine = Result(__attribute__((stdcall))*)(void* device, void* parameters);
-using SetTextureRoutine = Result(__attribute__((stdcall))*)(void* device, uint32_t stage,
-                                                            void* texture);
-using DrawPrimitiveUPRoutine = Result(__attribute__((stdcall))*)(void* device, uint32_t type,
-                                                                 uint32_t count,
-                                                                 const void* vertices,
-                                                                 uint32_t stride);
-using GetDeviceRoutine = Result(__attribute__((stdcall))*)(void* resource, void** device);
+using ReleaseRoutine = uint32_t(__attribute__((stdcall)) *)(void* object);
+using CreateDeviceRoutine = Result(__attribute__((stdcall)) *)(void* object, uint32_t adapter,
+                                                               uint32_t deviceType, void* window,
+                                                               uint32_t behaviour, void* parameters,
+                                                               void** device);
+using ResetRoutine = Result(__attribute__((stdcall)) *)(void* device, void* parameters);
+using SetTextureRoutine = Result(__attribute__((stdcall)) *)(void* device, uint32_t stage,
+                                                             void* texture);
+using DrawPrimitiveUPRoutine = Result(__attribute__((stdcall)) *)(void* device, uint32_t type,
+                                                                  uint32_t count,
+                                                                  const void* vertices,
+                                                                  uint32_t stride);
+using GetDeviceRoutine = Result(__attribute__((stdcall)) *)(void* resource, void** device);
 
 uint32_t __attribute__((stdcall, force_align_arg_pointer)) D3dReleaseHook(void* object);
-Result __attribute__((stdcall, force_align_arg_pointer)) CreateDeviceHook(void* object, uint32_t adapter, uint32_t deviceType,
-                                    void* window, uint32_t behaviour, void* parameters,
-                                    void** device);
+Result __attribute__((stdcall, force_align_arg_pointer))
+CreateDeviceHook(void* object, uint32_t adapter, uint32_t deviceType, void* window,
+                 uint32_t behaviour, void* parameters, void** device);
 uint32_t __attribute__((stdcall, force_align_arg_pointer)) ReleaseHook(void* device);
 Result __attribute__((stdcall, force_align_arg_pointer)) ResetHook(void* device, void* parameters);
-Result __attribute__((stdcall, force_align_arg_pointer)) SetTextureHook(void* device, uint32_t stage, void* texture);
-Result __attribute__((stdcall, force_align_arg_pointer)) DrawPrimitiveUPHook(void* device, uint32_t type, uint32_t count,
-                                       const void* vertices, uint32_t stride);
+Result __attribute__((stdcall, force_align_arg_pointer))
+SetTextureHook(void* device, uint32_t stage, void* texture);
+Result __attribute__((stdcall, force_align_arg_pointer))
+DrawPrimitiveUPHook(void* device, uint32_t type, uint32_t count, const void* vertices,
+                    uint32_t stride);
 
 // Entries of the two table patches, in the order their slots are replaced.
 enum Direct3DEntry : size_t { kD3dRelease, kCreateDevice };
@@ -112,13 +114,13 @@ void DeviceCreated(void* device) {
     Raise(OXEL_DEVICE_CREATED, device);
 }
 
-Result __attribute__((stdcall, force_align_arg_pointer)) CreateDeviceHook(void* object, uint32_t adapter, uint32_t deviceType,
-                                    void* window, uint32_t behaviour, void* parameters,
-                                    void** device) {
+Result __attribute__((stdcall, force_align_arg_pointer))
+CreateDeviceHook(void* object, uint32_t adapter, uint32_t deviceType, void* window,
+                 uint32_t behaviour, void* parameters, void** device) {
     const auto create = Saved<CreateDeviceRoutine>(direct3dTable, kCreateDevice);
     if (create == nullptr) return D3d8Interface::kInvalidCall;
-    const Result result = create(object, adapter, deviceType, window, behaviour, parameters,
-                                 device);
+    const Result result =
+        create(object, adapter, deviceType, window, behaviour, parameters, device);
     if (D3d8Interface::Failed(result) || !Api::IsCommitted(device, sizeof(void*)) ||
         *device == nullptr) {
         return result;
@@ -181,7 +183,8 @@ bool FromOlderDevice(void* texture) {
     return owner != state.device;
 }
 
-Result __attribute__((stdcall, force_align_arg_pointer)) SetTextureHook(void* device, uint32_t stage, void* texture) {
+Result __attribute__((stdcall, force_align_arg_pointer))
+SetTextureHook(void* device, uint32_t stage, void* texture) {
     const auto setTexture = Saved<SetTextureRoutine>(deviceTable, kSetTexture);
     if (setTexture == nullptr) return D3d8Interface::kInvalidCall;
     if (stage == 0) {
@@ -204,8 +207,9 @@ Result __attribute__((stdcall, force_align_arg_pointer)) SetTextureHook(void* de
     return setTexture(device, stage, texture);
 }
 
-Result __attribute__((stdcall, force_align_arg_pointer)) DrawPrimitiveUPHook(void* device, uint32_t type, uint32_t count,
-                                       const void* vertices, uint32_t stride) {
+Result __attribute__((stdcall, force_align_arg_pointer))
+DrawPrimitiveUPHook(void* device, uint32_t type, uint32_t count, const void* vertices,
+                    uint32_t stride) {
     const auto draw = Saved<DrawPrimitiveUPRoutine>(deviceTable, kDrawPrimitiveUP);
     if (draw == nullptr) return D3d8Interface::kInvalidCall;
     if (state.skipNextDraw && device != nullptr && device == state.device) {

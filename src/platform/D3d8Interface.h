@@ -9,12 +9,12 @@
 namespace D3d8Interface {
 
 // Method results the loader and the stand-in tell apart.
-constexpr int32_t kOk = 0;                                        // D3D_OK
-constexpr int32_t kNoInterface = static_cast<int32_t>(0x80004002);  // E_NOINTERFACE
-constexpr int32_t kFail = static_cast<int32_t>(0x80004005);         // E_FAIL
-constexpr int32_t kDeviceLost = static_cast<int32_t>(0x88760868);   // D3DERR_DEVICELOST
+constexpr int32_t kOk = 0;                                             // D3D_OK
+constexpr int32_t kNoInterface = static_cast<int32_t>(0x80004002);     // E_NOINTERFACE
+constexpr int32_t kFail = static_cast<int32_t>(0x80004005);            // E_FAIL
+constexpr int32_t kDeviceLost = static_cast<int32_t>(0x88760868);      // D3DERR_DEVICELOST
 constexpr int32_t kDeviceNotReset = static_cast<int32_t>(0x88760869);  // D3DERR_DEVICENOTRESET
-constexpr int32_t kInvalidCall = static_cast<int32_t>(0x8876086C);  // D3DERR_INVALIDCALL
+constexpr int32_t kInvalidCall = static_cast<int32_t>(0x8876086C);     // D3DERR_INVALIDCALL
 constexpr bool Failed(int32_t result) { return result < 0; }
 
 // IDirect3D8, the object Direct3DCreate8 answers.

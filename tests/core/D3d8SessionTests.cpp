@@ -24,8 +24,9 @@ std::string Pointer(const void* address) {
 // The lines of the Direct3D 8 hooks, in order.
 std::vector<std::string> DeviceLines(const std::vector<std::string>& lines) {
     std::vector<std::string> device;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(device),
-                 [](const std::string& line) { return line.find("] d3d8: ") != std::string::npos; });
+    std::copy_if(
+        lines.begin(), lines.end(), std::back_inserter(device),
+        [](const std::string& line) { return line.find("] d3d8: ") != std::string::npos; });
     return device;
 }
 
@@ -85,10 +86,10 @@ TEST_F(D3d8Session, AnObjectHookedWithoutBootIsUnhookedAtTheEnd) {
     ASSERT_EQ(game.CreateDevice(), D3d8Interface::kOk);
     EXPECT_EQ(Direct3D::ReplacedSlots().size(), 6u);
     const std::vector<std::string> debugger = LogLines::FromDebugger();
-    EXPECT_NE(std::find(debugger.begin(), debugger.end(),
-                        "[INFO ] d3d8: device " + Pointer(game.Device()) +
-                            " created, incarnation 1"),
-              debugger.end());
+    EXPECT_NE(
+        std::find(debugger.begin(), debugger.end(),
+                  "[INFO ] d3d8: device " + Pointer(game.Device()) + " created, incarnation 1"),
+        debugger.end());
 
     starter.Shutdown();
     EXPECT_EQ(Direct3D::ReplacedSlots(), std::vector<std::string>{});

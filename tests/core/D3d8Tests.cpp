@@ -2,9 +2,8 @@
 // stand-in objects' function tables, so the loader's detours run first and the stand-in's own
 // methods behind them. The hooks here are those of the loader's code linked into this
 // program; events reach a sink set as the render interface sets it.
-#include <sys/mman.h>
-
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdio>
 #include <string>
@@ -28,9 +27,7 @@ using Events = std::vector<std::pair<DeviceEvent, void*>>;
 
 Events g_events;
 
-void RecordEvent(DeviceEvent event, void* device) {
-    g_events.emplace_back(event, device);
-}
+void RecordEvent(DeviceEvent event, void* device) { g_events.emplace_back(event, device); }
 
 std::string Pointer(const void* address) {
     char text[32];
@@ -38,14 +35,12 @@ std::string Pointer(const void* address) {
     return text;
 }
 
-std::vector<std::string> Strings(std::initializer_list<std::string> items) {
-    return items;
-}
+std::vector<std::string> Strings(std::initializer_list<std::string> items) { return items; }
 
 const std::vector<std::string> kDirect3DSlots = {"IDirect3D8 slot 2", "IDirect3D8 slot 15"};
-const std::vector<std::string> kAllSlots = {
-    "IDirect3D8 slot 2",        "IDirect3D8 slot 15",       "IDirect3DDevice8 slot 2",
-    "IDirect3DDevice8 slot 14", "IDirect3DDevice8 slot 61", "IDirect3DDevice8 slot 72"};
+const std::vector<std::string> kAllSlots = {"IDirect3D8 slot 2",        "IDirect3D8 slot 15",
+                                            "IDirect3DDevice8 slot 2",  "IDirect3DDevice8 slot 14",
+                                            "IDirect3DDevice8 slot 61", "IDirect3DDevice8 slot 72"};
 
 class D3d8Hooks : public ::testing::Test {
 protected:
@@ -73,8 +68,8 @@ protected:
 
     static void* CreateTexture(void* device) {
         void* texture = nullptr;
-        EXPECT_EQ(Direct3D::Invoke<int32_t>(device, D3d8Slot::Device8::CreateTexture, 64u, 64u,
-                                            1u, 0u, 21u, 1u, &texture),
+        EXPECT_EQ(Direct3D::Invoke<int32_t>(device, D3d8Slot::Device8::CreateTexture, 64u, 64u, 1u,
+                                            0u, 21u, 1u, &texture),
                   D3d8Slot::kOk);
         return texture;
     }

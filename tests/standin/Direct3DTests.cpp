@@ -24,8 +24,8 @@ TEST_F(StandinDirect3D, ADeviceRecordsEachDrawWithTheStateInForce) {
     ASSERT_EQ(game.CreateDevice(), D3d8Interface::kOk);
     void* device = game.Device();
     void* texture = nullptr;
-    ASSERT_EQ(Direct3D::Invoke<int32_t>(device, Device8::CreateTexture, 32u, 16u, 1u, 0u, 21u,
-                                        1u, &texture),
+    ASSERT_EQ(Direct3D::Invoke<int32_t>(device, Device8::CreateTexture, 32u, 16u, 1u, 0u, 21u, 1u,
+                                        &texture),
               D3d8Interface::kOk);
     ASSERT_EQ(Direct3D::Invoke<int32_t>(device, Device8::SetRenderState, 27u, 1u),
               D3d8Interface::kOk);  // D3DRS_ALPHABLENDENABLE
