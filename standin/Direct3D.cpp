@@ -411,9 +411,24 @@ __attribute__((stdcall)) uint32_t TextureGetLevelCount(void* object) {
     return AsTexture(object) == nullptr ? 0 : 1;
 }
 
-template <typename Routine>
-void* AsRoutine(Routine routine) {
-    return reinterpret_cast<void*>(routine);
+constexpr uint8_t ArgumentsOf(Interface which, uint32_t slot) {
+    switch (which) {
+        case Interface::Direct3D8:
+            return Direct3D8::kArguments[slot];
+        case Interface::Device8:
+            return Device8::kArguments[slot];
+        default:
+            return Texture8::kArguments[slot];
+    }
+}
+
+// A stand-in method put in its slot, checked to take as many words as the interface's method:
+// a stdcall routine that took more or fewer would leave the caller's stack off.
+template <Interface kWhich, uint32_t kSlot, typename Result, typename... Arguments>
+void Put(std::vector<void*>& table,
+         Result(__attribute__((stdcall)) * routine)(void*, Arguments...)) {
+    static_assert(sizeof...(Arguments) == ArgumentsOf(kWhich, kSlot));
+    table[kSlot] = reinterpret_cast<void*>(routine);
 }
 
 // The tables, laid the first time an object needs one.
@@ -423,40 +438,41 @@ void** LiveTable(Interface which) {
                                           Tables::Unsupported(Interface::Device8),
                                           Tables::Unsupported(Interface::Texture8)};
         std::vector<void*>& d3d = routines[0];
-        d3d[Direct3D8::QueryInterface] = AsRoutine(&D3dQueryInterface);
-        d3d[Direct3D8::AddRef] = AsRoutine(&D3dAddRef);
-        d3d[Direct3D8::Release] = AsRoutine(&D3dRelease);
-        d3d[Direct3D8::GetAdapterCount] = AsRoutine(&D3dGetAdapterCount);
-        d3d[Direct3D8::CreateDevice] = AsRoutine(&D3dCreateDevice);
+        Put<Interface::Direct3D8, Direct3D8::QueryInterface>(d3d, &D3dQueryInterface);
+        Put<Interface::Direct3D8, Direct3D8::AddRef>(d3d, &D3dAddRef);
+        Put<Interface::Direct3D8, Direct3D8::Release>(d3d, &D3dRelease);
+        Put<Interface::Direct3D8, Direct3D8::GetAdapterCount>(d3d, &D3dGetAdapterCount);
+        Put<Interface::Direct3D8, Direct3D8::CreateDevice>(d3d, &D3dCreateDevice);
         std::vector<void*>& device = routines[1];
-        device[Device8::QueryInterface] = AsRoutine(&DeviceQueryInterface);
-        device[Device8::AddRef] = AsRoutine(&DeviceAddRef);
-        device[Device8::Release] = AsRoutine(&DeviceRelease);
-        device[Device8::TestCooperativeLevel] = AsRoutine(&DeviceTestCooperativeLevel);
-        device[Device8::GetDirect3D] = AsRoutine(&DeviceGetDirect3D);
-        device[Device8::Reset] = AsRoutine(&DeviceReset);
-        device[Device8::Present] = AsRoutine(&DevicePresent);
-        device[Device8::CreateTexture] = AsRoutine(&DeviceCreateTexture);
-        device[Device8::BeginScene] = AsRoutine(&DeviceBeginScene);
-        device[Device8::EndScene] = AsRoutine(&DeviceEndScene);
-        device[Device8::Clear] = AsRoutine(&DeviceClear);
-        device[Device8::SetRenderState] = AsRoutine(&DeviceSetRenderState);
-        device[Device8::GetRenderState] = AsRoutine(&DeviceGetRenderState);
-        device[Device8::GetTexture] = AsRoutine(&DeviceGetTexture);
-        device[Device8::SetTexture] = AsRoutine(&DeviceSetTexture);
-        device[Device8::GetTextureStageState] = AsRoutine(&DeviceGetTextureStageState);
-        device[Device8::SetTextureStageState] = AsRoutine(&DeviceSetTextureStageState);
-        device[Device8::DrawPrimitiveUP] = AsRoutine(&DeviceDrawPrimitiveUP);
-        device[Device8::DrawIndexedPrimitiveUP] = AsRoutine(&DeviceDrawIndexedPrimitiveUP);
-        device[Device8::SetVertexShader] = AsRoutine(&DeviceSetVertexShader);
-        device[Device8::GetVertexShader] = AsRoutine(&DeviceGetVertexShader);
+        Put<Interface::Device8, Device8::QueryInterface>(device, &DeviceQueryInterface);
+        Put<Interface::Device8, Device8::AddRef>(device, &DeviceAddRef);
+        Put<Interface::Device8, Device8::Release>(device, &DeviceRelease);
+        Put<Interface::Device8, Device8::TestCooperativeLevel>(device, &DeviceTestCooperativeLevel);
+        Put<Interface::Device8, Device8::GetDirect3D>(device, &DeviceGetDirect3D);
+        Put<Interface::Device8, Device8::Reset>(device, &DeviceReset);
+        Put<Interface::Device8, Device8::Present>(device, &DevicePresent);
+        Put<Interface::Device8, Device8::CreateTexture>(device, &DeviceCreateTexture);
+        Put<Interface::Device8, Device8::BeginScene>(device, &DeviceBeginScene);
+        Put<Interface::Device8, Device8::EndScene>(device, &DeviceEndScene);
+        Put<Interface::Device8, Device8::Clear>(device, &DeviceClear);
+        Put<Interface::Device8, Device8::SetRenderState>(device, &DeviceSetRenderState);
+        Put<Interface::Device8, Device8::GetRenderState>(device, &DeviceGetRenderState);
+        Put<Interface::Device8, Device8::GetTexture>(device, &DeviceGetTexture);
+        Put<Interface::Device8, Device8::SetTexture>(device, &DeviceSetTexture);
+        Put<Interface::Device8, Device8::GetTextureStageState>(device, &DeviceGetTextureStageState);
+        Put<Interface::Device8, Device8::SetTextureStageState>(device, &DeviceSetTextureStageState);
+        Put<Interface::Device8, Device8::DrawPrimitiveUP>(device, &DeviceDrawPrimitiveUP);
+        Put<Interface::Device8, Device8::DrawIndexedPrimitiveUP>(device,
+                                                                 &DeviceDrawIndexedPrimitiveUP);
+        Put<Interface::Device8, Device8::SetVertexShader>(device, &DeviceSetVertexShader);
+        Put<Interface::Device8, Device8::GetVertexShader>(device, &DeviceGetVertexShader);
         std::vector<void*>& texture = routines[2];
-        texture[Texture8::QueryInterface] = AsRoutine(&TextureQueryInterface);
-        texture[Texture8::AddRef] = AsRoutine(&TextureAddRef);
-        texture[Texture8::Release] = AsRoutine(&TextureRelease);
-        texture[Texture8::GetDevice] = AsRoutine(&TextureGetDevice);
-        texture[Texture8::GetType] = AsRoutine(&TextureGetType);
-        texture[Texture8::GetLevelCount] = AsRoutine(&TextureGetLevelCount);
+        Put<Interface::Texture8, Texture8::QueryInterface>(texture, &TextureQueryInterface);
+        Put<Interface::Texture8, Texture8::AddRef>(texture, &TextureAddRef);
+        Put<Interface::Texture8, Texture8::Release>(texture, &TextureRelease);
+        Put<Interface::Texture8, Texture8::GetDevice>(texture, &TextureGetDevice);
+        Put<Interface::Texture8, Texture8::GetType>(texture, &TextureGetType);
+        Put<Interface::Texture8, Texture8::GetLevelCount>(texture, &TextureGetLevelCount);
         Tables::Lay(routines);
         return true;
     }();

@@ -1,7 +1,6 @@
 // The tables' routines for the methods the stand-in leaves out, and the page the tables live
 // on. A stdcall routine removes its own arguments, so each placeholder takes exactly as many
-// words as its method: the argument counts below are those of mingw's d3d8.h, the object
-// not counted.
+// words as its method.
 #include "Direct3DTables.h"
 
 #include <sys/mman.h>
@@ -15,17 +14,6 @@ namespace Standin::Direct3D::Tables {
 namespace {
 
 namespace D3d8 = D3d8Interface;
-
-constexpr uint8_t kDirect3D8Arguments[] = {2, 0, 0, 1, 0, 3, 1, 3, 2, 5, 6, 5, 5, 3, 1, 6};
-constexpr uint8_t kDevice8Arguments[] = {2, 0, 0, 0, 0, 1, 1, 1, 1, 1, 3, 3, 1, 2, 1, 4, 3, 1, 2, 1,
-                                         7, 8, 6, 5, 5, 6, 5, 4, 5, 2, 1, 2, 1, 1, 0, 0, 6, 2, 2, 2,
-                                         1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 0, 1, 1, 1, 1, 2, 1, 1,
-                                         2, 2, 3, 3, 1, 3, 2, 2, 1, 1, 3, 5, 4, 8, 5, 4, 1, 1, 1, 3,
-                                         3, 3, 3, 3, 3, 2, 2, 2, 1, 1, 1, 3, 3, 3, 3, 3, 1};
-constexpr uint8_t kTexture8Arguments[] = {2, 0, 0, 1, 4, 3, 1, 1, 0, 0, 0, 1, 0, 0, 2, 2, 4, 1, 1};
-static_assert(sizeof kDirect3D8Arguments == D3d8::Direct3D8::kSlotCount);
-static_assert(sizeof kDevice8Arguments == D3d8::Device8::kSlotCount);
-static_assert(sizeof kTexture8Arguments == D3d8::Texture8::kSlotCount);
 
 template <size_t>
 using Word = uint32_t;
@@ -65,14 +53,14 @@ constexpr const char* kNames[3] = {"IDirect3D8", "IDirect3DDevice8", "IDirect3DT
 }  // namespace
 
 std::vector<void*> Unsupported(Interface which) {
-    const uint8_t* counts = kDirect3D8Arguments;
-    size_t slots = sizeof kDirect3D8Arguments;
+    const uint8_t* counts = D3d8::Direct3D8::kArguments;
+    size_t slots = D3d8::Direct3D8::kSlotCount;
     if (which == Interface::Device8) {
-        counts = kDevice8Arguments;
-        slots = sizeof kDevice8Arguments;
+        counts = D3d8::Device8::kArguments;
+        slots = D3d8::Device8::kSlotCount;
     } else if (which == Interface::Texture8) {
-        counts = kTexture8Arguments;
-        slots = sizeof kTexture8Arguments;
+        counts = D3d8::Texture8::kArguments;
+        slots = D3d8::Texture8::kSlotCount;
     }
     std::vector<void*> routines(slots);
     for (size_t slot = 0; slot < slots; ++slot) routines[slot] = kUnsupported[counts[slot]]();

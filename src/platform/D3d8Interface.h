@@ -1,6 +1,7 @@
 // The slot numbers of the Direct3D 8 interfaces the loader and the stand-in meet: each
 // interface's methods counted from 0 in the order mingw's d3d8.h declares them, which is the
-// order of the real function tables. The win32 build checks every number against that header
+// order of the real function tables, and the words each method takes (a stdcall method removes
+// exactly those). The win32 build checks every number against that header
 // (win32/D3d8Layout.cpp); the rest of the loader never includes it.
 #pragma once
 
@@ -38,6 +39,8 @@ enum : uint32_t {
     CreateDevice = 15,
 };
 constexpr uint32_t kSlotCount = 16;
+// How many words each method takes after its object, slot by slot.
+constexpr uint8_t kArguments[kSlotCount] = {2, 0, 0, 1, 0, 3, 1, 3, 2, 5, 6, 5, 5, 3, 1, 6};
 }  // namespace Direct3D8
 
 // IDirect3DDevice8.
@@ -142,6 +145,12 @@ enum : uint32_t {
     DeletePatch = 96,
 };
 constexpr uint32_t kSlotCount = 97;
+// How many words each method takes after its object, slot by slot.
+constexpr uint8_t kArguments[kSlotCount] = {
+    2, 0, 0, 0, 0, 1, 1, 1, 1, 1, 3, 3, 1, 2, 1, 4, 3, 1, 2, 1, 7, 8, 6, 5, 5,
+    6, 5, 4, 5, 2, 1, 2, 1, 1, 0, 0, 6, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+    2, 2, 0, 1, 1, 1, 1, 2, 1, 1, 2, 2, 3, 3, 1, 3, 2, 2, 1, 1, 3, 5, 4, 8, 5,
+    4, 1, 1, 1, 3, 3, 3, 3, 3, 3, 2, 2, 2, 1, 1, 1, 3, 3, 3, 3, 3, 1};
 }  // namespace Device8
 
 // IDirect3DTexture8 (its first slots are those of IDirect3DBaseTexture8).
@@ -168,6 +177,9 @@ enum : uint32_t {
     AddDirtyRect = 18,
 };
 constexpr uint32_t kSlotCount = 19;
+// How many words each method takes after its object, slot by slot.
+constexpr uint8_t kArguments[kSlotCount] = {2, 0, 0, 1, 4, 3, 1, 1, 0, 0,
+                                            0, 1, 0, 0, 2, 2, 4, 1, 1};
 }  // namespace Texture8
 
 }  // namespace D3d8Interface
