@@ -82,6 +82,17 @@ void** TableOf(void* object, uint32_t count) {
     return Api::IsCommitted(table, count * sizeof(void*)) ? table : nullptr;
 }
 
+// The table of an object the starter hands over, when it can be one: every slot leads to
+// committed memory. A pointer to anything else is never written through.
+void** Direct3DTableOf(void* object) {
+    void** table = TableOf(object, Direct3D8::kSlotCount);
+    if (table == nullptr) return nullptr;
+    for (uint32_t slot = 0; slot < Direct3D8::kSlotCount; ++slot) {
+        if (!Api::IsCommitted(table[slot], 1)) return nullptr;
+    }
+    return table;
+}
+
 void Raise(DeviceEvent event, void* device) {
     if (state.sink != nullptr) state.sink(event, device);
 }
@@ -225,7 +236,7 @@ namespace D3d8 {
 
 void* Hook(void* direct3d8) {
     if (direct3d8 == nullptr || direct3d8 == state.direct3d) return direct3d8;
-    void** table = TableOf(direct3d8, Direct3D8::kSlotCount);
+    void** table = Direct3DTableOf(direct3d8);
     // Another table hooked before gets its routines back first; one that cannot be put back
     // keeps this one from being hooked, since the saved routines are that table's.
     if (table != nullptr && table != direct3dTable.Patched()) direct3dTable.Restore();

@@ -169,6 +169,14 @@ TEST_F(D3d8Hooks, WhatIsNoHookableObjectIsAnsweredUnchangedAndTouchesNothing) {
     struct {
         void* table = reinterpret_cast<void*>(0x10);
     } noTable;
+    // Readable, but its table holds numbers rather than routines.
+    void* numbers[D3d8Interface::Direct3D8::kSlotCount] = {};
+    for (uintptr_t slot = 0; slot < D3d8Interface::Direct3D8::kSlotCount; ++slot) {
+        numbers[slot] = reinterpret_cast<void*>(slot + 1);
+    }
+    struct {
+        void** table;
+    } notDirect3D{numbers};
     void* hooked = Direct3D::Create();
     ASSERT_EQ(Vestrel_HookD3d8(hooked), hooked);
     PosixControl::Reset();
@@ -184,6 +192,7 @@ TEST_F(D3d8Hooks, WhatIsNoHookableObjectIsAnsweredUnchangedAndTouchesNothing) {
         {"the object already hooked", hooked, {}},
         {"an object in memory that cannot be read", unreadable, {warning}},
         {"an object whose table cannot be read", &noTable, {warning}},
+        {"an object whose table holds no routines", &notDirect3D, {warning}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,6 +201,8 @@ TEST_F(D3d8Hooks, WhatIsNoHookableObjectIsAnsweredUnchangedAndTouchesNothing) {
         EXPECT_EQ(LogLines::FromDebugger(), c.lines);
         EXPECT_EQ(Direct3D::ReplacedSlots(), kDirect3DSlots) << "the hooked object stays hooked";
     }
+    EXPECT_EQ(numbers[D3d8Interface::Direct3D8::Release], reinterpret_cast<void*>(3));
+    EXPECT_EQ(numbers[D3d8Interface::Direct3D8::CreateDevice], reinterpret_cast<void*>(16));
     munmap(unreadable, 4096);
 
     // The hooked object still reports its device.
