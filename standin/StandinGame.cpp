@@ -5,11 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "Direct3D.h"
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
 #include "GameFolder.h"
 #include "GameGlobals.h"
 #include "GameImage.h"
+#include "GameRenderer.h"
 #include "LoadingRoutines.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
@@ -19,6 +21,10 @@ namespace {
 // Three seconds of play at 60 frames a second.
 constexpr int kFrames = 180;
 constexpr float kFrameTime = 1.0f / 60.0f;
+// The player switches away from the game for half a second in the middle of the session: the
+// device is lost, then reset once the game has its window back.
+constexpr int kFocusLostFrame = 60;
+constexpr int kFocusBackFrame = 90;
 
 using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void* menus, uint32_t, uint32_t);
 using FrameTick = void(__attribute__((thiscall))*)(void* game);
@@ -33,14 +39,19 @@ void RegisterMenus(const Standin::GameImage& image) {
     Standin::LoadingScreen::Hide(image);
 }
 
-// The game's main loop: it sets the frame time, then ticks its game object.
-void PlayFrames(const Standin::GameImage& image) {
+// The game's main loop: it sets the frame time, then ticks its game object, then draws.
+void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer) {
     static char game[64];
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
+    int drawn = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         tick(game);
+        if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());
+        if (frame == kFocusBackFrame) Standin::Direct3D::Regain(renderer.Device());
+        if (renderer.DrawFrame() == Standin::GameRenderer::Frame::Drawn) ++drawn;
     }
+    std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
 }
 
 // The player picking up bonuses: the game asks what each is worth.
@@ -65,16 +76,25 @@ int Run(const std::string& folder) {
     }
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
-    // The game's session, in the order the game plays it. Device creation and file requests
-    // join it as the loader learns to serve them.
+    // The starter hands the game's Direct3D 8 object over as the game makes it, before the
+    // game creates its device.
+    Standin::GameRenderer renderer(starter.HookD3d8(Standin::Direct3D::Create()));
+    if (D3d8Interface::Failed(renderer.CreateDevice())) {
+        std::fprintf(stderr, "standin-game: CreateDevice failed\n");
+    }
+
+    // The game's session, in the order the game plays it. File requests join it as the
+    // loader learns to serve them.
     RegisterMenus(image);
-    PlayFrames(image);
+    PlayFrames(image, renderer);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
 
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
 
+    renderer.ReleaseDevice();
+    renderer.ReleaseDirect3D();
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));

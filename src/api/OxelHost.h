@@ -75,6 +75,15 @@ typedef struct PropertyValue {
     const char* text;     /* zero-ended UTF-8, for kind 4 */
 } PropertyValue;
 
+/* What happened to the game's Direct3D 8 device, as device events report it. A mod reloads
+ * what it made on the device at OXEL_DEVICE_CREATED, since each device is a new one. */
+typedef enum DeviceEvent {
+    OXEL_DEVICE_CREATED = 1,
+    OXEL_DEVICE_LOST = 2,
+    OXEL_DEVICE_RESET = 3,
+    OXEL_DEVICE_RELEASED = 4
+} DeviceEvent;
+
 /* Each capability's interface table: a size word (0 while the capability is not installed)
  * followed by its operations. Their slots are declared with the capabilities. */
 struct LauncherInterface;

@@ -1,9 +1,12 @@
-// Slots are copied with memcpy: a game's data need not keep its words aligned.
+// Placing and putting back one slot. The slot is made writable before it is read, so a slot
+// whose memory is gone (its library unloaded) is refused rather than read. Slots in the game's
+// data are copied with memcpy: its words need not be aligned.
 #include "core/SlotPatch.h"
 
 #include <cstring>
 
 #include "core/Api.h"
+#include "core/BytePatch.h"
 #include "platform/Platform.h"
 
 namespace SlotPatch {
@@ -17,11 +20,29 @@ bool Read(uintptr_t slot, uint32_t& value) {
 
 bool Write(uintptr_t slot, uint32_t value) {
     void* address = reinterpret_cast<void*>(slot);
-    if (!Api::IsCommitted(address, sizeof value)) return false;
-    uint32_t protection = 0;
-    if (!Platform::MakeWritable(address, sizeof value, protection)) return false;
-    std::memcpy(address, &value, sizeof value);
-    Platform::RestoreProtection(address, sizeof value, protection);
+    return Api::IsCommitted(address, sizeof value) && BytePatch::Write(address, &value, sizeof value);
+}
+
+bool Place(Patch& patch, void** slot, void* replacement) {
+    uint32_t previous = 0;
+    if (slot == nullptr || !Platform::MakeWritable(slot, sizeof(void*), previous)) return false;
+    patch.original = *slot;
+    *slot = replacement;
+    patch.slot = slot;
+    patch.replacement = replacement;
+    Platform::RestoreProtection(slot, sizeof(void*), previous);
+    return true;
+}
+
+bool Restore(Patch& patch) {
+    if (patch.slot == nullptr) return true;
+    uint32_t previous = 0;
+    if (!Platform::MakeWritable(patch.slot, sizeof(void*), previous)) return false;
+    const bool ours = *patch.slot == patch.replacement;
+    if (ours) *patch.slot = patch.original;
+    Platform::RestoreProtection(patch.slot, sizeof(void*), previous);
+    if (!ours) return false;
+    patch = Patch{};
     return true;
 }
 

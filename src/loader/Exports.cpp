@@ -2,6 +2,7 @@
 // no exception raised inside the loader leaves through here.
 #include "loader/Exports.h"
 
+#include "core/D3d8.h"
 #include "core/Guard.h"
 #include "core/Paths.h"
 #include "loader/Boot.h"
@@ -20,11 +21,10 @@ bool Vestrel_Boot() {
     return Guard::Run("the rest of the boot", false, [] { return Boot::Run(); });
 }
 
-// The object goes back to the starter unchanged; placing the device hooks on it belongs to
-// the Direct3D 8 capability, which this build does not have yet.
+// Whether or not boot ran: the object goes back to the starter unchanged, hooked when it can be.
 void* Vestrel_HookD3d8(void* direct3d8) {
     return Guard::Run("hooking the game's Direct3D 8 object", direct3d8,
-                      [&] { return direct3d8; });
+                      [&] { return D3d8::Hook(direct3d8); });
 }
 
 // The final step runs whatever the teardown lost.

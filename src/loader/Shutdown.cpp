@@ -4,6 +4,7 @@
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
+#include "core/D3d8.h"
 #include "core/DirectInterface.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
@@ -33,6 +34,8 @@ constexpr TeardownStep kSteps[] = {
     // Mods go first, while everything they registered with is still in place.
     {"unloading the mods at the teardown", &ModHost::UnloadAll},
     {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
+    // The Direct3D 8 object's and device's function tables get their routines back.
+    {"removing the Direct3D 8 hooks", &D3d8::Unhook},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
     // Object kinds: the game's routine back in the placement slot, every kind and borrow
     // forgotten.
@@ -63,6 +66,8 @@ bool Finished() { return finalDone; }
 void Final() {
     if (finalDone) return;
     finalDone = true;
+    // The Direct3D 8 object may be hooked without a boot, whose teardown would remove it.
+    Guard::Run("removing the Direct3D 8 hooks", [] { D3d8::Unhook(); });
     Log::Close();
 }
 

@@ -37,6 +37,7 @@ void Reset() {
     RefuseExecutableAllocation(false);
     RefuseProtectionChange(false);
     ClearGuardPages();
+    RefuseProtectionChangeAt(nullptr);
 }
 
 void RefuseFolder(const std::string& path) {

@@ -78,6 +78,9 @@ std::vector<void*> ThreadNotificationsDisabled();
 void RefuseExecutableAllocation(bool refuse);
 // MakeWritable answers false and changes nothing, as when VirtualProtect is refused.
 void RefuseProtectionChange(bool refuse);
+// MakeWritable answers false for any range holding this one address (nullptr: none), so one
+// slot of a table can be refused while its neighbours on the same page are not.
+void RefuseProtectionChangeAt(const void* address);
 // Executable blocks handed out and not yet freed.
 size_t ExecutableBlocks();
 // The PROT_* protection of the page holding address; -1 when it is not mapped.

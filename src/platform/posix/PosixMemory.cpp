@@ -25,6 +25,8 @@ struct MemoryState {
     std::mutex mutex;
     bool refuseAllocation = false;
     bool refuseProtection = false;
+    // MakeWritable refuses a range holding this address (null: none).
+    uintptr_t refusedAddress = 0;
     // munmap needs the size that VirtualFree finds by itself.
     std::map<void*, size_t> blocks;
     // The protection last given to each page, by page address. qemu-i386's /proc/self/maps
@@ -180,6 +182,11 @@ bool MakeWritable(void* address, size_t size, uint32_t& previous) {
         auto& s = State();
         Guard guard(s.mutex);
         if (s.refuseProtection) return false;
+        const uintptr_t first = reinterpret_cast<uintptr_t>(address);
+        if (s.refusedAddress != 0 && s.refusedAddress >= first &&
+            s.refusedAddress - first < size) {
+            return false;
+        }
     }
     PageSpan span{};
     int protection = 0;
@@ -214,6 +221,12 @@ void RefuseProtectionChange(bool refuse) {
     auto& s = State();
     Guard guard(s.mutex);
     s.refuseProtection = refuse;
+}
+
+void RefuseProtectionChangeAt(const void* address) {
+    auto& s = State();
+    Guard guard(s.mutex);
+    s.refusedAddress = reinterpret_cast<uintptr_t>(address);
 }
 
 size_t ExecutableBlocks() {

@@ -1,0 +1,562 @@
+// The stand-in's IDirect3D8 object, devices and textures: reference counts, device loss and
+// reset as the real ones behave towards a game, and the records of what a device was asked
+// to draw. Every object begins with its function-table pointer, as a COM object does.
+#include "Direct3D.h"
+
+#include <memory>
+
+#include "Direct3DTables.h"
+
+namespace Standin::Direct3D {
+
+namespace {
+
+namespace D3d8 = D3d8Interface;
+namespace Direct3D8 = D3d8Interface::Direct3D8;
+namespace Device8 = D3d8Interface::Device8;
+namespace Texture8 = D3d8Interface::Texture8;
+
+using Result = int32_t;
+constexpr uint32_t kTextureResourceType = 3;  // D3DRTYPE_TEXTURE
+
+struct Direct3DObject {
+    void** table;
+    uint32_t references = 1;
+};
+
+struct DeviceObject {
+    void** table;
+    DeviceRecord record;
+};
+
+struct TextureObject {
+    void** table;
+    TextureRecord record;
+};
+
+struct World {
+    std::vector<std::unique_ptr<Direct3DObject>> direct3ds;
+    std::vector<std::unique_ptr<DeviceObject>> devices;
+    std::vector<std::unique_ptr<TextureObject>> textures;
+    uint32_t failCreateDevice = 0;
+    std::map<std::pair<Interface, uint32_t>, uint32_t> calls;
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void Count(Interface which, uint32_t slot) { ++TheWorld().calls[{which, slot}]; }
+
+Direct3DObject* AsDirect3D(void* object) {
+    for (auto& owned : TheWorld().direct3ds) {
+        if (owned.get() == object) return owned.get();
+    }
+    return nullptr;
+}
+
+DeviceObject* AsDevice(void* object) {
+    for (auto& owned : TheWorld().devices) {
+        if (owned.get() == object) return owned.get();
+    }
+    return nullptr;
+}
+
+TextureObject* AsTexture(void* object) {
+    for (auto& owned : TheWorld().textures) {
+        if (owned.get() == object) return owned.get();
+    }
+    return nullptr;
+}
+
+// A reference the stand-in takes or gives back itself; through the table, as a real
+// runtime's objects call one another.
+void AddRefOf(void* object) { Invoke<uint32_t>(object, 1); }
+void ReleaseOf(void* object) { Invoke<uint32_t>(object, 2); }
+
+// ---- IDirect3D8 --------------------------------------------------------------------------------
+
+__attribute__((stdcall)) Result D3dQueryInterface(void*, const void*, void** out) {
+    Count(Interface::Direct3D8, Direct3D8::QueryInterface);
+    if (out != nullptr) *out = nullptr;
+    return D3d8::kNoInterface;
+}
+
+__attribute__((stdcall)) uint32_t D3dAddRef(void* object) {
+    Count(Interface::Direct3D8, Direct3D8::AddRef);
+    Direct3DObject* d3d = AsDirect3D(object);
+    return d3d == nullptr ? 0 : ++d3d->references;
+}
+
+__attribute__((stdcall)) uint32_t D3dRelease(void* object) {
+    Count(Interface::Direct3D8, Direct3D8::Release);
+    Direct3DObject* d3d = AsDirect3D(object);
+    if (d3d == nullptr || d3d->references == 0) return 0;
+    return --d3d->references;
+}
+
+__attribute__((stdcall)) uint32_t D3dGetAdapterCount(void*) {
+    Count(Interface::Direct3D8, Direct3D8::GetAdapterCount);
+    return 1;
+}
+
+__attribute__((stdcall)) Result D3dCreateDevice(void* object, uint32_t adapter, uint32_t, void*,
+                                                uint32_t, void* parameters, void** out) {
+    Count(Interface::Direct3D8, Direct3D8::CreateDevice);
+    if (out == nullptr) return D3d8::kInvalidCall;
+    *out = nullptr;
+    World& world = TheWorld();
+    if (AsDirect3D(object) == nullptr || adapter != 0 || parameters == nullptr) {
+        return D3d8::kInvalidCall;
+    }
+    if (world.failCreateDevice > 0) {
+        --world.failCreateDevice;
+        return D3d8::kInvalidCall;
+    }
+    auto device = std::make_unique<DeviceObject>();
+    device->table = Tables::Live(Interface::Device8);
+    device->record.direct3d = object;
+    device->record.references = 1;
+    AddRefOf(object);  // a device keeps its Direct3D object
+    *out = device.get();
+    world.devices.push_back(std::move(device));
+    return D3d8::kOk;
+}
+
+// ---- IDirect3DDevice8 --------------------------------------------------------------------------
+
+__attribute__((stdcall)) Result DeviceQueryInterface(void*, const void*, void** out) {
+    Count(Interface::Device8, Device8::QueryInterface);
+    if (out != nullptr) *out = nullptr;
+    return D3d8::kNoInterface;
+}
+
+__attribute__((stdcall)) uint32_t DeviceAddRef(void* object) {
+    Count(Interface::Device8, Device8::AddRef);
+    DeviceObject* device = AsDevice(object);
+    return device == nullptr ? 0 : ++device->record.references;
+}
+
+__attribute__((stdcall)) uint32_t DeviceRelease(void* object) {
+    Count(Interface::Device8, Device8::Release);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return 0;
+    DeviceRecord& record = device->record;
+    if (record.references == 0) {
+        ++record.overReleases;
+        return 0;
+    }
+    if (--record.references == 0) {
+        for (void*& texture : record.textures) {
+            if (texture != nullptr) ReleaseOf(texture);
+            texture = nullptr;
+        }
+        ReleaseOf(record.direct3d);
+    }
+    return record.references;
+}
+
+__attribute__((stdcall)) Result DeviceTestCooperativeLevel(void* object) {
+    Count(Interface::Device8, Device8::TestCooperativeLevel);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    switch (device->record.cooperation) {
+        case Cooperation::Lost:
+            return D3d8::kDeviceLost;
+        case Cooperation::NotReset:
+            return D3d8::kDeviceNotReset;
+        default:
+            return D3d8::kOk;
+    }
+}
+
+__attribute__((stdcall)) Result DeviceGetDirect3D(void* object, void** out) {
+    Count(Interface::Device8, Device8::GetDirect3D);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || out == nullptr) return D3d8::kInvalidCall;
+    AddRefOf(device->record.direct3d);
+    *out = device->record.direct3d;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceReset(void* object, void* parameters) {
+    Count(Interface::Device8, Device8::Reset);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || parameters == nullptr) return D3d8::kInvalidCall;
+    DeviceRecord& record = device->record;
+    if (record.cooperation == Cooperation::Lost) return D3d8::kDeviceLost;
+    if (record.failResets > 0) {
+        --record.failResets;
+        return D3d8::kInvalidCall;
+    }
+    // A reset device starts from its default state.
+    for (void*& texture : record.textures) {
+        if (texture != nullptr) ReleaseOf(texture);
+        texture = nullptr;
+    }
+    record.renderStates.clear();
+    record.stageStates.clear();
+    record.vertexShader = 0;
+    record.cooperation = Cooperation::Operational;
+    ++record.resets;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DevicePresent(void* object, const void*, const void*, void*,
+                                              const void*) {
+    Count(Interface::Device8, Device8::Present);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    if (device->record.cooperation != Cooperation::Operational) return D3d8::kDeviceLost;
+    ++device->record.presents;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceCreateTexture(void* object, uint32_t width, uint32_t height,
+                                                    uint32_t, uint32_t, uint32_t, uint32_t,
+                                                    void** out) {
+    Count(Interface::Device8, Device8::CreateTexture);
+    if (out != nullptr) *out = nullptr;
+    if (AsDevice(object) == nullptr || out == nullptr || width == 0 || height == 0) {
+        return D3d8::kInvalidCall;
+    }
+    auto texture = std::make_unique<TextureObject>();
+    texture->table = Tables::Live(Interface::Texture8);
+    texture->record = TextureRecord{object, 1, width, height};
+    AddRefOf(object);  // a resource keeps its device
+    *out = texture.get();
+    TheWorld().textures.push_back(std::move(texture));
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceBeginScene(void* object) {
+    Count(Interface::Device8, Device8::BeginScene);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    ++device->record.scenes;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceEndScene(void* object) {
+    Count(Interface::Device8, Device8::EndScene);
+    return AsDevice(object) == nullptr ? D3d8::kInvalidCall : D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceClear(void* object, uint32_t, const void*, uint32_t, uint32_t,
+                                            float, uint32_t) {
+    Count(Interface::Device8, Device8::Clear);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    ++device->record.clears;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceSetRenderState(void* object, uint32_t state, uint32_t value) {
+    Count(Interface::Device8, Device8::SetRenderState);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    device->record.renderStates[state] = value;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetRenderState(void* object, uint32_t state,
+                                                     uint32_t* value) {
+    Count(Interface::Device8, Device8::GetRenderState);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || value == nullptr) return D3d8::kInvalidCall;
+    const auto found = device->record.renderStates.find(state);
+    *value = found == device->record.renderStates.end() ? 0 : found->second;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetTexture(void* object, uint32_t stage, void** out) {
+    Count(Interface::Device8, Device8::GetTexture);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || out == nullptr || stage >= device->record.textures.size()) {
+        return D3d8::kInvalidCall;
+    }
+    *out = device->record.textures[stage];
+    if (*out != nullptr) AddRefOf(*out);
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceSetTexture(void* object, uint32_t stage, void* texture) {
+    Count(Interface::Device8, Device8::SetTexture);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || stage >= device->record.textures.size()) return D3d8::kInvalidCall;
+    if (texture != nullptr && AsTexture(texture) == nullptr) return D3d8::kInvalidCall;
+    void*& bound = device->record.textures[stage];
+    if (texture != nullptr) AddRefOf(texture);
+    if (bound != nullptr) ReleaseOf(bound);
+    bound = texture;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetTextureStageState(void* object, uint32_t stage,
+                                                           uint32_t type, uint32_t* value) {
+    Count(Interface::Device8, Device8::GetTextureStageState);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || value == nullptr) return D3d8::kInvalidCall;
+    const auto found = device->record.stageStates.find({stage, type});
+    *value = found == device->record.stageStates.end() ? 0 : found->second;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceSetTextureStageState(void* object, uint32_t stage,
+                                                           uint32_t type, uint32_t value) {
+    Count(Interface::Device8, Device8::SetTextureStageState);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    device->record.stageStates[{stage, type}] = value;
+    return D3d8::kOk;
+}
+
+// What both user-pointer draws keep.
+Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
+              const void* vertices, uint32_t stride, const void* indices, size_t indexBytes) {
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || vertices == nullptr || stride == 0 || vertexCount == 0) {
+        return D3d8::kInvalidCall;
+    }
+    DeviceRecord& record = device->record;
+    Draw draw;
+    draw.primitiveType = type;
+    draw.primitiveCount = count;
+    draw.stride = stride;
+    const auto* bytes = static_cast<const uint8_t*>(vertices);
+    draw.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
+    if (indices != nullptr) {
+        const auto* indexData = static_cast<const uint8_t*>(indices);
+        draw.indices.assign(indexData, indexData + indexBytes);
+    }
+    draw.texture = record.textures[0];
+    draw.vertexShader = record.vertexShader;
+    draw.renderStates = record.renderStates;
+    record.draws.push_back(std::move(draw));
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceDrawPrimitiveUP(void* object, uint32_t type, uint32_t count,
+                                                      const void* vertices, uint32_t stride) {
+    Count(Interface::Device8, Device8::DrawPrimitiveUP);
+    return Record(object, type, count, VertexCount(type, count), vertices, stride, nullptr, 0);
+}
+
+__attribute__((stdcall)) Result DeviceDrawIndexedPrimitiveUP(
+    void* object, uint32_t type, uint32_t, uint32_t vertexCount, uint32_t count,
+    const void* indices, uint32_t indexFormat, const void* vertices, uint32_t stride) {
+    Count(Interface::Device8, Device8::DrawIndexedPrimitiveUP);
+    constexpr uint32_t kIndex32 = 102;  // D3DFMT_INDEX32; else D3DFMT_INDEX16
+    const size_t indexBytes =
+        static_cast<size_t>(VertexCount(type, count)) * (indexFormat == kIndex32 ? 4 : 2);
+    if (indices == nullptr || indexBytes == 0) return D3d8::kInvalidCall;
+    return Record(object, type, count, vertexCount, vertices, stride, indices, indexBytes);
+}
+
+__attribute__((stdcall)) Result DeviceSetVertexShader(void* object, uint32_t handle) {
+    Count(Interface::Device8, Device8::SetVertexShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    device->record.vertexShader = handle;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetVertexShader(void* object, uint32_t* handle) {
+    Count(Interface::Device8, Device8::GetVertexShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || handle == nullptr) return D3d8::kInvalidCall;
+    *handle = device->record.vertexShader;
+    return D3d8::kOk;
+}
+
+// ---- IDirect3DTexture8 -------------------------------------------------------------------------
+
+__attribute__((stdcall)) Result TextureQueryInterface(void*, const void*, void** out) {
+    Count(Interface::Texture8, Texture8::QueryInterface);
+    if (out != nullptr) *out = nullptr;
+    return D3d8::kNoInterface;
+}
+
+__attribute__((stdcall)) uint32_t TextureAddRef(void* object) {
+    Count(Interface::Texture8, Texture8::AddRef);
+    TextureObject* texture = AsTexture(object);
+    return texture == nullptr ? 0 : ++texture->record.references;
+}
+
+__attribute__((stdcall)) uint32_t TextureRelease(void* object) {
+    Count(Interface::Texture8, Texture8::Release);
+    TextureObject* texture = AsTexture(object);
+    if (texture == nullptr || texture->record.references == 0) return 0;
+    if (--texture->record.references == 0) ReleaseOf(texture->record.device);
+    return texture->record.references;
+}
+
+__attribute__((stdcall)) Result TextureGetDevice(void* object, void** out) {
+    Count(Interface::Texture8, Texture8::GetDevice);
+    TextureObject* texture = AsTexture(object);
+    if (texture == nullptr || out == nullptr) return D3d8::kInvalidCall;
+    AddRefOf(texture->record.device);
+    *out = texture->record.device;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) uint32_t TextureGetType(void* object) {
+    Count(Interface::Texture8, Texture8::GetType);
+    return AsTexture(object) == nullptr ? 0 : kTextureResourceType;
+}
+
+__attribute__((stdcall)) uint32_t TextureGetLevelCount(void* object) {
+    Count(Interface::Texture8, Texture8::GetLevelCount);
+    return AsTexture(object) == nullptr ? 0 : 1;
+}
+
+constexpr uint8_t ArgumentsOf(Interface which, uint32_t slot) {
+    switch (which) {
+        case Interface::Direct3D8:
+            return Direct3D8::kArguments[slot];
+        case Interface::Device8:
+            return Device8::kArguments[slot];
+        default:
+            return Texture8::kArguments[slot];
+    }
+}
+
+// A stand-in method put in its slot, checked to take as many words as the interface's method:
+// a stdcall routine that took more or fewer would leave the caller's stack off.
+template <Interface kWhich, uint32_t kSlot, typename Result, typename... Arguments>
+void Put(std::vector<void*>& table,
+         Result(__attribute__((stdcall)) * routine)(void*, Arguments...)) {
+    static_assert(sizeof...(Arguments) == ArgumentsOf(kWhich, kSlot));
+    table[kSlot] = reinterpret_cast<void*>(routine);
+}
+
+// The tables, laid the first time an object needs one.
+void** LiveTable(Interface which) {
+    static const bool laid = [] {
+        std::vector<void*> routines[3] = {Tables::Unsupported(Interface::Direct3D8),
+                                          Tables::Unsupported(Interface::Device8),
+                                          Tables::Unsupported(Interface::Texture8)};
+        std::vector<void*>& d3d = routines[0];
+        Put<Interface::Direct3D8, Direct3D8::QueryInterface>(d3d, &D3dQueryInterface);
+        Put<Interface::Direct3D8, Direct3D8::AddRef>(d3d, &D3dAddRef);
+        Put<Interface::Direct3D8, Direct3D8::Release>(d3d, &D3dRelease);
+        Put<Interface::Direct3D8, Direct3D8::GetAdapterCount>(d3d, &D3dGetAdapterCount);
+        Put<Interface::Direct3D8, Direct3D8::CreateDevice>(d3d, &D3dCreateDevice);
+        std::vector<void*>& device = routines[1];
+        Put<Interface::Device8, Device8::QueryInterface>(device, &DeviceQueryInterface);
+        Put<Interface::Device8, Device8::AddRef>(device, &DeviceAddRef);
+        Put<Interface::Device8, Device8::Release>(device, &DeviceRelease);
+        Put<Interface::Device8, Device8::TestCooperativeLevel>(device, &DeviceTestCooperativeLevel);
+        Put<Interface::Device8, Device8::GetDirect3D>(device, &DeviceGetDirect3D);
+        Put<Interface::Device8, Device8::Reset>(device, &DeviceReset);
+        Put<Interface::Device8, Device8::Present>(device, &DevicePresent);
+        Put<Interface::Device8, Device8::CreateTexture>(device, &DeviceCreateTexture);
+        Put<Interface::Device8, Device8::BeginScene>(device, &DeviceBeginScene);
+        Put<Interface::Device8, Device8::EndScene>(device, &DeviceEndScene);
+        Put<Interface::Device8, Device8::Clear>(device, &DeviceClear);
+        Put<Interface::Device8, Device8::SetRenderState>(device, &DeviceSetRenderState);
+        Put<Interface::Device8, Device8::GetRenderState>(device, &DeviceGetRenderState);
+        Put<Interface::Device8, Device8::GetTexture>(device, &DeviceGetTexture);
+        Put<Interface::Device8, Device8::SetTexture>(device, &DeviceSetTexture);
+        Put<Interface::Device8, Device8::GetTextureStageState>(device, &DeviceGetTextureStageState);
+        Put<Interface::Device8, Device8::SetTextureStageState>(device, &DeviceSetTextureStageState);
+        Put<Interface::Device8, Device8::DrawPrimitiveUP>(device, &DeviceDrawPrimitiveUP);
+        Put<Interface::Device8, Device8::DrawIndexedPrimitiveUP>(device,
+                                                                 &DeviceDrawIndexedPrimitiveUP);
+        Put<Interface::Device8, Device8::SetVertexShader>(device, &DeviceSetVertexShader);
+        Put<Interface::Device8, Device8::GetVertexShader>(device, &DeviceGetVertexShader);
+        std::vector<void*>& texture = routines[2];
+        Put<Interface::Texture8, Texture8::QueryInterface>(texture, &TextureQueryInterface);
+        Put<Interface::Texture8, Texture8::AddRef>(texture, &TextureAddRef);
+        Put<Interface::Texture8, Texture8::Release>(texture, &TextureRelease);
+        Put<Interface::Texture8, Texture8::GetDevice>(texture, &TextureGetDevice);
+        Put<Interface::Texture8, Texture8::GetType>(texture, &TextureGetType);
+        Put<Interface::Texture8, Texture8::GetLevelCount>(texture, &TextureGetLevelCount);
+        Tables::Lay(routines);
+        return true;
+    }();
+    (void)laid;
+    return Tables::Live(which);
+}
+
+}  // namespace
+
+uint32_t VertexCount(uint32_t primitiveType, uint32_t primitiveCount) {
+    if (primitiveCount == 0) return 0;
+    switch (primitiveType) {
+        case kPointList:
+            return primitiveCount;
+        case kLineList:
+            return primitiveCount * 2;
+        case kLineStrip:
+            return primitiveCount + 1;
+        case kTriangleList:
+            return primitiveCount * 3;
+        case kTriangleStrip:
+        case kTriangleFan:
+            return primitiveCount + 2;
+        default:
+            return 0;
+    }
+}
+
+void* Create() {
+    auto d3d = std::make_unique<Direct3DObject>();
+    d3d->table = LiveTable(Interface::Direct3D8);
+    void* object = d3d.get();
+    TheWorld().direct3ds.push_back(std::move(d3d));
+    return object;
+}
+
+void FailCreateDevice(uint32_t count) { TheWorld().failCreateDevice = count; }
+
+DeviceRecord* Device(void* device) {
+    DeviceObject* object = AsDevice(device);
+    return object == nullptr ? nullptr : &object->record;
+}
+
+TextureRecord* Texture(void* texture) {
+    TextureObject* object = AsTexture(texture);
+    return object == nullptr ? nullptr : &object->record;
+}
+
+uint32_t References(void* direct3d) {
+    Direct3DObject* object = AsDirect3D(direct3d);
+    return object == nullptr ? 0 : object->references;
+}
+
+void Lose(void* device) {
+    if (DeviceRecord* record = Device(device)) record->cooperation = Cooperation::Lost;
+}
+
+void Regain(void* device) {
+    DeviceRecord* record = Device(device);
+    if (record != nullptr && record->cooperation == Cooperation::Lost) {
+        record->cooperation = Cooperation::NotReset;
+    }
+}
+
+void** Table(Interface which) { return LiveTable(which); }
+
+std::vector<std::string> ReplacedSlots() {
+    LiveTable(Interface::Direct3D8);
+    return Tables::Replaced();
+}
+
+uint32_t Calls(Interface which, uint32_t slot) {
+    const auto& calls = TheWorld().calls;
+    const auto found = calls.find({which, slot});
+    return found == calls.end() ? 0 : found->second;
+}
+
+void Reset() {
+    World& world = TheWorld();
+    world.direct3ds.clear();
+    world.devices.clear();
+    world.textures.clear();
+    world.failCreateDevice = 0;
+    world.calls.clear();
+}
+
+}  // namespace Standin::Direct3D

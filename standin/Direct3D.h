@@ -1,0 +1,106 @@
+// The stand-in's Direct3D 8: an IDirect3D8 object, its devices and their textures, each a COM
+// object whose first word points to a function table laid out as the real interface's (one
+// stdcall routine a slot, slot numbers of platform/D3d8Interface.h). The tables are made
+// once a process on a read-only page, as a system library's are, and never freed. The game's
+// side calls through whatever the tables hold (Invoke), so a slot the loader replaced is
+// reached first and the stand-in's own routine behind it. Devices record what they were
+// asked to draw.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/D3d8Interface.h"
+
+namespace Standin::Direct3D {
+
+// A method called as the game calls it: through the object's function table as it is now.
+template <typename Result, typename... Arguments>
+Result Invoke(void* object, uint32_t slot, Arguments... arguments) {
+    using Routine = Result(__attribute__((stdcall))*)(void*, Arguments...);
+    return reinterpret_cast<Routine>((*static_cast<void***>(object))[slot])(object, arguments...);
+}
+
+enum class Interface { Direct3D8, Device8, Texture8 };
+
+// D3DPRIMITIVETYPE values.
+constexpr uint32_t kPointList = 1;
+constexpr uint32_t kLineList = 2;
+constexpr uint32_t kLineStrip = 3;
+constexpr uint32_t kTriangleList = 4;
+constexpr uint32_t kTriangleStrip = 5;
+constexpr uint32_t kTriangleFan = 6;
+// Vertices a primitive count of a type takes; 0 for an unknown type.
+uint32_t VertexCount(uint32_t primitiveType, uint32_t primitiveCount);
+
+// One drawing call with the state in force when it was made.
+struct Draw {
+    uint32_t primitiveType = 0;
+    uint32_t primitiveCount = 0;
+    uint32_t stride = 0;
+    std::vector<uint8_t> vertices;
+    std::vector<uint8_t> indices;  // DrawIndexedPrimitiveUP only
+    void* texture = nullptr;       // stage 0
+    uint32_t vertexShader = 0;     // the FVF or shader handle
+    std::map<uint32_t, uint32_t> renderStates;
+};
+
+// D3DERR_DEVICELOST while the window is away, D3DERR_DEVICENOTRESET once it is back and until
+// a Reset succeeds.
+enum class Cooperation { Operational, Lost, NotReset };
+
+// What a device is and was asked; a test reads and shapes it.
+struct DeviceRecord {
+    void* direct3d = nullptr;
+    uint32_t references = 0;
+    uint32_t overReleases = 0;  // Release calls made after the count had reached 0
+    Cooperation cooperation = Cooperation::Operational;
+    uint32_t failResets = 0;  // so many coming Reset calls fail with D3DERR_INVALIDCALL
+    uint32_t resets = 0;      // Reset calls that succeeded
+    uint32_t scenes = 0;
+    uint32_t presents = 0;
+    uint32_t clears = 0;
+    std::array<void*, 8> textures{};
+    uint32_t vertexShader = 0;
+    std::map<uint32_t, uint32_t> renderStates;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;
+    std::vector<Draw> draws;
+};
+
+struct TextureRecord {
+    void* device = nullptr;
+    uint32_t references = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// Direct3DCreate8: a new IDirect3D8 object holding one reference.
+void* Create();
+// The next so many CreateDevice calls fail with D3DERR_INVALIDCALL.
+void FailCreateDevice(uint32_t count);
+
+// The records of stand-in objects; null for anything else.
+DeviceRecord* Device(void* device);
+TextureRecord* Texture(void* texture);
+// The IDirect3D8 object's references.
+uint32_t References(void* direct3d);
+
+// The game's window loses focus: the device is lost. It comes back: the device waits for Reset.
+void Lose(void* device);
+void Regain(void* device);
+
+// The live function table of an interface (shared by every object of it), and the slots whose
+// pointer is no longer the stand-in's own, as "IDirect3DDevice8 slot 14".
+void** Table(Interface which);
+std::vector<std::string> ReplacedSlots();
+// How often the stand-in's own routine of a slot has run since the last Reset.
+uint32_t Calls(Interface which, uint32_t slot);
+
+// Every object freed, every count and injected failure cleared; the tables stay.
+void Reset();
+
+}  // namespace Standin::Direct3D

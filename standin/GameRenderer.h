@@ -1,0 +1,35 @@
+// The game's own use of Direct3D 8, as Morvanth makes it: it creates one device on its
+// IDirect3D8 object, draws each frame in a scene and presents it, notices a lost device by
+// TestCooperativeLevel and resets it once it may, and releases the device and the object at
+// its end. Every call goes through the objects' function tables as they are.
+#pragma once
+
+#include <cstdint>
+
+namespace Standin {
+
+class GameRenderer {
+public:
+    // What one frame came to.
+    enum class Frame { Drawn, Lost, Reset, ResetFailed, NoDevice };
+
+    explicit GameRenderer(void* direct3d) : direct3d_(direct3d) {}
+
+    // CreateDevice for a 640 x 480 window; the result as the call answered it.
+    int32_t CreateDevice();
+    // One frame: the device's state tested, a reset when it waits for one, else a scene with
+    // one triangle textured from stage 0 (null: untextured) drawn and presented.
+    Frame DrawFrame(void* texture = nullptr);
+    // Release of the device and of the object; each answers the count left.
+    uint32_t ReleaseDevice();
+    uint32_t ReleaseDirect3D();
+
+    void* Direct3D() const { return direct3d_; }
+    void* Device() const { return device_; }
+
+private:
+    void* direct3d_;
+    void* device_ = nullptr;
+};
+
+}  // namespace Standin
