@@ -46,6 +46,8 @@ State& Direct() {
 
 DirectInterface table{};
 
+constexpr size_t kMaxPatternText = 65536;
+
 bool Overlaps(uintptr_t start, size_t size, const DirectHook& hook) {
     const uintptr_t hookStart = hook.address;
     const size_t hookSize = hook.hook->Length();
@@ -107,9 +109,16 @@ int OXEL_CALL FindPattern(ModHandle* handle, const char* text, void** out) {
             !HostModule::Done() || !RangeCommitted(out, sizeof *out, Access::kWritableMask)) {
             return OXEL_PATTERN_BAD;
         }
+        // The text is the mod's: read only as far as it is committed and no longer than any
+        // pattern of a routine's bytes could sensibly be.
+        size_t length = 0;
+        if (!Api::IsCommittedText(text, kMaxPatternText, length)) {
+            Log::Write(LogLevel::Warn, "A mod asked for a malformed pattern: %s",
+                       "the text is not readable or longer than 65535 characters");
+            return OXEL_PATTERN_BAD;
+        }
         Pattern pattern;
         std::string reason;
-        // The parse stops at the text's end, so the text is read no further than a C string.
         if (!pattern.Parse(text, reason)) {
             Log::Write(LogLevel::Warn, "A mod asked for a malformed pattern: %s", reason.c_str());
             return OXEL_PATTERN_BAD;

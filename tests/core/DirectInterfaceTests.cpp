@@ -168,6 +168,16 @@ TEST_F(DirectTest, FindPatternAnswersOneMatchNoneOrMoreThanOne) {
     EXPECT_EQ(Direct().FindPattern(mod, "8B 44", reinterpret_cast<void**>(PointsFor())),
               OXEL_PATTERN_BAD)
         << "the answer is never written into read-only code";
+
+    // A pattern text that runs into memory that is not there ends in a refusal, not a fault.
+    StrayAddresses stray;
+    ASSERT_TRUE(stray.Ok());
+    char* tail = static_cast<char*>(stray.StraddlingEnd());
+    tail[0] = '8';
+    tail[1] = 'B';
+    EXPECT_EQ(Direct().FindPattern(mod, tail, &out), OXEL_PATTERN_BAD);
+    EXPECT_EQ(Direct().FindPattern(mod, static_cast<const char*>(stray.Unmapped()), &out),
+              OXEL_PATTERN_BAD);
 }
 
 TEST_F(DirectTest, ReadCopiesOnlyFromAndIntoMemoryThatIsThere) {
