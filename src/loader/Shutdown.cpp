@@ -4,6 +4,7 @@
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
+#include "core/CrashReport.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
 #include "core/Log.h"
@@ -56,6 +57,9 @@ bool Finished() { return finalDone; }
 void Final() {
     if (finalDone) return;
     finalDone = true;
+    // The crash report goes before the log it writes to.
+    Guard::Run("removing the crash report's handler", [] { CrashReport::Remove(); });
+    Guard::Run("stopping the symbol engine", [] { CrashReport::CleanupSymbols(); });
     Log::Close();
 }
 

@@ -36,6 +36,8 @@ void Reset() {
     s.libraryNames.clear();
     RefuseExecutableAllocation(false);
     RefuseProtectionChange(false);
+    FailSymbolEngine(false);
+    FaultInSymbolLookup(false);
 }
 
 void RefuseFolder(const std::string& path) {
