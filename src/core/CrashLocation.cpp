@@ -10,7 +10,7 @@
 namespace {
 
 constexpr size_t kSymbolTextSize = 512;  // cut to 511 characters
-constexpr uint32_t kModuleNameSize = 261;
+constexpr uint32_t kModuleNameSize = 260;  // MAX_PATH
 
 // Plain values: they change only inside a report, and one report is written at a time.
 bool symbolsTried = false;
