@@ -129,14 +129,14 @@ TEST_F(CrashGuardTest, AStackOverflowGetsTheShortReportAndIsNotCaught) {
     const std::string place = CrashTest::ModulePlace(
         CrashTest::AddressOf(reinterpret_cast<void*>(&Standin_Recurse)));
     const std::string program = place.substr(0, place.find('+'));
-    EXPECT_TRUE(std::regex_match(
-        report[0], std::regex(R"(\[ERROR\] A stack overflow at 0x[0-9A-F]{8}  )" + program +
-                              R"(\+0x[0-9A-F]{8})")))
+    const std::string word = CrashTest::kWord;
+    EXPECT_TRUE(std::regex_match(report[0], std::regex(R"(\[ERROR\] A stack overflow at 0x)" +
+                                                       word + "  " + program + R"(\+0x)" + word)))
         << report[0];
-    EXPECT_TRUE(std::regex_match(
-        report[1], std::regex(R"(\[ERROR\]   eax=[0-9A-F]{8} ebx=[0-9A-F]{8} ecx=[0-9A-F]{8} edx=[0-9A-F]{8})")));
-    EXPECT_TRUE(std::regex_match(
-        report[2], std::regex(R"(\[ERROR\]   esi=[0-9A-F]{8} edi=[0-9A-F]{8} esp=[0-9A-F]{8} ebp=[0-9A-F]{8})")));
+    EXPECT_TRUE(std::regex_match(report[1], std::regex(R"(\[ERROR\]   eax=)" + word + " ebx=" +
+                                                       word + " ecx=" + word + " edx=" + word)));
+    EXPECT_TRUE(std::regex_match(report[2], std::regex(R"(\[ERROR\]   esi=)" + word + " edi=" +
+                                                       word + " esp=" + word + " ebp=" + word)));
 }
 
 TEST_F(CrashGuardTest, AFaultInsideTheSymbolLookupCostsTheSymbolsOnly) {
@@ -154,8 +154,8 @@ TEST_F(CrashGuardTest, AFaultInsideTheSymbolLookupCostsTheSymbolsOnly) {
     ASSERT_EQ(reports.size(), 2u);
     const uint32_t at = CrashTest::AddressOf(reinterpret_cast<void*>(&Standin_ReadFault),
                                              Standin_ReadFaultOffset);
-    const std::string heading =
-        "[ERROR] A access violation at 0x" + CrashTest::Hex8(at) + "  " + CrashTest::ModulePlace(at);
+    const std::string heading = "[ERROR] A access violation at 0x" + CrashTest::Hex8(at) + "  " +
+                                CrashTest::ModulePlace(at);
     EXPECT_EQ(reports[0].at(0), heading);
     EXPECT_FALSE(CrashTest::Names(reports[0], "Standin_Crash"));
     EXPECT_EQ(reports[1].at(0).rfind(heading + " in Standin_ReadFault+0x", 0), 0u);

@@ -85,14 +85,16 @@ TEST_F(CrashReportTest, AFaultInAStandinRoutineIsReportedWithItsPlaceAccessRegis
         EXPECT_EQ(report[1], crash.access);
         EXPECT_EQ(report[2], "[ERROR]   eax=A1A1A1A1 ebx=B2B2B2B2 ecx=" + Hex8(crash.ecx) +
                                  " edx=D4D4D4D4");
+        const std::string word = CrashTest::kWord;
         EXPECT_TRUE(std::regex_match(
-            report[3], std::regex(R"(\[ERROR\]   esi=5E5E5E5E edi=D1D1D1D1 esp=[0-9A-F]{8} ebp=BE0BE0B0)")))
+            report[3],
+            std::regex(R"(\[ERROR\]   esi=5E5E5E5E edi=D1D1D1D1 esp=)" + word + " ebp=BE0BE0B0")))
             << report[3];
         EXPECT_LE(report.size() - 4, 16u);
+        const std::regex caller(R"(\[ERROR\]     called from 0x)" + word + R"(  \S+\+0x)" + word +
+                                ".*");
         for (size_t i = 4; i < report.size(); ++i) {
-            EXPECT_TRUE(std::regex_match(
-                report[i], std::regex(R"(\[ERROR\]     called from 0x[0-9A-F]{8}  \S+\+0x[0-9A-F]{8}.*)")))
-                << report[i];
+            EXPECT_TRUE(std::regex_match(report[i], caller)) << report[i];
         }
         for (const std::string& caller : crash.callers) {
             EXPECT_TRUE(CrashTest::Names(report, caller)) << caller;

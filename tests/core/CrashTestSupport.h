@@ -15,6 +15,9 @@ namespace CrashTest {
 
 constexpr char kSeparator[] = "------------------------------------------------------------";
 
+// Eight hexadecimal digits, in a pattern.
+constexpr char kWord[] = "[0-9A-F]{8}";
+
 inline std::string Hex8(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", value);

@@ -49,6 +49,16 @@ constexpr uint32_t kOverflowSlack = 256;
 
 constexpr size_t kAlternateStackSize = 64 * 1024;
 
+// The context's register slots. The loader is i386 code; the native build of this layer
+// (for the portable parsers' tools) reads the 64-bit registers' low halves instead.
+#if defined(__x86_64__)
+constexpr int kEax = REG_RAX, kEbx = REG_RBX, kEcx = REG_RCX, kEdx = REG_RDX;
+constexpr int kEsi = REG_RSI, kEdi = REG_RDI, kEsp = REG_RSP, kEbp = REG_RBP, kEip = REG_RIP;
+#else
+constexpr int kEax = REG_EAX, kEbx = REG_EBX, kEcx = REG_ECX, kEdx = REG_EDX;
+constexpr int kEsi = REG_ESI, kEdi = REG_EDI, kEsp = REG_ESP, kEbp = REG_EBP, kEip = REG_EIP;
+#endif
+
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 constexpr size_t kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
@@ -80,9 +90,9 @@ uint32_t CodeOf(int signal, const siginfo_t* info, const ucontext_t* context) {
         case SIGSEGV: {
             // A general protection fault (a privileged instruction such as HLT) has no address.
             if (info->si_code == SI_KERNEL) return kPrivilegedInstruction;
-            const auto address = reinterpret_cast<uint32_t>(info->si_addr);
-            const uint32_t esp = Register(context, REG_ESP);
-            if (address != Register(context, REG_EIP) && address < esp + kOverflowSlack &&
+            const auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr));
+            const uint32_t esp = Register(context, kEsp);
+            if (address != Register(context, kEip) && address < esp + kOverflowSlack &&
                 esp - address <= kOverflowReach) {
                 return kStackOverflow;
             }
@@ -105,9 +115,9 @@ uint32_t CodeOf(int signal, const siginfo_t* info, const ucontext_t* context) {
 Platform::FaultRecord RecordOf(int signal, const siginfo_t* info, const ucontext_t* context) {
     Platform::FaultRecord record{};
     record.code = CodeOf(signal, info, context);
-    record.address = Register(context, REG_EIP);
+    record.address = Register(context, kEip);
     if (record.code == kAccessViolation || record.code == kInPageError) {
-        const auto accessed = reinterpret_cast<uint32_t>(info->si_addr);
+        const auto accessed = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr));
         uint32_t access = kRead;
         if (accessed == record.address) {
             access = kExecute;
@@ -118,14 +128,14 @@ Platform::FaultRecord RecordOf(int signal, const siginfo_t* info, const ucontext
         record.parameters[0] = access;
         record.parameters[1] = accessed;
     }
-    record.eax = Register(context, REG_EAX);
-    record.ebx = Register(context, REG_EBX);
-    record.ecx = Register(context, REG_ECX);
-    record.edx = Register(context, REG_EDX);
-    record.esi = Register(context, REG_ESI);
-    record.edi = Register(context, REG_EDI);
-    record.esp = Register(context, REG_ESP);
-    record.ebp = Register(context, REG_EBP);
+    record.eax = Register(context, kEax);
+    record.ebx = Register(context, kEbx);
+    record.ecx = Register(context, kEcx);
+    record.edx = Register(context, kEdx);
+    record.esi = Register(context, kEsi);
+    record.edi = Register(context, kEdi);
+    record.esp = Register(context, kEsp);
+    record.ebp = Register(context, kEbp);
     return record;
 }
 
