@@ -2,9 +2,13 @@
 // classes and what is not one, a stack overflow, a fault inside the report's own symbol
 // lookup, two threads faulting at once, and the final step of shutdown. Each case that
 // crashes runs in a child process of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <iterator>
 #include <csignal>
 #include <regex>
 #include <stdexcept>
@@ -43,6 +47,16 @@ void DivideByZero(void*) {
                          ::: "eax", "ecx", "edx");
 }
 void PrivilegedInstruction(void*) { __asm__ __volatile__("hlt"); }
+// A mapped file's page past the file's end has nothing to be read in from.
+void InPageError(void* path) {
+    const int file = open(static_cast<const char*>(path), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (file < 0 || ftruncate(file, page) != 0) return;
+    void* view = mmap(nullptr, page * 2, PROT_READ, MAP_SHARED, file, 0);
+    if (view == MAP_FAILED) return;
+    volatile const char* beyond = static_cast<const char*>(view) + page;
+    (void)*beyond;
+}
 
 void Overflow(void*) { Standin_Recurse(0); }
 
@@ -90,11 +104,13 @@ TEST_F(CrashGuardTest, EachCrashClassIsReportedByKindAndAnExceptionOutsideThemWr
         {&IllegalInstruction, "illegal instruction"},
         {&DivideByZero, "integer divide by zero"},
         {&PrivilegedInstruction, "privileged instruction"},
+        {&InPageError, "in-page error"},
     };
+    std::string mapped = folder.File("mapped");
     const ChildEnd end = RunInChild([&] {
         if (!StartReporting()) return 2;
         for (const Case& crash : cases) {
-            if (CrashReport::GuardedCall(crash.routine, nullptr)) return 3;
+            if (CrashReport::GuardedCall(crash.routine, &mapped[0])) return 3;
         }
         // A breakpoint is no crash: not reported, not caught, and it goes on to end the
         // process as it would have.
@@ -103,8 +119,8 @@ TEST_F(CrashGuardTest, EachCrashClassIsReportedByKindAndAnExceptionOutsideThemWr
     });
     EXPECT_EQ(end.signal, SIGTRAP) << end.exitCode;
     const auto reports = Reports();
-    ASSERT_EQ(reports.size(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(reports.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(reports[i].at(0).rfind(std::string("[ERROR] A ") + cases[i].kind + " at 0x", 0),
                   0u)
             << reports[i].at(0);
