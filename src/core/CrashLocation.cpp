@@ -25,14 +25,13 @@ bool ModuleOf(uint32_t address, char* name, uintptr_t& base) {
     return true;
 }
 
-bool Describe(uint32_t address, const char* symbolText, char (&text)[CrashReport::kLocationSize],
+void Describe(uint32_t address, const char* symbolText, char (&text)[CrashReport::kLocationSize],
               const char* name, uintptr_t base) {
     CrashText::Appender(text, sizeof text)
         .Text(CrashText::FileNamePart(name))
         .Text("+0x")
         .Hex(static_cast<uint32_t>(address - base), 8)
         .Text(symbolText);
-    return true;
 }
 
 struct Lookup {
@@ -67,7 +66,8 @@ bool DescribeModule(uint32_t address, char (&text)[kLocationSize]) {
     static char name[kModuleNameSize];
     uintptr_t base = 0;
     if (!ModuleOf(address, name, base)) return false;
-    return Describe(address, "", text, name, base);
+    Describe(address, "", text, name, base);
+    return true;
 }
 
 bool DescribeAddress(uint32_t address, char (&text)[kLocationSize]) {
@@ -83,7 +83,8 @@ bool DescribeAddress(uint32_t address, char (&text)[kLocationSize]) {
         Lookup lookup{address, symbolText};
         if (!Platform::CallGuarded(&FindSymbolText, &lookup, &AnyCrash)) symbolText[0] = '\0';
     }
-    return Describe(address, symbolText, text, name, base);
+    Describe(address, symbolText, text, name, base);
+    return true;
 }
 
 void CleanupSymbols() {

@@ -37,29 +37,6 @@ bool Find(HMODULE library, const char* name, Routine& routine) {
 
 }  // namespace
 
-uintptr_t CommittedEnd(const void* address, size_t wanted) {
-    const auto start = reinterpret_cast<uintptr_t>(address);
-    if (address == nullptr || wanted == 0 || wanted > UINTPTR_MAX - start) return 0;
-    MEMORY_BASIC_INFORMATION region{};
-    if (VirtualQuery(address, &region, sizeof region) != sizeof region) return 0;
-    if (region.State != MEM_COMMIT) return 0;
-    const uintptr_t end = reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
-    return end < start + wanted ? end : start + wanted;
-}
-
-bool IsExecutable(const void* address) {
-    MEMORY_BASIC_INFORMATION region{};
-    if (VirtualQuery(address, &region, sizeof region) != sizeof region) return false;
-    if (region.State != MEM_COMMIT) return false;
-    switch (region.Protect & 0xFF) {
-        case PAGE_EXECUTE:
-        case PAGE_EXECUTE_READ:
-        case PAGE_EXECUTE_READWRITE:
-        case PAGE_EXECUTE_WRITECOPY: return true;
-        default: return false;
-    }
-}
-
 ModuleHandle ModuleAt(const void* address) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
