@@ -54,7 +54,7 @@ bool ConsoleWanted() {
     return length >= 1 && length < kConsoleNameCapacity && value[0] != u'0';
 }
 
-void Emit(const char* text, size_t length, bool flush) {
+void Emit(const char* text, size_t length, bool flush, bool debugger = true) {
     LogState& state = State();
     ++state.writers;
     {
@@ -66,7 +66,7 @@ void Emit(const char* text, size_t length, bool flush) {
         if (Platform::ConsoleHandle console = state.console.load()) {
             Platform::WriteConsole(console, text, static_cast<uint32_t>(length));
         }
-        Platform::DebugOutput(text);
+        if (debugger) Platform::DebugOutput(text);
     }
     --state.writers;
 }
@@ -143,6 +143,34 @@ void Write(int level, const char* format, ...) {
 }
 
 void Separator() { Emit(kSeparator, sizeof kSeparator - 1, false); }
+
+void WriteSpare(int level, const char* message, char* line, size_t capacity) {
+    constexpr size_t kStampBytes = 15;  // "[hh:mm:ss.mmm] "
+    constexpr size_t kLevelBytes = 8;   // "[LEVEL] "
+    constexpr size_t kEndBytes = 3;     // CR LF and the terminator
+    if (message == nullptr || line == nullptr ||
+        capacity < kStampBytes + kLevelBytes + kEndBytes + 1) {
+        return;
+    }
+    const Platform::LocalTime now = Platform::Now();
+    const auto put = [&](size_t at, unsigned value, size_t digits) {
+        for (size_t i = digits; i > 0; --i, value /= 10) line[at + i - 1] = char('0' + value % 10);
+    };
+    std::memcpy(line, "[00:00:00.000] [", kStampBytes + 1);
+    put(1, now.hour, 2);
+    put(4, now.minute, 2);
+    put(7, now.second, 2);
+    put(10, now.millisecond, 3);
+    std::memcpy(line + kStampBytes + 1, LevelText(level), 5);
+    std::memcpy(line + kStampBytes + 6, "] ", 2);
+    size_t length = kStampBytes + kLevelBytes;
+    length += Text::ForLog(message, std::strlen(message), line + length,
+                           capacity - length - kEndBytes);
+    std::memcpy(line + length, "\r\n", 3);
+    Emit(line, length + 2, level != LogLevel::Info, false);
+}
+
+void SeparatorSpare() { Emit(kSeparator, sizeof kSeparator - 1, false, false); }
 
 void Close() {
     LogState& state = State();

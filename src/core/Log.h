@@ -32,6 +32,13 @@ void Write(int level, const char* format, ...) __attribute__((format(gnu_printf,
 void WriteV(int level, const char* format, va_list arguments);
 void Separator();
 
+// For a report on a thread whose stack is all but spent (a stack overflow): no formatting,
+// the line is made in the caller's buffer (a static one, never the stack) with the message
+// escaped as Write does, and it goes to the file and the console only, since the debugger
+// output raises an exception of its own. The buffer holds at least 64 bytes.
+void WriteSpare(int level, const char* message, char* line, size_t capacity);
+void SeparatorSpare();
+
 // The last step of the process: under the lock, flush and close the file and free the
 // console; then delete the lock unless another thread is still writing a line.
 void Close();

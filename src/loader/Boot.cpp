@@ -2,6 +2,7 @@
 // check, then what the game may be given. Nothing in the game is touched before the check.
 #include "loader/Boot.h"
 
+#include "core/CrashReport.h"
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
@@ -41,6 +42,9 @@ bool Run() {
     booted = true;
 
     Guard::Run("the banner", [] { Banner::Write(); });
+    // First in the vectored chain, so every crash from here on is reported before any other
+    // handler sees it.
+    Guard::Run("registering the crash report", [] { CrashReport::Install(); });
 
     // Each step before the game check costs only itself when it throws: the game is still
     // untouched and the mods may still come up.

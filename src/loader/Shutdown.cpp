@@ -4,6 +4,7 @@
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
+#include "core/CrashReport.h"
 #include "core/D3d8.h"
 #include "core/DirectInterface.h"
 #include "core/FrameHook.h"
@@ -68,6 +69,9 @@ void Final() {
     finalDone = true;
     // The Direct3D 8 object may be hooked without a boot, whose teardown would remove it.
     Guard::Run("removing the Direct3D 8 hooks", [] { D3d8::Unhook(); });
+    // The crash report goes before the log it writes to.
+    Guard::Run("removing the crash report's handler", [] { CrashReport::Remove(); });
+    Guard::Run("stopping the symbol engine", [] { CrashReport::CleanupSymbols(); });
     Log::Close();
 }
 

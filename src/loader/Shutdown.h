@@ -6,7 +6,8 @@ namespace Shutdown {
 
 // Does nothing unless booted; clears the booted flag as its last action.
 void Run();
-// Once per process: the log flushed and closed, the console freed, the log's lock deleted.
+// Once per process: the crash report's handler removed and its symbol engine stopped, the
+// log flushed and closed, the console freed, the log's lock deleted.
 void Final();
 // Whether the final step has run: the library is finished and boots no more.
 bool Finished();

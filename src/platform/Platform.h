@@ -235,4 +235,74 @@ void FlushInstructionCache(const void* address, size_t size);
 std::string Utf8FromUtf16(const char16_t* text, size_t length);
 std::u16string Utf16FromUtf8(const char* text, size_t length);
 
+// ---- Faults --------------------------------------------------------------------------------
+
+// An exception as the crash report reads it: the code, address and first two parameters of
+// the exception record, and the integer registers of the context record. The POSIX side
+// fills the same record from a signal, with the Windows code that fault would raise.
+struct FaultRecord {
+    uint32_t code;
+    uint32_t address;
+    uint32_t parameterCount;
+    uint32_t parameters[2];
+    uint32_t eax, ebx, ecx, edx, esi, edi, esp, ebp;
+};
+using FaultRoutine = void (*)(const FaultRecord* fault);
+using FaultHandlerHandle = void*;
+
+// AddVectoredExceptionHandler(1, ...): the routine sees every exception of every thread
+// before any other handler, with null for an exception that came without its records; the
+// exception always goes on (EXCEPTION_CONTINUE_SEARCH). The POSIX side runs it from its
+// signal handler, on an alternate stack. nullptr when it cannot be registered.
+FaultHandlerHandle AddFaultHandler(FaultRoutine routine);
+// RemoveVectoredExceptionHandler; none does nothing.
+void RemoveFaultHandler(FaultHandlerHandle handle);
+
+// A call with a fault guard: routine(context) inside a structured exception frame (POSIX: a
+// sigsetjmp the signal handler jumps back to). An exception whose code accept answers true
+// for ends the call and the answer is false; every other exception goes on as if there were
+// no frame. True when the routine returned. Guards nest; each thread has its own.
+using GuardedRoutine = void (*)(void* context);
+using FaultFilter = bool (*)(uint32_t code);
+bool CallGuarded(GuardedRoutine routine, void* context, FaultFilter accept);
+
+// GetCurrentThreadId.
+uint32_t CurrentThreadId();
+// Sleep(1): lets other threads run for about a millisecond.
+void SleepBriefly();
+
+// One VirtualQuery: the end of the committed region holding address, no further than
+// address + wanted; 0 when address is not in committed memory.
+uintptr_t CommittedEnd(const void* address, size_t wanted);
+// Whether address lies in committed memory with PAGE_EXECUTE, PAGE_EXECUTE_READ,
+// PAGE_EXECUTE_READWRITE or PAGE_EXECUTE_WRITECOPY.
+bool IsExecutable(const void* address);
+
+// ---- Modules and symbols, for the crash report ---------------------------------------------
+
+// GetModuleHandleExA(FROM_ADDRESS | UNCHANGED_REFCOUNT): the module holding address;
+// nullptr when none does.
+ModuleHandle ModuleAt(const void* address);
+// GetModuleFileNameA: the module's path in the system's code page, terminated; 0 on failure.
+uint32_t ModuleFileNameAnsi(ModuleHandle module, char* buffer, uint32_t capacity);
+
+// The symbol engine, loaded when first started so the product imports no debug-help library:
+// SymSetOptions(SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES |
+// SYMOPT_FAIL_CRITICAL_ERRORS), then SymInitialize(GetCurrentProcess(), NULL, TRUE).
+bool StartSymbols();
+// SymCleanup(GetCurrentProcess()), once started.
+void StopSymbols();
+
+// What SymFromAddr and SymGetLineFromAddr64 tell of a code address.
+struct SymbolText {
+    static constexpr size_t kNameSize = 2001;  // names up to 2000 characters
+    static constexpr size_t kFileSize = 261;
+    char name[kNameSize];
+    uint32_t displacement;
+    char file[kFileSize];  // empty when no source line is known
+    uint32_t line;
+};
+// False when no symbol covers the address. May fault on a broken symbol file: callers guard it.
+bool FindSymbol(const void* address, SymbolText& symbol);
+
 }  // namespace Platform

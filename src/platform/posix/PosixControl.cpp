@@ -38,6 +38,8 @@ void Reset() {
     RefuseProtectionChange(false);
     ClearGuardPages();
     RefuseProtectionChangeAt(nullptr);
+    FailSymbolEngine(false);
+    FaultInSymbolLookup(false);
 }
 
 void RefuseFolder(const std::string& path) {

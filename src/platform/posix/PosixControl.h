@@ -90,4 +90,13 @@ int PageProtection(const void* address);
 void MarkGuardPage(const void* address, bool guard);
 void ClearGuardPages();
 
+// The crash report's symbol engine: defined beside the symbols (PosixSymbols.cpp).
+// StartSymbols fails, as when the debug-help library cannot be loaded or initialised.
+void FailSymbolEngine(bool fail);
+// Each symbol lookup faults (it reads address 0x10), as a broken symbol file can make the
+// debug-help library fault.
+void FaultInSymbolLookup(bool fault);
+// Whether the symbol engine was started and not stopped since.
+bool SymbolEngineRunning();
+
 }  // namespace PosixControl
