@@ -39,6 +39,14 @@ constexpr uint32_t kMenuRegisterAllAddress = 0x43CAB0;
 // as its one stack argument, which it removes.
 constexpr uint32_t kLoadingSetProgressAddress = 0x43A560;
 
+// ---- File routines -------------------------------------------------------------------------
+
+// Opens a data file whole: its package object in ECX, the name as its one stack argument,
+// which it removes; answers a file record from the tracked allocator, or 0.
+constexpr uint32_t kPackageOpenFileAddress = 0x422F00;
+// Closes such a record: the record as its one stack argument; C calling convention.
+constexpr uint32_t kPackageCloseFileAddress = 0x422200;
+
 // ---- Error routines ------------------------------------------------------------------------
 
 // The game's fatal-error routine: (printf format, arguments...), C calling convention.

@@ -6,7 +6,8 @@ namespace Standin {
 std::vector<Routine> StandardRoutines() {
     std::vector<Routine> routines;
     for (std::vector<Routine> (*group)() :
-         {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines}) {
+         {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
+          &PackageRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }

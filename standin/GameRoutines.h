@@ -22,6 +22,9 @@ std::vector<Routine> MenuRoutines();
 // Loading_SetProgress.
 std::vector<Routine> LoadingRoutines();
 
+// Package_OpenFile and the routine that closes what it opened.
+std::vector<Routine> PackageRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);

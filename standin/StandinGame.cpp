@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "Allocator.h"
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
 #include "GameFolder.h"
 #include "GameGlobals.h"
 #include "GameImage.h"
 #include "LoadingRoutines.h"
+#include "PackageRoutines.h"
 #include "Starter.h"
 
 namespace {
@@ -42,6 +44,23 @@ void PlayFrames(const Standin::GameImage& image) {
     }
 }
 
+// The game reading two of its data files: one a sample mod overrides, one no mod touches.
+// Each comes in a record the game checks it can free, and frees.
+void OpenFiles(const Standin::GameImage& image) {
+    for (const char* name : {"data/motd.txt", "data/credits.txt"}) {
+        const Standin::PackageFiles::Opened opened = Standin::PackageFiles::Open(image, name);
+        if (!opened.found) {
+            std::fprintf(stderr, "standin-game: the game has no '%s'\n", name);
+        } else if (!opened.problem.empty()) {
+            std::fprintf(stderr, "standin-game: '%s' came in a record the game cannot free: %s\n",
+                         name, opened.problem.c_str());
+        } else {
+            std::fprintf(stderr, "standin-game: the game read '%s' (%zu bytes): %s", name,
+                         opened.bytes.size(), opened.bytes.c_str());
+        }
+    }
+}
+
 int Run(const std::string& folder) {
     Standin::GameImage image;
     if (!image.Map()) {
@@ -55,14 +74,20 @@ int Run(const std::string& folder) {
     }
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
-    // The game's session, in the order the game plays it. Device creation and file requests
-    // join it as the loader learns to serve them.
+    // The game's session, in the order the game plays it. Device creation joins it as the
+    // loader learns to serve it.
     RegisterMenus(image);
     PlayFrames(image);
+    OpenFiles(image);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
 
     starter.Shutdown();
+    const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();
+    if (leftBlocks != 0) {
+        std::fprintf(stderr, "standin-game: %zu block(s) of the game allocator were never freed\n",
+                     leftBlocks);
+    }
     starter.Unload();
     image.Unmap();
 

@@ -18,6 +18,7 @@ std::atomic<unsigned> g_countdown{0};
 std::atomic<unsigned> g_toFail{0};
 std::atomic<unsigned> g_failures{0};
 std::atomic<const char*> g_exempt{nullptr};
+std::atomic<std::size_t> g_largest{0};
 
 // Whether a caller up the stack lies in the exempt library. The walk and the lookups use
 // malloc, never operator new.
@@ -49,6 +50,9 @@ bool ShouldFail() {
 }
 
 void* Allocate(std::size_t size) {
+    std::size_t largest = g_largest.load();
+    while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {
+    }
     if (ShouldFail()) throw std::bad_alloc();
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) throw std::bad_alloc();
@@ -73,6 +77,10 @@ void Disarm() {
 unsigned Failures() { return g_failures.load(); }
 
 void Exempt(const char* libraryName) { g_exempt = libraryName; }
+
+size_t Largest() { return g_largest.load(); }
+
+void ResetLargest() { g_largest = 0; }
 
 }  // namespace FailingAllocator
 

@@ -20,6 +20,11 @@ unsigned Failures();
 // allocates where the Windows calls it stands for do not.
 void Exempt(const char* libraryName);
 
+// The largest single allocation since the last ResetLargest, armed or not: how a test sees
+// that a large file was never held whole in the loader's own memory.
+size_t Largest();
+void ResetLargest();
+
 }  // namespace FailingAllocator
 
 // FailAt(nth) for a mod library, found with dlsym.

@@ -9,6 +9,7 @@
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/SkipList.h"
+#include "modhost/FilesInterface.h"
 
 namespace Capabilities {
 
@@ -24,7 +25,7 @@ constexpr Row kTable[kCount] = {
     {"textures", nullptr, false},     {"sound", nullptr, false},
     {"player", nullptr, false},       {"ctrls", nullptr, false},
     {"camera", nullptr, false},       {"particles", nullptr, false},
-    {"files", nullptr, false},        {"config", nullptr, false},
+    {"files", &Files::Install, false},        {"config", nullptr, false},
     {"scores", nullptr, false},       {"sav", nullptr, false},
     {"interop", nullptr, false},      {"input", nullptr, false},
     {"level_editor", nullptr, false}, {"demo", nullptr, false},

@@ -6,6 +6,7 @@
 #include "core/Guard.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -21,6 +22,10 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Its served files: the game gets an earlier mod's copy, an override or its own file
+    // from the next request on.
+    {"the served files of a mod being unloaded",
+     [](ModHandle& handle) { Files::DropMod(&handle); }},
     {"the release list of a mod being unloaded",
      [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
     {"the OxelShutdown of a mod being unloaded",

@@ -14,6 +14,8 @@
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModSwitches.h"
+#include "modhost/Overrides.h"
+#include "modhost/PackageHook.h"
 
 namespace {
 
@@ -31,7 +33,11 @@ constexpr TeardownStep kSteps[] = {
     // Mods go first, while everything they registered with is still in place.
     {"unloading the mods at the teardown", &ModHost::UnloadAll},
     {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
+    // The game opens its own files again from here on.
+    {"removing the Package_OpenFile hook", &PackageHook::Uninstall},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
+    // No file request is answered from the archives any more; they close with the manifests.
+    {"emptying the override map", &Overrides::Clear},
     {"stopping AMSI", &Amsi::Stop},
     {"forgetting the mod switches", &ModSwitches::Clear},
     // The icons the mods interface extracts are removed here, through
