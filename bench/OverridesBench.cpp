@@ -133,7 +133,8 @@ void Lookups(benchmark::State& state, bool hits) {
         found += table->Find(ZipArchive::KeyOf(names[i])) != nullptr;
         i = (i + 1) % kNames;
     }
-    if (found != (hits ? state.iterations() : 0)) state.SkipWithError("wrong answers");
+    const size_t expected = hits ? static_cast<size_t>(state.iterations()) : 0;
+    if (found != expected) state.SkipWithError("wrong answers");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 

@@ -1,10 +1,12 @@
-// Building the override map. Every candidate is gathered in load order, mod by mod, each
-// mod's icon first and then its files in directory order; one sort by key puts the copies of
-// a key side by side in that order, so the last of each run answers and the takeovers are
-// logged in the order they happened. A build of 100,000 entries must fit in one frame.
+// Building the override map. Every candidate is gathered mod by mod in load order and put in
+// key order so that the copies of a key stand side by side in load order: the last of each
+// run of equal keys answers, and the takeovers are logged in the order a build that went mod
+// by mod, icon first and then files in directory order, would meet them. A build of 100,000
+// entries must fit in one frame.
 #include "modhost/Overrides.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/LockHold.h"
 #include "core/Log.h"
@@ -16,15 +18,54 @@ namespace {
 constexpr std::string_view kFilesFolder = "files/";
 constexpr const char* kIconFolder = "torve/icons/";
 
-// One possible answer for a key, gathered in load order (order is its place there).
-struct Candidate {
-    OverrideEntry entry;
-    uint32_t order;
+// Where a possible answer for a key comes from. order is its place in load order: the mod's
+// slot, then 0 for the icon and the entry's directory position + 1 for a file.
+struct Source {
+    uint32_t mod;
+    ZipArchive* archive;
+    const ZipEntry* entry;
+    uint64_t order;
     bool isFile;  // from a files/ tree, not an icon
 };
 
+// A possible answer as it is ordered: its key, copied into one block of text where the keys
+// of a mod lie in key order, so that merging reads them in sequence; small, so moving is
+// cheap.
+struct Candidate {
+    uint32_t offset;
+    uint32_t length;
+    uint32_t source;
+};
+
+struct KeyLess {
+    const char* keys;
+    std::string_view Key(const Candidate& c) const { return {keys + c.offset, c.length}; }
+    bool operator()(const Candidate& a, const Candidate& b) const { return Key(a) < Key(b); }
+};
+
+uint64_t Order(uint32_t mod, uint64_t place) { return uint64_t{mod} << 32 | place; }
+
+// Merges neighbouring sorted runs (bounds: each run's start, then the end) until one is left.
+// Stable: of equal keys the earlier run's stay first, so the later mod's copy comes last.
+void MergeRuns(std::vector<Candidate>& candidates, std::vector<size_t> bounds, KeyLess less) {
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged;
+        for (size_t i = 0; i + 2 < bounds.size(); i += 2) {
+            const auto first = candidates.begin() + bounds[i];
+            const auto middle = candidates.begin() + bounds[i + 1];
+            const auto last = candidates.begin() + bounds[i + 2];
+            // Runs that do not interleave are in order already.
+            if (less(*middle, *(middle - 1))) std::inplace_merge(first, middle, last, less);
+            merged.push_back(bounds[i]);
+        }
+        if (bounds.size() % 2 == 0) merged.push_back(bounds[bounds.size() - 2]);
+        merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+}
+
 struct Takeover {
-    uint32_t order;
+    uint64_t order;
     std::string_view key;
     uint32_t mod;
     uint32_t earlierMod;
@@ -58,65 +99,89 @@ public:
                                                      bool (*isOn)(const std::string&)) {
         auto table = std::make_shared<OverrideTable>();
         table->modIds_.reserve(manifests.size());
-        table->iconPaths_.reserve(manifests.size());
+        // Each mod's candidates are one run in key order, its files taken from the archive's
+        // index (already sorted); the runs are then merged, far cheaper than sorting them all.
+        std::string keys;
+        std::vector<Source> sources;
         std::vector<Candidate> candidates;
+        std::vector<size_t> bounds{0};
+        size_t most = 0;
+        for (const ModManifest& manifest : manifests) {
+            if (manifest.archive != nullptr) most += manifest.archive->Entries().size() + 1;
+        }
+        sources.reserve(most);
+        candidates.reserve(most);
+        keys.reserve(most * 32);
         for (const ModManifest& manifest : manifests) {
             ZipArchive* archive = manifest.archive.get();
             if (archive == nullptr) continue;
             const uint32_t mod = static_cast<uint32_t>(table->modIds_.size());
             table->modIds_.push_back(manifest.id);
-            std::string iconPath = Overrides::IconPath(manifest);
-            if (!iconPath.empty()) {
-                table->iconPaths_.push_back(std::move(iconPath));
-                const ZipEntry* icon = archive->Find(manifest.IconEntry());
-                Add(candidates, {table->iconPaths_.back(), mod, archive, icon}, false);
-            }
-            if (!isOn(manifest.id)) continue;
-            for (const ZipEntry& entry : archive->Entries()) {
-                const std::string_view key = entry.key;
-                if (key.size() <= kFilesFolder.size() ||
-                    key.compare(0, kFilesFolder.size(), kFilesFolder) != 0) {
-                    continue;
+            const size_t start = candidates.size();
+            const auto add = [&](std::string_view key, const ZipEntry* entry, uint64_t order,
+                                 bool isFile) {
+                const Candidate candidate{static_cast<uint32_t>(keys.size()),
+                                          static_cast<uint32_t>(key.size()),
+                                          static_cast<uint32_t>(sources.size())};
+                keys.append(key);
+                sources.push_back({mod, archive, entry, order, isFile});
+                return candidate;
+            };
+            if (isOn(manifest.id)) {
+                const std::map<std::string, uint32_t>& index = archive->Index();
+                for (auto it = index.lower_bound(std::string(kFilesFolder));
+                     it != index.end() &&
+                     it->first.compare(0, kFilesFolder.size(), kFilesFolder) == 0;
+                     ++it) {
+                    if (it->first.size() == kFilesFolder.size()) continue;
+                    const std::string_view key =
+                        std::string_view(it->first).substr(kFilesFolder.size());
+                    candidates.push_back(add(key, &archive->Entries()[it->second],
+                                             Order(mod, it->second + 1ull), true));
                 }
-                Add(candidates, {key.substr(kFilesFolder.size()), mod, archive, &entry}, true);
             }
+            const std::string iconPath = Overrides::IconPath(manifest);
+            if (!iconPath.empty()) {
+                const Candidate icon =
+                    add(iconPath, archive->Find(manifest.IconEntry()), Order(mod, 0), false);
+                // Mapped before the mod's files: it goes before a file of the same key.
+                candidates.insert(std::lower_bound(candidates.begin() + start, candidates.end(),
+                                                   icon, KeyLess{keys.data()}),
+                                  icon);
+            }
+            if (candidates.size() != start) bounds.push_back(candidates.size());
         }
+        MergeRuns(candidates, std::move(bounds), KeyLess{keys.data()});
 
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) {
-                             return a.entry.key < b.entry.key;
-                         });
+        // The keys stay with the table, which its entries point into.
+        table->keys_ = std::move(keys);
+        const KeyLess key{table->keys_.data()};
         std::vector<Takeover> takeovers;
         table->entries_.reserve(candidates.size());
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            const Candidate& candidate = candidates[i];
-            const bool repeat = !table->entries_.empty() &&
-                                table->entries_.back().key == candidate.entry.key;
-            if (!repeat) {
-                table->entries_.push_back(candidate.entry);
+        for (const Candidate& candidate : candidates) {
+            const Source& source = sources[candidate.source];
+            const OverrideEntry entry{key.Key(candidate), source.mod, source.archive,
+                                      source.entry};
+            if (table->entries_.empty() || table->entries_.back().key != entry.key) {
+                table->entries_.push_back(entry);
                 continue;
             }
-            if (candidate.isFile) {
-                takeovers.push_back({candidate.order, candidate.entry.key, candidate.entry.mod,
-                                     table->entries_.back().mod});
+            if (source.isFile) {
+                takeovers.push_back(
+                    {source.order, entry.key, entry.mod, table->entries_.back().mod});
             }
-            table->entries_.back() = candidate.entry;
+            table->entries_.back() = entry;
         }
 
         std::sort(takeovers.begin(), takeovers.end(),
                   [](const Takeover& a, const Takeover& b) { return a.order < b.order; });
         for (const Takeover& takeover : takeovers) {
-            const std::string key(takeover.key);
-            Log::Write(LogLevel::Info, "'%s' from '%s' overrides the copy from '%s'", key.c_str(),
+            const std::string text(takeover.key);
+            Log::Write(LogLevel::Info, "'%s' from '%s' overrides the copy from '%s'", text.c_str(),
                        table->modIds_[takeover.mod].c_str(),
                        table->modIds_[takeover.earlierMod].c_str());
         }
         return table;
-    }
-
-private:
-    static void Add(std::vector<Candidate>& candidates, const OverrideEntry& entry, bool isFile) {
-        candidates.push_back({entry, static_cast<uint32_t>(candidates.size()), isFile});
     }
 };
 

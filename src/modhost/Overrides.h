@@ -19,7 +19,7 @@
 #include "modhost/ZipArchive.h"
 
 struct OverrideEntry {
-    std::string_view key;  // into the archive's entry key, or the table's own icon path
+    std::string_view key;  // into the table's own text
     uint32_t mod;          // the mod's slot in the table's ids
     ZipArchive* archive;
     const ZipEntry* entry;
@@ -36,8 +36,8 @@ public:
 private:
     friend class OverrideTableBuilder;
     std::vector<std::string> modIds_;
-    // Reserved once, so the keys pointing into them never move.
-    std::vector<std::string> iconPaths_;
+    // Every key's text, one after the other.
+    std::string keys_;
     std::vector<OverrideEntry> entries_;
 };
 

@@ -61,6 +61,8 @@ public:
     uint64_t Size() const { return size_; }
     // File entries in central-directory order; directories are left out.
     const std::vector<ZipEntry>& Entries() const { return entries_; }
+    // Key to position in Entries(), in key order.
+    const std::map<std::string, uint32_t>& Index() const { return index_; }
 
 private:
     bool ReadAt(uint64_t offset, void* buffer, uint32_t length, std::string& error);
