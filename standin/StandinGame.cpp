@@ -78,9 +78,9 @@ int Run(const std::string& folder) {
     // loader learns to serve it.
     RegisterMenus(image);
     PlayFrames(image);
-    OpenFiles(image);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
+    OpenFiles(image);
 
     starter.Shutdown();
     const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();

@@ -88,7 +88,16 @@ GameFileRecord* FromOverride(const char* name) {
                        name, modId);
             return nullptr;
         }
-        if (found->archive->ExtractInto(entry, record->data, error)) {
+        bool extracted = false;
+        try {
+            extracted = found->archive->ExtractInto(entry, record->data, error);
+        } catch (...) {
+            // Out of memory on the way: the half-filled record goes back before the loss is
+            // reported.
+            FreeRecord(record);
+            throw;
+        }
+        if (extracted) {
             Log::Write(LogLevel::Info, "'%s' served by '%s' (%zu bytes)", name, modId,
                        static_cast<size_t>(entry.size));
             return record;

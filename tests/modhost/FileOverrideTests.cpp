@@ -151,6 +151,33 @@ TEST_F(FileOverrides, AnEntryOf64MiBReachesTheGameWithoutTheLoaderHoldingACopy) 
     EXPECT_EQ(LiveBlocks(), std::vector<std::string>{});
 }
 
+// Each allocation of a request failing in turn: the game gets the mod's copy or its own,
+// whole, and nothing is left in its allocator.
+TEST_F(FileOverrides, ARequestLosingAnyOfItsAllocationsStillAnswersWithNothingLeftBehind) {
+    InstallMods({"wall_a"});
+    ASSERT_TRUE(BootAndLoadMods());
+    FailingAllocator::Exempt("libvestrel_platform");
+    FailingAllocator::Only("Vestrel.so");
+    bool completed = false;
+    unsigned lost = 0;
+    for (unsigned nth = 1; nth < 64 && !completed; ++nth) {
+        FailingAllocator::FailAt(nth);
+        const std::string wall = Contents("textures/wall.bmp");
+        completed = FailingAllocator::Failures() == 0;
+        lost += completed ? 0 : 1;
+        FailingAllocator::Disarm();
+        EXPECT_TRUE(wall == "BM wall_a's wall" || wall == "BM the game's own wall")
+            << nth << ": " << wall;
+        EXPECT_EQ(LiveBlocks(), std::vector<std::string>{}) << nth;
+    }
+    FailingAllocator::Exempt(nullptr);
+    FailingAllocator::Only(nullptr);
+    EXPECT_TRUE(completed);
+    // The served-path text, the key and the compressed bytes at least.
+    EXPECT_GE(lost, 3u);
+    EXPECT_EQ(Contents("textures/wall.bmp"), "BM wall_a's wall");
+}
+
 TEST_F(FileOverrides, TheDetourKeepsTheRoutinesCallingForm) {
     InstallMods({"wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
