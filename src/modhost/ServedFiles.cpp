@@ -70,9 +70,8 @@ bool Unserve(const ModHandle* owner, const std::string& path) {
 
 size_t CountServed(const ModHandle* owner) {
     LockHold hold(ListLock());
-    return static_cast<size_t>(std::count_if(List().begin(), List().end(), [&](const ServedFile& file) {
-        return file.owner == owner;
-    }));
+    return static_cast<size_t>(std::count_if(
+        List().begin(), List().end(), [&](const ServedFile& file) { return file.owner == owner; }));
 }
 
 const char* ServedPath(const ModHandle* owner, size_t index) {

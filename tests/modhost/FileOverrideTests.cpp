@@ -99,10 +99,10 @@ TEST_F(FileOverrides, NamesOutsideTheFilesTreeReachOnlyTheGame) {
     InstallMods({"wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
     const std::vector<std::string> names = {
-        "../textures/wall.bmp",      "..\\files\\textures\\wall.bmp", "textures/../textures/wall.bmp",
-        "C:textures/wall.bmp",       "C:\\textures\\wall.bmp",        "/textures/wall.bmp",
-        "\\textures\\wall.bmp",      "files/textures/wall.bmp",       "mod.json",
-        "textures",                  "textures/wall.bmp/",            "textures//wall.bmp"};
+        "../textures/wall.bmp", "..\\files\\textures\\wall.bmp", "textures/../textures/wall.bmp",
+        "C:textures/wall.bmp",  "C:\\textures\\wall.bmp",        "/textures/wall.bmp",
+        "\\textures\\wall.bmp", "files/textures/wall.bmp",       "mod.json",
+        "textures",             "textures/wall.bmp/",            "textures//wall.bmp"};
     for (const std::string& name : names) {
         EXPECT_EQ(Contents(name.c_str()), "(none)") << name;
     }
@@ -185,10 +185,11 @@ TEST_F(FileOverrides, TheDetourKeepsTheRoutinesCallingForm) {
     static const char kGames[] = "data/credits.txt";
     const uintptr_t routine = image.Address(Standin::kPackageOpenFileAddress);
     using CloseRoutine = void(__attribute__((cdecl))*)(void*);
-    const auto close = reinterpret_cast<CloseRoutine>(image.Address(Standin::kPackageCloseFileAddress));
+    const auto close =
+        reinterpret_cast<CloseRoutine>(image.Address(Standin::kPackageCloseFileAddress));
     for (const char* name : {kServed, kGames}) {
-        const ProbeResult result = ProbeRoutine(
-            routine, 0x0BADCAFE, {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name)), 0, 0, 0});
+        const uint32_t argument = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name));
+        const ProbeResult result = ProbeRoutine(routine, 0x0BADCAFE, {argument, 0, 0, 0});
         EXPECT_TRUE(KeptCallingForm(result, 12)) << name;
         ASSERT_NE(result.eax, 0u) << name;
         close(reinterpret_cast<void*>(static_cast<uintptr_t>(result.eax)));

@@ -145,6 +145,30 @@ TEST_F(FilesTable, UnservingOnePathKeepsTheOrderOfTheRest) {
     EXPECT_EQ(ReadText(first, ".\\THREE"), "1: x");
 }
 
+// The map's own reader, which the loader's other file readers use besides the package hook.
+TEST_F(FilesTable, TheOverrideMapReadsEntriesByAnySpellingAndReportsDamagedOnes) {
+    Install({"wall_a", "corrupt"});
+    ASSERT_TRUE(Boot::Run());
+    std::vector<uint8_t> bytes{1, 2, 3};
+    std::string mod = "stale";
+    std::string error = "stale";
+    EXPECT_EQ(Overrides::Read(".\\Textures\\Wall.BMP", bytes, mod, error), 1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "BM wall_a's wall");
+    EXPECT_EQ(mod, "wall_a");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Overrides::Read("data/credits.txt", bytes, mod, error), 2);
+    EXPECT_EQ(mod, "corrupt");
+    EXPECT_EQ(error, "entry fails its CRC check: files/data/credits.txt");
+    EXPECT_TRUE(bytes.empty());
+    for (const char* name : {static_cast<const char*>(nullptr), "", "mod.json", "wall.bmp"}) {
+        EXPECT_EQ(Overrides::Read(name, bytes, mod, error), 0) << (name ? name : "(null)");
+        EXPECT_EQ(mod, "");
+    }
+    Overrides::Clear();
+    EXPECT_EQ(Overrides::Count(), 0u);
+    EXPECT_EQ(Overrides::Read("textures/wall.bmp", bytes, mod, error), 0);
+}
+
 // A game thread opens files the whole time the main thread serves, takes back and rebuilds;
 // every answer is one of the copies that were there, whole, and freed by the game.
 TEST_F(FilesTable, AGameThreadOpeningFilesWhileModsChangeThemGetsWholeRecords) {
