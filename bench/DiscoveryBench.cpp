@@ -4,23 +4,20 @@
 // in step with mods plus edges (reported through the library's complexity fit).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/Log.h"
-#include "core/Text.h"
-#include "modhost/Crc32.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 
+#include "BenchArchive.h"
 #include "BenchRandom.h"
 
 namespace {
@@ -49,71 +46,6 @@ std::vector<std::vector<uint32_t>> Edges(uint32_t count, uint64_t seed) {
     return edges;
 }
 
-std::vector<uint8_t> Deflate(const std::string& data) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::vector<uint8_t> out(deflateBound(&stream, data.size()));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-// Little-endian fields of {width in bytes, value}, in order.
-struct Field {
-    int width;
-    uint32_t value;
-};
-void Put(std::string& out, std::initializer_list<Field> fields) {
-    for (const Field& field : fields) {
-        for (int i = 0; i < field.width; ++i) {
-            out += static_cast<char>((field.value >> (8 * i)) & 0xFF);
-        }
-    }
-}
-
-struct Member {
-    std::string name;
-    std::string data;
-};
-
-// A plain single-disk archive with every member deflated.
-std::string Archive(const std::vector<Member>& members) {
-    std::string body;
-    std::string directory;
-    for (const Member& member : members) {
-        const std::vector<uint8_t> packed = Deflate(member.data);
-        const uint32_t crc = Crc32::Compute(reinterpret_cast<const uint8_t*>(member.data.data()),
-                                            member.data.size());
-        const uint32_t offset = static_cast<uint32_t>(body.size());
-        const uint32_t packedSize = static_cast<uint32_t>(packed.size());
-        const uint32_t size = static_cast<uint32_t>(member.data.size());
-        const uint32_t nameSize = static_cast<uint32_t>(member.name.size());
-        // Local header: signature, version, flags, method 8, time and date, CRC, sizes,
-        // name and extra lengths.
-        Put(body, {{4, 0x04034B50}, {2, 20}, {2, 0}, {2, 8}, {4, 0}, {4, crc}, {4, packedSize},
-                   {4, size}, {2, nameSize}, {2, 0}});
-        body += member.name;
-        body.append(packed.begin(), packed.end());
-        // Directory record: as above after two versions, then comment length, disk, internal
-        // and external attributes, and the local header's offset.
-        Put(directory, {{4, 0x02014B50}, {2, 20}, {2, 20}, {2, 0}, {2, 8}, {4, 0}, {4, crc},
-                        {4, packedSize}, {4, size}, {2, nameSize}, {2, 0}, {2, 0}, {2, 0},
-                        {2, 0}, {4, 0}, {4, offset}});
-        directory += member.name;
-    }
-    const uint32_t count = static_cast<uint32_t>(members.size());
-    std::string end;
-    Put(end, {{4, 0x06054B50}, {2, 0}, {2, 0}, {2, count}, {2, count},
-              {4, static_cast<uint32_t>(directory.size())}, {4, static_cast<uint32_t>(body.size())},
-              {2, 0}});
-    return body + directory + end;
-}
-
 std::string Manifest(uint32_t n, const std::vector<uint32_t>& after) {
     std::string text = "{\n  \"id\": \"" + Id(n) + "\",\n  \"name\": \"Generated mod " +
                        std::to_string(n) + "\",\n  \"version\": \"1." + std::to_string(n % 17) +
@@ -138,7 +70,7 @@ public:
         const std::string library(24 * 1024, 'L');
         const std::string icon = "BM" + std::string(2048, '\x7F');
         for (uint32_t n = 0; n < kArchives; ++n) {
-            const std::string bytes = Archive({{"mod.json", Manifest(n, edges[n])},
+            const std::string bytes = BenchArchive::Archive({{"mod.json", Manifest(n, edges[n])},
                                                {"bin/mod.dll", library},
                                                {"icon.bmp", icon}});
             FILE* file = std::fopen((folder_ + "/" + Id(n) + ".oxel").c_str(), "wb");
@@ -157,20 +89,12 @@ private:
     std::string folder_;
 };
 
-std::u16string WindowsForm(const std::string& posixPath) {
-    std::string path = "Z:" + posixPath;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return Text::WideFromUtf8(path);
-}
-
 void BM_Discover1000Archives(benchmark::State& state) {
     static const ModsFolder folder;
     // The lines go to a log file as in the game; the debugger-output copy that the test
     // platform keeps is dropped between runs, outside the timing.
-    Log::Open(WindowsForm(folder.Path() + ".log"));
-    const std::u16string path = WindowsForm(folder.Path());
+    Log::Open(BenchArchive::WindowsForm(folder.Path() + ".log"));
+    const std::u16string path = BenchArchive::WindowsForm(folder.Path());
     for (auto _ : state) {
         if (!ModDiscovery::Discover(path) || ModDiscovery::Manifests().size() != kArchives) {
             state.SkipWithError("discovery did not keep every archive");

@@ -19,6 +19,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/JsonReader.cpp
   src/modhost/JsonValue.cpp
   src/modhost/ModSwitchesText.cpp
+  src/modhost/ModSwitches.cpp
+  src/modhost/Overrides.cpp
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp
   src/modhost/ZipArchive.cpp

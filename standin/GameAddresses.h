@@ -47,6 +47,14 @@ constexpr uint32_t kRoomBuildObjectsAddress = 0x4B0000;
 // The game's routine for a placement: (room body, placement), C calling convention.
 constexpr uint32_t kPlacementCreateAddress = 0x4B0040;
 
+// ---- File routines -------------------------------------------------------------------------
+
+// Opens a data file whole: its package object in ECX, the name as its one stack argument,
+// which it removes; answers a file record from the tracked allocator, or 0.
+constexpr uint32_t kPackageOpenFileAddress = 0x422F00;
+// Closes such a record: the record as its one stack argument; C calling convention.
+constexpr uint32_t kPackageCloseFileAddress = 0x422200;
+
 // ---- Error routines ------------------------------------------------------------------------
 
 // The game's fatal-error routine: (printf format, arguments...), C calling convention.

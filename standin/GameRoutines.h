@@ -28,6 +28,9 @@ std::vector<Routine> RoomRoutines();
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 
+// Package_OpenFile and the routine that closes what it opened.
+std::vector<Routine> PackageRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Allocator.h"
 #include "Direct3D.h"
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
@@ -13,6 +14,7 @@
 #include "GameImage.h"
 #include "GameRenderer.h"
 #include "LoadingRoutines.h"
+#include "PackageRoutines.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
 
@@ -63,6 +65,23 @@ int32_t PickUpBonuses(const Standin::GameImage& image, int count) {
     return total;
 }
 
+// The game reading two of its data files: one a sample mod overrides, one no mod touches.
+// Each comes in a record the game checks it can free, and frees.
+void OpenFiles(const Standin::GameImage& image) {
+    for (const char* name : {"data/motd.txt", "data/credits.txt"}) {
+        const Standin::PackageFiles::Opened opened = Standin::PackageFiles::Open(image, name);
+        if (!opened.found) {
+            std::fprintf(stderr, "standin-game: the game has no '%s'\n", name);
+        } else if (!opened.problem.empty()) {
+            std::fprintf(stderr, "standin-game: '%s' came in a record the game cannot free: %s\n",
+                         name, opened.problem.c_str());
+        } else {
+            std::fprintf(stderr, "standin-game: the game read '%s' (%zu bytes): %s", name,
+                         opened.bytes.size(), opened.bytes.c_str());
+        }
+    }
+}
+
 int Run(const std::string& folder) {
     Standin::GameImage image;
     if (!image.Map()) {
@@ -83,12 +102,12 @@ int Run(const std::string& folder) {
         std::fprintf(stderr, "standin-game: CreateDevice failed\n");
     }
 
-    // The game's session, in the order the game plays it. File requests join it as the
-    // loader learns to serve them.
+    // The game's session, in the order the game plays it.
     RegisterMenus(image);
     PlayFrames(image, renderer);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
+    OpenFiles(image);
 
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
@@ -98,6 +117,11 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();
+    if (leftBlocks != 0) {
+        std::fprintf(stderr, "standin-game: %zu block(s) of the game allocator were never freed\n",
+                     leftBlocks);
+    }
     starter.Unload();
     image.Unmap();
 

@@ -19,6 +19,16 @@ unsigned Failures();
 // neither fail nor count; null exempts nothing. For the test build's platform layer, which
 // allocates where the Windows calls it stands for do not.
 void Exempt(const char* libraryName);
+// While armed and given a name, only allocations that code of a library whose file name
+// contains it asks for (directly, or through the C++ runtime) fail and count: the loader's,
+// not those of the stand-in game it calls, whose own running out of memory is not what a test
+// asks about. Null: every library.
+void Only(const char* libraryName);
+
+// The largest single allocation since the last ResetLargest, armed or not: how a test sees
+// that a large file was never held whole in the loader's own memory.
+size_t Largest();
+void ResetLargest();
 
 }  // namespace FailingAllocator
 

@@ -118,6 +118,24 @@ struct StageInterface;
 struct UlkInterface;
 struct ShaderInterface;
 
+/* The files capability: read any game file (served by a mod, overridden by an archive or
+ * the game's own) and serve files of the mod's own, which the game then opens in place of
+ * its copy. Paths are UTF-8; served paths are compared with backslashes as slashes and A to
+ * Z lowered, nothing else (a leading "./" counts). A mod's served files go when it unloads. */
+typedef struct FilesInterface {
+    uint32_t size; /* 24 */
+    /* The file's length, copying min(bufferSize, length) bytes when buffer is given and
+     * bufferSize is above 0; 0 on failure. */
+    int(OXEL_CALL* Read)(ModHandle* handle, const char* path, void* buffer, int bufferSize);
+    /* 1 when served or updated; null bytes or a size of 0 or less unserves. */
+    int(OXEL_CALL* Serve)(ModHandle* handle, const char* path, const void* bytes, int size);
+    /* 1 when this mod's entry for the path was removed. */
+    int(OXEL_CALL* Unserve)(ModHandle* handle, const char* path);
+    int(OXEL_CALL* CountServed)(ModHandle* handle);
+    /* The index-th path this mod serves, "" out of range; valid until the list changes. */
+    const char*(OXEL_CALL* GetServed)(ModHandle* handle, int index);
+} FilesInterface;
+
 /* The record a mod's OxelInit receives: 44 words. A table entry is null when the capability
  * was not installed when the mod was loaded; it does not change while the mod is loaded. */
 typedef struct OxelHost {
@@ -253,6 +271,7 @@ OXEL_STATIC_ASSERT(offsetof(PropertyValue, floats) == 12, "PropertyValue layout"
 OXEL_STATIC_ASSERT(offsetof(PropertyValue, text) == 28, "PropertyValue layout");
 OXEL_STATIC_ASSERT(sizeof(ReleaseEntry) == 12, "ReleaseEntry layout");
 OXEL_STATIC_ASSERT(sizeof(SizedRecord) == 4, "SizedRecord layout");
+OXEL_STATIC_ASSERT(sizeof(FilesInterface) == 24, "FilesInterface layout");
 #undef OXEL_STATIC_ASSERT
 #endif
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/LockHold.h"
 #include "core/Text.h"
 #include "platform/Platform.h"
 
@@ -35,17 +36,6 @@ LogState& State() {
     return state;
 }
 
-class LockGuard {
-public:
-    explicit LockGuard(Platform::LockHandle lock) : lock_(lock) { Platform::EnterLock(lock_); }
-    ~LockGuard() { Platform::LeaveLock(lock_); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    Platform::LockHandle lock_;
-};
-
 // A value of 1 to 7 characters that does not begin with the digit zero opens a console.
 bool ConsoleWanted() {
     char16_t value[kConsoleNameCapacity] = {};
@@ -58,7 +48,7 @@ void Emit(const char* text, size_t length, bool flush, bool debugger = true) {
     LogState& state = State();
     ++state.writers;
     {
-        LockGuard guard(state.lock.load());
+        LockHold guard(state.lock.load());
         if (Platform::FileHandle file = state.file.load()) {
             Platform::WriteFile(file, text, static_cast<uint32_t>(length));
             if (flush) Platform::FlushFile(file);
@@ -178,7 +168,7 @@ void Close() {
     {
         // Held, so that a line another thread is writing (a crash report) is finished
         // first and the next one finds no file instead of a closed one.
-        LockGuard guard(lock);
+        LockHold guard(lock);
         if (Platform::FileHandle file = state.file.exchange(nullptr)) {
             Platform::FlushFile(file);
             Platform::CloseFile(file);

@@ -49,7 +49,9 @@ std::string NormaliseArchivePath(const std::string& name) {
     }
     size_t start = 0;
     while (result.size() - start > 1 && result.compare(start, 2, "./") == 0) start += 2;
-    return result.substr(start);
+    // In place: a lookup of a game file name makes this one copy only.
+    result.erase(0, start);
+    return result;
 }
 
 std::string WithoutByteOrderMark(const std::string& text) {

@@ -18,6 +18,8 @@
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModSwitches.h"
+#include "modhost/Overrides.h"
+#include "modhost/PackageHook.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ bool Run() {
                    "process is left exactly as it was.");
         return false;
     }
+
+    // The files mods ship replace the game's; the hook that serves them is placed here or
+    // never: without anything to serve at boot, the game's routine is left alone.
+    Guard::Run("the resource overrides", [] {
+        Overrides::Build();
+        if (Overrides::Count() > 0) PackageHook::Install();
+    });
 
     Capabilities::InstallAll();
     Guard::Run("the capabilities' summary", [] { Capabilities::WriteSummary(); });

@@ -10,6 +10,7 @@
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/SkipList.h"
+#include "modhost/FilesInterface.h"
 
 namespace Capabilities {
 
@@ -25,7 +26,7 @@ constexpr Row kTable[kCount] = {
     {"textures", nullptr, false},     {"sound", nullptr, false},
     {"player", nullptr, false},       {"ctrls", nullptr, false},
     {"camera", nullptr, false},       {"particles", nullptr, false},
-    {"files", nullptr, false},        {"config", nullptr, false},
+    {"files", &Files::Install, false},        {"config", nullptr, false},
     {"scores", nullptr, false},       {"sav", nullptr, false},
     {"interop", &Interop::Install, false}, {"input", nullptr, false},
     {"level_editor", nullptr, false}, {"demo", nullptr, false},

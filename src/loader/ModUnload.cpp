@@ -8,6 +8,7 @@
 #include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -27,6 +28,10 @@ constexpr UnloadStep kSteps[] = {
     // longer built.
     {"the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
+    // Its served files: the game gets an earlier mod's copy, an override or its own file
+    // from the next request on.
+    {"the served files of a mod being unloaded",
+     [](ModHandle& handle) { Files::DropMod(&handle); }},
     // Its direct hooks come off before the release list runs, so their release entries then
     // find nothing; the game bytes it wrote are put back with them.
     {"the direct hooks of a mod being unloaded", &Interop::DropMod},

@@ -18,6 +18,8 @@
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModSwitches.h"
+#include "modhost/Overrides.h"
+#include "modhost/PackageHook.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ constexpr TeardownStep kSteps[] = {
     // Mods go first, while everything they registered with is still in place.
     {"unloading the mods at the teardown", &ModHost::UnloadAll},
     {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
+    // The game opens its own files again from here on.
+    {"removing the Package_OpenFile hook", &PackageHook::Uninstall},
     // The Direct3D 8 object's and device's function tables get their routines back.
     {"removing the Direct3D 8 hooks", &D3d8::Unhook},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
@@ -43,6 +47,8 @@ constexpr TeardownStep kSteps[] = {
     {"putting back the placement slot", &KindRegistry::Shutdown},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
     {"removing the direct hooks", &Interop::Uninstall},
+    // No file request is answered from the archives any more; they close with the manifests.
+    {"emptying the override map", &Overrides::Clear},
     {"stopping AMSI", &Amsi::Stop},
     {"forgetting the mod switches", &ModSwitches::Clear},
     // The icons the mods interface extracts are removed here, through

@@ -78,6 +78,12 @@ bool Inflate(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
                               InflateBlocks::Decoder::Tables);
 }
 
+bool InflateInto(const uint8_t* input, uint32_t inputLength, uint8_t* output,
+                 uint32_t declaredSize, std::string& error) {
+    return InflateBlocks::RunInto(input, inputLength, output, declaredSize, error,
+                                  InflateBlocks::Decoder::Tables);
+}
+
 bool InflateBits::Take(uint32_t n, uint32_t& value) {
     while (count < n) {
         if (position == length) return false;
@@ -141,20 +147,14 @@ bool Decode(InflateBits& bits, const Table& table, uint32_t& symbol) {
 
 namespace InflateBlocks {
 
-bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
-         std::vector<uint8_t>& output, std::string& error, Decoder decoder) {
-    error.clear();
-    output.clear();
-    output.reserve(declaredSize);
+namespace {
+
+// The blocks of one stream into out; the text of the first fault, or null.
+const char* Blocks(const uint8_t* input, uint32_t inputLength, Output& out, Decoder decoder) {
+    const uint32_t declaredSize = out.declaredSize;
     InflateBits bits;
     bits.input = input;
     bits.length = inputLength;
-    Output out{output, 0, declaredSize};
-    auto fail = [&](const char* text) {
-        error = text;
-        output.resize(out.length);
-        return false;
-    };
 
     // Both decoders' tables for a dynamic block live here, on the stack: nothing is
     // allocated or cleared for them, every entry a block uses is written by its header.
@@ -164,43 +164,67 @@ bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
     uint32_t last = 0;
     while (last == 0) {
         uint32_t type;
-        if (!bits.Take(1, last) || !bits.Take(2, type)) return fail(kHeaderEnds);
+        if (!bits.Take(1, last) || !bits.Take(2, type)) return kHeaderEnds;
         switch (type) {
             case 0:
-                if (const char* text = StoredBlock(bits, declaredSize, out)) return fail(text);
+                if (const char* text = StoredBlock(bits, declaredSize, out)) return text;
                 break;
             case 1:
                 if (!(tables ? InflateFast::Codes(bits, InflateFast::Fixed(), out)
                              : Codes(bits, FixedLiteral(), FixedDistance(), out))) {
-                    return fail(kMalformedData);
+                    return kMalformedData;
                 }
                 break;
             case 2:
                 if (!(tables ? InflateFast::DynamicTables(bits, fast) : DynamicTables(bits, literal, distance))) {
-                    return fail(kMalformedTables);
+                    return kMalformedTables;
                 }
                 if (!(tables ? InflateFast::Codes(bits, fast, out) : Codes(bits, literal, distance, out))) {
-                    return fail(kMalformedData);
+                    return kMalformedData;
                 }
                 break;
             default:
-                return fail(kReservedType);
+                return kReservedType;
         }
     }
-    if (out.length != declaredSize) return fail(kDifferentAmount);
+    return out.length != declaredSize ? kDifferentAmount : nullptr;
+}
+
+}  // namespace
+
+bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
+         std::vector<uint8_t>& output, std::string& error, Decoder decoder) {
+    error.clear();
+    output.clear();
+    output.reserve(declaredSize);
+    Output out{&output, nullptr, 0, declaredSize};
+    const char* fault = Blocks(input, inputLength, out, decoder);
     output.resize(out.length);
-    return true;
+    if (fault == nullptr) return true;
+    error = fault;
+    return false;
+}
+
+bool RunInto(const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t declaredSize,
+             std::string& error, Decoder decoder) {
+    error.clear();
+    Output out{nullptr, output, 0, declaredSize};
+    const char* fault = Blocks(input, inputLength, out, decoder);
+    if (fault == nullptr) return true;
+    error = fault;
+    return false;
 }
 
 uint8_t* Output::Room(uint32_t needed) {
-    if (needed > bytes.size()) {
+    if (bytes == nullptr) return fixed;
+    if (needed > bytes->size()) {
         // The capacity is reserved, so growing only zero-fills the new part. Steps that fit
         // in cache are filled while still there; a stream that fails early never touches
         // the rest of what its directory declared.
-        const uint64_t grown = std::max<uint64_t>(needed, uint64_t{bytes.size()} + kGrowthStep);
-        bytes.resize(static_cast<size_t>(std::min<uint64_t>(grown, declaredSize)));
+        const uint64_t grown = std::max<uint64_t>(needed, uint64_t{bytes->size()} + kGrowthStep);
+        bytes->resize(static_cast<size_t>(std::min<uint64_t>(grown, declaredSize)));
     }
-    return bytes.data();
+    return bytes->data();
 }
 
 const Huffman::Table& FixedLiteral() {

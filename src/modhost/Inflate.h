@@ -15,6 +15,12 @@
 bool Inflate(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
              std::vector<uint8_t>& output, std::string& error);
 
+// The same into a buffer of exactly declaredSize bytes that the caller owns, so that an entry
+// handed on whole exists once. On failure the buffer holds what was decoded before the
+// fault, and later bytes are left as they were.
+bool InflateInto(const uint8_t* input, uint32_t inputLength, uint8_t* output,
+                 uint32_t declaredSize, std::string& error);
+
 // The bit reader. Bits are taken least significant first; between takes fewer than 8 bits
 // are buffered, all from the byte before position.
 struct InflateBits {
@@ -106,21 +112,30 @@ bool ReadCodeLengths(uint8_t* lengths, uint32_t total, Next next, Take take) {
     return true;
 }
 
-// The caller's vector, with capacity for the declared size reserved up front. Its size is
-// the room made so far, grown as decoding needs it (never past the declared size, never
-// reallocated); length is what has been produced.
+// Where decoding writes: the caller's vector, with capacity for the declared size reserved
+// up front and its size, the room made so far, grown as decoding needs it (never past the
+// declared size, never reallocated); or, with no vector, a buffer of the declared size that
+// is all room from the start. length is what has been produced.
 struct Output {
-    std::vector<uint8_t>& bytes;
+    std::vector<uint8_t>* bytes;
+    uint8_t* fixed;
     uint32_t length;
     uint32_t declaredSize;
 
     // Makes room for at least needed bytes (needed <= declaredSize) and returns the buffer.
     uint8_t* Room(uint32_t needed);
+    // The bytes that may be written so far.
+    uint32_t Made() const {
+        return bytes != nullptr ? static_cast<uint32_t>(bytes->size()) : declaredSize;
+    }
 };
 
 // Inflate with a choice of decoder.
 bool Run(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
          std::vector<uint8_t>& output, std::string& error, Decoder decoder);
+// The same into a buffer of exactly declaredSize bytes.
+bool RunInto(const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t declaredSize,
+             std::string& error, Decoder decoder);
 
 // The fixed codes of the format; built once.
 const Huffman::Table& FixedLiteral();

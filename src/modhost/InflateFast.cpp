@@ -304,7 +304,7 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
     bool inputEnd = false;
     for (;;) {
         uint8_t* out = output.Room(output.length);
-        const uint32_t room = static_cast<uint32_t>(output.bytes.size());
+        const uint32_t room = output.Made();
         const uint32_t declaredSize = output.declaredSize;
         const bool outputEnd = room - output.length < kRoomPerRound;
         inputEnd = inputEnd || in.length - in.position < kInputMargin;

@@ -96,6 +96,10 @@ bool ModManifest::Declares(const std::string& capability) const {
     return Contains(capabilities, capability);
 }
 
+std::string ModManifest::IconEntry() const {
+    return ZipArchive::KeyOf(icon.empty() ? std::string("icon.bmp") : icon);
+}
+
 namespace Manifest {
 
 bool CheckSize(uint64_t bytes, std::string& error) {

@@ -37,6 +37,9 @@ struct ModManifest {
 
     // True when the capabilities hold exactly this name.
     bool Declares(const std::string& capability) const;
+    // The icon's archive key: icon, or "icon.bmp" when that is empty, normalised and lowered
+    // as archive keys are.
+    std::string IconEntry() const;
 };
 
 namespace Manifest {

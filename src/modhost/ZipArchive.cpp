@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/LockHold.h"
 #include "core/Text.h"
 #include "modhost/Crc32.h"
 #include "modhost/Inflate.h"
@@ -72,14 +73,6 @@ constexpr uint16_t kEncryptedFlag = 0x0001;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflate = 8;
 
-std::string KeyOf(const std::string& name) {
-    std::string key = Text::NormaliseArchivePath(name);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
-}
-
 bool IsDirectoryName(const std::string& name) {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
@@ -94,6 +87,12 @@ bool EscapesContainer(const std::string& key) {
     return letter && key[1] == ':';
 }
 
+// One lock for the file pointers of every archive.
+Platform::LockHandle ReadLock() {
+    static const Platform::LockHandle lock = ProcessLock();
+    return lock;
+}
+
 std::string Formatted(const char* format, unsigned long value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
@@ -104,6 +103,14 @@ std::string Formatted(const char* format, unsigned long value) {
 
 std::string ZipMessage(const std::string& message, const ZipEntry& entry) {
     return entry.name.empty() ? message : message + ": " + entry.name;
+}
+
+std::string ZipArchive::KeyOf(const std::string& name) {
+    std::string key = Text::NormaliseArchivePath(name);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
 }
 
 ZipArchive::~ZipArchive() { Close(); }
@@ -161,9 +168,7 @@ bool ZipArchive::ReadEntry(const std::string& name, std::vector<uint8_t>& bytes,
     return Extract(*entry, bytes, error);
 }
 
-bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes,
-                         std::string& error) {
-    bytes.clear();
+bool ZipArchive::Locate(const ZipEntry& entry, uint64_t& dataOffset, std::string& error) {
     if (entry.method != kMethodStored && entry.method != kMethodDeflate) {
         const unsigned long method = entry.method;
         error = ZipMessage(Formatted("unsupported compression method %lu", method), entry);
@@ -185,8 +190,8 @@ bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes,
         return false;
     }
     // The local header's own lengths place the data; they may differ from the directory's.
-    const uint64_t dataOffset = uint64_t{entry.localHeaderOffset} + sizeof local +
-                                local.nameLength + local.extraLength;
+    dataOffset = uint64_t{entry.localHeaderOffset} + sizeof local + local.nameLength +
+                 local.extraLength;
     if (entry.size == 0) return true;
     // ReadAt would refuse the same bytes; asking first spares allocating for data the file
     // cannot hold.
@@ -194,6 +199,15 @@ bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes,
         error = "read past the end of the archive";
         return false;
     }
+    return true;
+}
+
+bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes,
+                         std::string& error) {
+    bytes.clear();
+    uint64_t dataOffset = 0;
+    if (!Locate(entry, dataOffset, error)) return false;
+    if (entry.size == 0) return true;
 
     if (entry.method == kMethodStored) {
         bytes.resize(entry.size);
@@ -221,12 +235,39 @@ bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes,
     return true;
 }
 
+bool ZipArchive::ExtractInto(const ZipEntry& entry, uint8_t* out, std::string& error) {
+    uint64_t dataOffset = 0;
+    if (!Locate(entry, dataOffset, error)) return false;
+    if (entry.size == 0) return true;
+
+    if (entry.method == kMethodStored) {
+        if (!ReadAt(dataOffset, out, entry.size, error)) return false;
+    } else {
+        std::vector<uint8_t> compressed(entry.compressedSize);
+        if (!ReadAt(dataOffset, compressed.data(), entry.compressedSize, error)) return false;
+        std::string inflateError;
+        if (!InflateInto(compressed.data(), entry.compressedSize, out, entry.size,
+                         inflateError)) {
+            error = ZipMessage(inflateError, entry);
+            return false;
+        }
+    }
+    if (Crc32::Compute(out, entry.size) != entry.crc32) {
+        error = ZipMessage("entry fails its CRC check", entry);
+        return false;
+    }
+    return true;
+}
+
 bool ZipArchive::ReadAt(uint64_t offset, void* buffer, uint32_t length, std::string& error) {
     if (offset > size_ || length > size_ - offset) {
         error = "read past the end of the archive";
         return false;
     }
     if (length == 0) return true;
+    // The seek and the read are one step: a game thread reading a file a mod overrides may
+    // share the archive with the main thread.
+    LockHold hold(ReadLock());
     if (!Platform::SeekFile(file_, offset)) {
         error = "cannot seek inside the archive";
         return false;

@@ -39,18 +39,30 @@ public:
     bool Open(const std::u16string& path, std::string& error);
     void Close();
 
+    // A name as entry keys are made: normalised (Text::NormaliseArchivePath), A to Z lowered.
+    static std::string KeyOf(const std::string& name);
+
     // The entry whose key matches the name normalised and lowered as keys are, or null.
     const ZipEntry* Find(const std::string& name) const;
     // Find, then Extract.
     bool ReadEntry(const std::string& name, std::vector<uint8_t>& bytes, std::string& error);
     // The entry's uncompressed bytes, checked against its CRC; empty on failure.
     bool Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes, std::string& error);
+    // The checks every extraction makes before it reads data (the method, the sizes, the
+    // local header), and where the data starts. A caller that must find room for the entry
+    // first asks this, so an entry the loader refuses costs no room.
+    bool Locate(const ZipEntry& entry, uint64_t& dataOffset, std::string& error);
+    // The same into out, which holds entry.size bytes: the entry is never held twice. On
+    // failure out holds no valid data.
+    bool ExtractInto(const ZipEntry& entry, uint8_t* out, std::string& error);
 
     bool IsOpen() const { return file_ != nullptr; }
     const std::u16string& Path() const { return path_; }
     uint64_t Size() const { return size_; }
     // File entries in central-directory order; directories are left out.
     const std::vector<ZipEntry>& Entries() const { return entries_; }
+    // Key to position in Entries(), in key order.
+    const std::map<std::string, uint32_t>& Index() const { return index_; }
 
 private:
     bool ReadAt(uint64_t offset, void* buffer, uint32_t length, std::string& error);

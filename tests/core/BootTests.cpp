@@ -13,10 +13,12 @@ const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
     "launcher, objects_menu, box_menu, console, render, world, bonuses, inventory, "
-    "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, files, config, "
+    "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
+const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
@@ -54,7 +56,9 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
                       row.name, row.expectedAddress);
         expected.push_back(line);
     }
+    expected.push_back(kNoOverrides);
     expected.push_back(kFrameInstalled);
+    expected.push_back(kFilesInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
@@ -79,6 +83,8 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
     const std::vector<std::string> afterResolution(resolving + 1 + SignatureTable::kRowCount,
                                                   lines.end());
     const std::vector<std::string> expected = {
+        // skip.txt is read at the first capability, after the resource overrides.
+        kNoOverrides,
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] ' camera' is named in skip.txt and is not installed",
         "[WARN ] 'Sound' is named in skip.txt and is not installed",
@@ -88,6 +94,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
         kFrameInstalled,
+        kFilesInstalled,
         kDirectInstalled,
         kSummary,  // block_expression stays available
         kMenusHooked,

@@ -1,0 +1,59 @@
+// The fixture of the served-file tests: a loader session over the mods FilesArchives.py
+// wrote, the game opening its data files through Package_OpenFile as it does, and its frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Allocator.h"
+#include "GameGlobals.h"
+#include "ModHostSession.h"
+#include "PackageRoutines.h"
+
+class FilesSession : public ModHostSession {
+protected:
+    void SetUp() override {
+        ModHostSession::SetUp();
+        Standin::PackageFiles::Reset();
+    }
+
+    void InstallMods(std::initializer_list<const char*> ids) { Install(ids, FILES_ARCHIVES); }
+
+    Standin::PackageFiles::Opened Open(const char* name) const {
+        return Standin::PackageFiles::Open(image, name);
+    }
+
+    // The bytes the game got for the name, or "(none)"; a record the game could not free
+    // fails the test.
+    std::string Contents(const char* name) const {
+        const Standin::PackageFiles::Opened opened = Open(name);
+        EXPECT_EQ(opened.problem, "") << name;
+        return opened.found ? opened.bytes : "(none)";
+    }
+
+    // One frame of the game's main loop.
+    void Tick() {
+        using FrameTick = void(__attribute__((thiscall))*)(void* game);
+        static char game[64];
+        Standin::SetFrameTime(image, 1.0f / 60.0f);
+        reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(game);
+    }
+
+    // Blocks of the game allocator still live, described.
+    static std::vector<std::string> LiveBlocks() {
+        std::vector<std::string> blocks;
+        for (const Standin::LiveBlock& block : Standin::Allocator::LiveBlocks()) {
+            blocks.push_back(block.source + ":" + std::to_string(block.line) + " (" +
+                             std::to_string(block.size) + " bytes)");
+        }
+        return blocks;
+    }
+
+    size_t Count(const std::string& line) const {
+        const std::vector<std::string> lines = Lines();
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+
+    static constexpr const char* kGameMotd = "Welcome to Morvanth.\n";
+    static constexpr const char* kGameCredits = "Morvanth was made by a small team, long ago.\n";
+};
