@@ -1,7 +1,10 @@
 // A property get and set through a key table of 25 rows, as an interface's GetProperty and
 // SetProperty run them (key found by linear search, key, value and field tested committed,
 // then the row's read or write), beside the row's read and write alone and a plain access of
-// the same field. The key is the table's first row or its last.
+// the same field. The key is the table's first row or its last. The get also asks whether
+// the value it fills is writable memory: one VirtualQuery on Windows, as the committed test
+// it replaced, but a read of /proc/self/maps in the POSIX layer, which dominates its figure
+// here.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

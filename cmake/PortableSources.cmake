@@ -11,6 +11,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/CommittedMemory.cpp
   src/core/HostModule.cpp
   src/core/PropertyRow.cpp
+  src/core/RangeCommitted.cpp
   src/modhost/Crc32.cpp
   src/modhost/Inflate.cpp
   src/modhost/InflateFast.cpp

@@ -1,5 +1,5 @@
 // Saving fills only the gaps between spans saved before; restoring writes each span back
-// in runs that step around the bytes kept out.
+// in runs that step around the bytes kept out, which change owner and stay saved.
 #include "core/ByteBackups.h"
 
 #include <algorithm>
@@ -10,11 +10,13 @@
 
 namespace {
 
-bool Inside(uintptr_t address, const std::vector<ByteBackups::Range>& ranges) {
+// The range that holds the address, or null.
+const ByteBackups::Range* Holder(uintptr_t address,
+                                 const std::vector<ByteBackups::Range>& ranges) {
     for (const ByteBackups::Range& range : ranges) {
-        if (address >= range.start && address - range.start < range.size) return true;
+        if (address >= range.start && address - range.start < range.size) return &range;
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -50,38 +52,47 @@ void ByteBackups::Save(const ModHandle* owner, uintptr_t address, size_t length)
     }
 }
 
-void ByteBackups::WriteBack(uintptr_t start, const Span& span,
-                            const std::vector<Range>& keepOut) const {
+std::vector<std::pair<uintptr_t, ByteBackups::Span>> ByteBackups::WriteBack(
+    uintptr_t start, const Span& span, const std::vector<Range>& keepOut) const {
+    std::vector<std::pair<uintptr_t, Span>> kept;
     const size_t size = span.bytes.size();
     size_t run = 0;
     while (run < size) {
-        if (Inside(start + run, keepOut)) {
-            ++run;
-            continue;
-        }
+        // A run of bytes held by one range (or by none), written back or kept as a whole.
+        const Range* holder = Holder(start + run, keepOut);
         size_t runEnd = run + 1;
-        while (runEnd < size && !Inside(start + runEnd, keepOut)) ++runEnd;
-        void* at = reinterpret_cast<void*>(start + run);
-        if (Api::IsCommitted(at, runEnd - run)) {
-            BytePatch::Write(at, span.bytes.data() + run, runEnd - run);
+        while (runEnd < size && Holder(start + runEnd, keepOut) == holder) ++runEnd;
+        const uint8_t* bytes = span.bytes.data() + run;
+        if (holder != nullptr) {
+            std::vector<uint8_t> held(bytes, bytes + (runEnd - run));
+            kept.emplace_back(start + run, Span{holder->owner, std::move(held)});
+        } else {
+            void* at = reinterpret_cast<void*>(start + run);
+            if (Api::IsCommitted(at, runEnd - run)) BytePatch::Write(at, bytes, runEnd - run);
         }
         run = runEnd;
     }
+    return kept;
 }
 
 void ByteBackups::Restore(const ModHandle* owner, const std::vector<Range>& keepOut) {
+    std::vector<std::pair<uintptr_t, Span>> kept;
     for (auto span = spans_.begin(); span != spans_.end();) {
         if (span->second.owner != owner) {
             ++span;
             continue;
         }
-        WriteBack(span->first, span->second, keepOut);
+        for (auto& part : WriteBack(span->first, span->second, keepOut)) {
+            kept.push_back(std::move(part));
+        }
         span = spans_.erase(span);
     }
+    // Within the spans just erased, so they overlap nothing that stays.
+    for (auto& part : kept) spans_.insert(std::move(part));
 }
 
-void ByteBackups::RestoreAll(const std::vector<Range>& keepOut) {
-    for (const auto& [start, span] : spans_) WriteBack(start, span, keepOut);
+void ByteBackups::RestoreAll() {
+    for (const auto& [start, span] : spans_) WriteBack(start, span, {});
     spans_.clear();
 }
 

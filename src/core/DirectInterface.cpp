@@ -59,7 +59,7 @@ bool Overlaps(uintptr_t start, size_t size, const DirectHook& hook) {
 std::vector<ByteBackups::Range> PatchedPrologues() {
     std::vector<ByteBackups::Range> ranges;
     for (const DirectHook& hook : Direct().hooks) {
-        ranges.push_back({hook.address, hook.hook->Length()});
+        ranges.push_back({hook.address, hook.hook->Length(), hook.owner});
     }
     return ranges;
 }
@@ -257,7 +257,7 @@ void DropMod(ModHandle& handle) {
 
 void Uninstall() {
     EraseHooks([](const DirectHook&) { return true; });
-    Direct().writes.RestoreAll({});
+    Direct().writes.RestoreAll();
     table = DirectInterface{};
 }
 

@@ -97,7 +97,12 @@ uint32_t DispatchPlacement(void* room, void* placement) {
         return 0;
     }
     uint32_t result = 0;
-    if (previousRoutine != 0) result = reinterpret_cast<GameRoutine>(previousRoutine)(room, placement);
+    // The game's routine is whatever the game last wrote into its slot: called only where
+    // there is code to call.
+    const uint32_t routine = previousRoutine;
+    if (routine != 0 && Api::IsCommitted(reinterpret_cast<const void*>(uintptr_t{routine}), 1)) {
+        result = reinterpret_cast<GameRoutine>(uintptr_t{routine})(room, placement);
+    }
     for (const Borrow& pair : borrows) {
         if (pair.placement != placement) continue;
         const KindEntry* borrowed = pair.kind != 0 ? Find(pair.kind) : nullptr;
@@ -134,7 +139,13 @@ void RearmSlot() {
 }
 
 uint32_t Register(ModHandle* owner, const char* name, Handler create, Handler borrow) {
-    if (owner == nullptr || name == nullptr || name[0] == '\0' || create == nullptr) return 0;
+    // The name comes from a mod: read only as far as it is committed, and no longer than a
+    // name need be.
+    size_t length = 0;
+    if (owner == nullptr || create == nullptr ||
+        !Api::IsCommittedText(name, kMaxNameBytes, length) || length == 0) {
+        return 0;
+    }
     for (const KindEntry& entry : entries) {
         if (entry.name == name) return 0;
     }
@@ -171,8 +182,9 @@ void DropMod(const ModHandle* owner) {
 void Shutdown() {
     const uintptr_t slot = SlotAddress();
     uint32_t current = 0;
-    if (armed && previousRoutine != 0 && SlotPatch::Read(slot, current) &&
-        current == DispatchValue()) {
+    // With no routine of the game's stored the slot held 0 when it was armed, and 0 goes back:
+    // Dispatch left there would be called after the library is gone.
+    if (armed && SlotPatch::Read(slot, current) && current == DispatchValue()) {
         SlotPatch::Write(slot, previousRoutine);
     }
     previousRoutine = 0;

@@ -5,6 +5,7 @@
 // through the registering subsystem's handler; the game's own classes go to the game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ModHandle;
@@ -18,6 +19,9 @@ constexpr uint32_t kPlacementSlotAddress = 0x517710;
 // The first kind id; every class below it is the game's own.
 constexpr uint32_t kFirstKind = 100;
 
+// The longest kind name, its zero included.
+constexpr size_t kMaxNameBytes = 256;
+
 // Supplied by the registering subsystem: (room record, placement record, kind id).
 using Handler = void (*)(void* room, void* placement, uint32_t kind);
 
@@ -29,15 +33,16 @@ bool InstallSlot();
 // game's routine and Dispatch goes back in.
 void RearmSlot();
 
-// The new kind's id; 0 for a null owner, a null or empty name, a null create handler, or a
-// name already registered by any mod. Arms the slot.
+// The new kind's id; 0 for a null owner, a null or empty name, a name that is not committed
+// text within kMaxNameBytes, a null create handler, or a name already registered by any mod.
+// Arms the slot.
 uint32_t Register(ModHandle* owner, const char* name, Handler create, Handler borrow);
 
 // The slot's routine. A registered kind's placement reaches its create handler only. Any other
 // kind of 100 or more (its mod gone) builds nothing: the game would meet a class it never
-// knew. Every smaller class goes to the game's routine and then, when the placement borrows a
-// registered kind with a borrow handler, to that handler. Answers what the game's routine
-// answered, else 0.
+// knew. Every smaller class goes to the game's routine (when it points at committed memory)
+// and then, when the placement borrows a registered kind with a borrow handler, to that
+// handler. Answers what the game's routine answered, else 0.
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t Dispatch(void* room, void* placement);
 
 // The placement borrows this kind from now on, in place of any kind it borrowed before.
@@ -47,8 +52,9 @@ void AddBorrow(void* placement, uint32_t kind);
 // not given out again.
 void DropMod(const ModHandle* owner);
 
-// The teardown's step: the game's routine back in the slot when the registry armed it and
-// the slot still holds Dispatch; every kind and borrow forgotten. The kind counter stays.
+// The teardown's step: the game's routine (0 when none was ever stored) back in the slot when
+// the registry armed it and the slot still holds Dispatch; every kind and borrow forgotten.
+// The kind counter stays.
 void Shutdown();
 
 }  // namespace KindRegistry

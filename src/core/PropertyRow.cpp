@@ -6,6 +6,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/RangeCommitted.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ bool WriteGameObject(uint8_t* field, const PropertyRow& row, const PropertyValue
     if (holder == 0 || !Api::IsCommitted(reinterpret_cast<const void*>(holder), 4)) return false;
     const uint32_t routine = ReadWord(reinterpret_cast<const uint8_t*>(holder));
     size_t length = 0;
-    if (routine == 0 ||
+    // The routine is whatever the game keeps there: called only where there is code.
+    if (routine == 0 || !Api::IsCommitted(reinterpret_cast<const void*>(uintptr_t{routine}), 1) ||
         !Api::IsCommittedText(value.text, PropertyRow::kLookupNameBytes, length)) {
         return false;
     }
@@ -184,7 +186,8 @@ const PropertyRow* FieldOf(const void* record, const PropertyRow* rows, size_t c
 
 int Get(const void* record, const PropertyRow* rows, size_t count, const char* key,
         PropertyValue* out) {
-    if (!Api::IsCommitted(out, sizeof *out)) return 0;
+    // The mod's record is filled in place: it must be memory that can be written as it is.
+    if (!RangeCommitted(out, sizeof *out, Access::kWritableMask)) return 0;
     const PropertyRow* row = FieldOf(record, rows, count, key);
     return row != nullptr ? PropertyRow::Read(record, row, out) : 0;
 }

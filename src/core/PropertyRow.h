@@ -53,7 +53,8 @@ struct PropertyRow {
 
 // The generic GetProperty and SetProperty of an interface over a record it has found: the
 // row of the key, the record committed for the field, then Read or Write. 0 for a key or
-// value the mod passed that is not committed, a key no row has, or a refusal of the row.
+// value the mod passed that is not committed (for Get, a value that is not writable memory),
+// a key no row has, or a refusal of the row.
 namespace PropertyTable {
 int Get(const void* record, const PropertyRow* rows, size_t count, const char* key,
         PropertyValue* out);

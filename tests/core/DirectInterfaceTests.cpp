@@ -406,6 +406,24 @@ TEST_F(DirectTest, UnloadingAModTakesOffItsHooksAndPutsBackWhatItWrote) {
     EXPECT_EQ(ChangedSinceMapped(), "");
 }
 
+TEST_F(DirectTest, BytesOneModWroteUnderAnotherModsHookGoBackWhenTheHookGoes) {
+    ModHandle* writer = Mod("mod_a");
+    ModHandle* hooker = Mod("mod_b");
+    // CMP EAX,11 made CMP EAX,10 in the routine's prologue, which the other mod then hooks.
+    const uint8_t limit = 0x10;
+    ASSERT_EQ(Direct().Write(writer, PointsFor() + 6, &limit, 1), 1);
+    uint8_t changed[sizeof kBonusPointsForPrologue];
+    std::memcpy(changed, kBonusPointsForPrologue, sizeof changed);
+    changed[6] = limit;
+    ASSERT_NE(HookPointsFor(hooker, sizeof changed, changed), 0u);
+
+    ModHandle::Unload(writer);
+    EXPECT_EQ(Points(kBonusClass), 300) << "the hook stays while its mod is loaded";
+    ModHandle::Unload(hooker);
+    EXPECT_EQ(ChangedSinceMapped(), "") << "the writer's byte is put back after the hook";
+    EXPECT_EQ(Interop::SavedBytes(), 0u);
+}
+
 TEST_F(DirectTest, TheTeardownTakesOffEveryHookAndWithdrawsTheTable) {
     ModHandle* first = Mod("mod_a");
     const int32_t raised = 250;

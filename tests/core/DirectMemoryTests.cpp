@@ -116,13 +116,19 @@ TEST_F(ByteBackupsTest, EachByteIsSavedOnceAndGoesBackWithItsFirstOwner) {
     EXPECT_EQ(bytes[16], 0xCC);
     EXPECT_EQ(backups.SavedBytes(kFirst), 0u);
 
-    // Bytes kept out are left as they are and forgotten with the rest.
-    const uintptr_t keptAt = at(2);
-    backups.Restore(kSecond, {{keptAt, 1}});
+    // Bytes kept out are left as they are and pass to the owner of the range that holds
+    // them: its undo puts back the second owner's bytes, its unload then the original ones.
+    backups.Restore(kSecond, {{at(2), 1, kFirst}, {at(22), 1, kFirst}});
     EXPECT_EQ(bytes[2], 0xCC);
+    EXPECT_EQ(bytes[22], 0xCC);
     std::string now(reinterpret_cast<char*>(bytes), 32);
     now[2] = original[2];
+    now[22] = original[22];
     EXPECT_EQ(now, original);
+    EXPECT_EQ(backups.SavedBytes(kSecond), 0u);
+    EXPECT_EQ(backups.SavedBytes(kFirst), 2u);
+    backups.Restore(kFirst, {});
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 32), original);
     EXPECT_EQ(backups.SavedBytes(), 0u);
     EXPECT_EQ(PosixControl::PageProtection(bytes), PROT_READ);
 }
@@ -131,7 +137,7 @@ TEST_F(ByteBackupsTest, BytesNoLongerCommittedAreForgottenUnwritten) {
     ByteBackups backups;
     backups.Save(kFirst, reinterpret_cast<uintptr_t>(Page(2)) + page - 8, 8);
     ASSERT_EQ(mprotect(Page(2), page, PROT_NONE), 0);
-    backups.RestoreAll({});
+    backups.RestoreAll();
     EXPECT_EQ(backups.SavedBytes(), 0u);
 }
 

@@ -3,7 +3,9 @@
 // kind's handler, or nothing, through the path the game itself takes.
 #include <sys/mman.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "FrameTestSupport.h"
 #include "KindRoom.h"
@@ -75,6 +77,15 @@ TEST_F(KindRegistryTest, KindsAreBuiltByTheirHandlersAndGameClassesByTheGame) {
 TEST_F(KindRegistryTest, RegistrationsAreRefusedWithoutWhatTheyNeedOrUnderATakenName) {
     const uint32_t first = KindRegistry::Register(Handle(1), "lamp", &Create, nullptr);
     ASSERT_NE(first, 0u);
+    // A name from a mod that runs into a page that is not there, and one without its zero
+    // within the longest name.
+    auto* pages = static_cast<char*>(
+        mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + 0x1000, 0x1000, PROT_NONE), 0);
+    char* runsOff = pages + 0x1000 - 4;
+    std::memcpy(runsOff, "drum", 4);
+    const std::string tooLong(KindRegistry::kMaxNameBytes, 'n');
     struct Case {
         const char* what;
         ModHandle* owner;
@@ -88,12 +99,19 @@ TEST_F(KindRegistryTest, RegistrationsAreRefusedWithoutWhatTheyNeedOrUnderATaken
         {"no create handler", Handle(1), "fresh", nullptr},
         {"the same name, same mod", Handle(1), "lamp", &Create},
         {"the same name, another mod", Handle(2), "lamp", &Create},
+        {"a name that runs off committed memory", Handle(1), runsOff, &Create},
+        {"a name of 256 characters", Handle(1), tooLong.c_str(), &Create},
+        {"a name in no memory", Handle(1), pages + 0x1000, &Create},
     };
     for (const Case& c : refused) {
         EXPECT_EQ(KindRegistry::Register(c.owner, c.name, c.create, &Borrow), 0u) << c.what;
     }
+    munmap(pages, 0x2000);
     // Names are compared byte for byte; refusals spend no id.
     EXPECT_EQ(KindRegistry::Register(Handle(1), "Lamp", &Create, nullptr), first + 1);
+    EXPECT_EQ(KindRegistry::Register(Handle(1), tooLong.substr(1).c_str(), &Create, nullptr),
+              first + 2)
+        << "255 characters are a name";
 }
 
 TEST_F(KindRegistryTest, ADroppedKindsPlacementsAreBuiltByNobodyAndItsIdIsNotGivenAgain) {
@@ -205,6 +223,37 @@ TEST_F(KindRegistryTest, AnEmptySlotIsArmedWithoutForgettingTheGamesRoutine) {
     EXPECT_EQ(Slot(), dispatch);
     KindRegistry::Shutdown();
     EXPECT_EQ(Slot(), gameRoutine);
+
+    // A slot that was empty when it was first armed is emptied again: Dispatch is not left
+    // there for the game to call once the library is gone.
+    Slot() = 0;
+    ASSERT_TRUE(KindRegistry::InstallSlot());
+    EXPECT_EQ(Slot(), dispatch);
+    KindRegistry::Shutdown();
+    EXPECT_EQ(Slot(), 0u);
+    Slot() = gameRoutine;
+}
+
+TEST_F(KindRegistryTest, AGameRoutineThatIsNotThereIsNotCalled) {
+    ASSERT_TRUE(KindRegistry::InstallSlot());
+    const uint32_t kind = KindRegistry::Register(Handle(1), "crate", &Create, &Borrow);
+    void* page = mmap(nullptr, 0x1000, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    // The game wrote a routine into its slot that points nowhere; the next frame stores it.
+    Slot() = RoutineValue(page);
+    KindRegistry::RearmSlot();
+    EXPECT_EQ(Slot(), dispatch);
+
+    Room room({kBonus, kind});
+    KindRegistry::AddBorrow(room.Placement(0), kind);
+    Build(room);
+    EXPECT_TRUE(GameBuilt().empty());
+    EXPECT_EQ(Calls(), (std::vector<Handled>{{"borrow", room.Body(), room.Placement(0), kind},
+                                             {"create", room.Body(), room.Placement(1), kind}}));
+    KindRegistry::Shutdown();
+    EXPECT_EQ(Slot(), RoutineValue(page));
+    munmap(page, 0x1000);
+    Slot() = gameRoutine;
 }
 
 TEST_F(KindRegistryTest, ASlotThatCannotBeReadOrWrittenFailsTheInstallAndIsLeftAlone) {

@@ -57,6 +57,7 @@ const PropertyRow kRows[] = {
     {"texture", 0xBC, PropertyRow::kGameObject, 0, 0, kLookupHolder, true},
     {"skin", 0xBC, PropertyRow::kGameObject, 0, 0, kLookupHolder + 4, true},
     {"strange", 0xC0, 7, 0, 0, kNoResolver, true},
+    {"grain", 0xBC, PropertyRow::kGameObject, 0, 0, kLookupHolder + 8, true},
 };
 constexpr size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
@@ -136,10 +137,14 @@ protected:
         ASSERT_TRUE(image.Map()) << image.Error();
         *image.At<uint32_t>(kLookupHolder) =
             static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&LookupTexture));
+        // A lookup routine pointer the game holds that leads to no memory.
+        *image.At<uint32_t>(kLookupHolder + 8) =
+            static_cast<uint32_t>(reinterpret_cast<uintptr_t>(nowhere.Uncommitted()));
         record = Filled();
     }
 
     Standin::GameImage image;
+    EdgeOfMemory nowhere;
     Record record;
 };
 
@@ -296,6 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"no name", "texture", Text(nullptr), 0, nullptr},
         WriteCase{"int to a game object", "texture", Int(5), 0, nullptr},
         WriteCase{"no lookup routine held", "skin", Text("wood"), 0, nullptr},
+        WriteCase{"a lookup routine that is not there", "grain", Text("wood"), 0, nullptr},
         WriteCase{"a row of no known type", "strange", Int(1), 0, nullptr}),
     [](const auto& info) {
         std::string name;
@@ -379,6 +385,15 @@ TEST_F(PropertyRowTest, GetAndSetGoThroughTheKeysRowAndRefuseWhatCannotBeTrusted
         EXPECT_EQ(PropertyTable::Set(c.record, kRows, kRowCount, c.key, write), 0) << c.what;
     }
     EXPECT_EQ(std::memcmp(&record, &before, sizeof record), 0);
+
+    // A value to fill that lies in memory the mod cannot write, such as its constants.
+    auto* readOnly = static_cast<PropertyValue*>(
+        mmap(nullptr, 0x1000, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(readOnly, MAP_FAILED);
+    EXPECT_EQ(PropertyTable::Get(&record, kRows, kRowCount, "level", readOnly), 0);
+    EXPECT_EQ(PropertyTable::Set(&record, kRows, kRowCount, "level", readOnly), 0)
+        << "a value of kind 0 is refused, read where it lies";
+    munmap(readOnly, 0x1000);
 }
 
 }  // namespace
