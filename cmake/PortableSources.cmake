@@ -2,6 +2,10 @@
 # natively for the benchmarks, the fuzzers and the sanitizer runs of their tests.
 # One line per source, paths relative to the source tree.
 set(VESTREL_PORTABLE_SOURCES
+  src/core/BlockDoc.cpp
+  src/core/BlockDocs.cpp
+  src/core/BlockNode.cpp
+  src/core/BlockStore.cpp
   src/core/Log.cpp
   src/core/Paths.cpp
   src/core/FrameLists.cpp

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Availability.h"
+#include "core/BlockDocumentInterface.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
 #include "core/Log.h"
@@ -30,7 +31,7 @@ constexpr Row kTable[kCount] = {
     {"level_editor", nullptr, false}, {"demo", nullptr, false},
     {"sprite_font", nullptr, false},  {"stage", nullptr, false},
     {"ulk", nullptr, false},          {"shader", nullptr, false},
-    {"mod_screen", nullptr, false},   {"block_expression", nullptr, true},
+    {"mod_screen", nullptr, false},   {"block_expression", &BlockDocumentTable::Provide, true},
 };
 
 }  // namespace
@@ -43,6 +44,8 @@ void InstallAll() {
         // one whose record cannot be kept is unknown, so mods requiring it are refused.
         Guard::Run("a capability's install (it counts as unavailable)", [&] {
             bool ok = row.alwaysAvailable;
+            // Such a row's install only hands its table over; skip.txt has no say in it.
+            if (ok && row.install != nullptr) row.install();
             if (!ok) {
                 ok = Guard::Run("a capability's install (it counts as unavailable)", false, [&] {
                     return !SkipList::Contains(row.name) && row.install != nullptr &&

@@ -2,6 +2,7 @@
 // registration of the mod was withdrawn and before its library is freed; each step finds
 // nothing to do the second time round. Each step is guarded on its own: one that throws loses
 // its own work, and the library is still freed and the record still cleared.
+#include "core/BlockDocs.h"
 #include "core/FrameLists.h"
 #include "core/Guard.h"
 #include "core/ModHandle.h"
@@ -21,6 +22,9 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Every block document and binding of the mod freed.
+    {"the block documents of a mod being unloaded",
+     [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
     {"the release list of a mod being unloaded",
      [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
     {"the OxelShutdown of a mod being unloaded",

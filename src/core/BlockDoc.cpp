@@ -1,0 +1,248 @@
+// The block-syntax reader, in the order of the syntax: blank space and comments, items, a
+// child's block, a key's tokens, and the typing of a key's value. It recurses once per block,
+// never deeper than kMaxDepth + 1 frames, and each step consumes at least one byte, so every
+// text ends.
+#include "core/BlockDoc.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/BlockNode.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where a name ends.
+bool EndsName(char c) {
+    return IsBlank(c) || c == '"' || c == '$' || c == '{' || c == '}';
+}
+
+// A token as it stood in the text.
+struct Token {
+    std::string_view text;
+    bool quoted;
+};
+
+// A bare token that may be a number is one that strtod might convert whole; the first
+// character decides most tokens cheaply (strtod itself skips the C locale's white space).
+bool MayBeNumber(std::string_view token) {
+    const char c = token[0];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'I' ||
+           c == 'n' || c == 'N' || c == '\v' || c == '\f';
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, BlockDoc::Budget& budget)
+        : start_(text.data()), at_(text.data()), end_(text.data() + text.size()),
+          budget_(budget) {}
+
+    // The content of node: items until a "}" of its level or the end. False when the budget
+    // ran out.
+    bool Content(BlockNode& node, uint32_t depth) {
+        for (;;) {
+            SkipBlank();
+            if (at_ == end_ || *at_ == '}') return true;
+            if (*at_ != '$') {
+                SkipOther();
+                continue;
+            }
+            ++at_;
+            if (!Item(node, depth)) return false;
+        }
+    }
+
+    size_t Offset() const { return static_cast<size_t>(at_ - start_); }
+
+private:
+    // Blank space, "//" to the end of the line and slash-star to the next star-slash (or the
+    // end). A "/" followed by anything else is ordinary text.
+    void SkipBlank() {
+        while (at_ != end_) {
+            if (IsBlank(*at_)) {
+                ++at_;
+            } else if (OpensComment()) {
+                if (at_[1] == '/') {
+                    const void* line = std::memchr(at_, '\n', static_cast<size_t>(end_ - at_));
+                    at_ = line != nullptr ? static_cast<const char*>(line) : end_;
+                } else {
+                    at_ = CommentEnd(at_ + 2);
+                }
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool OpensComment() const {
+        return *at_ == '/' && end_ - at_ >= 2 && (at_[1] == '/' || at_[1] == '*');
+    }
+
+    const char* CommentEnd(const char* from) const {
+        for (const char* star = from; star < end_;) {
+            star = static_cast<const char*>(std::memchr(star, '*', static_cast<size_t>(end_ - star)));
+            if (star == nullptr || end_ - star < 2) break;
+            if (star[1] == '/') return star + 2;
+            ++star;
+        }
+        return end_;
+    }
+
+    // Text outside items is skipped; a run of it at once, stopping where an item, the end of
+    // a block, blank space or a possible comment begins.
+    void SkipOther() {
+        ++at_;
+        while (at_ != end_ && *at_ != '$' && *at_ != '}' && *at_ != '/' && !IsBlank(*at_)) ++at_;
+    }
+
+    bool Spend() {
+        if (budget_.itemsLeft == 0) return false;
+        --budget_.itemsLeft;
+        return true;
+    }
+
+    // After the "$".
+    bool Item(BlockNode& node, uint32_t depth) {
+        const char* nameStart = at_;
+        while (at_ != end_ && !EndsName(*at_)) ++at_;
+        const std::string_view name(nameStart, static_cast<size_t>(at_ - nameStart));
+        SkipBlank();
+        if (at_ != end_ && *at_ == '{') {
+            ++at_;
+            return Block(node, name, depth);
+        }
+        ReadTokens();
+        // An item without a name is read whole and dropped.
+        if (name.empty()) return true;
+        if (!Spend()) return false;
+        node.keys.emplace_back();
+        BlockKey& key = node.keys.back();
+        key.name.assign(name);
+        TypeValue(key);
+        return true;
+    }
+
+    // After the "{" of an item named name.
+    bool Block(BlockNode& node, std::string_view name, uint32_t depth) {
+        if (name.empty()) {
+            // Read into a node of its own that is then dropped, so its braces still match.
+            BlockNode dropped{std::string_view()};
+            if (depth < BlockDoc::kMaxDepth && !Content(dropped, depth + 1)) return false;
+        } else {
+            if (!Spend()) return false;
+            BlockNode& child = node.AppendChild(name);
+            if (depth < BlockDoc::kMaxDepth && !Content(child, depth + 1)) return false;
+        }
+        SkipBlank();
+        if (at_ != end_ && *at_ == '}') ++at_;
+        return true;
+    }
+
+    // A key's tokens, until a "$", "{", "}" or the end.
+    void ReadTokens() {
+        tokens_.clear();
+        for (;;) {
+            SkipBlank();
+            if (at_ == end_ || *at_ == '$' || *at_ == '{' || *at_ == '}') return;
+            if (*at_ == '"') {
+                const char* from = at_ + 1;
+                const void* close = std::memchr(from, '"', static_cast<size_t>(end_ - from));
+                const char* to = close != nullptr ? static_cast<const char*>(close) : end_;
+                tokens_.push_back({std::string_view(from, static_cast<size_t>(to - from)), true});
+                at_ = to == end_ ? end_ : to + 1;
+                continue;
+            }
+            const char* from = at_;
+            while (at_ != end_ && !EndsName(*at_) && !OpensComment()) ++at_;
+            tokens_.push_back({std::string_view(from, static_cast<size_t>(at_ - from)), false});
+        }
+    }
+
+    // strtod over the whole token, or false.
+    bool ConvertWhole(std::string_view token, double& value) {
+        if (!MayBeNumber(token)) return false;
+        number_.assign(token);
+        char* stop = nullptr;
+        value = std::strtod(number_.c_str(), &stop);
+        return stop == number_.c_str() + number_.size();
+    }
+
+    void TypeValue(BlockKey& key) {
+        PropertyValue& value = key.value;
+        if (tokens_.empty()) {
+            value.kind = OXEL_VALUE_BOOL;
+            value.intValue = 1;
+            return;
+        }
+        double numbers[4];
+        bool numeric = tokens_.size() <= 4;
+        for (size_t i = 0; numeric && i < tokens_.size(); ++i) {
+            const Token& token = tokens_[i];
+            numeric = !token.quoted && !token.text.empty() && ConvertWhole(token.text, numbers[i]);
+        }
+        if (numeric && tokens_.size() == 1 &&
+            tokens_[0].text.find_first_of(".eE") == std::string_view::npos) {
+            value.kind = OXEL_VALUE_INT;
+            value.intValue = ToInt(tokens_[0].text);
+            return;
+        }
+        if (numeric) {
+            value.kind = OXEL_VALUE_FLOATS;
+            value.count = static_cast<uint32_t>(tokens_.size());
+            for (size_t i = 0; i < tokens_.size(); ++i) value.floats[i] = ToFloat(numbers[i]);
+            return;
+        }
+        // More than four numbers, or anything that is not a number: the tokens as text.
+        value.kind = OXEL_VALUE_TEXT;
+        size_t length = tokens_.size() - 1;
+        for (const Token& token : tokens_) length += token.text.size();
+        key.text.reserve(length);
+        for (size_t i = 0; i < tokens_.size(); ++i) {
+            if (i != 0) key.text += ' ';
+            key.text.append(tokens_[i].text);
+        }
+    }
+
+    // strtol in base 10, held to 32 bits the way a 32-bit long holds it, so that every build
+    // reads a number the same.
+    int32_t ToInt(std::string_view token) {
+        number_.assign(token);
+        const long long value = std::strtoll(number_.c_str(), nullptr, 10);
+        if (value > INT32_MAX) return INT32_MAX;
+        if (value < INT32_MIN) return INT32_MIN;
+        return static_cast<int32_t>(value);
+    }
+
+    // A double beyond a float's range becomes an infinity rather than undefined behaviour.
+    static float ToFloat(double value) {
+        if (std::isfinite(value) && std::fabs(value) > FLT_MAX) {
+            return value > 0 ? HUGE_VALF : -HUGE_VALF;
+        }
+        return static_cast<float>(value);
+    }
+
+    const char* start_;
+    const char* at_;
+    const char* end_;
+    BlockDoc::Budget& budget_;
+    std::vector<Token> tokens_;
+    std::string number_;
+};
+
+}  // namespace
+
+namespace BlockDoc {
+
+Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget) {
+    Reader reader(text, budget);
+    const bool whole = reader.Content(node, depth);
+    return {reader.Offset(), !whole};
+}
+
+}  // namespace BlockDoc
