@@ -37,6 +37,38 @@ bool MayBeNumber(std::string_view token) {
            c == 'n' || c == 'N' || c == '\v' || c == '\f';
 }
 
+// The common case without strtod: an optional sign, then digits with at most one point, at
+// least one digit and at most 15 of them, no exponent. The digits as an integer and the power
+// of ten below it are both exact in a double, so one division rounds once, exactly as strtod
+// rounds. False sends the token to strtod.
+bool ConvertPlainDecimal(std::string_view token, double& value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t at = 0;
+    const bool negative = token[0] == '-';
+    if (token[0] == '-' || token[0] == '+') ++at;
+    uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;  // digits after the point, once there is one
+    for (; at < token.size(); ++at) {
+        const char c = token[at];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return false;
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0) return false;
+    value = static_cast<double>(digits);
+    if (fraction > 0) value /= kPowers[fraction];
+    if (negative) value = -value;
+    return true;
+}
+
 class Reader {
 public:
     Reader(std::string_view text, BlockDoc::Budget& budget)
@@ -131,12 +163,18 @@ private:
     // After the "{" of an item named name.
     bool Block(BlockNode& node, std::string_view name, uint32_t depth) {
         if (name.empty()) {
-            // Read into a node of its own that is then dropped, so its braces still match.
+            // Read into a node of its own that is then dropped, so its braces still match;
+            // nothing below it is listed as made, since none of it outlives this call.
             BlockNode dropped{std::string_view()};
-            if (depth < BlockDoc::kMaxDepth && !Content(dropped, depth + 1)) return false;
+            std::vector<BlockNode*>* const made = budget_.made;
+            budget_.made = nullptr;
+            const bool read = depth >= BlockDoc::kMaxDepth || Content(dropped, depth + 1);
+            budget_.made = made;
+            if (!read) return false;
         } else {
             if (!Spend()) return false;
             BlockNode& child = node.AppendChild(name);
+            if (budget_.made != nullptr) budget_.made->push_back(&child);
             if (depth < BlockDoc::kMaxDepth && !Content(child, depth + 1)) return false;
         }
         SkipBlank();
@@ -164,13 +202,8 @@ private:
         }
     }
 
-    // strtod over the whole token, or false.
     bool ConvertWhole(std::string_view token, double& value) {
-        if (!MayBeNumber(token)) return false;
-        number_.assign(token);
-        char* stop = nullptr;
-        value = std::strtod(number_.c_str(), &stop);
-        return stop == number_.c_str() + number_.size();
+        return BlockDoc::ConvertWhole(token, value, number_);
     }
 
     void TypeValue(BlockKey& key) {
@@ -189,7 +222,7 @@ private:
         if (numeric && tokens_.size() == 1 &&
             tokens_[0].text.find_first_of(".eE") == std::string_view::npos) {
             value.kind = OXEL_VALUE_INT;
-            value.intValue = ToInt(tokens_[0].text);
+            value.intValue = ToInt(tokens_[0].text, numbers[0]);
             return;
         }
         if (numeric) {
@@ -210,10 +243,17 @@ private:
     }
 
     // strtol in base 10, held to 32 bits the way a 32-bit long holds it, so that every build
-    // reads a number the same.
-    int32_t ToInt(std::string_view token) {
+    // reads a number the same. A plain decimal (no point here) is its own value already.
+    int32_t ToInt(std::string_view token, double converted) {
+        if (std::fabs(converted) <= 1e15 && token.find_first_not_of("+-0123456789") ==
+                                                std::string_view::npos) {
+            return ClampToInt(static_cast<long long>(converted));
+        }
         number_.assign(token);
-        const long long value = std::strtoll(number_.c_str(), nullptr, 10);
+        return ClampToInt(std::strtoll(number_.c_str(), nullptr, 10));
+    }
+
+    static int32_t ClampToInt(long long value) {
         if (value > INT32_MAX) return INT32_MAX;
         if (value < INT32_MIN) return INT32_MIN;
         return static_cast<int32_t>(value);
@@ -238,6 +278,15 @@ private:
 }  // namespace
 
 namespace BlockDoc {
+
+bool ConvertWhole(std::string_view token, double& value, std::string& scratch) {
+    if (token.empty() || !MayBeNumber(token)) return false;
+    if (ConvertPlainDecimal(token, value)) return true;
+    scratch.assign(token);
+    char* stop = nullptr;
+    value = std::strtod(scratch.c_str(), &stop);
+    return stop == scratch.c_str() + scratch.size();
+}
 
 Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget) {
     Reader reader(text, budget);

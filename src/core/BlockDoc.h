@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct BlockNode;
 
@@ -16,9 +18,11 @@ namespace BlockDoc {
 // text read as part of the enclosing block. The root is at depth 0.
 constexpr uint32_t kMaxDepth = 64;
 
-// What one parse may add: children and keys, each counting one.
+// What one parse may add: children and keys, each counting one. When made is given, every
+// child the parse appends is listed there too, so a store can take them without a walk.
 struct Budget {
     size_t itemsLeft;
+    std::vector<BlockNode*>* made = nullptr;
 };
 
 // Reads text into node (at depth) until a "}" at node's level (left unread) or the end.
@@ -29,5 +33,10 @@ struct Outcome {
     bool exhausted;
 };
 Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget);
+
+// True when strtod (in the C locale) converts the whole token, with its value; scratch holds
+// the token's copy that strtod needs. Plain decimals are converted without strtod, to the
+// same double.
+bool ConvertWhole(std::string_view token, double& value, std::string& scratch);
 
 }  // namespace BlockDoc

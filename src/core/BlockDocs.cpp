@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/BlockDoc.h"
 
@@ -36,12 +37,13 @@ void DropMod(ModHandle* handle) {
 BlockNode* ParseRoot(BlockStore& store, std::string_view text, std::string_view name,
                      std::string& reason) {
     auto root = std::make_unique<BlockNode>(name);
-    BlockDoc::Budget budget{kMaxItems};
+    std::vector<BlockNode*> made;
+    BlockDoc::Budget budget{kMaxItems, &made};
     if (BlockDoc::Parse(text, *root, 0, budget).exhausted) {
         reason = "it holds more than " + std::to_string(kMaxItems) + " blocks and keys";
         return nullptr;
     }
-    return store.AddRoot(std::move(root));
+    return store.AddRoot(std::move(root), &made);
 }
 
 }  // namespace BlockDocs

@@ -13,11 +13,18 @@ BlockNode* BlockStore::NewRoot(std::string_view name) {
     return AddRoot(std::make_unique<BlockNode>(name));
 }
 
-BlockNode* BlockStore::AddRoot(std::unique_ptr<BlockNode> root) {
+BlockNode* BlockStore::AddRoot(std::unique_ptr<BlockNode> root,
+                               const std::vector<BlockNode*>* descendants) {
     BlockNode* added = root.get();
     roots_.emplace(added, std::move(root));
     try {
-        BlockTree::ForEach(*added, [&](BlockNode& node) { nodes_.insert(&node); });
+        if (descendants != nullptr) {
+            nodes_.reserve(nodes_.size() + descendants->size() + 1);
+            nodes_.insert(added);
+            nodes_.insert(descendants->begin(), descendants->end());
+        } else {
+            BlockTree::ForEach(*added, [&](BlockNode& node) { nodes_.insert(&node); });
+        }
     } catch (...) {
         Destroy(added);
         throw;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/BlockNode.h"
 
@@ -23,8 +24,10 @@ public:
     BlockNode* Find(const void* node) const;
 
     BlockNode* NewRoot(std::string_view name);
-    // Takes a tree built elsewhere (a parse) as a new root, every node of it registered.
-    BlockNode* AddRoot(std::unique_ptr<BlockNode> root);
+    // Takes a tree built elsewhere (a parse) as a new root, every node of it registered;
+    // descendants, when given, lists every node below the root (as a parse lists them).
+    BlockNode* AddRoot(std::unique_ptr<BlockNode> root,
+                       const std::vector<BlockNode*>* descendants = nullptr);
     // Destroys a root of this store with its subtree and the bindings to it; does nothing
     // for any other node.
     void Destroy(BlockNode* node);

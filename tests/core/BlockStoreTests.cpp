@@ -76,17 +76,21 @@ TEST(BlockStore, BindsKeysToRootsUntilDropped) {
     EXPECT_EQ(store.BoundTo(2), two);
 }
 
-TEST(BlockStore, TakesAParsedTreeWithEveryNodeRegistered) {
-    BlockStore store;
-    auto tree = std::make_unique<BlockNode>("doc");
-    BlockDoc::Budget budget{100};
-    BlockDoc::Parse("$a { $b { $c 1 } } $d { }", *tree, 0, budget);
-    BlockNode* root = store.AddRoot(std::move(tree));
-    ASSERT_EQ(root->children.size(), 2u);
-    const BlockNode* c = root->children[0]->children[0].get();
-    EXPECT_EQ(c->name, "b");
-    EXPECT_EQ(store.Find(c), c);
-    EXPECT_EQ(store.NodeCount(), 4u);
+TEST(BlockStore, TakesAParsedTreeWithEveryNodeRegisteredAndNoDroppedOne) {
+    const char* const text = "$a { $b { $c 1 } } $ { $gone { $x { } } } $d { }";
+    for (const bool listed : {false, true}) {
+        BlockStore store;
+        auto tree = std::make_unique<BlockNode>("doc");
+        std::vector<BlockNode*> made;
+        BlockDoc::Budget budget{100, listed ? &made : nullptr};
+        BlockDoc::Parse(text, *tree, 0, budget);
+        BlockNode* root = store.AddRoot(std::move(tree), listed ? &made : nullptr);
+        ASSERT_EQ(root->children.size(), 2u);
+        const BlockNode* b = root->children[0]->children[0].get();
+        EXPECT_EQ(b->name, "b");
+        EXPECT_EQ(store.Find(b), b);
+        EXPECT_EQ(store.NodeCount(), 4u) << (listed ? "listed by the parse" : "walked");
+    }
 }
 
 }  // namespace
