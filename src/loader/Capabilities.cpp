@@ -44,8 +44,10 @@ void InstallAll() {
         // one whose record cannot be kept is unknown, so mods requiring it are refused.
         Guard::Run("a capability's install (it counts as unavailable)", [&] {
             bool ok = row.alwaysAvailable;
-            // Such a row's install only hands its table over; skip.txt has no say in it.
-            if (ok && row.install != nullptr) row.install();
+            if (ok && row.install != nullptr) {
+                // Such a row's install only hands its table over; skip.txt has no say in it.
+                Guard::Run("a capability's table", [&] { row.install(); });
+            }
             if (!ok) {
                 ok = Guard::Run("a capability's install (it counts as unavailable)", false, [&] {
                     return !SkipList::Contains(row.name) && row.install != nullptr &&
