@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,25 +72,48 @@ bool ConvertPlainDecimal(std::string_view token, double& value) {
     return true;
 }
 
+// The keys and children of the node being read at one depth, gathered here and moved into
+// the node when its content ends: one exact allocation per list instead of a vector growing
+// key by key. Each depth's lists are reused by the next node read at that depth.
+struct Level {
+    std::vector<BlockKey> keys;
+    std::vector<std::unique_ptr<BlockNode>> children;
+};
+
+template <typename T>
+void MoveInto(std::vector<T>& to, std::vector<T>& from) {
+    if (from.empty()) return;
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
 class Reader {
 public:
-    Reader(std::string_view text, BlockDoc::Budget& budget)
+    Reader(std::string_view text, uint32_t depth, BlockDoc::Budget& budget)
         : start_(text.data()), at_(text.data()), end_(text.data() + text.size()),
-          budget_(budget) {}
+          firstDepth_(depth), budget_(budget) {}
 
-    // The content of node: items until a "}" of its level or the end. False when the budget
-    // ran out.
+    // The content of node: items until a "}" of its level or the end; appended to what the
+    // node held. False when the budget ran out (what was read so far is still appended).
     bool Content(BlockNode& node, uint32_t depth) {
+        Level& level = LevelAt(depth);
+        bool whole = true;
         for (;;) {
             SkipBlank();
-            if (at_ == end_ || *at_ == '}') return true;
+            if (at_ == end_ || *at_ == '}') break;
             if (*at_ != '$') {
                 SkipOther();
                 continue;
             }
             ++at_;
-            if (!Item(node, depth)) return false;
+            if (!Item(node, level, depth)) {
+                whole = false;
+                break;
+            }
         }
+        MoveInto(node.keys, level.keys);
+        MoveInto(node.children, level.children);
+        return whole;
     }
 
     size_t Offset() const { return static_cast<size_t>(at_ - start_); }
@@ -140,28 +166,28 @@ private:
     }
 
     // After the "$".
-    bool Item(BlockNode& node, uint32_t depth) {
+    bool Item(BlockNode& node, Level& level, uint32_t depth) {
         const char* nameStart = at_;
         while (at_ != end_ && !EndsName(*at_)) ++at_;
         const std::string_view name(nameStart, static_cast<size_t>(at_ - nameStart));
         SkipBlank();
         if (at_ != end_ && *at_ == '{') {
             ++at_;
-            return Block(node, name, depth);
+            return Block(node, level, name, depth);
         }
         ReadTokens();
         // An item without a name is read whole and dropped.
         if (name.empty()) return true;
         if (!Spend()) return false;
-        node.keys.emplace_back();
-        BlockKey& key = node.keys.back();
+        level.keys.emplace_back();
+        BlockKey& key = level.keys.back();
         key.name.assign(name);
         TypeValue(key);
         return true;
     }
 
     // After the "{" of an item named name.
-    bool Block(BlockNode& node, std::string_view name, uint32_t depth) {
+    bool Block(BlockNode& node, Level& level, std::string_view name, uint32_t depth) {
         if (name.empty()) {
             // Read into a node of its own that is then dropped, so its braces still match;
             // nothing below it is listed as made, since none of it outlives this call.
@@ -173,7 +199,9 @@ private:
             if (!read) return false;
         } else {
             if (!Spend()) return false;
-            BlockNode& child = node.AppendChild(name);
+            level.children.push_back(std::make_unique<BlockNode>(name));
+            BlockNode& child = *level.children.back();
+            child.parent = &node;
             if (budget_.made != nullptr) budget_.made->push_back(&child);
             if (depth < BlockDoc::kMaxDepth && !Content(child, depth + 1)) return false;
         }
@@ -267,10 +295,19 @@ private:
         return static_cast<float>(value);
     }
 
+    Level& LevelAt(uint32_t depth) {
+        const size_t index = depth - firstDepth_;
+        while (levels_.size() <= index) levels_.emplace_back();
+        return levels_[index];
+    }
+
     const char* start_;
     const char* at_;
     const char* end_;
+    uint32_t firstDepth_;
     BlockDoc::Budget& budget_;
+    // By depth from the first; a deque, so a level stays put while deeper ones are added.
+    std::deque<Level> levels_;
     std::vector<Token> tokens_;
     std::string number_;
 };
@@ -289,7 +326,7 @@ bool ConvertWhole(std::string_view token, double& value, std::string& scratch) {
 }
 
 Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget) {
-    Reader reader(text, budget);
+    Reader reader(text, depth, budget);
     const bool whole = reader.Content(node, depth);
     return {reader.Offset(), !whole};
 }
