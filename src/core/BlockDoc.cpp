@@ -83,6 +83,11 @@ struct Level {
 template <typename T>
 void MoveInto(std::vector<T>& to, std::vector<T>& from) {
     if (from.empty()) return;
+    // A long list is handed over whole rather than copied, which would double its peak.
+    if (to.empty() && from.size() >= 1024) {
+        to.swap(from);
+        return;
+    }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     from.clear();
 }
@@ -94,10 +99,10 @@ public:
           firstDepth_(depth), budget_(budget) {}
 
     // The content of node: items until a "}" of its level or the end; appended to what the
-    // node held. False when the budget ran out (what was read so far is still appended).
+    // node held. False when the budget ran out: what this block read is then left out, as
+    // the caller drops the whole document and moving it would only add to the peak.
     bool Content(BlockNode& node, uint32_t depth) {
         Level& level = LevelAt(depth);
-        bool whole = true;
         for (;;) {
             SkipBlank();
             if (at_ == end_ || *at_ == '}') break;
@@ -107,13 +112,14 @@ public:
             }
             ++at_;
             if (!Item(node, level, depth)) {
-                whole = false;
-                break;
+                level.keys.clear();
+                level.children.clear();
+                return false;
             }
         }
         MoveInto(node.keys, level.keys);
         MoveInto(node.children, level.children);
-        return whole;
+        return true;
     }
 
     size_t Offset() const { return static_cast<size_t>(at_ - start_); }

@@ -27,7 +27,7 @@ struct Budget {
 
 // Reads text into node (at depth) until a "}" at node's level (left unread) or the end.
 // Answers the offset where it stopped; when the budget runs out the parse stops there and
-// exhausted is set (node then holds what was read so far, which the caller drops).
+// exhausted is set (node then holds part of what was read, which the caller drops).
 struct Outcome {
     size_t stoppedAt;
     bool exhausted;
