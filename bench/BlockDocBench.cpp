@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "core/BlockDoc.h"
-#include "core/BlockDocs.h"
-#include "core/BlockNode.h"
-#include "core/BlockStore.h"
+#include "modhost/BlockDoc.h"
+#include "modhost/BlockDocs.h"
+#include "modhost/BlockNode.h"
+#include "modhost/BlockStore.h"
 
 #include "BenchRandom.h"
 #include "JsonParseLoop.h"

@@ -2,16 +2,16 @@
 # natively for the benchmarks, the fuzzers and the sanitizer runs of their tests.
 # One line per source, paths relative to the source tree.
 set(VESTREL_PORTABLE_SOURCES
-  src/core/BlockDoc.cpp
-  src/core/BlockDocs.cpp
-  src/core/BlockNode.cpp
-  src/core/BlockStore.cpp
   src/core/Log.cpp
   src/core/Paths.cpp
   src/core/FrameLists.cpp
   src/core/Guard.cpp
   src/core/Pattern.cpp
   src/core/Text.cpp
+  src/modhost/BlockDoc.cpp
+  src/modhost/BlockDocs.cpp
+  src/modhost/BlockNode.cpp
+  src/modhost/BlockStore.cpp
   src/modhost/Crc32.cpp
   src/modhost/Inflate.cpp
   src/modhost/InflateFast.cpp

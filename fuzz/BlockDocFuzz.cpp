@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/BlockDoc.h"
-#include "core/BlockDocs.h"
-#include "core/BlockNode.h"
-#include "core/BlockStore.h"
+#include "modhost/BlockDoc.h"
+#include "modhost/BlockDocs.h"
+#include "modhost/BlockNode.h"
+#include "modhost/BlockStore.h"
 
 namespace {
 

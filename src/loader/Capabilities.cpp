@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Availability.h"
-#include "core/BlockDocumentInterface.h"
+#include "modhost/BlockDocumentInterface.h"
 #include "core/FrameHook.h"
 #include "core/Guard.h"
 #include "core/Log.h"

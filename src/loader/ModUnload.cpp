@@ -2,7 +2,7 @@
 // registration of the mod was withdrawn and before its library is freed; each step finds
 // nothing to do the second time round. Each step is guarded on its own: one that throws loses
 // its own work, and the library is still freed and the record still cleared.
-#include "core/BlockDocs.h"
+#include "modhost/BlockDocs.h"
 #include "core/FrameLists.h"
 #include "core/Guard.h"
 #include "core/ModHandle.h"

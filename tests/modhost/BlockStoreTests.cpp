@@ -2,8 +2,8 @@
 // alone and takes their subtree and bindings with it, and keys bind one root each.
 #include <gtest/gtest.h>
 
-#include "core/BlockDoc.h"
-#include "core/BlockStore.h"
+#include "modhost/BlockDoc.h"
+#include "modhost/BlockStore.h"
 
 namespace {
 

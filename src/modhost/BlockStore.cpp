@@ -1,6 +1,6 @@
 // A mod's block documents. Every node that enters a tree enters the node set in the same
 // step, and leaves it when its tree is destroyed, so the set is exactly the live nodes.
-#include "core/BlockStore.h"
+#include "modhost/BlockStore.h"
 
 BlockStore::~BlockStore() = default;
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/BlockDoc.h"
-#include "core/BlockNode.h"
+#include "modhost/BlockDoc.h"
+#include "modhost/BlockNode.h"
 
 namespace {
 

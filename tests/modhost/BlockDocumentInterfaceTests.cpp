@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "ModFixture.h"
-#include "core/BlockDocs.h"
-#include "core/BlockDocumentInterface.h"
+#include "core/ModFixture.h"
+#include "modhost/BlockDocs.h"
+#include "modhost/BlockDocumentInterface.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // is tested for its tag, node pointers are only looked up in the mod's own node set, texts
 // are read page by page up to a bound, and out records are written only when committed.
 // Every operation is guarded, so running out of memory costs the call, not the game.
-#include "core/BlockDocumentInterface.h"
+#include "modhost/BlockDocumentInterface.h"
 
 #include <cstddef>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Api.h"
-#include "core/BlockDocs.h"
+#include "modhost/BlockDocs.h"
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/ModApi.h"

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/BlockNode.h"
+#include "modhost/BlockNode.h"
 
 class BlockStore {
 public:

@@ -2,7 +2,7 @@
 // child's block, a key's tokens, and the typing of a key's value. It recurses once per block,
 // never deeper than kMaxDepth + 1 frames, and each step consumes at least one byte, so every
 // text ends.
-#include "core/BlockDoc.h"
+#include "modhost/BlockDoc.h"
 
 #include <cfloat>
 #include <climits>
@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BlockNode.h"
+#include "modhost/BlockNode.h"
+#include "modhost/JsonNumber.h"
 
 namespace {
 
@@ -40,36 +41,38 @@ bool MayBeNumber(std::string_view token) {
            c == 'n' || c == 'N' || c == '\v' || c == '\f';
 }
 
-// The common case without strtod: an optional sign, then digits with at most one point, at
-// least one digit and at most 15 of them, no exponent. The digits as an integer and the power
-// of ten below it are both exact in a double, so one division rounds once, exactly as strtod
-// rounds. False sends the token to strtod.
-bool ConvertPlainDecimal(std::string_view token, double& value) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// A decimal token (optional sign, digits with at most one point, optional exponent) rewritten
+// in the JSON number form that JsonNumber converts: no "+", no leading zeros, a digit on both
+// sides of a point. False for any other form, which goes to strtod.
+bool AsJsonNumber(std::string_view token, std::string& out) {
+    out.clear();
     size_t at = 0;
-    const bool negative = token[0] == '-';
-    if (token[0] == '-' || token[0] == '+') ++at;
-    uint64_t digits = 0;
-    int count = 0;
-    int fraction = -1;  // digits after the point, once there is one
-    for (; at < token.size(); ++at) {
-        const char c = token[at];
-        if (c >= '0' && c <= '9') {
-            if (++count > 15) return false;
-            digits = digits * 10 + static_cast<uint64_t>(c - '0');
-            if (fraction >= 0) ++fraction;
-        } else if (c == '.' && fraction < 0) {
-            fraction = 0;
-        } else {
-            return false;
-        }
+    if (token[0] == '-' || token[0] == '+') {
+        if (token[0] == '-') out += '-';
+        ++at;
     }
-    if (count == 0) return false;
-    value = static_cast<double>(digits);
-    if (fraction > 0) value /= kPowers[fraction];
-    if (negative) value = -value;
-    return true;
+    const size_t whole = at;
+    while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
+    std::string_view integer = token.substr(whole, at - whole);
+    std::string_view fraction;
+    if (at < token.size() && token[at] == '.') {
+        const size_t from = ++at;
+        while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
+        fraction = token.substr(from, at - from);
+    }
+    if (integer.empty() && fraction.empty()) return false;
+    const size_t significant = integer.find_first_not_of('0');
+    integer = significant == std::string_view::npos ? std::string_view("0") : integer.substr(significant);
+    out.append(integer);
+    if (!fraction.empty()) {
+        out += '.';
+        out.append(fraction);
+    }
+    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
+        out.append(token.substr(at));  // JsonNumber reads the exponent, or stops short of it
+        return true;
+    }
+    return at == token.size();
 }
 
 // The keys and children of the node being read at one depth, gathered here and moved into
@@ -324,7 +327,11 @@ namespace BlockDoc {
 
 bool ConvertWhole(std::string_view token, double& value, std::string& scratch) {
     if (token.empty() || !MayBeNumber(token)) return false;
-    if (ConvertPlainDecimal(token, value)) return true;
+    // Decimals are converted by integer arithmetic, to the double strtod gives in the "C"
+    // locale: whatever locale the game set, and without the x87 unit's double rounding.
+    if (AsJsonNumber(token, scratch)) {
+        return JsonNumber::Convert(scratch.data(), scratch.size(), value) == scratch.size();
+    }
     scratch.assign(token);
     char* stop = nullptr;
     value = std::strtod(scratch.c_str(), &stop);

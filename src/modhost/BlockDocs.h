@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/BlockStore.h"
+#include "modhost/BlockStore.h"
 
 struct ModHandle;
 

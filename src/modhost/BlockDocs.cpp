@@ -1,12 +1,12 @@
 // The stores of block documents by handle. A handle's address may be reused by a later mod,
 // which is why its store goes when the mod unloads, not when the handle is freed.
-#include "core/BlockDocs.h"
+#include "modhost/BlockDocs.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "core/BlockDoc.h"
+#include "modhost/BlockDoc.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Nodes of block documents: appending, finding by name, and freeing without recursion.
-#include "core/BlockNode.h"
+#include "modhost/BlockNode.h"
 
 BlockNode::~BlockNode() {
     BlockTree::Empty(*this, [](BlockNode&) {});

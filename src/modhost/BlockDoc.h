@@ -34,9 +34,10 @@ struct Outcome {
 };
 Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget);
 
-// True when strtod (in the C locale) converts the whole token, with its value; scratch holds
-// the token's copy that strtod needs. Plain decimals are converted without strtod, to the
-// same double.
+// True when strtod in the "C" locale converts the whole token, with its value; scratch is
+// working space. Decimal forms are converted without strtod, to the same double, so that
+// neither the game's locale nor the x87 unit changes them; other forms (hexadecimal, inf,
+// nan) are the C library's.
 bool ConvertWhole(std::string_view token, double& value, std::string& scratch);
 
 }  // namespace BlockDoc
