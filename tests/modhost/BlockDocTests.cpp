@@ -72,6 +72,15 @@ TEST(BlockDocParse, TypesEachKeyByItsTokens) {
         {"$q \"\"", "q=s:''"},
         {"$q \"a  b\" c", "q=s:'a  b c'"},
         {"$x 4x", "x=s:'4x'"},
+        // Every decimal form strtod takes whole, and no other.
+        {"$x +.5", "x=f:0.5"},
+        {"$x 5.", "x=f:5"},
+        {"$x -0.10 1.e2", "x=f:-0.1,100"},
+        {"$x 007", "x=i:7"},
+        {"$x 1e", "x=s:'1e'"},
+        {"$x 1.2.3", "x=s:'1.2.3'"},
+        {"$x .", "x=s:'.'"},
+        {"$x 0x1p3", "x=i:0"},
         {"$x 1 two", "x=s:'1 two'"},
         {"$x 1 \"2\"", "x=s:'1 2'"},
         // strtol of a token strtod takes whole but that has no '.', 'e' or 'E'.
