@@ -17,6 +17,7 @@
 #include "modhost/JsonReader.h"
 
 #include "BenchRandom.h"
+#include "JsonParseLoop.h"
 
 namespace {
 
@@ -104,16 +105,7 @@ std::string TextList() {
 }
 
 void Parse(benchmark::State& state, const std::string& document) {
-    for (auto _ : state) {
-        JsonValue value;
-        std::string error;
-        if (!JsonReader::ParseDocument(document, value, error)) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+    ParseJsonDocument(state, document);
 }
 
 // The peer: a RapidJSON document built from the text (copied strings, its pool allocator),

@@ -12,6 +12,10 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/HostModule.cpp
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
+  src/modhost/BlockDoc.cpp
+  src/modhost/BlockDocs.cpp
+  src/modhost/BlockNode.cpp
+  src/modhost/BlockStore.cpp
   src/modhost/Crc32.cpp
   src/modhost/Inflate.cpp
   src/modhost/InflateFast.cpp

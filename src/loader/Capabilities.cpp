@@ -10,6 +10,7 @@
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/SkipList.h"
+#include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
 
 namespace Capabilities {
@@ -32,7 +33,7 @@ constexpr Row kTable[kCount] = {
     {"level_editor", nullptr, false}, {"demo", nullptr, false},
     {"sprite_font", nullptr, false},  {"stage", nullptr, false},
     {"ulk", nullptr, false},          {"shader", nullptr, false},
-    {"mod_screen", nullptr, false},   {"block_expression", nullptr, true},
+    {"mod_screen", nullptr, false},   {"block_expression", &BlockDocumentTable::Provide, true},
 };
 
 }  // namespace
@@ -45,6 +46,10 @@ void InstallAll() {
         // one whose record cannot be kept is unknown, so mods requiring it are refused.
         Guard::Run("a capability's install (it counts as unavailable)", [&] {
             bool ok = row.alwaysAvailable;
+            if (ok && row.install != nullptr) {
+                // Such a row's install only hands its table over; skip.txt has no say in it.
+                Guard::Run("a capability's table", [&] { row.install(); });
+            }
             if (!ok) {
                 ok = Guard::Run("a capability's install (it counts as unavailable)", false, [&] {
                     return !SkipList::Contains(row.name) && row.install != nullptr &&

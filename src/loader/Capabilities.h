@@ -11,7 +11,8 @@ struct Row {
     // Locates and verifies the capability's game routines, places its hooks and fills its
     // table. Null: this build has no install for it, so it is never available.
     bool (*install)();
-    // Recorded available without a skip.txt lookup or an install.
+    // Recorded available without a skip.txt lookup; its install, when it has one, runs
+    // regardless and only hands over the table.
     bool alwaysAvailable;
 };
 

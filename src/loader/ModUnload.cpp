@@ -8,6 +8,7 @@
 #include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
 
@@ -24,6 +25,9 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Every block document and binding of the mod freed.
+    {"the block documents of a mod being unloaded",
+     [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
     // Its object kinds, whichever capability registered them; their placements are no
     // longer built.
     {"the object kinds of a mod being unloaded",

@@ -1,0 +1,40 @@
+// Reading a mod's text page by page: each page is checked before it is searched for the
+// text's zero, so a text that ends one byte before uncommitted memory is read whole and one
+// that runs into it is refused.
+#include "core/ModText.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/Api.h"
+
+namespace {
+
+// The granularity at which memory is committed on every system the loader runs on.
+constexpr uintptr_t kPage = 4096;
+
+}  // namespace
+
+namespace ModText {
+
+Status Read(const char* text, size_t limit, std::string_view& out) {
+    out = {};
+    if (text == nullptr) return Status::Null;
+    const size_t budget = limit == SIZE_MAX ? limit : limit + 1;
+    size_t searched = 0;
+    while (searched < budget) {
+        const char* from = text + searched;
+        const uintptr_t address = reinterpret_cast<uintptr_t>(from);
+        size_t span = static_cast<size_t>(kPage - address % kPage);
+        if (span > budget - searched) span = budget - searched;
+        if (!Api::IsCommitted(from, span)) return Status::Unreadable;
+        if (const void* zero = std::memchr(from, 0, span)) {
+            out = std::string_view(text, static_cast<size_t>(static_cast<const char*>(zero) - text));
+            return Status::Read;
+        }
+        searched += span;
+    }
+    return Status::TooLong;
+}
+
+}  // namespace ModText
