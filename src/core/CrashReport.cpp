@@ -32,9 +32,10 @@ constexpr CrashKind kKinds[] = {
 constexpr char kOutsideModules[] = "outside every loaded module";
 constexpr uint32_t kScanWords = 256;
 constexpr int kMaxReturnLines = 16;
-// How long a second faulting thread waits for the first one's report, in brief sleeps. A
+// How long a second faulting thread waits for the first one's report, in milliseconds. A
 // thread that faulted while holding the log's lock would otherwise stall a report forever.
-constexpr int kMaxWaits = 10000;
+// Counted by the clock, since a brief sleep lasts some 15 ms on Windows.
+constexpr uint32_t kMaxWait = 10000;
 
 Platform::FaultHandlerHandle handlerHandle = nullptr;
 std::atomic<int> reportCount{0};
@@ -46,7 +47,8 @@ std::atomic<uint32_t> reporter{0};
 class ReportTurn {
 public:
     explicit ReportTurn(uint32_t self) {
-        for (int waits = 0;; ++waits) {
+        const uint32_t start = Platform::Milliseconds();
+        for (;;) {
             uint32_t expected = 0;
             if (reporter.compare_exchange_strong(expected, self)) {
                 owned_ = true;
@@ -56,7 +58,7 @@ public:
                 reentered_ = true;
                 return;
             }
-            if (waits == kMaxWaits) return;  // write anyway rather than never
+            if (Platform::Milliseconds() - start >= kMaxWait) return;  // write anyway
             Platform::SleepBriefly();
         }
     }

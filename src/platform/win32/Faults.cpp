@@ -188,4 +188,8 @@ void SleepBriefly() {
     Sleep(1);
 }
 
+uint32_t Milliseconds() {
+    return GetTickCount();
+}
+
 }  // namespace Platform
