@@ -119,6 +119,8 @@ void DeviceCreated(void* device) {
     }
     state.device = device;
     state.lost = false;
+    // A draw the older device was to skip is not the new one's.
+    state.skipNextDraw = false;
     ++state.incarnation;
     Log::Write(LogLevel::Info, "d3d8: device %p created, incarnation %u", device,
                state.incarnation);

@@ -390,6 +390,26 @@ TEST_F(D3d8Hooks, ATextureOfAnOlderDeviceIsDroppedWithTheDrawThatFollows) {
         << "the device reference the test took was given back; stage 1 holds one";
 }
 
+// A draw skipped for a dropped texture belongs to the device the texture was dropped on: a
+// device created before that draw draws its own first one.
+TEST_F(D3d8Hooks, ASkipPendingOnOneDeviceIsNotTheNextDevicesDraw) {
+    void* direct3d = Direct3D::Create();
+    ASSERT_EQ(Vestrel_HookD3d8(direct3d), direct3d);
+    Standin::GameRenderer older(direct3d);
+    Standin::GameRenderer current(direct3d);
+    Standin::GameRenderer next(direct3d);
+    ASSERT_EQ(older.CreateDevice(), D3d8Slot::kOk);
+    void* oldTexture = CreateTexture(older.Device());
+    ASSERT_EQ(current.CreateDevice(), D3d8Slot::kOk);
+    EXPECT_EQ(SetTexture(current.Device(), 0, oldTexture), D3d8Slot::kOk);
+    EXPECT_EQ(Direct3D::Device(current.Device())->textures[0], nullptr);
+
+    ASSERT_EQ(next.CreateDevice(), D3d8Slot::kOk);
+    EXPECT_EQ(D3d8::Device(), next.Device());
+    EXPECT_EQ(Draw(next.Device()), D3d8Slot::kOk);
+    EXPECT_EQ(Draws(next.Device()), 1u);
+}
+
 // The first device of the process has nothing older than it: its textures are never tested.
 TEST_F(D3d8Hooks, TheFirstDevicesTexturesAreNeverTested) {
     if (D3d8::Incarnation() != 0) GTEST_SKIP() << "a device was created before in this process";
