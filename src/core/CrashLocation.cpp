@@ -57,8 +57,6 @@ void FindSymbolText(void* context) {
     }
 }
 
-bool AnyCrash(uint32_t code) { return CrashReport::IsCrashCode(code); }
-
 void StartSymbols(void* up) { *static_cast<bool*>(up) = Platform::StartSymbols(); }
 
 }  // namespace
@@ -81,12 +79,12 @@ bool DescribeAddress(uint32_t address, char (&text)[kLocationSize]) {
     if (!symbolsTried) {
         symbolsTried = true;
         bool up = false;
-        symbolsUp = Platform::CallGuarded(&StartSymbols, &up, &AnyCrash) && up;
+        symbolsUp = Platform::CallGuarded(&StartSymbols, &up, &IsCrashCode) && up;
     }
     char symbolText[kSymbolTextSize] = {};
     if (symbolsUp) {
         Lookup lookup{address, symbolText};
-        if (!Platform::CallGuarded(&FindSymbolText, &lookup, &AnyCrash)) symbolText[0] = '\0';
+        if (!Platform::CallGuarded(&FindSymbolText, &lookup, &IsCrashCode)) symbolText[0] = '\0';
     }
     Describe(address, symbolText, text, name, base);
     return true;

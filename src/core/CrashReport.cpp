@@ -1,7 +1,7 @@
 // The vectored handler's report. It runs on the faulting thread, whatever that thread was
 // doing: it allocates nothing, takes the log's lock only line by line, and writes one report
 // at a time. A fault inside the report itself reaches the handler again on the same thread
-// and is passed on untouched, to the guard around the symbol lookup or to the process's end.
+// and is passed on untouched, to the guard around the symbol lookup or around the report.
 #include "core/CrashReport.h"
 
 #include <atomic>
@@ -109,7 +109,8 @@ void WriteReturnAddresses(uint32_t esp) {
     }
 }
 
-void WriteReport(const Platform::FaultRecord& fault) {
+void WriteReport(void* context) {
+    const Platform::FaultRecord& fault = *static_cast<const Platform::FaultRecord*>(context);
     char location[kLocationSize];
     if (!CrashReport::DescribeAddress(fault.address, location)) {
         std::memcpy(location, kOutsideModules, sizeof kOutsideModules);
@@ -126,7 +127,6 @@ void WriteReport(const Platform::FaultRecord& fault) {
     Log::Write(LogLevel::Error, "  esi=%08X edi=%08X esp=%08X ebp=%08X", fault.esi, fault.edi,
                fault.esp, fault.ebp);
     WriteReturnAddresses(fault.esp);
-    Log::Separator();
 }
 
 // A stack overflow leaves the thread a page or so of stack: the short report is built in
@@ -179,9 +179,13 @@ void CrashHandler(const Platform::FaultRecord* fault) {
     if (turn.Reentered() || !TakeReport()) return;
     if (fault->code == kStackOverflow) {
         WriteShortReport(*fault);
-    } else {
-        WriteReport(*fault);
+        return;
     }
+    // A fault inside the report ends the report, not the turn: jumping past this frame
+    // would leave the turn taken for good.
+    Platform::FaultRecord record = *fault;
+    Platform::CallGuarded(&WriteReport, &record, &IsCrashCode);
+    Log::Separator();
 }
 
 void Install() {

@@ -222,6 +222,32 @@ TEST_F(CrashGuardTest, ThePlaceCarriesWhatTheSymbolEngineGives) {
     }
 }
 
+// A fault anywhere inside a report (here in writing its register line) ends that report with
+// its closing separator and leaves the next crash its own report.
+TEST_F(CrashGuardTest, AFaultInsideTheReportEndsOnlyThatReport) {
+    const ChildEnd end = RunInChild([&] {
+        if (!StartReporting()) return 2;
+        PosixControl::OnDebugOutput([](const char* text) {
+            static bool faulted = false;
+            if (faulted || std::string(text).find("  eax=") == std::string::npos) return;
+            faulted = true;
+            Standin_ReadFault();
+        });
+        if (CrashReport::GuardedCall(&Write, nullptr)) return 3;
+        if (CrashReport::GuardedCall(&Read, nullptr)) return 4;
+        return 0;
+    });
+    ASSERT_EQ(end.exitCode, 0);
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports[0].size(), 3u);
+    EXPECT_EQ(reports[0][1], "[ERROR]   it tried to write 0x00000020");
+    EXPECT_EQ(reports[0][2].rfind("[ERROR]   eax=", 0), 0u);
+    ASSERT_GE(reports[1].size(), 5u);
+    EXPECT_EQ(reports[1][1], "[ERROR]   it tried to read 0x00000010");
+    EXPECT_NE(reports[1][0].find(" in Standin_ReadFault+0x"), std::string::npos);
+}
+
 TEST_F(CrashGuardTest, TwoThreadsFaultingAtOnceWriteWholeReportsOneAfterTheOther) {
     const ChildEnd end = RunInChild([&] {
         if (!StartReporting()) return 2;
