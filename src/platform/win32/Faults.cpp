@@ -39,7 +39,11 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* pointers) {
     record.edi = context.Edi;
     record.esp = context.Esp;
     record.ebp = context.Ebp;
+    // A handler that never changes an exception's outcome leaves the thread's last error too,
+    // for whoever catches it after.
+    const DWORD lastError = GetLastError();
     routine(&record);
+    SetLastError(lastError);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
