@@ -1,6 +1,7 @@
 // Where a code address lies, as the crash report names it: module and offset, and the
-// symbol and source line when the symbol engine knows them. The lookup runs under a fault
-// guard of its own: a broken symbol file that makes it fault costs the symbol text only.
+// symbol and source line when the symbol engine knows them. The engine's start and each
+// lookup run under a fault guard of their own: a broken symbol file that makes them fault
+// costs the symbol text only.
 #include <cstring>
 
 #include "core/CrashReport.h"
@@ -56,7 +57,7 @@ void FindSymbolText(void* context) {
     }
 }
 
-bool AnyCrash(uint32_t code) { return CrashReport::IsCrashCode(code); }
+void StartSymbols(void* up) { *static_cast<bool*>(up) = Platform::StartSymbols(); }
 
 }  // namespace
 
@@ -74,14 +75,16 @@ bool DescribeAddress(uint32_t address, char (&text)[kLocationSize]) {
     char name[kModuleNameSize];
     uintptr_t base = 0;
     if (!ModuleOf(address, name, base)) return false;
+    // Started under the guard as well: a module the engine cannot read costs the symbols.
     if (!symbolsTried) {
         symbolsTried = true;
-        symbolsUp = Platform::StartSymbols();
+        bool up = false;
+        symbolsUp = Platform::CallGuarded(&StartSymbols, &up, &IsCrashCode) && up;
     }
     char symbolText[kSymbolTextSize] = {};
     if (symbolsUp) {
         Lookup lookup{address, symbolText};
-        if (!Platform::CallGuarded(&FindSymbolText, &lookup, &AnyCrash)) symbolText[0] = '\0';
+        if (!Platform::CallGuarded(&FindSymbolText, &lookup, &IsCrashCode)) symbolText[0] = '\0';
     }
     Describe(address, symbolText, text, name, base);
     return true;

@@ -1,7 +1,7 @@
 // The vectored handler's report. It runs on the faulting thread, whatever that thread was
 // doing: it allocates nothing, takes the log's lock only line by line, and writes one report
 // at a time. A fault inside the report itself reaches the handler again on the same thread
-// and is passed on untouched, to the guard around the symbol lookup or to the process's end.
+// and is passed on untouched, to the guard around the symbol lookup or around the report.
 #include "core/CrashReport.h"
 
 #include <atomic>
@@ -32,9 +32,10 @@ constexpr CrashKind kKinds[] = {
 constexpr char kOutsideModules[] = "outside every loaded module";
 constexpr uint32_t kScanWords = 256;
 constexpr int kMaxReturnLines = 16;
-// How long a second faulting thread waits for the first one's report, in brief sleeps. A
+// How long a second faulting thread waits for the first one's report, in milliseconds. A
 // thread that faulted while holding the log's lock would otherwise stall a report forever.
-constexpr int kMaxWaits = 10000;
+// Counted by the clock, since a brief sleep lasts some 15 ms on Windows.
+constexpr uint32_t kMaxWait = 10000;
 
 Platform::FaultHandlerHandle handlerHandle = nullptr;
 std::atomic<int> reportCount{0};
@@ -46,7 +47,8 @@ std::atomic<uint32_t> reporter{0};
 class ReportTurn {
 public:
     explicit ReportTurn(uint32_t self) {
-        for (int waits = 0;; ++waits) {
+        const uint32_t start = Platform::Milliseconds();
+        for (;;) {
             uint32_t expected = 0;
             if (reporter.compare_exchange_strong(expected, self)) {
                 owned_ = true;
@@ -56,7 +58,7 @@ public:
                 reentered_ = true;
                 return;
             }
-            if (waits == kMaxWaits) return;  // write anyway rather than never
+            if (Platform::Milliseconds() - start >= kMaxWait) return;  // write anyway
             Platform::SleepBriefly();
         }
     }
@@ -107,7 +109,8 @@ void WriteReturnAddresses(uint32_t esp) {
     }
 }
 
-void WriteReport(const Platform::FaultRecord& fault) {
+void WriteReport(void* context) {
+    const Platform::FaultRecord& fault = *static_cast<const Platform::FaultRecord*>(context);
     char location[kLocationSize];
     if (!CrashReport::DescribeAddress(fault.address, location)) {
         std::memcpy(location, kOutsideModules, sizeof kOutsideModules);
@@ -124,7 +127,6 @@ void WriteReport(const Platform::FaultRecord& fault) {
     Log::Write(LogLevel::Error, "  esi=%08X edi=%08X esp=%08X ebp=%08X", fault.esi, fault.edi,
                fault.esp, fault.ebp);
     WriteReturnAddresses(fault.esp);
-    Log::Separator();
 }
 
 // A stack overflow leaves the thread a page or so of stack: the short report is built in
@@ -177,9 +179,13 @@ void CrashHandler(const Platform::FaultRecord* fault) {
     if (turn.Reentered() || !TakeReport()) return;
     if (fault->code == kStackOverflow) {
         WriteShortReport(*fault);
-    } else {
-        WriteReport(*fault);
+        return;
     }
+    // A fault inside the report ends the report, not the turn: jumping past this frame
+    // would leave the turn taken for good.
+    Platform::FaultRecord record = *fault;
+    Platform::CallGuarded(&WriteReport, &record, &IsCrashCode);
+    Log::Separator();
 }
 
 void Install() {

@@ -119,6 +119,8 @@ void DeviceCreated(void* device) {
     }
     state.device = device;
     state.lost = false;
+    // A draw the older device was to skip is not the new one's.
+    state.skipNextDraw = false;
     ++state.incarnation;
     Log::Write(LogLevel::Info, "d3d8: device %p created, incarnation %u", device,
                state.incarnation);
@@ -237,9 +239,12 @@ namespace D3d8 {
 void* Hook(void* direct3d8) {
     if (direct3d8 == nullptr || direct3d8 == state.direct3d) return direct3d8;
     void** table = Direct3DTableOf(direct3d8);
-    // Another table hooked before gets its routines back first; one that cannot be put back
-    // keeps this one from being hooked, since the saved routines are that table's.
-    if (table != nullptr && table != direct3dTable.Patched()) direct3dTable.Restore();
+    // Another table hooked before gets its routines back first, and the object it belongs to
+    // is hooked no longer; one that cannot be put back keeps this one from being hooked,
+    // since the saved routines are that table's.
+    if (table != nullptr && table != direct3dTable.Patched() && direct3dTable.Restore()) {
+        state.direct3d = nullptr;
+    }
     if (table == nullptr || !direct3dTable.Place(table)) {
         Log::Write(LogLevel::Warn, "d3d8: Direct3D8 was not hooked, device events are lost");
         return direct3d8;

@@ -268,8 +268,11 @@ bool CallGuarded(GuardedRoutine routine, void* context, FaultFilter accept);
 
 // GetCurrentThreadId.
 uint32_t CurrentThreadId();
-// Sleep(1): lets other threads run for about a millisecond.
+// Sleep(1): lets other threads run for a millisecond or, at Windows' usual timer
+// resolution, some 15.
 void SleepBriefly();
+// GetTickCount: milliseconds since some fixed moment, wrapping around at 2^32.
+uint32_t Milliseconds();
 
 // One VirtualQuery: the end of the committed region holding address, no further than
 // address + wanted; 0 when address is not in committed memory.

@@ -177,6 +177,77 @@ TEST_F(CrashGuardTest, AFaultInsideTheSymbolLookupCostsTheSymbolsOnly) {
     EXPECT_EQ(reports[1].at(0).rfind(heading + " in Standin_ReadFault+0x", 0), 0u);
 }
 
+// What the symbol engine gives decides the symbol text: a source line, a name cut to fit, or
+// nothing at all when it cannot start or faults as it starts.
+TEST_F(CrashGuardTest, ThePlaceCarriesWhatTheSymbolEngineGives) {
+    const uint32_t at = CrashTest::AddressOf(reinterpret_cast<void*>(&Standin_ReadFault),
+                                             Standin_ReadFaultOffset);
+    const std::string heading = "[ERROR] A access violation at 0x" + CrashTest::Hex8(at) + "  " +
+                                CrashTest::ModulePlace(at);
+    struct Case {
+        const char* what;
+        void (*prepare)();
+        std::string symbol;  // the heading's text after the module and offset
+        bool symbols;        // whether callers are named too
+    };
+    const Case cases[] = {
+        {"a source line",
+         [] { PosixControl::OverrideSymbol("", "C:\\build\\standin\\CrashRoutines.cpp", 42); },
+         " in Standin_ReadFault (CrashRoutines.cpp:42)", true},
+        {"a name of 2000 characters",
+         [] { PosixControl::OverrideSymbol(std::string(2000, 'n'), "", 0); },
+         " in " + std::string(507, 'n'), true},
+        {"no engine", [] { PosixControl::FailSymbolEngine(true); }, "", false},
+        {"an engine that faults as it starts", [] { PosixControl::FaultInSymbolStart(true); },
+         "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildEnd end = RunInChild([&] {
+            c.prepare();
+            if (!StartReporting()) return 2;
+            if (CrashReport::GuardedCall(&Read, nullptr)) return 3;
+            return 0;
+        });
+        ASSERT_EQ(end.exitCode, 0);
+        const auto reports = Reports();
+        // The engine's own fault is no report of its own.
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].at(0), heading + c.symbol);
+        bool callerNamed = false;
+        for (size_t i = 4; i < reports[0].size(); ++i) {
+            callerNamed = callerNamed || reports[0][i].find(" in ") != std::string::npos;
+        }
+        EXPECT_EQ(callerNamed, c.symbols);
+    }
+}
+
+// A fault anywhere inside a report (here in writing its register line) ends that report with
+// its closing separator and leaves the next crash its own report.
+TEST_F(CrashGuardTest, AFaultInsideTheReportEndsOnlyThatReport) {
+    const ChildEnd end = RunInChild([&] {
+        if (!StartReporting()) return 2;
+        PosixControl::OnDebugOutput([](const char* text) {
+            static bool faulted = false;
+            if (faulted || std::string(text).find("  eax=") == std::string::npos) return;
+            faulted = true;
+            Standin_ReadFault();
+        });
+        if (CrashReport::GuardedCall(&Write, nullptr)) return 3;
+        if (CrashReport::GuardedCall(&Read, nullptr)) return 4;
+        return 0;
+    });
+    ASSERT_EQ(end.exitCode, 0);
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    ASSERT_EQ(reports[0].size(), 3u);
+    EXPECT_EQ(reports[0][1], "[ERROR]   it tried to write 0x00000020");
+    EXPECT_EQ(reports[0][2].rfind("[ERROR]   eax=", 0), 0u);
+    ASSERT_GE(reports[1].size(), 5u);
+    EXPECT_EQ(reports[1][1], "[ERROR]   it tried to read 0x00000010");
+    EXPECT_NE(reports[1][0].find(" in Standin_ReadFault+0x"), std::string::npos);
+}
+
 TEST_F(CrashGuardTest, TwoThreadsFaultingAtOnceWriteWholeReportsOneAfterTheOther) {
     const ChildEnd end = RunInChild([&] {
         if (!StartReporting()) return 2;

@@ -3,6 +3,7 @@
 // a child process; the report count belongs to the process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <regex>
 #include <string>
@@ -100,6 +101,30 @@ TEST_F(CrashReportTest, AFaultInAStandinRoutineIsReportedWithItsPlaceAccessRegis
             EXPECT_TRUE(CrashTest::Names(report, caller)) << caller;
         }
     }
+}
+
+// The handler is registered before the game is checked: a game the loader does not know is
+// left untouched, but a crash in it is still reported.
+TEST_F(CrashReportTest, ACrashInAGameTheLoaderDoesNotKnowIsStillReported) {
+    Standin::GameFolder folder(VESTREL_LIBRARY_PATH);
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    const ChildEnd end = RunInChild([&] {
+        Standin::Starter starter(folder.Library());
+        // No game image mapped: the game check fails and boot answers false.
+        if (!starter.Load() || starter.Boot()) return 2;
+        Standin_Crash(static_cast<int>(CrashKind::Write));
+        return 3;
+    });
+    EXPECT_EQ(end.signal, SIGSEGV) << end.exitCode;
+    const std::vector<std::string> lines =
+        LogLines::FromFile(Standin::GameFolder::ReadFile(folder.Log()).value_or(""));
+    const auto reports = CrashTest::Reports(lines);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].at(1), "[ERROR]   it tried to write 0x00000020");
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[ERROR] This is not the game Vestrel was built for. No mods are loaded "
+                        "and the process is left exactly as it was."),
+              lines.end());
 }
 
 }  // namespace

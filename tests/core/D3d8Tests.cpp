@@ -211,6 +211,57 @@ TEST_F(D3d8Hooks, WhatIsNoHookableObjectIsAnsweredUnchangedAndTouchesNothing) {
     EXPECT_EQ(g_events, (Events{{OXEL_DEVICE_CREATED, game.Device()}}));
 }
 
+// Another IDirect3D8 object with a function table of its own: the first object's table gets
+// its routines back before the new one is patched, and when the new one cannot be, neither
+// object counts as hooked any longer.
+TEST_F(D3d8Hooks, AnObjectWithAnotherTableTakesTheHooksOverAndNeverLeavesAStaleRecord) {
+    auto* page = static_cast<void**>(
+        mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(page, MAP_FAILED);
+    void** ownTable = page + 1;
+    for (uint32_t slot = 0; slot < D3d8Slot::Direct3D8::kSlotCount; ++slot) {
+        ownTable[slot] = Direct3D::Table(Interface::Direct3D8)[slot];
+    }
+    page[0] = ownTable;  // the second object: its first word points to its table
+    void* second = page;
+    void* const standinRelease = ownTable[D3d8Slot::Direct3D8::Release];
+    void* const standinCreate = ownTable[D3d8Slot::Direct3D8::CreateDevice];
+    void* first = Direct3D::Create();
+    ASSERT_EQ(Vestrel_HookD3d8(first), first);
+
+    PosixControl::Reset();
+    EXPECT_EQ(Vestrel_HookD3d8(second), second);
+    EXPECT_EQ(LogLines::FromDebugger(),
+              Strings({"[INFO ] d3d8: Direct3D8 " + Pointer(second) + " hooked"}));
+    EXPECT_EQ(Direct3D::ReplacedSlots(), std::vector<std::string>{}) << "the first table is back";
+    EXPECT_NE(ownTable[D3d8Slot::Direct3D8::Release], standinRelease);
+    EXPECT_NE(ownTable[D3d8Slot::Direct3D8::CreateDevice], standinCreate);
+
+    // Back to the first object, then the second again with a slot that cannot be written.
+    ASSERT_EQ(Vestrel_HookD3d8(first), first);
+    EXPECT_EQ(ownTable[D3d8Slot::Direct3D8::Release], standinRelease);
+    EXPECT_EQ(ownTable[D3d8Slot::Direct3D8::CreateDevice], standinCreate);
+    PosixControl::Reset();
+    PosixControl::RefuseProtectionChangeAt(&ownTable[D3d8Slot::Direct3D8::CreateDevice]);
+    EXPECT_EQ(Vestrel_HookD3d8(second), second);
+    EXPECT_EQ(LogLines::FromDebugger(),
+              Strings({"[WARN ] d3d8: Direct3D8 was not hooked, device events are lost"}));
+    EXPECT_EQ(Direct3D::ReplacedSlots(), std::vector<std::string>{});
+    EXPECT_EQ(ownTable[D3d8Slot::Direct3D8::Release], standinRelease);
+
+    // The first object's table was put back, so the first object is not hooked now: handed
+    // over again, it is hooked again.
+    PosixControl::Reset();
+    EXPECT_EQ(Vestrel_HookD3d8(first), first);
+    EXPECT_EQ(LogLines::FromDebugger(),
+              Strings({"[INFO ] d3d8: Direct3D8 " + Pointer(first) + " hooked"}));
+    EXPECT_EQ(Direct3D::ReplacedSlots(), kDirect3DSlots);
+    Standin::GameRenderer game(first);
+    ASSERT_EQ(game.CreateDevice(), D3d8Slot::kOk);
+    EXPECT_EQ(g_events, (Events{{OXEL_DEVICE_CREATED, game.Device()}}));
+    munmap(page, 4096);
+}
+
 TEST_F(D3d8Hooks, ADeviceReleasedTwiceIsReleasedOnce) {
     Standin::GameRenderer game = HookedRenderer();
     ASSERT_EQ(game.CreateDevice(), D3d8Slot::kOk);
@@ -337,6 +388,26 @@ TEST_F(D3d8Hooks, ATextureOfAnOlderDeviceIsDroppedWithTheDrawThatFollows) {
         << "two older textures in one incarnation warn once";
     EXPECT_EQ(Direct3D::Texture(oldTexture)->references, 2u)
         << "the device reference the test took was given back; stage 1 holds one";
+}
+
+// A draw skipped for a dropped texture belongs to the device the texture was dropped on: a
+// device created before that draw draws its own first one.
+TEST_F(D3d8Hooks, ASkipPendingOnOneDeviceIsNotTheNextDevicesDraw) {
+    void* direct3d = Direct3D::Create();
+    ASSERT_EQ(Vestrel_HookD3d8(direct3d), direct3d);
+    Standin::GameRenderer older(direct3d);
+    Standin::GameRenderer current(direct3d);
+    Standin::GameRenderer next(direct3d);
+    ASSERT_EQ(older.CreateDevice(), D3d8Slot::kOk);
+    void* oldTexture = CreateTexture(older.Device());
+    ASSERT_EQ(current.CreateDevice(), D3d8Slot::kOk);
+    EXPECT_EQ(SetTexture(current.Device(), 0, oldTexture), D3d8Slot::kOk);
+    EXPECT_EQ(Direct3D::Device(current.Device())->textures[0], nullptr);
+
+    ASSERT_EQ(next.CreateDevice(), D3d8Slot::kOk);
+    EXPECT_EQ(D3d8::Device(), next.Device());
+    EXPECT_EQ(Draw(next.Device()), D3d8Slot::kOk);
+    EXPECT_EQ(Draws(next.Device()), 1u);
 }
 
 // The first device of the process has nothing older than it: its textures are never tested.

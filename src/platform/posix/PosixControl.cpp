@@ -40,6 +40,8 @@ void Reset() {
     RefuseProtectionChangeAt(nullptr);
     FailSymbolEngine(false);
     FaultInSymbolLookup(false);
+    FaultInSymbolStart(false);
+    OverrideSymbol("", "", 0);
 }
 
 void RefuseFolder(const std::string& path) {

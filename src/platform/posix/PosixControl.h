@@ -98,5 +98,11 @@ void FailSymbolEngine(bool fail);
 void FaultInSymbolLookup(bool fault);
 // Whether the symbol engine was started and not stopped since.
 bool SymbolEngineRunning();
+// StartSymbols faults (it reads address 0x10), as SymInitialize can on a broken module.
+void FaultInSymbolStart(bool fault);
+// Each lookup that finds a symbol answers it with this name instead of its own (empty: its
+// own) and with this source file and line, as a symbol file with line records does (empty
+// file: no line, as the dynamic loader gives none).
+void OverrideSymbol(const std::string& name, const std::string& file, uint32_t line);
 
 }  // namespace PosixControl

@@ -252,4 +252,11 @@ void SleepBriefly() {
     nanosleep(&pause, nullptr);
 }
 
+uint32_t Milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
 }  // namespace Platform

@@ -1,13 +1,15 @@
 // Modules, symbols and code memory for the crash report in the test build. The stand-in
 // game's image is a module as the game's executable is on Windows; every other module is
 // what the dynamic loader knows. Symbols are the dynamic loader's too (dladdr): names only,
-// no source lines. Tests may make the symbol engine fail to start, or a lookup fault as a
-// broken symbol file would make the debug-help library fault.
+// no source lines. Tests may make the symbol engine fail or fault as it starts, make a lookup
+// fault as a broken symbol file would make the debug-help library fault, or have a lookup
+// answer a name and a source line of their choosing.
 #include <dlfcn.h>
 #include <link.h>
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
@@ -18,6 +20,16 @@ namespace {
 std::atomic<bool> failSymbols{false};
 std::atomic<bool> faultInLookup{false};
 std::atomic<bool> symbolsRunning{false};
+std::atomic<bool> faultInStart{false};
+// Set by a test before the fault it reports, read inside the report.
+std::string nameOverride;
+std::string fileOverride;
+uint32_t lineOverride = 0;
+
+void Fault(uint32_t& into) {
+    volatile const uint32_t* broken = reinterpret_cast<const uint32_t*>(0x10);
+    into = *broken;
+}
 
 // The PE headers' fields the questions below read.
 constexpr uint32_t kLfanewOffset = 0x3C;
@@ -157,6 +169,10 @@ uint32_t ModuleFileNameAnsi(ModuleHandle module, char* buffer, uint32_t capacity
 }
 
 bool StartSymbols() {
+    if (faultInStart.load()) {
+        uint32_t ignored = 0;
+        Fault(ignored);
+    }
     if (failSymbols.load()) return false;
     symbolsRunning = true;
     return true;
@@ -165,21 +181,20 @@ bool StartSymbols() {
 void StopSymbols() { symbolsRunning = false; }
 
 bool FindSymbol(const void* address, SymbolText& symbol) {
-    if (faultInLookup.load()) {
-        // As a corrupt symbol file would make the lookup fault.
-        volatile const uint32_t* broken = reinterpret_cast<const uint32_t*>(0x10);
-        symbol.line = *broken;
-    }
+    // As a corrupt symbol file would make the lookup fault.
+    if (faultInLookup.load()) Fault(symbol.line);
     Dl_info info{};
     if (dladdr(address, &info) == 0 || info.dli_sname == nullptr || info.dli_saddr == nullptr) {
         return false;
     }
-    std::strncpy(symbol.name, info.dli_sname, SymbolText::kNameSize - 1);
+    const char* name = nameOverride.empty() ? info.dli_sname : nameOverride.c_str();
+    std::strncpy(symbol.name, name, SymbolText::kNameSize - 1);
     symbol.name[SymbolText::kNameSize - 1] = '\0';
     symbol.displacement = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address) -
                                                 reinterpret_cast<uintptr_t>(info.dli_saddr));
-    symbol.file[0] = '\0';
-    symbol.line = 0;
+    std::strncpy(symbol.file, fileOverride.c_str(), SymbolText::kFileSize - 1);
+    symbol.file[SymbolText::kFileSize - 1] = '\0';
+    symbol.line = fileOverride.empty() ? 0 : lineOverride;
     return true;
 }
 
@@ -190,5 +205,11 @@ namespace PosixControl {
 void FailSymbolEngine(bool fail) { failSymbols = fail; }
 void FaultInSymbolLookup(bool fault) { faultInLookup = fault; }
 bool SymbolEngineRunning() { return symbolsRunning.load(); }
+void FaultInSymbolStart(bool fault) { faultInStart = fault; }
+void OverrideSymbol(const std::string& name, const std::string& file, uint32_t line) {
+    nameOverride = name;
+    fileOverride = file;
+    lineOverride = line;
+}
 
 }  // namespace PosixControl
