@@ -98,11 +98,11 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
 // bit-buffer operations short. After a word refill every bit of the buffer is input (the
 // bits above count are the next bytes'), which is what the lookups rely on, while count
 // promises only kRefilledBits; so no round consumes more than that between refills.
-// 64-bit: a length (through a subtable: 11 + 4 + 5 bits) and its distance (15 + 13) take
-// 48 bits, and looking up the next entry 11 more; up to two literals before a length
-// take 22 more, so that path refills before the distance; three literals and the next
-// lookup take 44. 32-bit: a length takes 20 bits, and after a refill the distance 8 + 13
-// plus 11 looked up, or through a subtable 8 and after another refill 7 + 13 + 11 <= 32.
+// 64-bit: a length (through a subtable: 10 + 5 + 5 bits) and its distance (15 + 13) take
+// 48 bits, and looking up the next entry 10 more; up to two literals before a length
+// take 20 more, so that path refills before the distance; three literals and the next
+// lookup take 40. 32-bit: a length takes 20 bits, and after a refill the distance 8 + 13
+// plus 10 looked up, or through a subtable 8 and after another refill 7 + 13 + 10 <= 32.
 static_assert(kWide ? 15 + 5 + 15 + 13 <= kRefilledBits && 15 + 5 + 15 + 13 + kLiteralRootBits <= 64 &&
                           2 * kLiteralRootBits + 15 + 5 <= kRefilledBits && 4 * kLiteralRootBits <= 64
                     : 15 + 5 <= kRefilledBits && 8 + 13 + kLiteralRootBits <= 32 && 7 + 13 + kLiteralRootBits <= 32,

@@ -12,9 +12,11 @@ struct Output;
 
 namespace InflateFast {
 
-// Root table sizes. A literal/length root of 11 bits sends fewer literals of large streams
-// through a subtable than one of 10, for a little more to build on each small entry.
-constexpr uint32_t kLiteralRootBits = 11;
+// Root table sizes. A literal/length root of 10 bits holds most codes and is half as much
+// to build as one of 11: on entries of a few hundred bytes, building dominates (an 11-bit
+// root gained large streams about 1% and cost entries of 100-400 bytes 1.5%, 12% under
+// qemu).
+constexpr uint32_t kLiteralRootBits = 10;
 constexpr uint32_t kDistanceRootBits = 8;
 
 // How far the output grows at a time (the vector zero-fills each step): small enough to stay
