@@ -29,10 +29,6 @@ constexpr const char* kReservedType = "the stream contains a reserved block type
 constexpr const char* kDifferentAmount =
     "the stream produced a different amount of data than the directory declares";
 
-// How far the output grows at a time: small enough to stay in cache between being cleared
-// and being written.
-constexpr uint32_t kGrowthStep = 1u << 18;
-
 std::unique_ptr<Huffman::Table> MakeFixedLiteral() {
     uint8_t lengths[288];
     std::memset(lengths, 8, 144);
@@ -221,7 +217,8 @@ uint8_t* Output::Room(uint32_t needed) {
         // The capacity is reserved, so growing only zero-fills the new part. Steps that fit
         // in cache are filled while still there; a stream that fails early never touches
         // the rest of what its directory declared.
-        const uint64_t grown = std::max<uint64_t>(needed, uint64_t{bytes->size()} + kGrowthStep);
+        const uint64_t grown =
+            std::max<uint64_t>(needed, uint64_t{bytes->size()} + InflateFast::kGrowthStep);
         bytes->resize(static_cast<size_t>(std::min<uint64_t>(grown, declaredSize)));
     }
     return bytes->data();

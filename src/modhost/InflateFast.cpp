@@ -21,11 +21,12 @@ enum class Stop {
 };
 
 // One round writes at most the longest copy, whose wide stores may run 32 bytes further
-// (see Copy and CopyFar), or four literals.
+// (see Copy and CopyFar), or three literals.
 constexpr uint32_t kRoomPerRound = 258 + 32;
-// One round refills at most three times (32-bit: 3 + 3 bytes advanced, then a 4-byte
-// load; 64-bit: one 8-byte load).
-constexpr uint32_t kInputMargin = 16;
+// Between two checks of the input the far loop refills at most four times on 32-bit (its
+// opening refill, then a round's three: 3 + 3 + 3 bytes advanced, then a 4-byte load) and
+// three times on 64-bit (7 + 7 bytes advanced, then an 8-byte load).
+constexpr uint32_t kInputMargin = 24;
 
 // Copies length bytes from distance back. Overlapping copies repeat the last distance
 // bytes, as the format requires. Wide stores run up to 15 bytes past the copy; those bytes
@@ -95,12 +96,15 @@ inline void CopyFar(uint8_t* dst, uint32_t distance, uint32_t length) {
 // Far from both ends, where one check per round bounds every read and write. The next
 // literal/length entry is looked up before the copy, which keeps the chain of dependent
 // bit-buffer operations short. After a word refill every bit of the buffer is input (the
-// bits above count are the next bytes'), which is what the lookups rely on: on 64-bit a
-// round takes at most 15 + 5 + 15 + 13 = 48 bits and looks up 10 more; on 32-bit a length
-// takes 15 + 5, and after a refill the distance 8 + 13 plus 10 looked up, or through a
-// subtable 8 and after another refill 7 + 13 + 10 <= 32. Literals in runs take at most 10
-// bits each: on 64-bit four of them and the next lookup fit.
-static_assert(kWide ? 15 + 5 + 15 + 13 + kLiteralRootBits <= 64 && 5 * kLiteralRootBits <= 64
+// bits above count are the next bytes'), which is what the lookups rely on, while count
+// promises only kRefilledBits; so no round consumes more than that between refills.
+// 64-bit: a length (through a subtable: 10 + 5 + 5 bits) and its distance (15 + 13) take
+// 48 bits, and looking up the next entry 10 more; up to two literals before a length
+// take 20 more, so that path refills before the distance; three literals and the next
+// lookup take 40. 32-bit: a length takes 20 bits, and after a refill the distance 8 + 13
+// plus 10 looked up, or through a subtable 8 and after another refill 7 + 13 + 10 <= 32.
+static_assert(kWide ? 15 + 5 + 15 + 13 <= kRefilledBits && 15 + 5 + 15 + 13 + kLiteralRootBits <= 64 &&
+                          2 * kLiteralRootBits + 15 + 5 <= kRefilledBits && 4 * kLiteralRootBits <= 64
                     : 15 + 5 <= kRefilledBits && 8 + 13 + kLiteralRootBits <= 32 && 7 + 13 + kLiteralRootBits <= 32,
               "a round's bits must fit the buffer");
 [[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
@@ -139,28 +143,35 @@ static_assert(kWide ? 15 + 5 + 15 + 13 + kLiteralRootBits <= 64 && 5 * kLiteralR
     uint32_t entry = lookup();
     Stop stop = Stop::OutputLow;
     do {
+        // Prefetching never faults, so the address may lie past the output.
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(at) + kGrowthStep), 1);
         Word saved = buffer;
         drop(entry);  // a subtable pointer's root bits, too
         if (entry & kLiteral) {
             *at++ = static_cast<uint8_t>(ValueOf(entry));
             entry = lookup();
-            if (kWide && (entry & kLiteral)) {
-                drop(entry);
+            if (!kWide) {
+                refill();
+                continue;
+            }
+            // Two more entries are taken before looking at them; a literal among them
+            // is written, anything else goes on below as though it had come first.
+            saved = buffer;
+            drop(entry);
+            if (entry & kLiteral) {
                 *at++ = static_cast<uint8_t>(ValueOf(entry));
                 entry = lookup();
+                saved = buffer;
+                drop(entry);
                 if (entry & kLiteral) {
-                    drop(entry);
                     *at++ = static_cast<uint8_t>(ValueOf(entry));
                     entry = lookup();
-                    if (entry & kLiteral) {
-                        drop(entry);
-                        *at++ = static_cast<uint8_t>(ValueOf(entry));
-                        entry = lookup();
-                    }
+                    refill();
+                    continue;
                 }
             }
+            // Up to two literals and this entry's bits are gone: its distance needs a refill.
             refill();
-            continue;
         }
         if (entry & kExceptional) {
             if (entry & kSubtable) {

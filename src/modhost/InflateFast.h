@@ -13,9 +13,17 @@ struct Output;
 namespace InflateFast {
 
 // Root table sizes. A literal/length root of 10 bits holds most codes and is half as much
-// to build as one of 11: on entries of a few hundred bytes, building dominates.
+// to build as one of 11: on entries of a few hundred bytes, building dominates (an 11-bit
+// root gained large streams about 1% and cost entries of 100-400 bytes 1.5%, 12% under
+// qemu).
 constexpr uint32_t kLiteralRootBits = 10;
 constexpr uint32_t kDistanceRootBits = 8;
+
+// How far the output grows at a time (the vector zero-fills each step): small enough to stay
+// in cache between being cleared and being written. The far loop touches the output this far
+// ahead of its writes, so that clearing the next step finds its lines in cache instead of
+// waiting on memory for each, which would cost a tenth of the time of a large stream.
+constexpr uint32_t kGrowthStep = 1u << 14;
 
 // Root entries plus, for every code longer than the root, at most one second-level table
 // of at most 2^(15 - root) entries. Codes may be incomplete, so the bound is per code, not

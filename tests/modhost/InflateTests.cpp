@@ -543,45 +543,79 @@ TEST(InflateDynamicBlocks, DecodeWithTheirOwnCodes) {
     Check({"small complete code", w.Done(), 7, nullptr, "abbaaaa"});
 }
 
-// Codes of up to 15 bits reach the second-level tables of both codes.
-TEST(InflateDynamicBlocks, LongestCodes) {
-    // 'a' to 'm' take 1 to 13 bits; 'n', 'o', the end of block and length symbol 284
-    // (227 to 258, 5 extra bits) take 15 bits: a complete code.
-    std::vector<uint8_t> literal(286, 0);
-    for (int i = 0; i < 13; ++i) literal['a' + i] = static_cast<uint8_t>(i + 1);
-    for (uint32_t symbol : {uint32_t{'n'}, uint32_t{'o'}, 256u, 284u}) literal[symbol] = 15;
-    // Distances 0 to 12 take 1 to 13 bits; 28 and 29 (13 extra bits each) 15 bits.
-    std::vector<uint8_t> distance(30, 0);
-    for (int i = 0; i < 13; ++i) distance[i] = static_cast<uint8_t>(i + 1);
-    distance[28] = 15;
-    distance[29] = 15;
-    const DynamicBlock block(literal, distance);
-
+// A stream with codes of 1 to 15 bits for both codes, written with the data it must give.
+// 'a' to 'm' take 1 to 13 bits; 'n', 'o', the end of block and length symbol 284 (227 to
+// 258, 5 extra bits) take 15 bits: a complete code. Distances 0 to 12 take 1 to 13 bits;
+// 28 and 29 (13 extra bits each) 15 bits.
+struct LongCodeStream {
+    const DynamicBlock block{[] {
+                                 std::vector<uint8_t> literal(286, 0);
+                                 for (int i = 0; i < 13; ++i) literal['a' + i] = static_cast<uint8_t>(i + 1);
+                                 for (uint32_t symbol : {uint32_t{'n'}, uint32_t{'o'}, 256u, 284u}) {
+                                     literal[symbol] = 15;
+                                 }
+                                 return literal;
+                             }(),
+                             [] {
+                                 std::vector<uint8_t> distance(30, 0);
+                                 for (int i = 0; i < 13; ++i) distance[i] = static_cast<uint8_t>(i + 1);
+                                 distance[28] = 15;
+                                 distance[29] = 15;
+                                 return distance;
+                             }()};
     BitWriter w;
-    block.WriteHeader(w, true);
     std::string expected;
-    auto text = [&](const std::string& more) {
+
+    LongCodeStream() { block.WriteHeader(w, true); }
+    void Text(const std::string& more) {
         for (char c : more) block.Literal(w, static_cast<uint8_t>(c));
         expected += more;
-    };
-    auto copy = [&](uint32_t lengthExtra, uint32_t distanceSymbol, uint32_t distanceBase, uint32_t extraBits,
-                    uint32_t distanceExtra) {
+    }
+    // Literals of 1 to 13 bits until the output holds size bytes.
+    void TextUpTo(size_t size) {
+        while (expected.size() < size) Text(std::string(1, "abcdefghijklm"[expected.size() * 7 % 13]));
+    }
+    // A copy of 227 + lengthExtra bytes (length symbol 284).
+    void Copy(uint32_t lengthExtra, uint32_t distanceSymbol, uint32_t distanceBase, uint32_t extraBits,
+              uint32_t distanceExtra) {
         block.Literal(w, 284);
         w.Bits(lengthExtra, 5);
         block.Distance(w, distanceSymbol);
         w.Bits(distanceExtra, extraBits);
         const size_t from = expected.size() - (distanceBase + distanceExtra);
         for (uint32_t i = 0; i < 227 + lengthExtra; ++i) expected += expected[from + i];
-    };
-    text("onmlkjihgfedcba");
-    copy(0, 0, 1, 0, 0);  // 227 bytes at distance 1
-    while (expected.size() < 24577 + 300) text(std::string(1, "abcdefghijklm"[expected.size() * 7 % 13]));
-    copy(1, 29, 24577, 13, 2);  // the longest distance code
-    copy(31, 28, 16385, 13, 8191);
-    copy(5, 12, 65, 5, 3);
-    text("no");
-    block.Literal(w, 256);
-    Check({"codes of 1 to 15 bits", w.Done(), static_cast<uint32_t>(expected.size()), nullptr, expected});
+    }
+    void CheckEnd(const char* name) {
+        block.Literal(w, 256);
+        Check({name, w.Done(), static_cast<uint32_t>(expected.size()), nullptr, expected});
+    }
+};
+
+// Codes of up to 15 bits reach the second-level tables of both codes.
+TEST(InflateDynamicBlocks, LongestCodes) {
+    LongCodeStream s;
+    s.Text("onmlkjihgfedcba");
+    s.Copy(0, 0, 1, 0, 0);  // 227 bytes at distance 1
+    s.TextUpTo(24577 + 300);
+    s.Copy(1, 29, 24577, 13, 2);  // the longest distance code
+    s.Copy(31, 28, 16385, 13, 8191);
+    s.Copy(5, 12, 65, 5, 3);
+    s.Text("no");
+    s.CheckEnd("codes of 1 to 15 bits");
+}
+
+// The most bits a round of the fast loop can take between refills: up to three literals
+// of 10 to 13 bits (either side of the root table's width), then a length and a distance
+// of 15-bit codes with all their extra bits, far from both ends of the stream.
+TEST(InflateDynamicBlocks, WidestRounds) {
+    LongCodeStream s;
+    s.TextUpTo(32768);
+    for (uint32_t i = 0; i < 240; ++i) {
+        s.Text(std::string(i % 4, "jkm"[i % 3]));
+        s.Copy(31 - i % 3, 29, 24577, 13, 8191 - i % 5);
+    }
+    s.Text("no");
+    s.CheckEnd("the widest rounds");
 }
 
 TEST(InflateDynamicBlocks, Cases) {
