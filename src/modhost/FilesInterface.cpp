@@ -31,9 +31,9 @@ using CloseRoutine = void(__attribute__((cdecl))*)(GameFileRecord* record);
 
 FilesInterface table{};
 
-// A text from a mod that is there to read and not empty.
+// A text from a mod that is there to read to its end and not empty.
 bool HasText(const char* text) {
-    return text != nullptr && Api::IsCommitted(text, 1) && text[0] != '\0';
+    return ServedFiles::IsReadableName(text) && text[0] != '\0';
 }
 
 // Copies up to bufferSize bytes of what the file holds into the mod's buffer, when it gave

@@ -1,7 +1,10 @@
 // The files table called the way a mod calls it, with the loader inside this program so that
 // handles can be made, unloaded and compared, and a game thread can open files while the main
 // thread changes what is served and rebuilds the override map.
+#include <sys/mman.h>
+
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -104,6 +107,29 @@ TEST_F(FilesTable, RefusalsAndBadHandles) {
     EXPECT_STREQ(Files::GetServed(nullptr, 0), "");
     EXPECT_STREQ(Files::GetServed(first, -1), "");
     EXPECT_EQ(Files::Table().size, 24u);
+}
+
+// A path whose memory ends before its zero is no path: nothing reads past the end.
+TEST_F(FilesTable, APathRunningToTheEndOfItsMemoryIsNoPath) {
+    Install({"wall_a"});
+    ASSERT_TRUE(Boot::Run());
+    void* pages = mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const base = static_cast<char*>(pages);
+    ASSERT_EQ(mprotect(base + 0x1000, 0x1000, PROT_NONE), 0);
+    char* const path = base + 0x1000 - 8;
+    std::memcpy(path, "data/mot", 8);
+    EXPECT_EQ(ReadText(first, path), "error 2: Read was given no path");
+    EXPECT_EQ(Serve(first, path, "x"), 0);
+    EXPECT_EQ(first->lastErrorText, "Serve was given no path");
+    EXPECT_EQ(Files::Unserve(first, path), 0);
+    EXPECT_EQ(Files::CountServed(first), 0);
+    // With its zero inside, the same memory is a path.
+    path[7] = '\0';
+    EXPECT_EQ(ReadText(first, path), "error 1: the game has no file 'data/mo'");
+    EXPECT_EQ(Serve(first, path, "x"), 1);
+    EXPECT_EQ(Files::Unserve(first, path), 1);
+    munmap(pages, 0x2000);
 }
 
 TEST_F(FilesTable, TheNewestCopyAnswersUntilItsModUnloads) {
