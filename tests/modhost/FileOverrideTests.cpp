@@ -178,6 +178,42 @@ TEST_F(FileOverrides, ARequestLosingAnyOfItsAllocationsStillAnswersWithNothingLe
     EXPECT_EQ(Contents("textures/wall.bmp"), "BM wall_a's wall");
 }
 
+// The game's allocator refusing the record or its data: a served copy that cannot be made
+// gives way to the override without a word; an override that cannot be made says so and
+// gives way to the game's copy. Nothing is left in the game's allocator either way.
+TEST_F(FileOverrides, ARecordTheGameAllocatorRefusesGivesWayToTheNextSource) {
+    InstallMods({"server", "wall_a"});
+    ASSERT_TRUE(BootAndLoadMods());
+    struct Case {
+        const char* name;
+        uint32_t refused;  // which allocation of the request
+        const char* answer;
+    };
+    const std::string served = "server: motd, first edition\n";
+    for (const Case& c : std::vector<Case>{
+             {"data/motd.txt", 1, "wall_a's motd\n"},
+             {"data/motd.txt", 2, "wall_a's motd\n"},
+             {"data/motd.txt", 5, served.c_str()},
+             {"textures/wall.bmp", 1, "BM the game's own wall"},
+             {"textures/wall.bmp", 2, "BM the game's own wall"},
+         }) {
+        Standin::Allocator::RefuseAt(c.refused);
+        EXPECT_EQ(Contents(c.name), c.answer) << c.name << ", " << c.refused;
+        Standin::Allocator::RefuseAt(0);
+        EXPECT_EQ(LiveBlocks(), std::vector<std::string>{}) << c.name << ", " << c.refused;
+    }
+    EXPECT_EQ(Count("[ERROR] 'textures/wall.bmp' from 'wall_a' could not be allocated through "
+                    "the game allocator, the game's own copy is used instead"),
+              2u);
+    EXPECT_EQ(Count("[ERROR] 'data/motd.txt' from 'wall_a' could not be allocated through the "
+                    "game allocator, the game's own copy is used instead"),
+              0u);
+    const std::vector<std::string> shutdown = ShutDown();
+    EXPECT_NE(IndexOf(shutdown, "[INFO ] Package_OpenFile restored, 3 request(s) were served by "
+                                "mods"),
+              shutdown.size());
+}
+
 TEST_F(FileOverrides, TheDetourKeepsTheRoutinesCallingForm) {
     InstallMods({"wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
