@@ -186,6 +186,23 @@ TEST_F(FilesTable, APathRunningToTheEndOfItsMemoryIsNoPath) {
     munmap(pages, 0x2000);
 }
 
+// A buffer the mod may read but not write: Read refuses it, for a served file and for the
+// game's own, instead of writing into it; the record the game made is still closed.
+TEST_F(FilesTable, ReadRefusesABufferItCannotWrite) {
+    Install({"wall_a"});
+    ASSERT_TRUE(Boot::Run());
+    void* page = mmap(nullptr, 0x1000, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    ASSERT_EQ(Serve(first, "served.txt", "served"), 1);
+    for (const char* path : {"served.txt", "data/credits.txt"}) {
+        EXPECT_EQ(Files::Read(second, path, page, 0x1000), 0) << path;
+        EXPECT_EQ(second->lastErrorCode, 2) << path;
+        EXPECT_EQ(second->lastErrorText, "Read was given a buffer it cannot fill") << path;
+    }
+    EXPECT_TRUE(Standin::Allocator::LiveBlocks().empty());
+    munmap(page, 0x1000);
+}
+
 TEST_F(FilesTable, TheNewestCopyAnswersUntilItsModUnloads) {
     Install({"wall_a"});
     ASSERT_TRUE(Boot::Run());
