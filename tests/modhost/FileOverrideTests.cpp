@@ -278,6 +278,21 @@ TEST_F(FileOverrides, AModServesFilesWhileTheGameRunsNewestFirstAndTakesThemBack
     EXPECT_EQ(LiveBlocks(), std::vector<std::string>{});
 }
 
+// Two real mods serving the same file: the one that served it last answers, also after both
+// have replaced their bytes, and once both take it back the override answers again.
+TEST_F(FileOverrides, OfTwoModsServingAFileTheNewestAnswers) {
+    InstallMods({"server", "server_two", "wall_a"});
+    ASSERT_TRUE(BootAndLoadMods());
+    EXPECT_EQ(Count("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (32 bytes)"), 1u);
+    EXPECT_EQ(Count("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (28 bytes)"), 1u);
+    EXPECT_EQ(Contents("data/motd.txt"), "server_two: motd, first edition\n");
+    Tick();
+    EXPECT_EQ(Contents("data/motd.txt"), "server_two: motd, second edition\n");
+    Tick();
+    EXPECT_EQ(Contents("data/motd.txt"), "wall_a's motd\n");
+    EXPECT_EQ(LiveBlocks(), std::vector<std::string>{});
+}
+
 TEST_F(FileOverrides, WithNothingToServeAtBootTheGamesRoutineIsLeftAlone) {
     InstallMods({"server"});
     ASSERT_TRUE(BootAndLoadMods());
