@@ -82,6 +82,16 @@ TEST_F(FileOverrides, ASwitchedOffModsFilesAreNotServedButEveryInstalledIconIs) 
     EXPECT_TRUE(Logged("[INFO ] Resource overrides: 4 file(s)"));
 }
 
+// The icon is mapped before the mod's files, so a file under the icon's path replaces it.
+TEST_F(FileOverrides, AFileUnderTheIconsPathTakesOverTheIcon) {
+    InstallMods({"own_icon"});
+    ASSERT_TRUE(BootAndLoadMods());
+    EXPECT_EQ(Contents("torve/icons/own_icon.bmp"), "BM own_icon's file");
+    EXPECT_TRUE(Logged("[INFO ] 'torve/icons/own_icon.bmp' from 'own_icon' overrides the copy "
+                       "from 'own_icon'"));
+    EXPECT_TRUE(Logged("[INFO ] Resource overrides: 1 file(s)"));
+}
+
 TEST_F(FileOverrides, ANameFindsItsEntryHoweverItIsSpelt) {
     InstallMods({"wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
