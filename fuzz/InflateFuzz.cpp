@@ -1,6 +1,8 @@
 // Fuzz target of Inflate: the first 4 bytes give the declared size (at most 1 MiB), the
 // rest is the stream. The table-driven decoder must agree with the bit-by-bit one in
-// result, text and output, and never write past the declared size.
+// result, text and output, and never write past the declared size, also when it writes into
+// a buffer of that size.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,5 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fastOk != slowOk || fastError != slowError || fast != slow) std::abort();
     if (fastOk != fastError.empty() || fast.size() > declared) std::abort();
     if (fastOk && fast.size() != declared) std::abort();
+    // Into a caller's buffer of exactly the declared size: the same answer, the same bytes.
+    std::vector<uint8_t> into(declared);
+    std::string intoError;
+    const bool intoOk = InflateInto(stream, length, into.data(), declared, intoError);
+    if (intoOk != fastOk || intoError != fastError) std::abort();
+    if (!std::equal(fast.begin(), fast.end(), into.begin())) std::abort();
     return 0;
 }

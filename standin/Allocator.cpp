@@ -3,6 +3,7 @@
 #include "Allocator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -63,6 +64,9 @@ void Untrack(State& state, std::map<const void*, Record>::iterator entry) {
     UpdateTracker(state);
 }
 
+// Allocations still to go before one is refused; 0: none is.
+std::atomic<uint32_t> refuseIn{0};
+
 bool SizeFits(uint32_t size) {
     return size <= UINT32_MAX - sizeof(TrackedBlockHeader);
 }
@@ -111,7 +115,13 @@ void Detach() {
     state.tracker = nullptr;
 }
 
+void RefuseAt(uint32_t nth) { refuseIn = nth; }
+
 void* RawAlloc(uint32_t size) {
+    uint32_t left = refuseIn.load();
+    while (left != 0 && !refuseIn.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left == 1) return nullptr;
     return std::malloc(size);
 }
 

@@ -46,6 +46,9 @@ std::vector<LiveBlock> LiveBlocks();
 std::optional<LiveBlock> Find(const void* block);
 // Frees of pointers this allocator did not hand out (or had already freed).
 uint32_t ForeignFrees();
+// The nth allocation from now (1: the very next) answers null, as the game's allocator does
+// when its heap is spent; 0 refuses nothing.
+void RefuseAt(uint32_t nth);
 
 // A new session (a mapped image): earlier blocks are freed and the counts cleared; the
 // tracker record follows the live blocks from now on.

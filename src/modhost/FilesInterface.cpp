@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
+#include "core/RangeCommitted.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
 #include "modhost/PackageHook.h"
@@ -31,19 +32,20 @@ using CloseRoutine = void(__attribute__((cdecl))*)(GameFileRecord* record);
 
 FilesInterface table{};
 
-// A text from a mod that is there to read and not empty.
+// A text from a mod that is there to read to its end and not empty.
 bool HasText(const char* text) {
-    return text != nullptr && Api::IsCommitted(text, 1) && text[0] != '\0';
+    return ServedFiles::IsReadableName(text) && text[0] != '\0';
 }
 
 // Copies up to bufferSize bytes of what the file holds into the mod's buffer, when it gave
-// one. False, with code 2, when the buffer is not memory the loader may write.
+// one. False, with code 2, when the buffer is not memory the loader may write as it is (a
+// committed but read-only buffer would fault).
 bool CopyOut(ModHandle* handle, void* buffer, int bufferSize, const uint8_t* bytes,
              size_t length) {
     if (buffer == nullptr || bufferSize <= 0 || bytes == nullptr) return true;
     const size_t count = std::min(static_cast<size_t>(bufferSize), length);
     if (count == 0) return true;
-    if (!Api::IsCommitted(buffer, count)) {
+    if (!RangeCommitted(buffer, count, Access::kWritableMask)) {
         Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Read was given a buffer it cannot fill");
         return false;
     }
@@ -118,7 +120,7 @@ int OXEL_CALL Serve(ModHandle* handle, const char* path, const void* bytes, int 
         if (!HasText(path)) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Serve was given no path");
         }
-        if (!Api::IsCommitted(bytes, static_cast<size_t>(size))) {
+        if (!RangeCommitted(bytes, static_cast<size_t>(size), Access::kReadMask)) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "Serve was given bytes it cannot read");
         }

@@ -17,7 +17,7 @@ bool Inflate(const uint8_t* input, uint32_t inputLength, uint32_t declaredSize,
 
 // The same into a buffer of exactly declaredSize bytes that the caller owns, so that an entry
 // handed on whole exists once. On failure the buffer holds what was decoded before the
-// fault, and later bytes are left as they were.
+// fault; bytes after it may have been written too, never past declaredSize.
 bool InflateInto(const uint8_t* input, uint32_t inputLength, uint8_t* output,
                  uint32_t declaredSize, std::string& error);
 

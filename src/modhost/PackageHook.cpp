@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/Api.h"
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/Hook.h"
@@ -110,8 +109,8 @@ GameFileRecord* FromOverride(const char* name) {
 }
 
 GameFileRecord* Answer(const char* name) {
-    // The game's pointer is read only when it is there to read.
-    if (name == nullptr || !Api::IsCommitted(name, 1)) return nullptr;
+    // The game's pointer is read only when it is there to read, to its end.
+    if (!ServedFiles::IsReadableName(name)) return nullptr;
     GameFileRecord* record = FromServedFile(name);
     if (record == nullptr) record = FromOverride(name);
     if (record != nullptr) ++servedCount;

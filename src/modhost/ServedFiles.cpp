@@ -4,9 +4,13 @@
 
 #include <algorithm>
 
+#include "core/Api.h"
 #include "core/LockHold.h"
 
 namespace {
+
+// UNICODE_STRING's limit: no path the game or a mod means is longer.
+constexpr size_t kLongestName = 32768;
 
 Platform::LockHandle ListLock() {
     static const Platform::LockHandle lock = ProcessLock();
@@ -35,6 +39,11 @@ std::string NormaliseServedPath(const char* path) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return normalised;
+}
+
+bool IsReadableName(const char* name) {
+    size_t length = 0;
+    return Api::IsCommittedText(name, kLongestName, length);
 }
 
 bool FindServedFile(const std::string& path, const std::function<void(const ServedFile&)>& use) {

@@ -27,6 +27,11 @@ namespace ServedFiles {
 // Null is taken as "".
 std::string NormaliseServedPath(const char* path);
 
+// A name from a mod or the game that may be read whole: its zero byte comes within the
+// longest path Windows knows, and every byte up to it is committed. Checking only the first
+// byte would let a text that runs to the end of its memory be read past it.
+bool IsReadableName(const char* name);
+
 // Runs use on the newest entry of any mod with that (normalised) path, with the lock held.
 // False, use not run, when there is none.
 bool FindServedFile(const std::string& path, const std::function<void(const ServedFile&)>& use);

@@ -82,6 +82,16 @@ TEST_F(FileOverrides, ASwitchedOffModsFilesAreNotServedButEveryInstalledIconIs) 
     EXPECT_TRUE(Logged("[INFO ] Resource overrides: 4 file(s)"));
 }
 
+// The icon is mapped before the mod's files, so a file under the icon's path replaces it.
+TEST_F(FileOverrides, AFileUnderTheIconsPathTakesOverTheIcon) {
+    InstallMods({"own_icon"});
+    ASSERT_TRUE(BootAndLoadMods());
+    EXPECT_EQ(Contents("torve/icons/own_icon.bmp"), "BM own_icon's file");
+    EXPECT_TRUE(Logged("[INFO ] 'torve/icons/own_icon.bmp' from 'own_icon' overrides the copy "
+                       "from 'own_icon'"));
+    EXPECT_TRUE(Logged("[INFO ] Resource overrides: 1 file(s)"));
+}
+
 TEST_F(FileOverrides, ANameFindsItsEntryHoweverItIsSpelt) {
     InstallMods({"wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
@@ -178,6 +188,42 @@ TEST_F(FileOverrides, ARequestLosingAnyOfItsAllocationsStillAnswersWithNothingLe
     EXPECT_EQ(Contents("textures/wall.bmp"), "BM wall_a's wall");
 }
 
+// The game's allocator refusing the record or its data: a served copy that cannot be made
+// gives way to the override without a word; an override that cannot be made says so and
+// gives way to the game's copy. Nothing is left in the game's allocator either way.
+TEST_F(FileOverrides, ARecordTheGameAllocatorRefusesGivesWayToTheNextSource) {
+    InstallMods({"server", "wall_a"});
+    ASSERT_TRUE(BootAndLoadMods());
+    struct Case {
+        const char* name;
+        uint32_t refused;  // which allocation of the request
+        const char* answer;
+    };
+    const std::string served = "server: motd, first edition\n";
+    for (const Case& c : std::vector<Case>{
+             {"data/motd.txt", 1, "wall_a's motd\n"},
+             {"data/motd.txt", 2, "wall_a's motd\n"},
+             {"data/motd.txt", 5, served.c_str()},
+             {"textures/wall.bmp", 1, "BM the game's own wall"},
+             {"textures/wall.bmp", 2, "BM the game's own wall"},
+         }) {
+        Standin::Allocator::RefuseAt(c.refused);
+        EXPECT_EQ(Contents(c.name), c.answer) << c.name << ", " << c.refused;
+        Standin::Allocator::RefuseAt(0);
+        EXPECT_EQ(LiveBlocks(), std::vector<std::string>{}) << c.name << ", " << c.refused;
+    }
+    EXPECT_EQ(Count("[ERROR] 'textures/wall.bmp' from 'wall_a' could not be allocated through "
+                    "the game allocator, the game's own copy is used instead"),
+              2u);
+    EXPECT_EQ(Count("[ERROR] 'data/motd.txt' from 'wall_a' could not be allocated through the "
+                    "game allocator, the game's own copy is used instead"),
+              0u);
+    const std::vector<std::string> shutdown = ShutDown();
+    EXPECT_NE(IndexOf(shutdown, "[INFO ] Package_OpenFile restored, 3 request(s) were served by "
+                                "mods"),
+              shutdown.size());
+}
+
 TEST_F(FileOverrides, TheDetourKeepsTheRoutinesCallingForm) {
     InstallMods({"wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
@@ -239,6 +285,21 @@ TEST_F(FileOverrides, AModServesFilesWhileTheGameRunsNewestFirstAndTakesThemBack
     EXPECT_NE(IndexOf(shutdown, "[INFO ] Package_OpenFile restored, 4 request(s) were served by "
                                 "mods"),
               shutdown.size());
+    EXPECT_EQ(LiveBlocks(), std::vector<std::string>{});
+}
+
+// Two real mods serving the same file: the one that served it last answers, also after both
+// have replaced their bytes, and once both take it back the override answers again.
+TEST_F(FileOverrides, OfTwoModsServingAFileTheNewestAnswers) {
+    InstallMods({"server", "server_two", "wall_a"});
+    ASSERT_TRUE(BootAndLoadMods());
+    EXPECT_EQ(Count("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (32 bytes)"), 1u);
+    EXPECT_EQ(Count("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (28 bytes)"), 1u);
+    EXPECT_EQ(Contents("data/motd.txt"), "server_two: motd, first edition\n");
+    Tick();
+    EXPECT_EQ(Contents("data/motd.txt"), "server_two: motd, second edition\n");
+    Tick();
+    EXPECT_EQ(Contents("data/motd.txt"), "wall_a's motd\n");
     EXPECT_EQ(LiveBlocks(), std::vector<std::string>{});
 }
 

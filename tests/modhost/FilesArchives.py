@@ -61,6 +61,10 @@ def main():
                         Entry("img.v2/icon", b"dotted_icon's icon", STORED)],
         "missing_icon": [manifest("missing_icon", icon="nowhere.bmp"),
                          text("files/data/missing.txt", "missing_icon's file\n")],
+        # Its files/ tree holds the very path its icon is offered under: the file wins.
+        "own_icon": [manifest("own_icon"),
+                     Entry("icon.bmp", b"BM own_icon's icon", STORED),
+                     text("files/torve/icons/own_icon.bmp", "BM own_icon's file")],
         "corrupt": [manifest("corrupt"),
                     corrupt(text("files/data/credits.txt", "corrupt's credits\n"))],
         "big": [manifest("big"), big_entry()],

@@ -1,7 +1,10 @@
 // The files table called the way a mod calls it, with the loader inside this program so that
 // handles can be made, unloaded and compared, and a game thread can open files while the main
 // thread changes what is served and rebuilds the override map.
+#include <sys/mman.h>
+
 #include <atomic>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -9,11 +12,15 @@
 #include "Allocator.h"
 #include "InProcessLoader.h"
 #include "PackageRoutines.h"
+#include "core/GameFunctions.h"
+#include "core/HostModule.h"
 #include "core/ModHandle.h"
+#include "core/Signatures.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/FilesInterface.h"
 #include "modhost/Overrides.h"
+#include "modhost/PackageHook.h"
 
 namespace {
 
@@ -104,6 +111,96 @@ TEST_F(FilesTable, RefusalsAndBadHandles) {
     EXPECT_STREQ(Files::GetServed(nullptr, 0), "");
     EXPECT_STREQ(Files::GetServed(first, -1), "");
     EXPECT_EQ(Files::Table().size, 24u);
+}
+
+// The package hook refused, step by step: the game's routine stays as it was until the hook
+// can be placed, and placing it twice changes nothing.
+TEST_F(FilesTable, EachRefusalOfThePackageHookLeavesTheRoutineAsItWas) {
+    uint8_t* const routine = Image().At<uint8_t>(Standin::kPackageOpenFileAddress);
+    const std::vector<uint8_t> original(routine, routine + 16);
+    const auto overwrite = [&](const std::vector<uint8_t>& bytes) {
+        void* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(routine) & ~0xFFFu);
+        ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
+        std::memcpy(routine, bytes.data(), bytes.size());
+        ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_EXEC), 0);
+    };
+    const auto code = [&] { return std::vector<uint8_t>(routine, routine + 16); };
+
+    PosixControl::Reset();
+    EXPECT_FALSE(PackageHook::Install());
+    EXPECT_EQ(LogLines::FromDebugger(),
+              std::vector<std::string>{
+                  "[ERROR] The resource hook needs the game routines bound first"});
+
+    ASSERT_TRUE(HostModule::Check());
+    ASSERT_TRUE(Signatures::ResolveAll());
+    ASSERT_TRUE(GameFunctions::Bind());
+    // Found, but another program has put its own bytes over the first instruction since.
+    overwrite({0xCC});
+    PosixControl::Reset();
+    EXPECT_FALSE(PackageHook::Install());
+    EXPECT_EQ(LogLines::FromDebugger(),
+              std::vector<std::string>{
+                  "[ERROR] Package_OpenFile does not open with the instructions Vestrel steals "
+                  "(expected 56 8B 74 24 08, found CC 8B 74 24 08); the resource hook is not "
+                  "installed"});
+    EXPECT_EQ(code()[0], 0xCC);
+    overwrite({original[0]});
+    EXPECT_EQ(code(), original);
+
+    PosixControl::Reset();
+    ASSERT_TRUE(PackageHook::Install());
+    ASSERT_EQ(LogLines::FromDebugger().size(), 1u);
+    EXPECT_EQ(LogLines::FromDebugger()[0].rfind("[INFO ] Package_OpenFile hooked at 0x00422F00, "
+                                                "original reachable at 0x",
+                                                0),
+              0u);
+    EXPECT_NE(code(), original);
+    EXPECT_TRUE(PackageHook::Install());
+    EXPECT_EQ(LogLines::FromDebugger().size(), 1u);
+    PackageHook::Uninstall();
+    EXPECT_EQ(code(), original);
+    EXPECT_FALSE(PackageHook::Installed());
+}
+
+// A path whose memory ends before its zero is no path: nothing reads past the end.
+TEST_F(FilesTable, APathRunningToTheEndOfItsMemoryIsNoPath) {
+    Install({"wall_a"});
+    ASSERT_TRUE(Boot::Run());
+    void* pages = mmap(nullptr, 0x2000, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const base = static_cast<char*>(pages);
+    ASSERT_EQ(mprotect(base + 0x1000, 0x1000, PROT_NONE), 0);
+    char* const path = base + 0x1000 - 8;
+    std::memcpy(path, "data/mot", 8);
+    EXPECT_EQ(ReadText(first, path), "error 2: Read was given no path");
+    EXPECT_EQ(Serve(first, path, "x"), 0);
+    EXPECT_EQ(first->lastErrorText, "Serve was given no path");
+    EXPECT_EQ(Files::Unserve(first, path), 0);
+    EXPECT_EQ(Files::CountServed(first), 0);
+    // With its zero inside, the same memory is a path.
+    path[7] = '\0';
+    EXPECT_EQ(ReadText(first, path), "error 1: the game has no file 'data/mo'");
+    EXPECT_EQ(Serve(first, path, "x"), 1);
+    EXPECT_EQ(Files::Unserve(first, path), 1);
+    munmap(pages, 0x2000);
+}
+
+// A buffer the mod may read but not write: Read refuses it, for a served file and for the
+// game's own, instead of writing into it; the record the game made is still closed.
+TEST_F(FilesTable, ReadRefusesABufferItCannotWrite) {
+    Install({"wall_a"});
+    ASSERT_TRUE(Boot::Run());
+    void* page = mmap(nullptr, 0x1000, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    ASSERT_EQ(Serve(first, "served.txt", "served"), 1);
+    for (const char* path : {"served.txt", "data/credits.txt"}) {
+        EXPECT_EQ(Files::Read(second, path, page, 0x1000), 0) << path;
+        EXPECT_EQ(second->lastErrorCode, 2) << path;
+        EXPECT_EQ(second->lastErrorText, "Read was given a buffer it cannot fill") << path;
+    }
+    EXPECT_TRUE(Standin::Allocator::LiveBlocks().empty());
+    munmap(page, 0x1000);
 }
 
 TEST_F(FilesTable, TheNewestCopyAnswersUntilItsModUnloads) {

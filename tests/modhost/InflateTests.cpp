@@ -67,6 +67,21 @@ Result InflateChecked(const Bytes& stream, uint32_t declared) {
     EXPECT_TRUE(fast.output == slow.output) << "outputs differ: " << fast.output.size() << " and "
                                             << slow.output.size() << " bytes";
     EXPECT_EQ(fast.ok, fast.error.empty());
+    // Into a buffer the caller owns, of exactly the declared size: the same result and text,
+    // the same bytes before a fault, and not one byte written past the buffer's end.
+    constexpr size_t kGuard = 64;
+    std::vector<uint8_t> owned(size_t{declared} + kGuard, 0xA5);
+    std::string intoError = "left over";
+    const bool intoOk = InflateInto(stream.data(), static_cast<uint32_t>(stream.size()),
+                                    owned.data(), declared, intoError);
+    EXPECT_EQ(intoOk, fast.ok);
+    EXPECT_EQ(intoError, fast.error);
+    const size_t decoded = std::min<size_t>(fast.output.size(), declared);
+    EXPECT_TRUE(std::equal(fast.output.begin(), fast.output.begin() + decoded, owned.begin()))
+        << "the bytes decoded into the caller's buffer differ";
+    EXPECT_EQ(std::count(owned.begin() + declared, owned.end(), uint8_t{0xA5}),
+              static_cast<std::ptrdiff_t>(kGuard))
+        << "bytes past the caller's buffer were written";
     return fast;
 }
 
