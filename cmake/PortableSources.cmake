@@ -9,6 +9,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/Pattern.cpp
   src/core/Text.cpp
   src/core/CommittedMemory.cpp
+  src/core/ModText.cpp
   src/core/HostModule.cpp
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
