@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/BytePatch.h"
 #include "core/Trampoline.h"
 #include "platform/Platform.h"
 
@@ -64,15 +65,11 @@ bool Hook::Install(void* target, const void* detour, const uint8_t* prologue, ui
 
 void Hook::Remove() {
     if (!installed_) return;
-    uint32_t protection = 0;
-    if (!Platform::MakeWritable(target_, length_, protection)) {
+    if (!BytePatch::Write(target_, saved_, length_)) {
         // The routine still jumps to the detour, and the detour calls through the
         // trampoline: freeing it now would send the next call into released memory.
         return;
     }
-    std::memcpy(target_, saved_, length_);
-    Platform::RestoreProtection(target_, length_, protection);
-    Platform::FlushInstructionCache(target_, length_);
 
     ::Trampoline::Free(trampoline_);
     trampoline_ = nullptr;
