@@ -348,6 +348,23 @@ TEST_F(BlockDocumentTest, ASetCutShortByMemoryLeavesTheNodeAsItWas) {
     EXPECT_STREQ(Get(mod, root, name.c_str()).text, "a text long enough to be allocated on its own");
 }
 
+// A mod may name a key by a text the document handed it: the name is copied before the node
+// grows, which moves a short text kept inside its key.
+TEST_F(BlockDocumentTest, TakesAKeyNameFromATextOfTheSameNode) {
+    ModHandle* mod = Mod("blocks");
+    const BlockDocumentInterface& t = T(mod);
+    BlockNode* root = t.Create(mod, "");
+    const PropertyValue text = Text("zz");
+    ASSERT_EQ(t.SetValue(mod, root, "a", &text), 1);
+    const PropertyValue number = Int(3);
+    FailingAllocator::PoisonFreed(true);
+    const int set = t.SetValue(mod, root, Get(mod, root, "a").text, &number);
+    FailingAllocator::PoisonFreed(false);
+    EXPECT_EQ(set, 1);
+    EXPECT_STREQ(t.KeyAt(mod, root, 1), "zz");
+    EXPECT_EQ(Get(mod, root, "zz").intValue, 3);
+}
+
 TEST_F(BlockDocumentTest, LoadsAFileThroughTheFilesTable) {
     ModHandle* without = Mod("without");
     EXPECT_EQ(T(without).Load(without, "data/lantern.txt"), nullptr);
