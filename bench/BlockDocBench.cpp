@@ -2,7 +2,8 @@
 // (nested blocks, ints, floats, vectors, quoted texts, bare flags, comments), beside the JSON
 // reader on the same records written as JSON to the same size. Reports MB/s of whole parses:
 // the reader alone into a tree, the same as a mod's Parse takes it (bounded, and every node
-// entered into the store's node set), and the JSON reader.
+// entered into the store's node set), and the JSON reader. And the cost of a binding made and
+// dropped, with few and with many others in the store.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -136,10 +137,23 @@ void BM_BlockDocParseIntoStore(benchmark::State& state) {
 
 void BM_JsonSameRecords(benchmark::State& state) { ParseJsonDocument(state, JsonDocument()); }
 
+// A mod that hangs a document on each of many objects and drops them one by one, as its
+// objects go: per binding, made and dropped.
+void BM_BlockDocBindAndDrop(benchmark::State& state) {
+    const auto count = static_cast<uintptr_t>(state.range(0));
+    for (auto _ : state) {
+        BlockStore store;
+        for (uintptr_t key = 1; key <= count; ++key) benchmark::DoNotOptimize(store.Bind(key));
+        for (uintptr_t key = 1; key <= count; ++key) store.DropBinding(key);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+
 }  // namespace
 
 BENCHMARK(BM_BlockDocParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockDocParseWithoutFreeing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockDocParseIntoStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonSameRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockDocBindAndDrop)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,7 +2,8 @@
 // to its depth and its budget, type every key as one of the four kinds, and give a tree that
 // a store takes and frees whole; a tree read without running out of budget, written back as
 // block text, must read as the same tree. The number conversion must agree with strtod, in the
-// "C" locale the fuzzer runs in, on the input's first word.
+// "C" locale the fuzzer runs in, on the input's first word. The count that refuses a text
+// before building it must agree with the parse.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t items = Audit(*root, 0);
     // Items of an item without a name are spent too, though dropped.
     Check(items <= limit - budget.itemsLeft);
+    // The reading that builds nothing refuses exactly the texts the building one does.
+    Check(BlockDoc::Fits(text, limit) == !outcome.exhausted);
     if (outcome.exhausted) {
         Check(budget.itemsLeft == 0);
         return 0;

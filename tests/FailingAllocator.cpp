@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -21,6 +22,7 @@ std::atomic<const char*> g_exempt{nullptr};
 std::atomic<std::size_t> g_largest{0};
 
 std::atomic<const char*> g_only{nullptr};
+std::atomic<bool> g_poison{false};
 
 // Whether a caller up the stack lies in a library whose file name contains the text. The walk
 // and the lookups use malloc, never operator new.
@@ -86,6 +88,11 @@ void* Allocate(std::size_t size, void* caller) {
     return block;
 }
 
+void Release(void* block) {
+    if (block != nullptr && g_poison.load()) std::memset(block, 0xA5, malloc_usable_size(block));
+    std::free(block);
+}
+
 }  // namespace
 
 namespace FailingAllocator {
@@ -110,6 +117,7 @@ void Only(const char* libraryName) { g_only = libraryName; }
 size_t Largest() { return g_largest.load(); }
 
 void ResetLargest() { g_largest = 0; }
+void PoisonFreed(bool on) { g_poison = on; }
 
 }  // namespace FailingAllocator
 
@@ -119,7 +127,7 @@ extern "C" __attribute__((visibility("default"))) void VestrelTest_FailAllocatio
 
 void* operator new(std::size_t size) { return Allocate(size, __builtin_return_address(0)); }
 void* operator new[](std::size_t size) { return Allocate(size, __builtin_return_address(0)); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Release(block); }
+void operator delete[](void* block) noexcept { Release(block); }
+void operator delete(void* block, std::size_t) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { Release(block); }

@@ -30,6 +30,10 @@ void Only(const char* libraryName);
 size_t Largest();
 void ResetLargest();
 
+// While on, a block is overwritten before it is freed, so that code reading memory it has
+// just freed reads garbage, not what was there.
+void PoisonFreed(bool on);
+
 }  // namespace FailingAllocator
 
 // FailAt(nth) for a mod library, found with dlsym.

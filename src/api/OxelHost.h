@@ -174,7 +174,8 @@ typedef struct BlockDocumentInterface {
     const char*(OXEL_CALL* KeyAt)(ModHandle* handle, BlockNode* node, int index);
     void(OXEL_CALL* RemoveKey)(ModHandle* handle, BlockNode* node, const char* key);
     /* A new root named by the path holding the parsed file, read through the files table;
-     * null without that table or for an empty or absent file. */
+     * null without that table, for an empty or absent file, or for one past the loader's
+     * bounds (the log says which). */
     BlockNode*(OXEL_CALL* Load)(ModHandle* handle, const char* path);
 } BlockDocumentInterface;
 

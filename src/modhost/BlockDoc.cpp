@@ -97,9 +97,10 @@ void MoveInto(std::vector<T>& to, std::vector<T>& from) {
 
 class Reader {
 public:
-    Reader(std::string_view text, uint32_t depth, BlockDoc::Budget& budget)
+    // counting: the items are only spent from the budget, nothing is built.
+    Reader(std::string_view text, uint32_t depth, BlockDoc::Budget& budget, bool counting)
         : start_(text.data()), at_(text.data()), end_(text.data() + text.size()),
-          firstDepth_(depth), budget_(budget) {}
+          firstDepth_(depth), budget_(budget), counting_(counting) {}
 
     // The content of node: items until a "}" of its level or the end; appended to what the
     // node held. False when the budget ran out: what this block read is then left out, as
@@ -188,6 +189,7 @@ private:
         // An item without a name is read whole and dropped.
         if (name.empty()) return true;
         if (!Spend()) return false;
+        if (counting_) return true;
         level.keys.emplace_back();
         BlockKey& key = level.keys.back();
         key.name.assign(name);
@@ -208,20 +210,26 @@ private:
             if (!read) return false;
         } else {
             if (!Spend()) return false;
-            level.children.push_back(std::make_unique<BlockNode>(name));
-            BlockNode& child = *level.children.back();
-            child.parent = &node;
-            if (budget_.made != nullptr) budget_.made->push_back(&child);
-            if (depth < BlockDoc::kMaxDepth && !Content(child, depth + 1)) return false;
+            // Counting, the block's items are read into its parent, which gains none of them.
+            BlockNode* child = &node;
+            if (!counting_) {
+                level.children.push_back(std::make_unique<BlockNode>(name));
+                child = level.children.back().get();
+                child->parent = &node;
+                if (budget_.made != nullptr) budget_.made->push_back(child);
+            }
+            if (depth < BlockDoc::kMaxDepth && !Content(*child, depth + 1)) return false;
         }
         SkipBlank();
         if (at_ != end_ && *at_ == '}') ++at_;
         return true;
     }
 
-    // A key's tokens, until a "$", "{", "}" or the end.
+    // A key's tokens, until a "$", "{", "}" or the end. Only the first four are kept, as only
+    // they can make a number; past four the key is a text, joined as its tokens come, so a
+    // key of millions of tokens costs its text and no list of them.
     void ReadTokens() {
-        tokens_.clear();
+        tokenCount_ = 0;
         for (;;) {
             SkipBlank();
             if (at_ == end_ || *at_ == '$' || *at_ == '{' || *at_ == '}') return;
@@ -229,13 +237,37 @@ private:
                 const char* from = at_ + 1;
                 const void* close = std::memchr(from, '"', static_cast<size_t>(end_ - from));
                 const char* to = close != nullptr ? static_cast<const char*>(close) : end_;
-                tokens_.push_back({std::string_view(from, static_cast<size_t>(to - from)), true});
+                Keep({std::string_view(from, static_cast<size_t>(to - from)), true});
                 at_ = to == end_ ? end_ : to + 1;
                 continue;
             }
             const char* from = at_;
             while (at_ != end_ && !EndsName(*at_) && !OpensComment()) ++at_;
-            tokens_.push_back({std::string_view(from, static_cast<size_t>(at_ - from)), false});
+            Keep({std::string_view(from, static_cast<size_t>(at_ - from)), false});
+        }
+    }
+
+    void Keep(Token token) {
+        if (tokenCount_ < 4) {
+            first_[tokenCount_++] = token;
+            return;
+        }
+        ++tokenCount_;
+        if (counting_) return;
+        if (tokenCount_ == 5) Join(joined_);
+        joined_ += ' ';
+        joined_.append(token.text);
+    }
+
+    // The first tokens (at most four) joined by single blanks.
+    void Join(std::string& out) const {
+        size_t length = tokenCount_ - 1;
+        for (size_t i = 0; i < tokenCount_ && i < 4; ++i) length += first_[i].text.size();
+        out.clear();
+        out.reserve(length);
+        for (size_t i = 0; i < tokenCount_ && i < 4; ++i) {
+            if (i != 0) out += ' ';
+            out.append(first_[i].text);
         }
     }
 
@@ -245,37 +277,35 @@ private:
 
     void TypeValue(BlockKey& key) {
         PropertyValue& value = key.value;
-        if (tokens_.empty()) {
+        if (tokenCount_ == 0) {
             value.kind = OXEL_VALUE_BOOL;
             value.intValue = 1;
             return;
         }
         double numbers[4];
-        bool numeric = tokens_.size() <= 4;
-        for (size_t i = 0; numeric && i < tokens_.size(); ++i) {
-            const Token& token = tokens_[i];
+        bool numeric = tokenCount_ <= 4;
+        for (size_t i = 0; numeric && i < tokenCount_; ++i) {
+            const Token& token = first_[i];
             numeric = !token.quoted && !token.text.empty() && ConvertWhole(token.text, numbers[i]);
         }
-        if (numeric && tokens_.size() == 1 &&
-            tokens_[0].text.find_first_of(".eE") == std::string_view::npos) {
+        if (numeric && tokenCount_ == 1 &&
+            first_[0].text.find_first_of(".eE") == std::string_view::npos) {
             value.kind = OXEL_VALUE_INT;
-            value.intValue = ToInt(tokens_[0].text, numbers[0]);
+            value.intValue = ToInt(first_[0].text, numbers[0]);
             return;
         }
         if (numeric) {
             value.kind = OXEL_VALUE_FLOATS;
-            value.count = static_cast<uint32_t>(tokens_.size());
-            for (size_t i = 0; i < tokens_.size(); ++i) value.floats[i] = ToFloat(numbers[i]);
+            value.count = static_cast<uint32_t>(tokenCount_);
+            for (size_t i = 0; i < tokenCount_; ++i) value.floats[i] = ToFloat(numbers[i]);
             return;
         }
         // More than four numbers, or anything that is not a number: the tokens as text.
         value.kind = OXEL_VALUE_TEXT;
-        size_t length = tokens_.size() - 1;
-        for (const Token& token : tokens_) length += token.text.size();
-        key.text.reserve(length);
-        for (size_t i = 0; i < tokens_.size(); ++i) {
-            if (i != 0) key.text += ' ';
-            key.text.append(tokens_[i].text);
+        if (tokenCount_ > 4) {
+            key.text.assign(joined_);
+        } else {
+            Join(key.text);
         }
     }
 
@@ -317,7 +347,10 @@ private:
     BlockDoc::Budget& budget_;
     // By depth from the first; a deque, so a level stays put while deeper ones are added.
     std::deque<Level> levels_;
-    std::vector<Token> tokens_;
+    const bool counting_;
+    Token first_[4];
+    size_t tokenCount_ = 0;
+    std::string joined_;  // the tokens of a key of more than four, while it is read
     std::string number_;
 };
 
@@ -339,9 +372,16 @@ bool ConvertWhole(std::string_view token, double& value, std::string& scratch) {
 }
 
 Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget) {
-    Reader reader(text, depth, budget);
+    Reader reader(text, depth, budget, false);
     const bool whole = reader.Content(node, depth);
     return {reader.Offset(), !whole};
+}
+
+bool Fits(std::string_view text, size_t items) {
+    Budget budget{items};
+    BlockNode unused{std::string_view()};
+    Reader reader(text, 0, budget, true);
+    return reader.Content(unused, 0);
 }
 
 }  // namespace BlockDoc

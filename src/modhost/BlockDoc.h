@@ -34,6 +34,10 @@ struct Outcome {
 };
 Outcome Parse(std::string_view text, BlockNode& node, uint32_t depth, Budget& budget);
 
+// Whether reading text from the root adds at most items children and keys: the same reading
+// with nothing built, so that a document past its bound is refused before its tree is made.
+bool Fits(std::string_view text, size_t items);
+
 // True when strtod in the "C" locale converts the whole token, with its value; scratch is
 // working space. Decimal forms are converted without strtod, to the same double, so that
 // neither the game's locale nor the x87 unit changes them; other forms (hexadecimal, inf,

@@ -2,6 +2,7 @@
 // which is why its store goes when the mod unloads, not when the handle is freed.
 #include "modhost/BlockDocs.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -36,13 +37,21 @@ void DropMod(ModHandle* handle) {
 
 BlockNode* ParseRoot(BlockStore& store, std::string_view text, std::string_view name,
                      std::string& reason) {
+    // Every item begins with a "$", so a text with no more of them than the bound stays
+    // within it; one with more is first read without building anything, so that refusing it
+    // costs no tree (the tree of a million keys is what the bound allows, some 100 MB).
+    const auto tooMany = [&] {
+        reason = "it holds more than " + std::to_string(kMaxItems) + " blocks and keys";
+        return nullptr;
+    };
+    if (static_cast<size_t>(std::count(text.begin(), text.end(), '$')) > kMaxItems &&
+        !BlockDoc::Fits(text, kMaxItems)) {
+        return tooMany();
+    }
     auto root = std::make_unique<BlockNode>(name);
     std::vector<BlockNode*> made;
     BlockDoc::Budget budget{kMaxItems, &made};
-    if (BlockDoc::Parse(text, *root, 0, budget).exhausted) {
-        reason = "it holds more than " + std::to_string(kMaxItems) + " blocks and keys";
-        return nullptr;
-    }
+    if (BlockDoc::Parse(text, *root, 0, budget).exhausted) return tooMany();
     return store.AddRoot(std::move(root), &made);
 }
 

@@ -25,7 +25,8 @@ BlockStore* FindStore(ModHandle* handle);
 void DropMod(ModHandle* handle);
 
 // Parses text into a new root of store named name. Null, with the reason, when the document
-// holds more than kMaxItems items (nothing of it is kept).
+// holds more than kMaxItems items (nothing of it is kept, and, found by a count before the
+// parse, nothing of it is built).
 BlockNode* ParseRoot(BlockStore& store, std::string_view text, std::string_view name,
                      std::string& reason);
 

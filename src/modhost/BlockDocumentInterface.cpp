@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Api.h"
@@ -235,18 +236,20 @@ int OXEL_CALL SetValue(ModHandle* handle, BlockNode* node, const char* key,
         if (given.kind == OXEL_VALUE_TEXT && given.text != nullptr && !TextOf(given.text, text)) {
             return 0;
         }
-        // Everything that can fail happens before the key changes.
-        std::string stored(given.kind == OXEL_VALUE_TEXT ? text : std::string_view());
-        BlockKey* target = found->FindKey(name);
-        if (target == nullptr) {
-            found->keys.emplace_back();
-            target = &found->keys.back();
-            target->name.assign(name);
+        // Everything that can fail happens before the node changes: a new key is made whole
+        // and then moved in, which either fails leaving the keys as they were or cannot fail.
+        BlockKey made;
+        made.value = {given.kind, given.count, given.intValue,
+                      {given.floats[0], given.floats[1], given.floats[2], given.floats[3]},
+                      nullptr};
+        made.text.assign(given.kind == OXEL_VALUE_TEXT ? text : std::string_view());
+        if (BlockKey* target = found->FindKey(name)) {
+            target->value = made.value;
+            target->text.swap(made.text);
+        } else {
+            made.name.assign(name);
+            found->keys.push_back(std::move(made));
         }
-        target->value = {given.kind, given.count, given.intValue,
-                         {given.floats[0], given.floats[1], given.floats[2], given.floats[3]},
-                         nullptr};
-        target->text.swap(stored);
         return 1;
     });
 }

@@ -16,7 +16,7 @@ BlockNode* BlockStore::NewRoot(std::string_view name) {
 BlockNode* BlockStore::AddRoot(std::unique_ptr<BlockNode> root,
                                const std::vector<BlockNode*>* descendants) {
     BlockNode* added = root.get();
-    roots_.emplace(added, std::move(root));
+    roots_.emplace(added, Root{std::move(root)});
     try {
         if (descendants != nullptr) {
             nodes_.reserve(nodes_.size() + descendants->size() + 1);
@@ -35,9 +35,7 @@ BlockNode* BlockStore::AddRoot(std::unique_ptr<BlockNode> root,
 void BlockStore::Destroy(BlockNode* node) {
     const auto root = roots_.find(node);
     if (root == roots_.end()) return;
-    for (auto it = bindings_.begin(); it != bindings_.end();) {
-        it = it->second == node ? bindings_.erase(it) : std::next(it);
-    }
+    if (root->second.bound) bindings_.erase(root->second.key);
     BlockTree::Empty(*node, [&](BlockNode& gone) { nodes_.erase(&gone); });
     roots_.erase(root);
 }
@@ -68,6 +66,9 @@ BlockNode* BlockStore::Bind(uintptr_t key) {
         Destroy(root);
         throw;
     }
+    Root& entry = roots_.find(root)->second;
+    entry.bound = true;
+    entry.key = key;
     return root;
 }
 

@@ -44,7 +44,14 @@ public:
     size_t RootCount() const { return roots_.size(); }
 
 private:
-    std::unordered_map<const BlockNode*, std::unique_ptr<BlockNode>> roots_;
+    // A root with the key bound to it, if any: each binding makes a root of its own, so a
+    // root has at most one, and destroying it needs no search of the bindings.
+    struct Root {
+        std::unique_ptr<BlockNode> node;
+        bool bound = false;
+        uintptr_t key = 0;
+    };
+    std::unordered_map<const BlockNode*, Root> roots_;
     std::map<uintptr_t, BlockNode*> bindings_;
     std::unordered_set<const BlockNode*> nodes_;
 };

@@ -188,6 +188,26 @@ TEST(BlockDocParse, StopsWhenTheBudgetOfItemsRunsOut) {
     EXPECT_TRUE(BlockDoc::Parse("$ { $a $b }", dropped, 0, budget).exhausted);
 }
 
+// The count that refuses a document before its tree is built spends exactly what the parse
+// spends: named and unnamed items, blocks past the depth limit; never quoted or commented "$".
+TEST(BlockDocParse, CountsItemsAsTheParseSpendsThem) {
+    std::string deep;
+    for (int i = 0; i < 70; ++i) deep += "$a {";
+    deep += "$x" + std::string(70, '}') + "$y $z";
+    const char* const texts[] = {"$a { $b { } $c } $d $e",
+        "$a 1 $b { $c 2 }", "$a 1 $b { $c 2 $d }", "$ { $a $b }", "$ 1 $a", "$\"$a\" $b",
+        "/* $a $b */ $c // $d\n $e", "$a { $b } } $c $d", "$a 1 2 3 4 5 6 $b \"x\" y",
+        deep.c_str()};
+    for (const char* text : texts) {
+        for (size_t items = 0; items <= 80; ++items) {
+            BlockNode root{std::string_view()};
+            BlockDoc::Budget budget{items};
+            const bool fits = !BlockDoc::Parse(text, root, 0, budget).exhausted;
+            EXPECT_EQ(BlockDoc::Fits(text, items), fits) << text << " in " << items;
+        }
+    }
+}
+
 TEST(BlockNodeTree, FreesAChainOfAMillionNodesWithoutRecursion) {
     auto root = std::make_unique<BlockNode>("root");
     BlockNode* node = root.get();

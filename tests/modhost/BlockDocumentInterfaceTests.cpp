@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "FailingAllocator.h"
 #include "core/ModFixture.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/BlockDocumentInterface.h"
@@ -290,6 +291,78 @@ TEST_F(BlockDocumentTest, RefusesDocumentsPastItsBoundsWithALogLine) {
                        "than 16777216 bytes"));
     EXPECT_TRUE(Logged("[WARN ] [blocks] a block document was not parsed: it holds more than "
                        "1048576 blocks and keys"));
+}
+
+// A refusal at the item bound costs no tree: what was read is never built, whatever shape
+// the items take. And a key of millions of tokens costs its text, not a list of its tokens.
+TEST_F(BlockDocumentTest, CostsLittleMoreThanItsTextToRefuseOrToReadAHugeKey) {
+    ModHandle* mod = Mod("blocks");
+    const BlockDocumentInterface& t = T(mod);
+    for (const char* item : {"$k ", "$k{}", "$k{"}) {
+        std::string crowded;
+        for (size_t i = 0; i <= BlockDocs::kMaxItems; ++i) crowded += item;
+        FailingAllocator::ResetLargest();
+        EXPECT_EQ(t.Parse(mod, crowded.c_str()), nullptr) << item;
+        EXPECT_LT(FailingAllocator::Largest(), 64u << 10) << item;
+    }
+    // Quoted or commented dollar signs are no items: the first reading is only a count.
+    std::string quoted = "$k \"" + std::string(BlockDocs::kMaxItems + 1, '$') + "\"";
+    EXPECT_NE(t.Parse(mod, quoted.c_str()), nullptr);
+
+    std::string tokens = "$many";
+    while (tokens.size() < (4u << 20)) tokens += " 1";
+    FailingAllocator::ResetLargest();
+    BlockNode* root = t.Parse(mod, tokens.c_str());
+    ASSERT_NE(root, nullptr);
+    EXPECT_LE(FailingAllocator::Largest(), 2 * tokens.size());
+    const PropertyValue many = Get(mod, root, "many");
+    ASSERT_EQ(many.kind, static_cast<uint32_t>(OXEL_VALUE_TEXT));
+    EXPECT_EQ(std::string(many.text), tokens.substr(6));
+}
+
+// A set that runs out of memory at any of its allocations leaves the node as it was: no
+// half-made key, no key without a name.
+TEST_F(BlockDocumentTest, ASetCutShortByMemoryLeavesTheNodeAsItWas) {
+    ModHandle* mod = Mod("blocks");
+    const BlockDocumentInterface& t = T(mod);
+    BlockNode* root = t.Create(mod, "");
+    const PropertyValue first = Int(1);
+    ASSERT_EQ(t.SetValue(mod, root, "first", &first), 1);
+    const std::string name(64, 'k');  // longer than a string holds without allocating
+    const PropertyValue value = Text("a text long enough to be allocated on its own");
+    for (unsigned nth = 1;; ++nth) {
+        ASSERT_LT(nth, 100u);
+        FailingAllocator::FailAt(nth);
+        const int set = t.SetValue(mod, root, name.c_str(), &value);
+        const unsigned failures = FailingAllocator::Failures();
+        FailingAllocator::Disarm();
+        if (failures == 0) {
+            EXPECT_EQ(set, 1);
+            break;
+        }
+        EXPECT_EQ(set, 0) << nth;
+        ASSERT_EQ(t.KeyCount(mod, root), 1) << nth;
+        EXPECT_STREQ(t.KeyAt(mod, root, 0), "first") << nth;
+    }
+    EXPECT_EQ(t.KeyCount(mod, root), 2);
+    EXPECT_STREQ(Get(mod, root, name.c_str()).text, "a text long enough to be allocated on its own");
+}
+
+// A mod may name a key by a text the document handed it: the name is copied before the node
+// grows, which moves a short text kept inside its key.
+TEST_F(BlockDocumentTest, TakesAKeyNameFromATextOfTheSameNode) {
+    ModHandle* mod = Mod("blocks");
+    const BlockDocumentInterface& t = T(mod);
+    BlockNode* root = t.Create(mod, "");
+    const PropertyValue text = Text("zz");
+    ASSERT_EQ(t.SetValue(mod, root, "a", &text), 1);
+    const PropertyValue number = Int(3);
+    FailingAllocator::PoisonFreed(true);
+    const int set = t.SetValue(mod, root, Get(mod, root, "a").text, &number);
+    FailingAllocator::PoisonFreed(false);
+    EXPECT_EQ(set, 1);
+    EXPECT_STREQ(t.KeyAt(mod, root, 1), "zz");
+    EXPECT_EQ(Get(mod, root, "zz").intValue, 3);
 }
 
 TEST_F(BlockDocumentTest, LoadsAFileThroughTheFilesTable) {
