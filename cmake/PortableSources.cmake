@@ -12,6 +12,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/HostModule.cpp
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
+  src/core/CpuFeatures.cpp
   src/modhost/BlockDoc.cpp
   src/modhost/BlockDocs.cpp
   src/modhost/BlockNode.cpp

@@ -1,12 +1,13 @@
 // Fuzz target of Inflate: the first 4 bytes give the declared size (at most 1 MiB), the
-// rest is the stream. The table-driven decoder must agree with the bit-by-bit one in
-// result, text and output, and never write past the declared size.
+// rest is the stream. Both builds of the table-driven decoder must agree with the bit-by-bit
+// one in result, text and output, and never write past the declared size.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/CpuFeatures.h"
 #include "modhost/Inflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,13 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* stream = data + 4;
     const uint32_t length = static_cast<uint32_t>(size - 4);
 
-    std::vector<uint8_t> fast, slow;
-    std::string fastError, slowError;
-    const bool fastOk = Inflate(stream, length, declared, fast, fastError);
+    std::vector<uint8_t> slow;
+    std::string slowError;
     const bool slowOk = InflateBlocks::Run(stream, length, declared, slow, slowError,
                                            InflateBlocks::Decoder::BitByBit);
-    if (fastOk != slowOk || fastError != slowError || fast != slow) std::abort();
-    if (fastOk != fastError.empty() || fast.size() > declared) std::abort();
-    if (fastOk && fast.size() != declared) std::abort();
+    // Both builds of the table-driven loops, the BMI2 one where this processor has it.
+    for (InflateBlocks::Decoder build : {InflateBlocks::Decoder::TablesGeneric, InflateBlocks::Decoder::TablesBmi2}) {
+        if (build == InflateBlocks::Decoder::TablesBmi2 && !CpuFeatures::HasBmi2()) continue;
+        std::vector<uint8_t> fast;
+        std::string fastError;
+        const bool fastOk = InflateBlocks::Run(stream, length, declared, fast, fastError, build);
+        if (fastOk != slowOk || fastError != slowError || fast != slow) std::abort();
+        if (fastOk != fastError.empty() || fast.size() > declared) std::abort();
+        if (fastOk && fast.size() != declared) std::abort();
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/CpuFeatures.h"
 #include "modhost/Inflate.h"
 #include "modhost/InflateWord.h"
 
@@ -107,7 +108,7 @@ static_assert(kWide ? 15 + 5 + 15 + 13 <= kRefilledBits && 15 + 5 + 15 + 13 + kL
                           2 * kLiteralRootBits + 15 + 5 <= kRefilledBits && 4 * kLiteralRootBits <= 64
                     : 15 + 5 <= kRefilledBits && 8 + 13 + kLiteralRootBits <= 32 && 7 + 13 + kLiteralRootBits <= 32,
               "a round's bits must fit the buffer");
-[[gnu::noinline]] Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
+[[gnu::always_inline]] inline Stop DecodeFar(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
                                  uint32_t room) {
     const uint8_t* const input = reader.input;
     const uint8_t* next = input + reader.position;
@@ -231,7 +232,7 @@ static_assert(kWide ? 15 + 5 + 15 + 13 <= kRefilledBits && 15 + 5 + 15 + 13 + kL
 // refills go byte by byte and every symbol is checked for padding. kOutputEnd (room is the
 // declared size): every write is checked against it.
 template <bool kInputEnd, bool kOutputEnd>
-[[gnu::noinline]] Stop Decode(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
+[[gnu::always_inline]] inline Stop Decode(Reader& reader, const Tables& tables, uint8_t* const out, uint32_t& produced,
                               uint32_t room, uint32_t declaredSize) {
     Reader in = reader;  // a local copy, which stays in registers
     uint8_t* at = out + produced;
@@ -306,11 +307,39 @@ template <bool kInputEnd, bool kOutputEnd>
     return stop;
 }
 
-}  // namespace
+// The two builds of the loops above, each loop a function of its own so that each keeps its
+// registers to itself. Only these functions carry the BMI2 target: whatever they call and the
+// compiler does not inline into them (lambdas, copies, memcpy) is built for the baseline and
+// emitted as such, so no BMI2 instruction lies outside them, on any path the processor check
+// did not choose.
+struct GenericLoops {
+    [[gnu::noinline]] static Stop Far(Reader& reader, const Tables& tables, uint8_t* out, uint32_t& produced,
+                                      uint32_t room) {
+        return DecodeFar(reader, tables, out, produced, room);
+    }
+    template <bool kInputEnd, bool kOutputEnd>
+    [[gnu::noinline]] static Stop Near(Reader& reader, const Tables& tables, uint8_t* out, uint32_t& produced,
+                                       uint32_t room, uint32_t declaredSize) {
+        return Decode<kInputEnd, kOutputEnd>(reader, tables, out, produced, room, declaredSize);
+    }
+};
+struct Bmi2Loops {
+    [[gnu::noinline, gnu::target("bmi2")]] static Stop Far(Reader& reader, const Tables& tables, uint8_t* out,
+                                                           uint32_t& produced, uint32_t room) {
+        return DecodeFar(reader, tables, out, produced, room);
+    }
+    template <bool kInputEnd, bool kOutputEnd>
+    [[gnu::noinline, gnu::target("bmi2")]] static Stop Near(Reader& reader, const Tables& tables, uint8_t* out,
+                                                            uint32_t& produced, uint32_t room,
+                                                            uint32_t declaredSize) {
+        return Decode<kInputEnd, kOutputEnd>(reader, tables, out, produced, room, declaredSize);
+    }
+};
 
 // Decodes word by word until the input runs low, then byte by byte; the output grows in
 // steps until it reaches the declared size, whose last bytes are written with checks.
-bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
+template <typename Loops>
+bool CodesWith(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output) {
     Reader in(bits);
     bool inputEnd = false;
     for (;;) {
@@ -325,11 +354,11 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
         }
         Stop stop;
         if (inputEnd) {
-            stop = outputEnd ? Decode<true, true>(in, tables, out, output.length, room, declaredSize)
-                             : Decode<true, false>(in, tables, out, output.length, room, declaredSize);
+            stop = outputEnd ? Loops::template Near<true, true>(in, tables, out, output.length, room, declaredSize)
+                             : Loops::template Near<true, false>(in, tables, out, output.length, room, declaredSize);
         } else {
-            stop = outputEnd ? Decode<false, true>(in, tables, out, output.length, room, declaredSize)
-                             : DecodeFar(in, tables, out, output.length, room);
+            stop = outputEnd ? Loops::template Near<false, true>(in, tables, out, output.length, room, declaredSize)
+                             : Loops::Far(in, tables, out, output.length, room);
         }
         switch (stop) {
             case Stop::EndOfBlock:
@@ -344,6 +373,15 @@ bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& outpu
                 break;
         }
     }
+}
+
+}  // namespace
+
+Instructions Best() { return CpuFeatures::HasBmi2() ? Instructions::Bmi2 : Instructions::Generic; }
+
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output, Instructions instructions) {
+    return instructions == Instructions::Bmi2 ? CodesWith<Bmi2Loops>(bits, tables, output)
+                                              : CodesWith<GenericLoops>(bits, tables, output);
 }
 
 }  // namespace InflateFast
