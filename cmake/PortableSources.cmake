@@ -20,6 +20,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/Crc32.cpp
   src/modhost/Inflate.cpp
   src/modhost/InflateFast.cpp
+  src/modhost/InflateFastBmi2.cpp
   src/modhost/InflateTables.cpp
   src/modhost/JsonNumber.cpp
   src/modhost/JsonReader.cpp

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks that a built program or library runs BMI2 instructions only inside the BMI2 build of
-# the inflate loops (InflateFast's Bmi2Loops), which runs only when the processor has BMI2:
-# any other function holding one (an inline or template instance built for BMI2 that the
-# linker kept for everyone) would fault on a processor without it. Also checks that the BMI2
+# Checks that a built program or library holds BMI2 instructions only inside the BMI2 build
+# of the inflate loops (InflateFast::Bmi2, from InflateLoops.h), which runs only when the
+# processor has BMI2: any other function holding one (an inline or template instance built
+# for BMI2 that the linker kept for everyone) would fault on a processor without it. Also checks that the BMI2
 # build does use BMI2, so that the check cannot pass on a build that lost it.
 # Usage: scripts/check-bmi2.sh path/to/binary [objdump]  (objdump: one that reads the binary)
 set -euo pipefail
@@ -17,7 +17,7 @@ objdump=${2:-objdump}
 "$objdump" -d -C --no-show-raw-insn "$binary" | awk '
   /^[0-9a-f]+ <.*>:$/ { name = $0; sub(/^[0-9a-f]+ </, "", name); sub(/>:$/, "", name); next }
   $2 ~ /^(shlx|shrx|sarx|bzhi|pdep|pext|rorx|mulx)$/ {
-    if (name ~ /Bmi2Loops/) { inside[name]++; total++ }
+    if (name ~ /InflateFast::Bmi2::/) { inside[name]++; total++ }
     else { outside[name]++; stray++ }
   }
   END {

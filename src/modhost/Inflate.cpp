@@ -188,7 +188,8 @@ const char* Blocks(const uint8_t* input, uint32_t inputLength, Output& out, Deco
                 if (!(tables ? InflateFast::DynamicTables(bits, fast) : DynamicTables(bits, literal, distance))) {
                     return kMalformedTables;
                 }
-                if (!(tables ? InflateFast::Codes(bits, fast, out, instructions) : Codes(bits, literal, distance, out))) {
+                if (!(tables ? InflateFast::Codes(bits, fast, out, instructions)
+                             : Codes(bits, literal, distance, out))) {
                     return kMalformedData;
                 }
                 break;
