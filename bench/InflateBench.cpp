@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "modhost/Inflate.h"
+#include "modhost/InflateFast.h"
 
 #include "BenchRandom.h"
 
@@ -289,7 +290,8 @@ int main(int argc, char** argv) {
         }
     }
     if (folders.empty()) folders = {"/usr/include", "/usr/bin"};
-    std::printf("%d rounds, %zu-bit build\n", rounds, sizeof(void*) * 8);
+    std::printf("%d rounds, %zu-bit build, inflate loops: the %s build\n", rounds, sizeof(void*) * 8,
+                InflateFast::Best() == InflateFast::Instructions::Bmi2 ? "BMI2" : "generic");
 
     const Bytes mix = MakeMix();
     std::vector<Bytes> corpus;

@@ -13,6 +13,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/HostModule.cpp
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
+  src/core/CpuFeatures.cpp
   src/modhost/BlockDoc.cpp
   src/modhost/BlockDocs.cpp
   src/modhost/BlockNode.cpp
@@ -20,6 +21,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/Crc32.cpp
   src/modhost/Inflate.cpp
   src/modhost/InflateFast.cpp
+  src/modhost/InflateFastBmi2.cpp
   src/modhost/InflateTables.cpp
   src/modhost/JsonNumber.cpp
   src/modhost/JsonReader.cpp

@@ -1,7 +1,7 @@
 // Fuzz target of Inflate: the first 4 bytes give the declared size (at most 1 MiB), the
-// rest is the stream. The table-driven decoder must agree with the bit-by-bit one in
-// result, text and output, and never write past the declared size, also when it writes into
-// a buffer of that size.
+// rest is the stream. Both builds of the table-driven decoder must agree with the bit-by-bit
+// one in result, text and output, and never write past the declared size, also when Inflate
+// writes into a buffer of that size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CpuFeatures.h"
 #include "modhost/Inflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,19 +20,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* stream = data + 4;
     const uint32_t length = static_cast<uint32_t>(size - 4);
 
-    std::vector<uint8_t> fast, slow;
-    std::string fastError, slowError;
-    const bool fastOk = Inflate(stream, length, declared, fast, fastError);
+    std::vector<uint8_t> slow;
+    std::string slowError;
     const bool slowOk = InflateBlocks::Run(stream, length, declared, slow, slowError,
                                            InflateBlocks::Decoder::BitByBit);
-    if (fastOk != slowOk || fastError != slowError || fast != slow) std::abort();
-    if (fastOk != fastError.empty() || fast.size() > declared) std::abort();
-    if (fastOk && fast.size() != declared) std::abort();
+    // Both builds of the table-driven loops, the BMI2 one where this processor has it.
+    for (InflateBlocks::Decoder build : {InflateBlocks::Decoder::TablesGeneric, InflateBlocks::Decoder::TablesBmi2}) {
+        if (build == InflateBlocks::Decoder::TablesBmi2 && !CpuFeatures::HasBmi2()) continue;
+        std::vector<uint8_t> fast;
+        std::string fastError;
+        const bool fastOk = InflateBlocks::Run(stream, length, declared, fast, fastError, build);
+        if (fastOk != slowOk || fastError != slowError || fast != slow) std::abort();
+        if (fastOk != fastError.empty() || fast.size() > declared) std::abort();
+        if (fastOk && fast.size() != declared) std::abort();
+    }
     // Into a caller's buffer of exactly the declared size: the same answer, the same bytes.
     std::vector<uint8_t> into(declared);
     std::string intoError;
     const bool intoOk = InflateInto(stream, length, into.data(), declared, intoError);
-    if (intoOk != fastOk || intoError != fastError) std::abort();
-    if (!std::equal(fast.begin(), fast.end(), into.begin())) std::abort();
+    if (intoOk != slowOk || intoError != slowError) std::abort();
+    if (!std::equal(slow.begin(), slow.end(), into.begin())) std::abort();
     return 0;
 }

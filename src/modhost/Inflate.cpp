@@ -145,6 +145,18 @@ namespace InflateBlocks {
 
 namespace {
 
+// The build of the fast path's loops that a decoder runs.
+InflateFast::Instructions InstructionsFor(Decoder decoder) {
+    switch (decoder) {
+        case Decoder::TablesGeneric:
+            return InflateFast::Instructions::Generic;
+        case Decoder::TablesBmi2:
+            return InflateFast::Instructions::Bmi2;
+        default:
+            return InflateFast::Best();
+    }
+}
+
 // The blocks of one stream into out; the text of the first fault, or null.
 const char* Blocks(const uint8_t* input, uint32_t inputLength, Output& out, Decoder decoder) {
     const uint32_t declaredSize = out.declaredSize;
@@ -156,7 +168,8 @@ const char* Blocks(const uint8_t* input, uint32_t inputLength, Output& out, Deco
     // allocated or cleared for them, every entry a block uses is written by its header.
     InflateFast::Tables fast;
     Huffman::Table literal, distance;
-    const bool tables = decoder == Decoder::Tables;
+    const bool tables = decoder != Decoder::BitByBit;
+    const InflateFast::Instructions instructions = InstructionsFor(decoder);
     uint32_t last = 0;
     while (last == 0) {
         uint32_t type;
@@ -166,7 +179,7 @@ const char* Blocks(const uint8_t* input, uint32_t inputLength, Output& out, Deco
                 if (const char* text = StoredBlock(bits, declaredSize, out)) return text;
                 break;
             case 1:
-                if (!(tables ? InflateFast::Codes(bits, InflateFast::Fixed(), out)
+                if (!(tables ? InflateFast::Codes(bits, InflateFast::Fixed(), out, instructions)
                              : Codes(bits, FixedLiteral(), FixedDistance(), out))) {
                     return kMalformedData;
                 }
@@ -175,7 +188,8 @@ const char* Blocks(const uint8_t* input, uint32_t inputLength, Output& out, Deco
                 if (!(tables ? InflateFast::DynamicTables(bits, fast) : DynamicTables(bits, literal, distance))) {
                     return kMalformedTables;
                 }
-                if (!(tables ? InflateFast::Codes(bits, fast, out) : Codes(bits, literal, distance, out))) {
+                if (!(tables ? InflateFast::Codes(bits, fast, out, instructions)
+                             : Codes(bits, literal, distance, out))) {
                     return kMalformedData;
                 }
                 break;

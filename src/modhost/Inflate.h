@@ -70,9 +70,11 @@ inline constexpr uint16_t kDistanceBase[30] = {
 inline constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,
                                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-// Which decoder runs the Huffman blocks. Inflate always uses Tables (InflateFast);
-// BitByBit is the canonical decoder the fast path is checked against.
-enum class Decoder { Tables, BitByBit };
+// Which decoder runs the Huffman blocks. Inflate always uses Tables (InflateFast), whose
+// loops are the build this processor runs best; TablesGeneric and TablesBmi2 pick a build,
+// so that tests run both (TablesBmi2 only where the processor has BMI2). BitByBit is the
+// canonical decoder the fast path is checked against.
+enum class Decoder { Tables, TablesGeneric, TablesBmi2, BitByBit };
 
 // The order in which a dynamic block lists the code-length code's lengths.
 inline constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,

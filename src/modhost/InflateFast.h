@@ -45,9 +45,18 @@ const Tables& Fixed();
 // truncated header, over-subscribed codes among them; bits is left after the header.
 bool DynamicTables(InflateBits& bits, Tables& tables);
 
-// Decodes one block's symbols up to its end-of-block code, growing output as it goes.
+// The decoding loops are one source built twice: for any processor of the build's baseline,
+// and for one with BMI2, whose shifts and masks take their count from any register and leave
+// the flags alone, which shortens the bit buffer's chain of dependent operations.
+enum class Instructions { Generic, Bmi2 };
+
+// Bmi2 when this processor has it, else Generic.
+Instructions Best();
+
+// Decodes one block's symbols up to its end-of-block code, growing output as it goes, with
+// the loops built for instructions (Bmi2 only where the processor has it).
 // False on any malformed symbol, distance or length, on output past the declared size,
 // and when the input ends; bits is left after the end-of-block code.
-bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output);
+bool Codes(InflateBits& bits, const Tables& tables, InflateBlocks::Output& output, Instructions instructions);
 
 }  // namespace InflateFast

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CpuFeatures.h"
 #include "modhost/Inflate.h"
 
 namespace {
@@ -55,18 +56,35 @@ Result RunDecoder(const Bytes& stream, uint32_t declared, Decoder decoder) {
     return result;
 }
 
-// Inflate's result, after checking that the bit-by-bit decoder agrees with it in every
-// respect, the output left by a failure included.
-Result InflateChecked(const Bytes& stream, uint32_t declared) {
-    Result fast;
-    fast.error = "left over";
-    fast.ok = Inflate(stream.data(), static_cast<uint32_t>(stream.size()), declared, fast.output, fast.error);
-    const Result slow = RunDecoder(stream, declared, Decoder::BitByBit);
+// The builds of the table-driven decoder's loops that this processor runs: the generic one,
+// and the BMI2 one where the processor has it.
+std::vector<Decoder> TableBuilds() {
+    if (CpuFeatures::HasBmi2()) return {Decoder::TablesGeneric, Decoder::TablesBmi2};
+    return {Decoder::TablesGeneric};
+}
+
+void ExpectSame(const Result& fast, const Result& slow, const char* what) {
+    SCOPED_TRACE(what);
     EXPECT_EQ(fast.ok, slow.ok);
     EXPECT_EQ(fast.error, slow.error);
     EXPECT_TRUE(fast.output == slow.output) << "outputs differ: " << fast.output.size() << " and "
                                             << slow.output.size() << " bytes";
     EXPECT_EQ(fast.ok, fast.error.empty());
+}
+
+// Inflate's result, after checking that the bit-by-bit decoder agrees with it in every
+// respect, the output left by a failure included, and so does every build of the loops.
+Result InflateChecked(const Bytes& stream, uint32_t declared) {
+    Result fast;
+    fast.error = "left over";
+    fast.output = {1, 2, 3};
+    fast.ok = Inflate(stream.data(), static_cast<uint32_t>(stream.size()), declared, fast.output, fast.error);
+    const Result slow = RunDecoder(stream, declared, Decoder::BitByBit);
+    ExpectSame(fast, slow, "the build this processor runs best");
+    for (Decoder build : TableBuilds()) {
+        ExpectSame(RunDecoder(stream, declared, build), slow,
+                   build == Decoder::TablesBmi2 ? "the BMI2 build" : "the generic build");
+    }
     // Into a buffer the caller owns, of exactly the declared size: the same result and text,
     // the same bytes before a fault, and not one byte written past the buffer's end.
     constexpr size_t kGuard = 64;
@@ -529,7 +547,9 @@ TEST(InflateOutput, NeverGrowsPastTheDeclaredSize) {
     w.Header(true, 1).FixedText("z");
     for (int i = 0; i < 100; ++i) w.Fixed(285).FixedDistance(0);
     const Bytes stream = w.Done();
-    for (Decoder decoder : {Decoder::Tables, Decoder::BitByBit}) {
+    std::vector<Decoder> decoders = TableBuilds();
+    decoders.push_back(Decoder::BitByBit);
+    for (Decoder decoder : decoders) {
         std::vector<uint8_t> output;
         std::string error;
         EXPECT_FALSE(InflateBlocks::Run(stream.data(), static_cast<uint32_t>(stream.size()), 1000, output, error,

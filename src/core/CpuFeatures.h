@@ -1,0 +1,11 @@
+// What the processor offers beyond the build's baseline, for code that has a faster build of
+// itself to choose at run time. Asked of the processor once, on first use.
+#pragma once
+
+namespace CpuFeatures {
+
+// The BMI2 instructions (shlx, shrx, sarx, bzhi, pdep, pext, rorx, mulx); they need no
+// operating-system support, so the processor's word is enough, in 32-bit mode as in 64-bit.
+bool HasBmi2();
+
+}  // namespace CpuFeatures
