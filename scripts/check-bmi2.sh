@@ -2,8 +2,9 @@
 # Checks that a built program or library holds BMI2 instructions only inside the BMI2 build
 # of the inflate loops (InflateFast::Bmi2, from InflateLoops.h), which runs only when the
 # processor has BMI2: any other function holding one (an inline or template instance built
-# for BMI2 that the linker kept for everyone) would fault on a processor without it. Also checks that the BMI2
-# build does use BMI2, so that the check cannot pass on a build that lost it.
+# for BMI2 that the linker kept for everyone) would fault on a processor without it. Also
+# checks that the BMI2 build does use BMI2, so that the check cannot pass on a build that
+# lost it.
 # Usage: scripts/check-bmi2.sh path/to/binary [objdump]  (objdump: one that reads the binary)
 set -euo pipefail
 
