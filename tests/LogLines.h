@@ -3,6 +3,7 @@
 // test compares "[INFO ] text" (or the separator's dashes) and never the clock.
 #pragma once
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,6 +39,13 @@ inline std::vector<std::string> FromDebugger() {
     std::vector<std::string> lines;
     for (const std::string& line : PosixControl::DebugOutput()) lines.push_back(Unstamped(line));
     return lines;
+}
+
+// An address as the log prints it ("%p").
+inline std::string Pointer(const void* address) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", address);
+    return text;
 }
 
 }  // namespace LogLines
