@@ -41,6 +41,16 @@ inline std::vector<std::string> FromDebugger() {
     return lines;
 }
 
+// The lines that hold text anywhere, in order.
+inline std::vector<std::string> Holding(const std::vector<std::string>& lines,
+                                        const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
 // An address as the log prints it ("%p").
 inline std::string Pointer(const void* address) {
     char text[32];

@@ -98,11 +98,7 @@ protected:
 
     // The log lines that hold the text.
     std::vector<std::string> LinesAbout(const std::string& text) const {
-        std::vector<std::string> found;
-        for (const std::string& line : Lines()) {
-            if (line.find(text) != std::string::npos) found.push_back(line);
-        }
-        return found;
+        return LogLines::Holding(Lines(), text);
     }
 
     Standin::GameImage image;
