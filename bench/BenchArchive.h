@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -77,6 +79,22 @@ inline std::string Archive(const std::vector<Member>& members) {
               {4, static_cast<uint32_t>(directory.size())}, {4, static_cast<uint32_t>(body.size())},
               {2, 0}});
     return body + directory + end;
+}
+
+// Writes the archive of members to path; a benchmark that cannot have its files stops there.
+inline void WriteArchive(const std::string& path, const std::vector<Member>& members) {
+    const std::string bytes = Archive(members);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A new folder under /tmp whose name starts with prefix; the caller removes it.
+inline std::string TemporaryFolder(const std::string& prefix) {
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
 }
 
 // The form in which the test platform takes a path: a Windows path on drive Z:.

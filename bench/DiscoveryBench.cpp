@@ -3,12 +3,9 @@
 // load_after ordering alone on in-memory lists of 1,000 to 10,000 mods, whose cost must grow
 // in step with mods plus edges (reported through the library's complexity fit).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,20 +60,15 @@ std::string Manifest(uint32_t n, const std::vector<uint32_t>& after) {
 class ModsFolder {
 public:
     ModsFolder() {
-        char pattern[] = "/tmp/vestrel-discovery-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        folder_ = pattern;
+        folder_ = BenchArchive::TemporaryFolder("vestrel-discovery-bench");
         const auto edges = Edges(kArchives, 7);
         const std::string library(24 * 1024, 'L');
         const std::string icon = "BM" + std::string(2048, '\x7F');
         for (uint32_t n = 0; n < kArchives; ++n) {
-            const std::string bytes = BenchArchive::Archive({{"mod.json", Manifest(n, edges[n])},
-                                               {"bin/mod.dll", library},
-                                               {"icon.bmp", icon}});
-            FILE* file = std::fopen((folder_ + "/" + Id(n) + ".oxel").c_str(), "wb");
-            if (file == nullptr) std::abort();
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
+            BenchArchive::WriteArchive(folder_ + "/" + Id(n) + ".oxel",
+                                       {{"mod.json", Manifest(n, edges[n])},
+                                        {"bin/mod.dll", library},
+                                        {"icon.bmp", icon}});
         }
     }
     ~ModsFolder() {

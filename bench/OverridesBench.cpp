@@ -4,7 +4,6 @@
 // scale, a miss in a std::map holding the same keys, normalisation included: a miss of ours
 // must cost no more than that one ordered-map lookup.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,9 +52,7 @@ bool AllOn(const std::string&) { return true; }
 class Installed {
 public:
     Installed() {
-        char pattern[] = "/tmp/vestrel-overrides-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) std::abort();
-        folder_ = pattern;
+        folder_ = BenchArchive::TemporaryFolder("vestrel-overrides-bench");
         for (uint32_t mod = 0; mod < kMods; ++mod) {
             char id[32];
             std::snprintf(id, sizeof id, "mod%03u", mod);
@@ -66,11 +63,7 @@ public:
             for (uint32_t n = 0; n < kFilesPerMod; ++n) {
                 members.push_back({"files/" + FileName(mod, n), "x"});
             }
-            const std::string bytes = BenchArchive::Archive(members);
-            FILE* file = std::fopen((folder_ + "/" + id + ".oxel").c_str(), "wb");
-            if (file == nullptr) std::abort();
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
+            BenchArchive::WriteArchive(folder_ + "/" + id + ".oxel", members);
         }
         Log::Open(BenchArchive::WindowsForm(folder_ + ".log"));
         if (!ModDiscovery::Discover(BenchArchive::WindowsForm(folder_)) ||

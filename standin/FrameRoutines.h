@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+namespace Standin {
+
+// Game_FrameTick's prologue: SUB ESP,50 / PUSH ESI / PUSH EDI; the call after it is relative.
+constexpr uint8_t kFrameTickPrologue[] = {0x83, 0xEC, 0x50, 0x56, 0x57};
+
+}  // namespace Standin
+
 namespace Standin::FrameTicks {
 
 // Ticks counted for this game object since the last Reset.

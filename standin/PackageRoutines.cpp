@@ -2,7 +2,6 @@
 // signature bytes, run for real: they keep the package object, return 0 for a null or empty
 // name and call the lookup, here ours, which answers the stand-in's own files. Records and
 // data come from the tracked allocator, as the game's do.
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 

@@ -32,8 +32,4 @@ std::vector<Routine> ScoringRoutines() {
     return {BonusPointsFor()};
 }
 
-uint32_t MappedBonusPoints(uint32_t blockClass) {
-    return blockClass < kBonusPointsClasses ? kPoints[blockClass] : 0;
-}
-
 }  // namespace Standin

@@ -17,8 +17,7 @@ using BonusPointsForRoutine = int32_t(__attribute__((cdecl))*)(uint32_t blockCla
 // MOV EAX,[ESP+4] / CMP EAX,11.
 constexpr uint8_t kBonusPointsForPrologue[] = {0x8B, 0x44, 0x24, 0x04, 0x83, 0xF8, 0x11};
 
-// The points the table holds as mapped, by block class (0 to 17).
+// The block classes the points table holds an entry for (0 to 17).
 constexpr uint32_t kBonusPointsClasses = 18;
-uint32_t MappedBonusPoints(uint32_t blockClass);
 
 }  // namespace Standin

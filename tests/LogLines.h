@@ -3,6 +3,7 @@
 // test compares "[INFO ] text" (or the separator's dashes) and never the clock.
 #pragma once
 
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,6 +39,23 @@ inline std::vector<std::string> FromDebugger() {
     std::vector<std::string> lines;
     for (const std::string& line : PosixControl::DebugOutput()) lines.push_back(Unstamped(line));
     return lines;
+}
+
+// The lines that hold text anywhere, in order.
+inline std::vector<std::string> Holding(const std::vector<std::string>& lines,
+                                        const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+// An address as the log prints it ("%p").
+inline std::string Pointer(const void* address) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", address);
+    return text;
 }
 
 }  // namespace LogLines

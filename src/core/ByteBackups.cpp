@@ -2,7 +2,6 @@
 // in runs that step around the bytes kept out, which change owner and stay saved.
 #include "core/ByteBackups.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "core/Api.h"

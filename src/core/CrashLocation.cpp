@@ -2,8 +2,6 @@
 // symbol and source line when the symbol engine knows them. The engine's start and each
 // lookup run under a fault guard of their own: a broken symbol file that makes them fault
 // costs the symbol text only.
-#include <cstring>
-
 #include "core/CrashReport.h"
 #include "core/CrashText.h"
 #include "platform/Platform.h"

@@ -1,6 +1,7 @@
 // The direct interface's operations and its records. Every pointer a mod hands in is tested
-// with the access walk before it is read or written; a hook goes through the same engine as
-// the loader's own detours. Game thread only: the hook list and the id counter are plain.
+// before it is read or written, a buffer with the access walk and a text page by page; a hook
+// goes through the same engine as the loader's own detours. Game thread only: the hook list
+// and the id counter are plain.
 #include "core/DirectInterface.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 
 #include "core/BytePatch.h"
 #include "core/Trampoline.h"
-#include "platform/Platform.h"
 
 Hook::~Hook() {
     Remove();
@@ -44,18 +43,16 @@ bool Hook::Install(void* target, const void* detour, const uint8_t* prologue, ui
         reason = "cannot allocate the trampoline";
         return false;
     }
-    uint32_t protection = 0;
-    if (!Platform::MakeWritable(code, length, protection)) {
+    uint8_t patch[::Trampoline::kMaxPrologue];
+    ::Trampoline::BuildPatch(patch, code, detour, length);
+    std::memcpy(saved_, code, length);
+    if (!BytePatch::Write(code, patch, length)) {
         ::Trampoline::Free(block);
         trampoline_ = nullptr;
         reason = "cannot make the target writable";
         return false;
     }
     trampoline_ = block;
-    std::memcpy(saved_, code, length);
-    ::Trampoline::WritePatch(code, detour, length);
-    Platform::RestoreProtection(code, length, protection);
-    Platform::FlushInstructionCache(code, length);
 
     target_ = code;
     length_ = length;

@@ -1,9 +1,9 @@
 // Replacing pointers the loader does not own (a COM object's function table, an import slot,
 // a routine pointer in the game's data): the slot made writable, the old pointer kept, ours
 // written, the protection put back. Read and Write serve a slot whose owner keeps its own
-// record of what it held (a slot the game may write again). Two rules hold throughout: a slot is put back only while
-// it still holds our pointer, and the pointer it held before is kept for as long as ours may
-// still be in the slot, since our replacement calls on through it.
+// record of what it held (a slot the game may write again). Two rules hold throughout: a slot
+// is put back only while it still holds our pointer, and the pointer it held before is kept
+// for as long as ours may still be in the slot, since our replacement calls on through it.
 #pragma once
 
 #include <array>
@@ -76,13 +76,6 @@ public:
 
     // The table while any of our replacements is in it, else null.
     void** Patched() const { return table_; }
-    // Whether every slot holds its replacement.
-    bool Complete() const {
-        for (const Patch& patch : patches_) {
-            if (patch.slot == nullptr) return false;
-        }
-        return true;
-    }
     // What the slot of entry held before us; null when ours is not in it.
     void* Original(size_t entry) const { return patches_[entry].original; }
 

@@ -29,10 +29,10 @@ void Free(void* block) {
     if (block != nullptr) Platform::FreeExecutable(block);
 }
 
-void WritePatch(uint8_t* target, const void* detour, uint32_t length) {
+void BuildPatch(uint8_t* out, const uint8_t* target, const void* detour, uint32_t length) {
     const JumpRel32 jump = JumpFrom(target, detour);
-    std::memcpy(target, &jump, sizeof(jump));
-    std::memset(target + sizeof(jump), kNop, length - sizeof(jump));
+    std::memcpy(out, &jump, sizeof(jump));
+    std::memset(out + sizeof(jump), kNop, length - sizeof(jump));
 }
 
 }  // namespace Trampoline

@@ -36,8 +36,8 @@ JumpRel32 JumpFrom(const void* at, const void* destination);
 void* Create(const uint8_t* target, uint32_t length);
 void Free(void* block);
 
-// The length bytes at target become the jump to detour followed by NOP fill. The caller has
-// made them writable and flushes them.
-void WritePatch(uint8_t* target, const void* detour, uint32_t length);
+// Fills out with the length bytes that, written at target, jump to detour: the jump, then
+// NOP fill.
+void BuildPatch(uint8_t* out, const uint8_t* target, const void* detour, uint32_t length);
 
 }  // namespace Trampoline

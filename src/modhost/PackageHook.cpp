@@ -56,13 +56,20 @@ GameFileRecord* AllocateRecord(const char* name, uint32_t size) {
     return record;
 }
 
+// A record of the name holding a copy of the bytes, or null: a size above 0x7FFFFFFE, or the
+// game allocator out of memory (nothing is left allocated then).
+GameFileRecord* MakeRecord(const char* name, const uint8_t* bytes, uint32_t size) {
+    GameFileRecord* record = AllocateRecord(name, size);
+    if (record != nullptr && size != 0) std::memcpy(record->data, bytes, size);
+    return record;
+}
+
 GameFileRecord* FromServedFile(const char* name) {
     GameFileRecord* record = nullptr;
     ServedFiles::FindServedFile(ServedFiles::NormaliseServedPath(name),
                                 [&](const ServedFile& file) {
-                                    record = PackageHook::MakeRecord(
-                                        name, file.bytes.data(),
-                                        static_cast<uint32_t>(file.bytes.size()));
+                                    record = MakeRecord(name, file.bytes.data(),
+                                                        static_cast<uint32_t>(file.bytes.size()));
                                 });
     return record;
 }
@@ -170,14 +177,6 @@ void Uninstall() {
     openFileHook.Remove();
     Log::Write(LogLevel::Info, "Package_OpenFile restored, %llu request(s) were served by mods",
                static_cast<unsigned long long>(servedCount.exchange(0)));
-}
-
-uint64_t ServedCount() { return servedCount.load(); }
-
-GameFileRecord* MakeRecord(const char* name, const uint8_t* bytes, uint32_t size) {
-    GameFileRecord* record = AllocateRecord(name, size);
-    if (record != nullptr && size != 0) std::memcpy(record->data, bytes, size);
-    return record;
 }
 
 }  // namespace PackageHook

@@ -32,11 +32,4 @@ bool Installed();
 // placed.
 void Uninstall();
 
-// Requests answered by mods (served files and overrides) since the hook was placed.
-uint64_t ServedCount();
-
-// A record of the name holding a copy of the bytes, or null: a size above 0x7FFFFFFE, or the
-// game allocator out of memory (nothing is left allocated then).
-GameFileRecord* MakeRecord(const char* name, const uint8_t* bytes, uint32_t size);
-
 }  // namespace PackageHook

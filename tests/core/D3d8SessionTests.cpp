@@ -2,7 +2,6 @@
 // game's object to the end of the game: the device's lines in torve.log, and every slot of
 // every function table holding its own routine again once the loader is gone.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,7 @@ namespace {
 namespace Direct3D = Standin::Direct3D;
 using Frame = Standin::GameRenderer::Frame;
 
-std::string Pointer(const void* address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
-    return text;
-}
+using LogLines::Pointer;
 
 // The lines of the Direct3D 8 hooks, in order.
 std::vector<std::string> DeviceLines(const std::vector<std::string>& lines) {

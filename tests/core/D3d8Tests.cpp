@@ -1,11 +1,10 @@
 // The Direct3D 8 hooks driven as the game drives Direct3D: the game's calls go through the
 // stand-in objects' function tables, so the loader's detours run first and the stand-in's own
 // methods behind them. The hooks here are those of the loader's code linked into this
-// program; events reach a sink set as the render interface sets it.
+// program; events reach a sink the tests set.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,11 +28,7 @@ Events g_events;
 
 void RecordEvent(DeviceEvent event, void* device) { g_events.emplace_back(event, device); }
 
-std::string Pointer(const void* address) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%p", address);
-    return text;
-}
+using LogLines::Pointer;
 
 std::vector<std::string> Strings(std::initializer_list<std::string> items) { return items; }
 

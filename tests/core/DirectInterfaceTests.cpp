@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameRoutines.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "ModFixture.h"
@@ -24,11 +25,10 @@ namespace {
 using Standin::kBonusPointsForAddress;
 using Standin::kBonusPointsForPrologue;
 using Standin::kBonusPointsTableAddress;
+using Standin::kFrameTickPrologue;
 
 constexpr uint32_t kBonusClass = 9;
 constexpr uint32_t kOtherClass = 10;
-// Game_FrameTick's prologue: SUB ESP,50 / PUSH ESI / PUSH EDI.
-constexpr uint8_t kFrameTickPrologue[] = {0x83, 0xEC, 0x50, 0x56, 0x57};
 
 Standin::BonusPointsForRoutine g_original = nullptr;
 __attribute__((cdecl, force_align_arg_pointer)) int32_t Tripled(uint32_t blockClass) {
@@ -98,11 +98,7 @@ protected:
 
     // The log lines that hold the text.
     std::vector<std::string> LinesAbout(const std::string& text) const {
-        std::vector<std::string> found;
-        for (const std::string& line : Lines()) {
-            if (line.find(text) != std::string::npos) found.push_back(line);
-        }
-        return found;
+        return LogLines::Holding(Lines(), text);
     }
 
     Standin::GameImage image;

@@ -21,8 +21,7 @@
 using FrameTickRoutine = void(__attribute__((thiscall))*)(void* gameObject);
 using AssignRoutine = void(__attribute__((thiscall))*)(char* buffer, const char* text);
 
-// Game_FrameTick's prologue: SUB ESP,50 / PUSH ESI / PUSH EDI; the call after it is relative.
-constexpr uint8_t kFrameTickPrologue[] = {0x83, 0xEC, 0x50, 0x56, 0x57};
+using Standin::kFrameTickPrologue;
 
 constexpr int kCodeProtection = PROT_READ | PROT_EXEC;
 

@@ -8,11 +8,7 @@ class HostileModsTest : public ModHostSession {
 protected:
     // Lines naming the archive's file.
     std::vector<std::string> LinesNaming(const std::string& file) const {
-        std::vector<std::string> found;
-        for (const std::string& line : Lines()) {
-            if (line.find(file) != std::string::npos) found.push_back(line);
-        }
-        return found;
+        return LogLines::Holding(Lines(), file);
     }
 };
 
