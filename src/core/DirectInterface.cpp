@@ -124,13 +124,7 @@ int OXEL_CALL FindPattern(ModHandle* handle, const char* text, void** out) {
             Log::Write(LogLevel::Warn, "A mod asked for a malformed pattern: %s", reason.c_str());
             return OXEL_PATTERN_BAD;
         }
-        std::vector<const uint8_t*> matches;
-        std::vector<const uint8_t*> inRange;
-        for (const HostModule::Range& range : HostModule::ExecutableRanges()) {
-            if (matches.size() >= Pattern::kMaxMatches) break;
-            pattern.Scan({reinterpret_cast<const uint8_t*>(range.start), range.size}, inRange);
-            matches.insert(matches.end(), inRange.begin(), inRange.end());
-        }
+        const std::vector<const uint8_t*> matches = HostModule::FindInCode(pattern);
         if (matches.empty()) return OXEL_PATTERN_NO_MATCH;
         if (matches.size() > 1) return OXEL_PATTERN_AMBIGUOUS;
         *out = const_cast<uint8_t*>(matches.front());

@@ -135,6 +135,17 @@ int32_t Delta() { return Host().delta; }
 
 const std::vector<Range>& ExecutableRanges() { return Host().ranges; }
 
+std::vector<const uint8_t*> FindInCode(const Pattern& pattern) {
+    std::vector<const uint8_t*> all;
+    std::vector<const uint8_t*> found;
+    for (const Range& range : ExecutableRanges()) {
+        if (all.size() >= Pattern::kMaxMatches) break;
+        pattern.Scan({reinterpret_cast<const uint8_t*>(range.start), range.size}, found);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+}
+
 uintptr_t Base() { return Host().done ? Host().handle : 0; }
 
 uint32_t ImageSize() { return Host().done ? Host().imageSize : 0; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Pattern.h"
+
 namespace HostModule {
 
 // Every game address is written for this base.
@@ -27,6 +29,9 @@ bool Done();
 int32_t Delta();
 // The executable sections in header order; empty until Check has succeeded.
 const std::vector<Range>& ExecutableRanges();
+// The pattern's matches over the executable sections in order; a section is searched only
+// while fewer than Pattern::kMaxMatches are listed, so more than one means ambiguous.
+std::vector<const uint8_t*> FindInCode(const Pattern& pattern);
 // The module's base address and the SizeOfImage of its PE optional header; 0 until Check
 // has succeeded (the size also when the headers do not carry it).
 uintptr_t Base();

@@ -33,19 +33,6 @@ uintptr_t AtExpectedAddress(const Signature& row, const Pattern& pattern) {
     return candidate;
 }
 
-// The matches over every executable section in order; a section is searched only while
-// fewer than two matches are listed.
-std::vector<const uint8_t*> ScanSections(const Pattern& pattern) {
-    std::vector<const uint8_t*> all;
-    std::vector<const uint8_t*> found;
-    for (const HostModule::Range& range : HostModule::ExecutableRanges()) {
-        if (all.size() >= Pattern::kMaxMatches) break;
-        pattern.Scan({reinterpret_cast<const uint8_t*>(range.start), range.size}, found);
-        all.insert(all.end(), found.begin(), found.end());
-    }
-    return all;
-}
-
 }  // namespace
 
 namespace Signatures {
@@ -70,7 +57,7 @@ bool Resolve(size_t row) {
         return true;
     }
 
-    const std::vector<const uint8_t*> matches = ScanSections(pattern);
+    const std::vector<const uint8_t*> matches = HostModule::FindInCode(pattern);
     if (matches.empty()) {
         Log::Write(LogLevel::Error,
                    "%s: the signature matches nowhere in the executable; this is not the build "
