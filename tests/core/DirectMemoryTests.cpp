@@ -1,7 +1,6 @@
 // The access walk and the byte backups over real pages: committed ones, a read-only one, a
 // reserved one (PROT_NONE), a released one and a page marked as a guard page.
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "MappedPages.h"
 #include "core/ByteBackups.h"
 #include "core/RangeCommitted.h"
 #include "platform/posix/PosixControl.h"
@@ -20,24 +20,16 @@ class AccessPages : public ::testing::Test {
 protected:
     void SetUp() override {
         PosixControl::Reset();
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* block = mmap(nullptr, 5 * page, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(block, MAP_FAILED);
-        base = static_cast<uint8_t*>(block);
-        ASSERT_EQ(mprotect(Page(2), page, PROT_READ), 0);
-        ASSERT_EQ(mprotect(Page(3), page, PROT_NONE), 0);
-        ASSERT_EQ(munmap(Page(4), page), 0);
+        ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite, PageKind::ReadOnly,
+                               PageKind::Reserved, PageKind::Released}));
+        page = pages.page;
     }
-    void TearDown() override {
-        munmap(base, 4 * page);
-        PosixControl::Reset();
-    }
+    void TearDown() override { PosixControl::Reset(); }
 
-    uint8_t* Page(size_t index) const { return base + index * page; }
+    uint8_t* Page(size_t index) const { return pages.Page(index); }
 
+    MappedPages pages;
     size_t page = 0;
-    uint8_t* base = nullptr;
 };
 
 using RangeCommittedTest = AccessPages;

@@ -1,9 +1,6 @@
 // Committed-memory tests and the first-bytes test over real mappings: committed pages,
 // a reserved page (PROT_NONE, reserved but not committed), a released one, and ranges that
 // run from one into the next. A read of memory that is not there would end the test program.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "MappedPages.h"
 #include "core/Api.h"
 #include "core/HostModule.h"
 
@@ -20,20 +18,15 @@ namespace {
 class Pages : public ::testing::Test {
 protected:
     void SetUp() override {
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* block = mmap(nullptr, 4 * page, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(block, MAP_FAILED);
-        base = static_cast<uint8_t*>(block);
-        ASSERT_EQ(mprotect(Page(2), page, PROT_NONE), 0);
-        ASSERT_EQ(munmap(Page(3), page), 0);
+        ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite, PageKind::Reserved,
+                               PageKind::Released}));
+        page = pages.page;
     }
-    void TearDown() override { munmap(base, 3 * page); }
 
-    uint8_t* Page(size_t index) const { return base + index * page; }
+    uint8_t* Page(size_t index) const { return pages.Page(index); }
 
+    MappedPages pages;
     size_t page = 0;
-    uint8_t* base = nullptr;
 };
 
 using ApiIsCommitted = Pages;
