@@ -1,0 +1,42 @@
+// The prologue every interface operation runs: nothing escapes to the mod (Guard), a handle
+// without the OXEL tag gets the failure value, and the last error is cleared first where the
+// interface's convention says so.
+//
+//   int OXEL_CALL Load(ModHandle* handle, const char* path) {
+//       return Operation::Run("a mod's call of Load", handle, 0, LastError::Clear,
+//                             [&]() -> int { ... });
+//   }
+#pragma once
+
+#include "core/Api.h"
+#include "core/Guard.h"
+#include "core/ModHandle.h"
+
+enum class LastError {
+    Keep,   // the interface neither clears nor sets the last error
+    Clear,  // cleared before the body runs
+};
+
+namespace Operation {
+
+template <typename Result, typename Body>
+Result Run(const char* what, ModHandle* handle, Result failure, LastError lastError,
+           Body&& body) noexcept {
+    return Guard::Run(what, failure, [&]() -> Result {
+        if (!ModHandle::IsValid(handle)) return failure;
+        if (lastError == LastError::Clear) Api::ClearError(handle);
+        return body();
+    });
+}
+
+// For operations that answer nothing.
+template <typename Body>
+void Run(const char* what, ModHandle* handle, LastError lastError, Body&& body) noexcept {
+    Guard::Run(what, [&] {
+        if (!ModHandle::IsValid(handle)) return;
+        if (lastError == LastError::Clear) Api::ClearError(handle);
+        body();
+    });
+}
+
+}  // namespace Operation
