@@ -67,6 +67,33 @@ constexpr uint32_t kBonusPointsForAddress = 0x4B2000;
 // 18 words of points, one per block class, in the code section right after the routine.
 constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
 
+// ---- Menu elements -------------------------------------------------------------------------
+
+// The element constructors: the element in ECX, no stack arguments; each answers the element.
+constexpr uint32_t kMenuItemCreateAddress = 0x45F4F0;
+constexpr uint32_t kMenuLogoCreateAddress = 0x45F2A0;
+constexpr uint32_t kTextButtonCreateAddress = 0x45EB80;
+constexpr uint32_t kImageButtonCreateAddress = 0x45EAC0;
+constexpr uint32_t kHotkeyButtonCreateAddress = 0x45E130;
+constexpr uint32_t kCastleButtonCreateAddress = 0x45D380;
+constexpr uint32_t kMenuListCreateAddress = 0x45BF50;
+constexpr uint32_t kMenuSliderCreateAddress = 0x45B460;
+constexpr uint32_t kMenuTableCreateAddress = 0x459790;
+// The elements' function tables, each given by its slot 0.
+constexpr uint32_t kMenuItemTableAddress = 0x4D3564;
+constexpr uint32_t kMenuLogoTableAddress = 0x4D34D4;
+constexpr uint32_t kTextButtonTableAddress = 0x4D3464;
+constexpr uint32_t kImageButtonTableAddress = 0x4D33DC;
+constexpr uint32_t kHotkeyButtonTableAddress = 0x4D3334;
+constexpr uint32_t kCastleButtonTableAddress = 0x4D32BC;
+constexpr uint32_t kMenuListTableAddress = 0x4D3154;
+constexpr uint32_t kMenuSliderTableAddress = 0x4D30DC;
+constexpr uint32_t kMenuTableTableAddress = 0x4D2F0C;
+// float: the anchor a new menu item starts with.
+constexpr uint32_t kMenuItemDefaultAnchorAddress = 0x4D3600;
+// The stack cookie the elements' exception-frame prologues mix into their frames.
+constexpr uint32_t kMenuElementCookieAddress = 0x4D3604;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check

@@ -6,8 +6,10 @@
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "LoadingRoutines.h"
+#include "MenuElementTables.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
+#include "ThreadBlock.h"
 
 namespace Standin {
 
@@ -22,6 +24,9 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    // Game routines link exception frames through FS; the thread that maps the game runs them.
+    ThreadBlock::Enter();
+    MenuElementTables::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {
