@@ -8,6 +8,7 @@
 #include "LoadingRoutines.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
+#include "TextureRoutines.h"
 
 namespace Standin {
 
@@ -22,6 +23,7 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    Textures::Reset(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {
