@@ -94,6 +94,18 @@ constexpr uint32_t kMenuItemDefaultAnchorAddress = 0x4D3600;
 // The stack cookie the elements' exception-frame prologues mix into their frames.
 constexpr uint32_t kMenuElementCookieAddress = 0x4D3604;
 
+// ---- Texture routines ----------------------------------------------------------------------
+
+// The texture manager's routines; each but the constructor takes the manager in ECX.
+// Texture_Construct: thiscall, the new record in ECX.
+constexpr uint32_t kTextureConstructAddress = 0x47BFE0;
+// Texture_Upload: stdcall (record) -> nonzero when the device texture was made.
+constexpr uint32_t kTextureUploadAddress = 0x47C000;
+// LoadOrFindTexture: the manager in ECX, 0 in EDX, (path, word, word) removed by the callee.
+constexpr uint32_t kLoadOrFindTextureAddress = 0x47C200;
+// Texture_Release: the manager in ECX, 0 in EDX, (texture) removed by the callee.
+constexpr uint32_t kTextureReleaseAddress = 0x47C400;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check
@@ -110,5 +122,8 @@ constexpr uint32_t kPlacementSlotAddress = 0x517710;
 // The current-dialog record: the dialog type (7: the loading screen) and, at +12, the
 // dialog's object.
 constexpr uint32_t kCurrentDialogAddress = 0x6914A8;
+
+// The texture manager: its first word heads the game's list of texture records.
+constexpr uint32_t kTexManagerAddress = 0x695D38;
 
 }  // namespace Standin

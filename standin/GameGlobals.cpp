@@ -10,6 +10,7 @@
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
 #include "ThreadBlock.h"
+#include "TextureRoutines.h"
 
 namespace Standin {
 
@@ -27,6 +28,7 @@ void SetUpGlobals(const GameImage& image) {
     // Game routines link exception frames through FS; the thread that maps the game runs them.
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
+    Textures::Reset(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -17,6 +17,7 @@
 #include "PackageRoutines.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
+#include "TextureRoutines.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int Run(const std::string& folder) {
     if (D3d8Interface::Failed(renderer.CreateDevice())) {
         std::fprintf(stderr, "standin-game: CreateDevice failed\n");
     }
+    Standin::Textures::UseDevice(renderer.Device());
 
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
