@@ -5,9 +5,12 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameMenus.h"
 #include "LoadingRoutines.h"
+#include "MenuParser.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
+#include "ThreadBlock.h"
 
 namespace Standin {
 
@@ -22,6 +25,11 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    // The game's menus and the parser objects of the last image are gone; menu routines open
+    // exception frames through FS.
+    Menus::SetUp(image);
+    MenuParser::Reset();
+    ThreadBlock::Enter();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {
