@@ -9,7 +9,7 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &ScoringRoutines, &PackageRoutines,
-          &TextureRoutines}) {
+          &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }

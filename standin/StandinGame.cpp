@@ -12,6 +12,7 @@
 #include "GameFolder.h"
 #include "GameGlobals.h"
 #include "GameImage.h"
+#include "GameMenus.h"
 #include "GameRenderer.h"
 #include "LoadingRoutines.h"
 #include "PackageRoutines.h"
@@ -119,6 +120,8 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    // The game lets go of its menus as it exits.
+    Standin::Menus::Release(image);
     const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();
     if (leftBlocks != 0) {
         std::fprintf(stderr, "standin-game: %zu block(s) of the game allocator were never freed\n",
