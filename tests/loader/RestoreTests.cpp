@@ -2,7 +2,7 @@
 // device, frames, served files, the game's own exit) and after a boot refused at the game
 // check, the image and the Direct3D tables are byte for byte as before boot, the cache holds
 // nothing of this process and the game allocator no block.
-#include <optional>
+#include <filesystem>
 
 #include "Allocator.h"
 #include "Direct3D.h"
@@ -69,6 +69,8 @@ protected:
         EXPECT_EQ(beforeBoot.Changes(), std::vector<std::string>{});
         EXPECT_EQ(Standin::GameFolder::CacheEntriesOfThisProcess(folder.Folder()),
                   std::vector<std::string>{});
+        // No other copy of the game shared it: the emptied cache folder went as well.
+        EXPECT_FALSE(std::filesystem::exists(folder.Mods() + "/.cache"));
         EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), 0u);
         EXPECT_EQ(Standin::Direct3D::ReplacedSlots(), std::vector<std::string>{});
     }
