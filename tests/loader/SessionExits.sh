@@ -13,9 +13,10 @@ expect "the game's image and Direct3D tables are byte for byte as before boot"
 # The teardown's lines, in order, from the log's own lines (the stand-in's are left out).
 teardown=$(tr -d '\r' <<<"$out" | grep -E '\[[0-9:.]+\] \[' | sed -E 's/^.*\[[0-9:.]+\] //' |
   sed -n '/^\[INFO \] Vestrel shutting down$/,$p' |
-  grep -E '^\[INFO \] (Vestrel shutting down|Unloading [0-9]+ mod librar|Package_OpenFile restored)' |
+  grep -E '^\[INFO \] (Vestrel shutting down|Unloading|Package_OpenFile restored)' |
   sed -E 's/Unloading [0-9]+ mod libraries/Unloading N mod libraries/')
-expected=$'[INFO ] Vestrel shutting down\n[INFO ] Unloading N mod libraries\n[INFO ] Package_OpenFile restored, 1 request(s) were served by mods'
+expected=$(printf '%s\n' "[INFO ] Vestrel shutting down" "[INFO ] Unloading N mod libraries" \
+  "[INFO ] Package_OpenFile restored, 1 request(s) were served by mods")
 [ "$teardown" = "$expected" ] || { echo "the teardown's lines:"; echo "$teardown"; status=1; }
 grep -qE "not as before boot|left in the cache|never freed" <<<"$out" && status=1
 [ $status -eq 0 ] || echo "$out"
