@@ -90,6 +90,12 @@ constexpr uint32_t kPackageOpenFileAddress = 0x422F00;
 // Closes such a record: the record as its one stack argument; C calling convention.
 constexpr uint32_t kPackageCloseFileAddress = 0x422200;
 
+// ---- Exit routines -------------------------------------------------------------------------
+
+// The game's exit: no arguments, C calling convention; logs the text at kAppShutdownTextAddress.
+constexpr uint32_t kAppShutdownAddress = 0x424EF0;
+constexpr uint32_t kAppShutdownTextAddress = 0x4CCCB0;
+
 // ---- Error routines ------------------------------------------------------------------------
 
 // The game's fatal-error routine: (printf format, arguments...), C calling convention.
