@@ -10,6 +10,7 @@
 #include "core/ReleaseList.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
+#include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -36,6 +37,13 @@ constexpr UnloadStep kSteps[] = {
     // from the next request on.
     {"the served files of a mod being unloaded",
      [](ModHandle& handle) { Files::DropMod(&handle); }},
+    // Its kept settings written, then its record forgotten, also when the write throws.
+    {"the kept settings of a mod being unloaded",
+     [](ModHandle& handle) {
+         Guard::Run("writing the kept settings of a mod being unloaded",
+                    [&] { KeptSettings::Write(&handle); });
+         KeptSettings::Erase(&handle);
+     }},
     // Its direct hooks come off before the release list runs, so their release entries then
     // find nothing; the game bytes it wrote are put back with them.
     {"the direct hooks of a mod being unloaded", &Interop::DropMod},
