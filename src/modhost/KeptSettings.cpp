@@ -44,6 +44,12 @@ Record* Find(const ModHandle* handle) {
     return nullptr;
 }
 
+// The record that changes may go to: one whose file was read back whole.
+Record* FindRead(const ModHandle* handle) {
+    Record* record = Find(handle);
+    return record != nullptr && record->read ? record : nullptr;
+}
+
 KeptSetting* FindSetting(Record& record, const std::string& section, const std::string& key) {
     for (KeptSetting& setting : record.settings) {
         if (setting.section == section && setting.key == key) return &setting;
@@ -94,26 +100,37 @@ void Accept(Record& record, const KeptLine::Reader::Line& line) {
     record.settings.push_back(std::move(setting));
 }
 
+// Closes the file however the reading ends.
+struct OpenFile {
+    Platform::FileHandle file;
+    ~OpenFile() { Platform::CloseFile(file); }
+};
+
 // The lines of the file, read a chunk at a time so a damaged file costs no more memory than
-// its longest line.
-void ReadFile(Record& record) {
+// its longest line. False when the file is there but could not be read to its end: what was
+// read of it is then not all the mod kept.
+bool ReadFile(Record& record) {
     uint32_t error = 0;
-    Platform::FileHandle file = Platform::OpenFileForReading(PathFor(record.id), error);
-    if (file == nullptr) return;
+    const OpenFile open{Platform::OpenFileForReading(PathFor(record.id), error)};
+    if (open.file == nullptr) {
+        return error == Platform::kErrorFileNotFound || error == Platform::kErrorPathNotFound;
+    }
     KeptLine::Reader reader;
     std::vector<KeptLine::Reader::Line> lines;
     std::vector<char> chunk(kReadChunk);
     uint32_t count = 0;
-    while (Platform::ReadFile(file, chunk.data(), kReadChunk, count) && count > 0) {
+    while (true) {
+        if (!Platform::ReadFile(open.file, chunk.data(), kReadChunk, count)) return false;
+        if (count == 0) break;
         reader.Feed(chunk.data(), count, lines);
         for (const auto& line : lines) Accept(record, line);
         lines.clear();
     }
-    Platform::CloseFile(file);
     reader.Finish(lines);
     for (const auto& line : lines) Accept(record, line);
     Log::Write(LogLevel::Info, "[%s] %zu kept setting(s) read back", record.id.c_str(),
                record.settings.size());
+    return true;
 }
 
 // The file's bytes, line ends CR LF. False when a setting could not be sealed: its ERROR
@@ -157,10 +174,20 @@ void ReadBack(ModHandle* handle, const std::string& id) {
     }
     record->id = id;
     record->settings.clear();
-    record->read = true;
     record->dirty = false;
     record->unchecked = false;
-    ReadFile(*record);
+    // Marked read only once the whole file was: a file that could not be read (or whose
+    // reading threw) is never replaced by the part of it that was.
+    record->read = false;
+    if (ReadFile(*record)) {
+        record->read = true;
+        return;
+    }
+    record->settings.clear();
+    Log::Write(LogLevel::Warn,
+               "[%s] its kept settings could not be read, so none is put back and the file "
+               "is left as it is",
+               id.c_str());
 }
 
 void Write(ModHandle* handle) {
@@ -199,7 +226,7 @@ void FlushTick() {
 }
 
 bool Set(ModHandle* handle, const Entry& entry, std::string* error) {
-    Record* record = Find(handle);
+    Record* record = FindRead(handle);
     if (record == nullptr) return Refuse(error, "the mod's kept settings were not read back");
     KeptSetting* existing = FindSetting(*record, entry.section, entry.key);
     const KeptSetting candidate{entry.section, entry.key, entry.values,
@@ -220,7 +247,7 @@ bool Set(ModHandle* handle, const Entry& entry, std::string* error) {
 bool SetSealed(ModHandle* handle, const char* section, const char* key, bool sealed,
                std::string* error) {
     if (section == nullptr || key == nullptr) return Refuse(error, "no section or key");
-    Record* record = Find(handle);
+    Record* record = FindRead(handle);
     if (record == nullptr) return Refuse(error, "the mod's kept settings were not read back");
     KeptSetting* setting = FindSetting(*record, section, key);
     if (setting == nullptr) return Refuse(error, "no such setting is kept");
@@ -237,7 +264,7 @@ bool SetSealed(ModHandle* handle, const char* section, const char* key, bool sea
 
 void Remove(ModHandle* handle, const char* section, const char* key) {
     if (section == nullptr || key == nullptr) return;
-    Record* record = Find(handle);
+    Record* record = FindRead(handle);
     if (record == nullptr) return;
     std::vector<KeptSetting>& settings = record->settings;
     const size_t before = settings.size();

@@ -24,7 +24,9 @@ std::u16string PathFor(const std::string& id);
 
 // The handle's record made or found and filled from its file: every line that answers to
 // its tag. A line that does not is dropped with a WARN line and left out of the next write.
-// A missing file reads back as no settings. Null does nothing.
+// A missing file reads back as no settings. A file that is there but cannot be read to its
+// end puts nothing back and is left as it is: nothing is kept for the mod this run, so the
+// part that was read never replaces it (WARN). Null does nothing.
 void ReadBack(ModHandle* handle, const std::string& id);
 
 // Writes a record that was read back: the file replaced whole once the new one is written
@@ -38,7 +40,7 @@ void Erase(ModHandle* handle);
 void FlushTick();
 
 // Creates or replaces one setting (a new one is unsealed). False, with the reason in error,
-// when the handle has no record or the setting could not be written faithfully (see
+// when the handle has no record read back whole or the setting could not be written faithfully (see
 // KeptSetting::Unwritable: an unsealed value with a double quote is refused, not mangled).
 bool Set(ModHandle* handle, const Entry& setting, std::string* error = nullptr);
 // Seals or unseals the first setting with that section and key. False when a text is null,

@@ -106,6 +106,8 @@ bool MachineGuid(std::u16string& guid);
 // ---- Error codes ---------------------------------------------------------------------------
 
 // The GetLastError() codes the loader acts on rather than only reports.
+constexpr uint32_t kErrorFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
+constexpr uint32_t kErrorPathNotFound = 3;     // ERROR_PATH_NOT_FOUND
 constexpr uint32_t kErrorModNotFound = 126;    // ERROR_MOD_NOT_FOUND
 constexpr uint32_t kErrorBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
 constexpr uint32_t kErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS

@@ -263,6 +263,35 @@ TEST_F(KeptSettingsTest, AFailedWriteKeepsTheOldFileAndTheValuesInMemory) {
     EXPECT_EQ(FileLines(kGreeter).at(0).substr(0, 16), "config volume 5 ");
 }
 
+TEST_F(KeptSettingsTest, AFileThatCannotBeReadToItsEndIsLeftAsItIs) {
+    Install({kGreeter});
+    Start();
+    Keep(Handle(kGreeter), {"config", "volume", {"7"}});
+    Shutdown::Run();
+    const std::string written = FileOf(kGreeter);
+    ASSERT_NE(written, "<none>");
+
+    // A read that fails half-way: nothing is put back and nothing kept this run.
+    PosixControl::FailReadCall(StatePath(kGreeter), PosixControl::ReadCall::Read);
+    Start();
+    EXPECT_EQ(LogLines::Holding(LinesFrom(), "could not be read"),
+              std::vector<std::string>{"[WARN ] [sample_greeter] its kept settings could not be "
+                                       "read, so none is put back and the file is left as it is"});
+    ModHandle* greeter = Handle(kGreeter);
+    EXPECT_TRUE(KeptSettings::List(greeter, "config").empty());
+    EXPECT_FALSE(KeptSettings::Set(greeter, {"config", "speed", {"2"}}));
+    Shutdown::Run();
+    EXPECT_EQ(FileOf(kGreeter), written);
+
+    // Memory running out while the file is read costs the mod its load, never the file.
+    PosixControl::Reset();
+    PosixControl::FailReadCall(StatePath(kGreeter), PosixControl::ReadCall::OutOfMemory);
+    Start();
+    EXPECT_FALSE(ModHost::IsLoaded(kGreeter));
+    Shutdown::Run();
+    EXPECT_EQ(FileOf(kGreeter), written);
+}
+
 TEST_F(KeptSettingsTest, TheFlushWritesChangesAtMostEvery2000Milliseconds) {
     Install({kGreeter});
     Start();

@@ -73,8 +73,8 @@ inline int FdFromHandle(void* file) {
 }
 
 // The Windows error codes the layer reports, so callers log what the real DLL would.
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorFileNotFound = Platform::kErrorFileNotFound;
+constexpr uint32_t kErrorPathNotFound = Platform::kErrorPathNotFound;
 constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorGenFailure = 31;
