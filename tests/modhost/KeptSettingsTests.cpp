@@ -347,6 +347,10 @@ TEST_F(KeptSettingsTest, WithoutHashingNothingIsPutBackOrWrittenAndTheFileStays)
                   "[ERROR] [sample_greeter] kept config 'speed' could not be sealed, so it is not written",
                   "[ERROR] [sample_greeter] its kept settings could not be written"}));
     EXPECT_EQ(FileOf(kGreeter), written);
+    // Nothing kept this run is no reason to delete lines that could not be checked.
+    Restart();
+    Shutdown::Run();
+    EXPECT_EQ(FileOf(kGreeter), written);
 }
 
 }  // namespace
