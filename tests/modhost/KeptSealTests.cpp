@@ -119,7 +119,13 @@ TEST(KeptSeal, ASettingSealsAndVerifiesAndFailsWithoutHashing) {
     EXPECT_FALSE(elsewhere.Verify("mod_b"));
     EXPECT_EQ(elsewhere.values, tokens);
     KeptSetting bare{"input", "jump", {}, false};
-    EXPECT_FALSE(bare.Verify("mod_a"));
+    EXPECT_FALSE(bare.Verify("mod_a"));  // not even a tag
+    // A setting without values is its tag alone.
+    ASSERT_TRUE(bare.Seal("mod_a", tokens));
+    ASSERT_EQ(tokens.size(), 1u);
+    KeptSetting flag{"input", "jump", tokens, false};
+    ASSERT_TRUE(flag.Verify("mod_a"));
+    EXPECT_TRUE(flag.values.empty());
 
     PosixControl::FailHmac(true);
     EXPECT_FALSE(setting.Seal("mod_a", tokens));
