@@ -5,6 +5,7 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
@@ -22,6 +23,7 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    Launcher::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

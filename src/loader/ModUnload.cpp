@@ -11,6 +11,7 @@
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
+#include "screens/LauncherInterface.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Step 2: its launcher handlers; their release entries then find nothing.
+    {"the launcher handlers of a mod being unloaded", &Launcher::DropMod},
     // Every block document and binding of the mod freed.
     {"the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
