@@ -1,6 +1,7 @@
 // The launcher table's operations on the dialog itself: its items, title, banner and window.
 // Every text and buffer a mod hands in is tested before it is read or written, and a banner
 // is checked whole before the system's bitmap call reads it.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -29,6 +30,9 @@ struct GameItemRecord {
     const char* name;  // +8
 };
 static_assert(sizeof(void*) != 4 || sizeof(GameItemRecord) == 12);
+// The count sits right after the records, so no more than these fit: a larger count is not
+// the game's.
+constexpr int32_t kMaxItems = (kItemCountAddress - kItemTableAddress) / 12;
 
 template <typename T>
 T* AtGameAddress(uintptr_t preferred) {
@@ -51,7 +55,7 @@ int OXEL_CALL FindItemId(ModHandle* handle, const char* name) {
         const auto* count = AtGameAddress<const int32_t>(kItemCountAddress);
         const auto* records = AtGameAddress<const GameItemRecord>(kItemTableAddress);
         if (!Api::IsCommitted(count, sizeof *count)) return 0;
-        for (int32_t i = 0; i < *count; ++i) {
+        for (int32_t i = 0; i < std::min(*count, kMaxItems); ++i) {
             if (!Api::IsCommitted(records + i, sizeof *records)) return 0;
             const char* itemName = records[i].name;
             size_t length = 0;
