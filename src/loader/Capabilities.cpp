@@ -12,13 +12,14 @@
 #include "core/SkipList.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/LauncherInterface.h"
 
 namespace Capabilities {
 
 namespace {
 
 constexpr Row kTable[kCount] = {
-    {"launcher", nullptr, false},
+    {"launcher", &Launcher::Install, false},
     {"objects_menu", nullptr, false},
     {"box_menu", nullptr, false},
     {"frame", &FrameHook::Install, false},

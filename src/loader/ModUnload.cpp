@@ -15,6 +15,7 @@
 #include "modhost/FilesInterface.h"
 #include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
+#include "screens/LauncherInterface.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ constexpr void (*kNotBuilt)(ModHandle&) = nullptr;
 constexpr UnloadStep kSteps[] = {
     {1, "the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
-    {2, "the launcher handlers of a mod being unloaded", kNotBuilt},
+    // Its launcher handlers; their release entries then find nothing.
+    {2, "the launcher handlers of a mod being unloaded", &Launcher::DropMod},
     {2, "the menu-element handlers of a mod being unloaded", kNotBuilt},
     {3, "the registered menus of a mod being unloaded", kNotBuilt},
     // Every block document and binding of the mod freed.
