@@ -12,6 +12,7 @@
 #include "core/SkipList.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/MenuNavigationInterface.h"
 
 namespace Capabilities {
 
@@ -20,7 +21,7 @@ namespace {
 constexpr Row kTable[kCount] = {
     {"launcher", nullptr, false},
     {"objects_menu", nullptr, false},
-    {"box_menu", nullptr, false},
+    {"box_menu", &MenuNavigation::Install, false},
     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},
     {"render", nullptr, false},

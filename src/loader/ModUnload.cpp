@@ -11,6 +11,7 @@
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
+#include "screens/RegisteredMenu.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Its registered menus retired: disabled and out of the game's menu manager.
+    {"the registered menus of a mod being unloaded",
+     [](ModHandle& handle) { RegisteredMenus::DropMod(&handle); }},
     // Every block document and binding of the mod freed.
     {"the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},

@@ -40,6 +40,7 @@ void Reset() {
     RefuseProtectionChangeAt(nullptr);
     FailSymbolEngine(false);
     FaultInSymbolLookup(false);
+    ReleaseClock();
     FaultInSymbolStart(false);
     OverrideSymbol("", "", 0);
 }

@@ -105,4 +105,10 @@ void FaultInSymbolStart(bool fault);
 // file: no line, as the dynamic loader gives none).
 void OverrideSymbol(const std::string& name, const std::string& file, uint32_t line);
 
+// The clock: while held, Milliseconds answers the value given (and wraps as GetTickCount
+// does when a test advances it past 2^32); released by Reset. Defined beside the clock
+// (PosixFaults.cpp).
+void HoldClock(uint32_t milliseconds);
+void ReleaseClock();
+
 }  // namespace PosixControl

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "platform/Platform.h"
+#include "platform/posix/PosixControl.h"
 
 namespace {
 
@@ -251,7 +252,15 @@ void SleepBriefly() {
     nanosleep(&pause, nullptr);
 }
 
+namespace {
+// A held clock's value; kClockFree while the clock runs.
+constexpr uint64_t kClockFree = UINT64_MAX;
+std::atomic<uint64_t> heldClock{kClockFree};
+}  // namespace
+
 uint32_t Milliseconds() {
+    const uint64_t held = heldClock.load();
+    if (held != kClockFree) return static_cast<uint32_t>(held);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
@@ -259,3 +268,10 @@ uint32_t Milliseconds() {
 }
 
 }  // namespace Platform
+
+namespace PosixControl {
+
+void HoldClock(uint32_t milliseconds) { Platform::heldClock = milliseconds; }
+void ReleaseClock() { Platform::heldClock = Platform::kClockFree; }
+
+}  // namespace PosixControl
