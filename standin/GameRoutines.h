@@ -42,6 +42,12 @@ std::vector<Routine> ScoringRoutines();
 // Package_OpenFile and the routine that closes what it opened.
 std::vector<Routine> PackageRoutines();
 
+// LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
+std::vector<Routine> TextureRoutines();
+
+// App_Shutdown, the game's exit.
+std::vector<Routine> ExitRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);
