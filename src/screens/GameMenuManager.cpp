@@ -26,9 +26,9 @@ GameMenuManager* Manager() {
 
 const char* NameOf(const void* menu) {
     if (menu == nullptr) return nullptr;
-    const char* name = static_cast<const char*>(menu) + GameMenu::kNameOffset;
-    if (!Api::IsCommitted(name, GameMenu::kNameCapacity)) return nullptr;
-    return std::memchr(name, 0, GameMenu::kNameCapacity) != nullptr ? name : nullptr;
+    const char* name = static_cast<const char*>(menu) + GameMenuLayout::kNameOffset;
+    if (!Api::IsCommitted(name, GameMenuLayout::kNameCapacity)) return nullptr;
+    return std::memchr(name, 0, GameMenuLayout::kNameCapacity) != nullptr ? name : nullptr;
 }
 
 }  // namespace GameMenus

@@ -16,12 +16,12 @@ struct GameClickResult {
 };
 
 // A game menu object is 524 bytes; navigation needs its name and its disabled byte.
-namespace GameMenu {
+namespace GameMenuLayout {
 constexpr size_t kSize = 524;
 constexpr size_t kNameOffset = 9;
 constexpr size_t kNameCapacity = 64;  // 63 characters and the zero
 constexpr size_t kDisabledOffset = 521;
-}  // namespace GameMenu
+}  // namespace GameMenuLayout
 
 struct GameMenuManager {
     uint8_t unknown0[8];

@@ -56,7 +56,7 @@ bool MenuName(const char* text, std::string& name) {
     if (ModText::Read(text, kTextLimit, read) != ModText::Status::Read || read.empty()) {
         return false;
     }
-    name.assign(read.substr(0, GameMenu::kNameCapacity - 1));
+    name.assign(read.substr(0, GameMenuLayout::kNameCapacity - 1));
     return true;
 }
 
@@ -186,7 +186,7 @@ int OXEL_CALL RegisterMenu(ModHandle* handle, const char* name) {
         }
         void* menu = MenuRoutines::NewMenu(kEmptyMenuLine);
         if (menu == nullptr) return 0;
-        std::memcpy(static_cast<char*>(menu) + GameMenu::kNameOffset, menuName.c_str(),
+        std::memcpy(static_cast<char*>(menu) + GameMenuLayout::kNameOffset, menuName.c_str(),
                     menuName.size() + 1);
         if (!Append(manager, menu)) {
             MenuRoutines::Free(menu);  // never seen by the game

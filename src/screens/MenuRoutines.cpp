@@ -108,9 +108,9 @@ bool Register(GameMenuManager* manager, void* menu, const char* path, const char
 
 void* NewMenu(uint32_t line) {
     if (addresses[kConstruct] == 0) return nullptr;
-    void* menu = Alloc(GameMenu::kSize, line);
+    void* menu = Alloc(GameMenuLayout::kSize, line);
     if (menu == nullptr) return nullptr;
-    std::memset(menu, 0, GameMenu::kSize);
+    std::memset(menu, 0, GameMenuLayout::kSize);
     At<ConstructRoutine>(kConstruct)(menu, 0);
     return menu;
 }

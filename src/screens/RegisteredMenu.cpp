@@ -63,8 +63,8 @@ void RetireWhere(Take&& take) {
 
 void RegisteredMenu::Retire() const {
     GameMenuManager* manager = GameMenus::Manager();
-    if (manager == nullptr || !Api::IsCommitted(menu, GameMenu::kSize)) return;
-    static_cast<uint8_t*>(menu)[GameMenu::kDisabledOffset] = 1;
+    if (manager == nullptr || !Api::IsCommitted(menu, GameMenuLayout::kSize)) return;
+    static_cast<uint8_t*>(menu)[GameMenuLayout::kDisabledOffset] = 1;
     if (void** entries = Entries(*manager)) {
         const auto end = entries + manager->menuCount;
         const auto found = std::find(entries, end, menu);
