@@ -13,6 +13,7 @@
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
 #include "screens/LauncherInterface.h"
+#include "screens/MenuNavigationInterface.h"
 
 namespace Capabilities {
 
@@ -21,7 +22,7 @@ namespace {
 constexpr Row kTable[kCount] = {
     {"launcher", &Launcher::Install, false},
     {"objects_menu", nullptr, false},
-    {"box_menu", nullptr, false},
+    {"box_menu", &MenuNavigation::Install, false},
     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},
     {"render", nullptr, false},
