@@ -30,13 +30,22 @@ need_i386=()
 [ -f /usr/lib/i386-linux-gnu/libz.so ] || need_i386+=(zlib1g-dev:i386)
 [ -f /usr/lib/i386-linux-gnu/libdeflate.so ] || need_i386+=(libdeflate-dev:i386)
 
-if [ ${#need[@]} -eq 0 ] && [ ${#need_i386[@]} -eq 0 ]; then
+# the texture writer of the test build: stb_image_write (header-only) for PNG, BMP and JPEG
+# and the i386 libtiff for TIFF; the i386 libpng decodes in the tests what was written.
+# Required: the test build does not configure without them.
+[ -f /usr/include/stb/stb_image_write.h ] || need+=(libstb-dev)
+need_i386_required=()
+[ -f /usr/lib/i386-linux-gnu/libtiff.so ] || need_i386_required+=(libtiff-dev:i386)
+[ -f /usr/lib/i386-linux-gnu/libpng.so ] || need_i386_required+=(libpng-dev:i386)
+
+if [ ${#need[@]} -eq 0 ] && [ ${#need_i386[@]} -eq 0 ] && [ ${#need_i386_required[@]} -eq 0 ]; then
   exit 0
 fi
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-if [ ${#need_i386[@]} -ne 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ $((${#need_i386[@]} + ${#need_i386_required[@]})) -ne 0 ] &&
+  ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386 ||
     echo "install-tools: cannot add the i386 architecture; inflate_bench_i386 will be skipped" >&2
 fi
@@ -47,4 +56,7 @@ fi
 if [ ${#need_i386[@]} -ne 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-remove "${need_i386[@]}" ||
     echo "install-tools: the i386 zlib and libdeflate did not install; inflate_bench_i386 will be skipped" >&2
+fi
+if [ ${#need_i386_required[@]} -ne 0 ]; then
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-remove "${need_i386_required[@]}"
 fi

@@ -8,6 +8,7 @@
 #include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "graphics/TexturesInterface.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
@@ -32,6 +33,10 @@ constexpr UnloadStep kSteps[] = {
     // longer built.
     {"the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
+    // Its stand-ins end, the textures it changed first get their pixels back and what it
+    // loaded or made is given back to the game.
+    {"the textures of a mod being unloaded",
+     [](ModHandle& handle) { Textures::DropMod(&handle); }},
     // Its served files: the game gets an earlier mod's copy, an override or its own file
     // from the next request on.
     {"the served files of a mod being unloaded",

@@ -11,6 +11,7 @@
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
 #include "core/Log.h"
+#include "graphics/TexturesInterface.h"
 #include "loader/Boot.h"
 #include "modhost/Amsi.h"
 #include "modhost/MenuRegisterAllHook.h"
@@ -42,6 +43,8 @@ constexpr TeardownStep kSteps[] = {
     // The Direct3D 8 object's and device's function tables get their routines back.
     {"removing the Direct3D 8 hooks", &D3d8::Unhook},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
+    // The LoadOrFindTexture hook off, the textures' lists emptied, their table zeroed.
+    {"taking out the textures interface", &Textures::Uninstall},
     // Object kinds: the game's routine back in the placement slot, every kind and borrow
     // forgotten.
     {"putting back the placement slot", &KindRegistry::Shutdown},

@@ -90,6 +90,11 @@ int PageProtection(const void* address);
 void MarkGuardPage(const void* address, bool guard);
 void ClearGuardPages();
 
+// The next WriteImageFile stops after keptBytes bytes of its file (-1: none is made to fail)
+// and answers false, as an encoder failing half-way does. Defined beside the image files
+// (PosixImageFiles.cpp).
+void FailNextImageWrite(int64_t keptBytes);
+
 // The crash report's symbol engine: defined beside the symbols (PosixSymbols.cpp).
 // StartSymbols fails, as when the debug-help library cannot be loaded or initialised.
 void FailSymbolEngine(bool fail);
