@@ -86,11 +86,13 @@ void LoadSky(const Standin::GameImage& image, LevelTextures& textures) {
     }
 }
 
-// The game gives its level's textures back before it lets its device go.
+// The game gives its level's textures back before it lets its device go, and the device
+// textures of whatever is still listed (a mod's) with them.
 void ReleaseLevelTextures(const Standin::GameImage& image, const LevelTextures& textures) {
     for (Standin::GameTexture* texture : {textures.sky, textures.floor, textures.wall}) {
         if (texture != nullptr) Standin::Textures::Release(image, texture);
     }
+    Standin::Textures::ReleaseDeviceTextures(image);
 }
 
 // The player picking up bonuses: the game asks what each is worth.
