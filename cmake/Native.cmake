@@ -13,6 +13,8 @@ set(VESTREL_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno
 add_library(vestrel_portable STATIC ${VESTREL_PORTABLE_SOURCES} ${VESTREL_NATIVE_PLATFORM})
 target_include_directories(vestrel_portable PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vestrel_portable PUBLIC dl pthread)
+# The POSIX image writer's TIFF encoder.
+target_link_libraries(vestrel_portable PUBLIC tiff)
 
 # Instrumented, for the fuzzers and the sanitizer tests.
 add_library(vestrel_portable_san STATIC ${VESTREL_PORTABLE_SOURCES} ${VESTREL_NATIVE_PLATFORM})
@@ -20,6 +22,7 @@ target_include_directories(vestrel_portable_san PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(vestrel_portable_san PUBLIC ${VESTREL_SANITIZE} -g)
 target_link_options(vestrel_portable_san PUBLIC ${VESTREL_SANITIZE})
 target_link_libraries(vestrel_portable_san PUBLIC dl pthread)
+target_link_libraries(vestrel_portable_san PUBLIC tiff)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(vestrel_portable_san PUBLIC -fsanitize=fuzzer-no-link)
 endif()

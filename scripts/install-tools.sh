@@ -30,10 +30,12 @@ need_i386=()
 [ -f /usr/lib/i386-linux-gnu/libz.so ] || need_i386+=(zlib1g-dev:i386)
 [ -f /usr/lib/i386-linux-gnu/libdeflate.so ] || need_i386+=(libdeflate-dev:i386)
 
-# the texture writer of the test build: stb_image_write (header-only) for PNG, BMP and JPEG
-# and the i386 libtiff for TIFF; the i386 libpng decodes in the tests what was written.
+# the texture writer: stb_image_write (header-only) for PNG, BMP and JPEG and libtiff for
+# TIFF, i386 for the test build and x86-64 for the native one; the i386 libpng decodes in the
+# tests what was written.
 # Required: the test build does not configure without them.
 [ -f /usr/include/stb/stb_image_write.h ] || need+=(libstb-dev)
+[ -f /usr/lib/x86_64-linux-gnu/libtiff.so ] || need+=(libtiff-dev)
 need_i386_required=()
 [ -f /usr/lib/i386-linux-gnu/libtiff.so ] || need_i386_required+=(libtiff-dev:i386)
 [ -f /usr/lib/i386-linux-gnu/libpng.so ] || need_i386_required+=(libpng-dev:i386)

@@ -3,8 +3,8 @@
 #include "graphics/TextureSave.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "core/Api.h"
 #include "core/Log.h"
@@ -88,8 +88,9 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
     const std::string target(text);
     bool written = false;
     if (RangeCommitted(texture->pixels, bytes, Access::kReadMask)) {
-        std::vector<uint8_t> bgra(bytes);
-        PixelConvert::RgbaToBgra(bgra.data(), texture->pixels, bytes / 4,
+        // Not zeroed first: the conversion writes every byte.
+        const std::unique_ptr<uint8_t[]> bgra(new uint8_t[bytes]);
+        PixelConvert::RgbaToBgra(bgra.get(), texture->pixels, bytes / 4,
                                  texture->keepAlpha != 0);
         const std::u16string file = TargetPath(target);
         CreateParentFolders(file);
@@ -97,7 +98,7 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
         const auto height = static_cast<uint32_t>(texture->height);
         written = ReplaceFile::With(file, [&](const std::u16string& temporary) {
             return Platform::WriteImageFile(temporary, ContainerFor(target), width, height,
-                                            bgra.data());
+                                            bgra.get());
         });
     }
     if (!written) {
