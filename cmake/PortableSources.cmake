@@ -14,7 +14,6 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
   src/core/CpuFeatures.cpp
-  src/core/ReplaceFile.cpp
   src/graphics/PixelConvert.cpp
   src/modhost/BlockDoc.cpp
   src/modhost/BlockDocs.cpp
@@ -30,6 +29,10 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/JsonValue.cpp
   src/modhost/ModSwitchesText.cpp
   src/modhost/ModSwitches.cpp
+  src/modhost/ReplacedFile.cpp
+  src/modhost/KeptLine.cpp
+  src/modhost/KeptSeal.cpp
+  src/modhost/KeptSetting.cpp
   src/modhost/Overrides.cpp
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp

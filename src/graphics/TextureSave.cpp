@@ -11,10 +11,10 @@
 #include "core/ModText.h"
 #include "core/Paths.h"
 #include "core/RangeCommitted.h"
-#include "core/ReplaceFile.h"
 #include "core/Text.h"
 #include "graphics/PixelConvert.h"
 #include "graphics/TexturePixels.h"
+#include "modhost/ReplacedFile.h"
 
 namespace TextureSave {
 
@@ -96,7 +96,7 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
         CreateParentFolders(file);
         const auto width = static_cast<uint32_t>(texture->width);
         const auto height = static_cast<uint32_t>(texture->height);
-        written = ReplaceFile::With(file, [&](const std::u16string& temporary) {
+        written = ReplacedFile::WriteWith(file, [&](const std::u16string& temporary) {
             return Platform::WriteImageFile(temporary, ContainerFor(target), width, height,
                                             bgra.get());
         });

@@ -3,16 +3,19 @@
 #include "loader/Boot.h"
 
 #include "core/CrashReport.h"
+#include "core/FrameLists.h"
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Signatures.h"
+#include "loader/AppShutdownHook.h"
 #include "loader/Banner.h"
 #include "loader/Capabilities.h"
 #include "loader/Shutdown.h"
 #include "modhost/Amsi.h"
+#include "modhost/KeptSettings.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
@@ -83,6 +86,10 @@ bool Run() {
         if (Overrides::Count() > 0) PackageHook::Install();
     });
 
+    // The kept-settings flush heads the post-update list whatever skip.txt says: it belongs
+    // between frame and console, and no install before console's adds to that list.
+    Guard::Run("the kept-settings flush",
+               [] { PostUpdateCallbackList::Append(&KeptSettings::FlushTick); });
     Capabilities::InstallAll();
     Guard::Run("the capabilities' summary", [] { Capabilities::WriteSummary(); });
 
@@ -91,6 +98,10 @@ bool Run() {
     ModHost::LoadPhase(ModDiscovery::Manifests(), ModHost::kBeforeLauncher, nullptr);
     Guard::Run("the hook that loads mods on the loading screen",
                [] { MenuRegisterAllHook::Install(ModDiscovery::Manifests()); });
+    // Last: the game's own exit tears the loader down with it. Without this hook only
+    // Vestrel_Shutdown does.
+    Guard::Run("the hook that tears the loader down at the game's exit",
+               [] { AppShutdownHook::Install(); });
     return true;
 }
 

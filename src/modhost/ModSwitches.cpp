@@ -6,8 +6,8 @@
 
 #include "core/Log.h"
 #include "core/Paths.h"
-#include "core/ReplaceFile.h"
 #include "core/Text.h"
+#include "modhost/ReplacedFile.h"
 #include "platform/Platform.h"
 
 namespace ModSwitches {
@@ -40,7 +40,7 @@ void Read() {
 
 void Write() {
     const std::u16string path = Path();
-    if (!ReplaceFile::WithBytes(path, Format(Switches()))) {
+    if (!ReplacedFile::Write(path, Format(Switches()))) {
         Log::Write(LogLevel::Error,
                    "Cannot write %s, so the mod switches will not survive this run",
                    Text::Utf8FromWide(path).c_str());

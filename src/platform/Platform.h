@@ -102,9 +102,24 @@ enum class ImageContainer { Png, Bmp, Jpeg, Tiff };
 bool WriteImageFile(const std::u16string& path, ImageContainer container, uint32_t width,
                     uint32_t height, const uint8_t* bgra);
 
+// ---- The seal of kept settings -------------------------------------------------------------
+
+constexpr size_t kHmacSize = 32;
+// HMAC-SHA256 of message under key: on Windows through CNG (BCryptOpenAlgorithmProvider with
+// "SHA256" and BCRYPT_ALG_HANDLE_HMAC_FLAG, BCryptCreateHash with the key, BCryptHashData,
+// BCryptFinishHash, every handle closed). False when any step fails.
+bool HmacSha256(const std::string& key, const std::string& message,
+                uint8_t (&digest)[kHmacSize]);
+// The machine's MachineGuid: RegGetValueW on HKEY_LOCAL_MACHINE,
+// "SOFTWARE\Microsoft\Cryptography", "MachineGuid", a string value only, the 64-bit view,
+// into 128 bytes. False when it cannot be read.
+bool MachineGuid(std::u16string& guid);
+
 // ---- Error codes ---------------------------------------------------------------------------
 
 // The GetLastError() codes the loader acts on rather than only reports.
+constexpr uint32_t kErrorFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
+constexpr uint32_t kErrorPathNotFound = 3;     // ERROR_PATH_NOT_FOUND
 constexpr uint32_t kErrorModNotFound = 126;    // ERROR_MOD_NOT_FOUND
 constexpr uint32_t kErrorBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
 constexpr uint32_t kErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS

@@ -1,14 +1,14 @@
-// The checked write behind WithBytes: every byte reported written and flushed, or no move.
-#include "core/ReplaceFile.h"
+// The checked write behind Write: every byte reported written and flushed, or no move.
+#include "modhost/ReplacedFile.h"
 
 #include <cstdint>
 
-namespace ReplaceFile {
+namespace ReplacedFile {
 
-bool WithBytes(const std::u16string& path, const std::string& bytes) {
-    return With(path, [&](const std::u16string& temporary) {
+bool Write(const std::u16string& path, const std::string& bytes) {
+    return WriteWith(path, [&](const std::u16string& written) {
         uint32_t error = 0;
-        Platform::FileHandle file = Platform::CreateReplacementFile(temporary, error);
+        Platform::FileHandle file = Platform::CreateReplacementFile(written, error);
         if (file == nullptr) return false;
         uint32_t count = 0;
         const bool complete = Platform::WriteFileOnce(file, bytes.data(),
@@ -19,4 +19,4 @@ bool WithBytes(const std::u16string& path, const std::string& bytes) {
     });
 }
 
-}  // namespace ReplaceFile
+}  // namespace ReplacedFile
