@@ -24,7 +24,7 @@ std::vector<StandInEntry>& Entries() {
 
 }  // namespace
 
-std::string NormalisedName(const char* name) {
+std::string NormalisedName(std::string_view name) {
     std::string normalised(name);
     for (char& c : normalised) {
         c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

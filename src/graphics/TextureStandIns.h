@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "graphics/GameTexture.h"
 
@@ -12,7 +13,7 @@ namespace TextureStandIns {
 
 // A texture file name as textures compare them: every backslash a slash, every character
 // lowered with the C library's mapping.
-std::string NormalisedName(const char* name);
+std::string NormalisedName(std::string_view name);
 
 // The entry for the name is taken over by owner with this texture, or appended. May throw
 // std::bad_alloc, nothing changed.

@@ -45,8 +45,10 @@ bool ReadName(const char* text, std::string_view& out) {
     return ModText::Read(text, kMaxName, out) == ModText::Status::Read && !out.empty();
 }
 
-std::string FileNameOf(const GameTexture* texture) {
-    return std::string(texture->fileName, strnlen(texture->fileName, sizeof texture->fileName));
+// The record's name up to its zero, never past the field.
+std::string_view FileNameOf(const GameTexture* texture) {
+    return std::string_view(texture->fileName,
+                            strnlen(texture->fileName, sizeof texture->fileName));
 }
 
 template <typename Result, typename Body>
@@ -83,11 +85,11 @@ GameTexture* OXEL_CALL Find(ModHandle* handle, const char* name) {
                static_cast<GameTexture*>(nullptr), [&]() -> GameTexture* {
                    std::string_view text;
                    if (!ReadName(name, text)) return nullptr;
-                   const std::string wanted = TextureStandIns::NormalisedName(std::string(text).c_str());
+                   const std::string wanted = TextureStandIns::NormalisedName(text);
                    GameTexture* found = nullptr;
                    GameTextureList::Walk([&](GameTexture* texture, size_t) {
                        if (texture->madeFromPixels == 0 &&
-                           TextureStandIns::NormalisedName(FileNameOf(texture).c_str()) == wanted) {
+                           TextureStandIns::NormalisedName(FileNameOf(texture)) == wanted) {
                            found = texture;
                        }
                        return found == nullptr;
@@ -175,7 +177,7 @@ int OXEL_CALL StandIn(ModHandle* handle, const char* path, GameTexture* texture)
             !LoadOrFindTextureHook::Installed()) {
             return 0;
         }
-        TextureStandIns::Set(handle, TextureStandIns::NormalisedName(std::string(text).c_str()),
+        TextureStandIns::Set(handle, TextureStandIns::NormalisedName(text),
                              resolved);
         return 1;
     });
@@ -186,7 +188,7 @@ int OXEL_CALL StopStandIn(ModHandle* handle, const char* path) {
         std::string_view text;
         if (!ReadName(path, text)) return 0;
         return TextureStandIns::Stop(handle,
-                                     TextureStandIns::NormalisedName(std::string(text).c_str()))
+                                     TextureStandIns::NormalisedName(text))
                    ? 1
                    : 0;
     });

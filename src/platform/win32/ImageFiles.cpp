@@ -1,4 +1,5 @@
-// Image files through WIC, one frame of 32-bit BGRA in the container asked for. COM is
+// Image files through WIC, one frame of 32-bit BGRA in the container asked for (24-bit BGR
+// where the encoder takes no alpha). COM is
 // initialised for the call and uninitialised only when this call was the one to do so. The
 // GUIDs are written out here so the DLL needs no import library beyond ole32.
 #include "platform/Platform.h"
@@ -6,6 +7,8 @@
 
 #include <objbase.h>
 #include <wincodec.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,10 @@ constexpr GUID kContainerTiff = {
     0x163bcc30, 0xe2e9, 0x4f0b, {0x96, 0x1d, 0xa3, 0xe9, 0xfd, 0xb7, 0x88, 0xa3}};
 constexpr GUID kPixelFormat32bppBgra = {
     0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0f}};
+constexpr GUID kPixelFormat32bppBgr = {
+    0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0e}};
+constexpr GUID kPixelFormat24bppBgr = {
+    0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x0c}};
 
 const GUID& ContainerOf(Platform::ImageContainer container) {
     switch (container) {
@@ -41,6 +48,30 @@ template <typename Interface>
 void ReleaseOf(Interface*& object) {
     if (object != nullptr) object->Release();
     object = nullptr;
+}
+
+// The pixels in the format the encoder settled on: 32-bit BGRA as asked (or 32-bit BGR, the
+// same bytes with the alpha ignored), or 24-bit BGR, which is all a JPEG encoder takes; any
+// other format is refused rather than fed bytes of the wrong shape.
+bool WritePixels(IWICBitmapFrameEncode* frame, const WICPixelFormatGUID& format, uint32_t width,
+                 uint32_t height, const uint8_t* bgra) {
+    if (IsEqualGUID(format, kPixelFormat32bppBgra) || IsEqualGUID(format, kPixelFormat32bppBgr)) {
+        return SUCCEEDED(frame->WritePixels(height, width * 4, width * 4 * height,
+                                            const_cast<BYTE*>(bgra)));
+    }
+    if (!IsEqualGUID(format, kPixelFormat24bppBgr)) return false;
+    const uint32_t stride = (width * 3 + 3) & ~3u;
+    std::vector<BYTE> bgr(static_cast<size_t>(stride) * height);
+    for (uint32_t row = 0; row < height; ++row) {
+        const uint8_t* from = bgra + static_cast<size_t>(row) * width * 4;
+        BYTE* to = bgr.data() + static_cast<size_t>(row) * stride;
+        for (uint32_t x = 0; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
+    return SUCCEEDED(frame->WritePixels(height, stride, static_cast<UINT>(bgr.size()), bgr.data()));
 }
 
 bool Encode(const std::u16string& path, Platform::ImageContainer container, uint32_t width,
@@ -62,9 +93,8 @@ bool Encode(const std::u16string& path, Platform::ImageContainer container, uint
               SUCCEEDED(frame->SetSize(width, height));
     if (ok) {
         WICPixelFormatGUID format = kPixelFormat32bppBgra;
-        ok = SUCCEEDED(frame->SetPixelFormat(&format)) &&
-             SUCCEEDED(frame->WritePixels(height, width * 4, width * 4 * height,
-                                          const_cast<BYTE*>(bgra))) &&
+        ok = SUCCEEDED(frame->SetPixelFormat(&format)) && WritePixels(frame, format, width,
+                                                                      height, bgra) &&
              SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
     }
     ReleaseOf(frame);
