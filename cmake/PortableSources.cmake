@@ -14,6 +14,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
   src/core/CpuFeatures.cpp
+  src/screens/MenuElement.cpp
+  src/screens/MenuPropertyTable.cpp
   src/modhost/BlockDoc.cpp
   src/modhost/BlockDocs.cpp
   src/modhost/BlockNode.cpp

@@ -7,6 +7,7 @@
 #include "GameImage.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
+#include "NewGameRoutines.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
 #include "ThreadBlock.h"
@@ -27,6 +28,7 @@ void SetUpGlobals(const GameImage& image) {
     // Game routines link exception frames through FS; the thread that maps the game runs them.
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
+    NewGameScreen::Reset();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

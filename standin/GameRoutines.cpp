@@ -1,6 +1,7 @@
 // Gathers the routine groups into the image's standard set.
 #include "GameRoutines.h"
 #include "MenuElementTables.h"
+#include "NewGameRoutines.h"
 
 namespace Standin {
 
@@ -14,6 +15,8 @@ std::vector<Routine> StandardRoutines() {
     }
     std::vector<Routine> elements = MenuElementRoutines();
     routines.insert(routines.end(), elements.begin(), elements.end());
+    std::vector<Routine> newGame = NewGameRoutines();
+    routines.insert(routines.end(), newGame.begin(), newGame.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -11,6 +11,7 @@
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
+#include "screens/MenuInterface.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ struct UnloadStep {
 constexpr UnloadStep kSteps[] = {
     {"the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    // Step 2: its menu subscriptions; what it built stays in the game's menus.
+    {"the menu subscriptions of a mod being unloaded",
+     [](ModHandle& handle) { ObjectsMenu::DropMod(&handle); }},
     // Every block document and binding of the mod freed.
     {"the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},

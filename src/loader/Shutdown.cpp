@@ -20,6 +20,7 @@
 #include "modhost/ModSwitches.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
+#include "screens/MenuInterface.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ constexpr TeardownStep kSteps[] = {
     {"removing the Package_OpenFile hook", &PackageHook::Uninstall},
     // The Direct3D 8 object's and device's function tables get their routines back.
     {"removing the Direct3D 8 hooks", &D3d8::Unhook},
+    // Step 9: the menu elements' hooks come off, their registry and subscriptions go.
+    {"uninstalling the menu elements interface", &ObjectsMenu::Uninstall},
     {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
     // Object kinds: the game's routine back in the placement slot, every kind and borrow
     // forgotten.

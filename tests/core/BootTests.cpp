@@ -12,11 +12,13 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "launcher, objects_menu, box_menu, console, render, world, bonuses, inventory, "
+    "launcher, box_menu, console, render, world, bonuses, inventory, "
     "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kMenuElementsInstalled =
+    "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
@@ -57,6 +59,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         expected.push_back(line);
     }
     expected.push_back(kNoOverrides);
+    expected.push_back(kMenuElementsInstalled);
     expected.push_back(kFrameInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kDirectInstalled);
@@ -93,6 +96,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
+        kMenuElementsInstalled,
         kFrameInstalled,
         kFilesInstalled,
         kDirectInstalled,
