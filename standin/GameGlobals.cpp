@@ -5,11 +5,14 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameMenus.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
+#include "MenuParser.h"
 #include "NewGameRoutines.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
+#include "TextureRoutines.h"
 #include "ThreadBlock.h"
 
 namespace Standin {
@@ -25,10 +28,14 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
-    // Game routines link exception frames through FS; the thread that maps the game runs them.
+    // The game's menus and the parser objects of the last image are gone; menu routines and
+    // element routines open exception frames through FS.
+    Menus::SetUp(image);
+    MenuParser::Reset();
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
     NewGameScreen::Reset();
+    Textures::Reset(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -9,7 +9,9 @@ std::vector<Routine> StandardRoutines() {
     std::vector<Routine> routines;
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
-          &RoomRoutines, &ScoringRoutines, &PackageRoutines}) {
+          &RoomRoutines, &ScoringRoutines, &PackageRoutines,
+          &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
+          &ExitRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }

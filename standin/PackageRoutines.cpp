@@ -8,6 +8,7 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameNames.h"
 #include "GameRoutines.h"
 #include "PackageRoutines.h"
 
@@ -30,14 +31,6 @@ std::mutex& LedgerLock() {
 std::vector<std::string>& Ledger() {
     static std::vector<std::string> requests;
     return requests;
-}
-
-std::string Canonical(std::string name) {
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
 }
 
 void* TrackedAlloc(uint32_t size, uint32_t line) {
@@ -140,14 +133,27 @@ const std::vector<File>& Own() {
         {"data/credits.txt", "Morvanth was made by a small team, long ago.\n"},
         {"textures/wall.bmp", "BM the game's own wall"},
         {"levels/pack1.lvl", "LEVELPACK 1\n"},
+        {"menus/main.menu",
+         "$name main\n"
+         "$items {\n"
+         "    $item { $id ID_PLAY }\n"
+         "    $item { $id ID_OPTIONS $sub_menu options }\n"
+         "    $item { $id ID_QUIT $box_menu quit_box }\n"
+         "}\n"},
+        {"menus/options.menu",
+         "$name options\n"
+         "$items {\n"
+         "    $item { $id ID_SOUND }\n"
+         "    $item { $id ID_BACK }\n"
+         "}\n"},
     };
     return files;
 }
 
 std::optional<std::string> OwnCopy(const std::string& name) {
-    const std::string wanted = Canonical(name);
+    const std::string wanted = CanonicalName(name);
     for (const File& file : Own()) {
-        if (Canonical(file.name) == wanted) return std::string(file.text);
+        if (CanonicalName(file.name) == wanted) return std::string(file.text);
     }
     return std::nullopt;
 }
