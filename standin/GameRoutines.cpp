@@ -1,5 +1,6 @@
 // Gathers the routine groups into the image's standard set.
 #include "GameRoutines.h"
+#include "MenuContents.h"
 #include "MenuElementTables.h"
 #include "NewGameRoutines.h"
 
@@ -19,6 +20,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), elements.begin(), elements.end());
     std::vector<Routine> newGame = NewGameRoutines();
     routines.insert(routines.end(), newGame.begin(), newGame.end());
+    std::vector<Routine> contents = MenuContentRoutines();
+    routines.insert(routines.end(), contents.begin(), contents.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);
