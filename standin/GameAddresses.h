@@ -110,6 +110,8 @@ constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
 
 // ---- Menu elements -------------------------------------------------------------------------
 
+// Finds an element of a menu by its id: the menu in ECX, the id its one stack argument.
+constexpr uint32_t kMenuFindItemByIdAddress = 0x451860;
 // The element constructors: the element in ECX, no stack arguments; each answers the element.
 constexpr uint32_t kMenuItemCreateAddress = 0x45F4F0;
 constexpr uint32_t kMenuLogoCreateAddress = 0x45F2A0;

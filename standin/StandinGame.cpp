@@ -17,6 +17,7 @@
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
 #include "LoadingRoutines.h"
+#include "MenuContents.h"
 #include "PackageRoutines.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
@@ -43,6 +44,26 @@ void RegisterMenus(const Standin::GameImage& image) {
     reinterpret_cast<MenuRegisterAll>(image.Address(Standin::kMenuRegisterAllAddress))(menus, 0,
                                                                                         0);
     Standin::LoadingScreen::Hide(image);
+}
+
+// The player opens the main menu and clicks each element whose id starts "ID_SAMPLE" (the
+// buttons mods added), one frame each; the game then acts on what the click result says.
+void ClickModButtons(const Standin::GameImage& image) {
+    using FindItem = void*(__attribute__((thiscall))*)(void* menu, const char* id);
+    Standin::GameMenu* main = Standin::Menus::Find(image, "main");
+    if (main == nullptr) return;
+    Standin::Menus::Enter(image, "main");
+    const auto find = reinterpret_cast<FindItem>(image.Address(Standin::kMenuFindItemByIdAddress));
+    for (const char* id : {"ID_SAMPLE_MENUS"}) {
+        void* element = find(main, id);
+        if (element == nullptr) continue;
+        Standin::MenuContents::Click(main, element);
+        const Standin::Menus::Frame frame = Standin::Menus::Update(image);
+        std::fprintf(stderr, "standin-game: the player clicked '%s' on menu 'main'; the game %s\n",
+                     id, frame.itemId.empty() ? "saw no click (a mod handled it)"
+                                              : ("saw '" + frame.itemId + "'").c_str());
+    }
+    Standin::Menus::CloseAll(image);
 }
 
 // The game's main loop: it sets the frame time, then ticks its game object, then draws.
@@ -133,6 +154,7 @@ int Run(const std::string& folder) {
 
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
+    ClickModButtons(image);
     PlayFrames(image, renderer);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
