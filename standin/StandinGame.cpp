@@ -46,15 +46,15 @@ void RegisterMenus(const Standin::GameImage& image) {
     Standin::LoadingScreen::Hide(image);
 }
 
-// The player opens the main menu and clicks each element whose id starts "ID_SAMPLE" (the
-// buttons mods added), one frame each; the game then acts on what the click result says.
+// The player opens the main menu and clicks the button the sample mod added there, one frame
+// a click; the game then acts on what the click result says.
 void ClickModButtons(const Standin::GameImage& image) {
     using FindItem = void*(__attribute__((thiscall))*)(void* menu, const char* id);
     Standin::GameMenu* main = Standin::Menus::Find(image, "main");
     if (main == nullptr) return;
     Standin::Menus::Enter(image, "main");
     const auto find = reinterpret_cast<FindItem>(image.Address(Standin::kMenuFindItemByIdAddress));
-    for (const char* id : {"ID_SAMPLE_MENUS"}) {
+    for (const char* id : {"ID_SAMPLE_BUTTON"}) {
         void* element = find(main, id);
         if (element == nullptr) continue;
         Standin::MenuContents::Click(main, element);

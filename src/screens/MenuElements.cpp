@@ -10,7 +10,7 @@
 #include "screens/MenuElement.h"
 #include "screens/MenuEvents.h"
 #include "screens/MenuGameRecords.h"
-#include "screens/MenuRoutines.h"
+#include "screens/MenuElementRoutines.h"
 
 namespace MenuElements {
 
@@ -130,8 +130,8 @@ uint8_t* FindMenu(const char* name) {
     Registry& registry = State();
     const auto found = registry.known.find(name);
     if (found != registry.known.end()) return found->second;
-    const MenuRoutines::Routines& routines = MenuRoutines::Get();
-    void* manager = MenuRoutines::Manager();
+    const MenuElementRoutines::Routines& routines = MenuElementRoutines::Get();
+    void* manager = MenuElementRoutines::Manager();
     if (routines.findByMenuId == 0 || manager == nullptr) return nullptr;
     auto find = reinterpret_cast<MenuGame::FindByMenuId>(routines.findByMenuId);
     auto* menu = static_cast<uint8_t*>(find(manager, 0, name));

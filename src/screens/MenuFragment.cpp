@@ -13,14 +13,14 @@
 #include "core/ModHandle.h"
 #include "screens/MenuElements.h"
 #include "screens/MenuGameRecords.h"
-#include "screens/MenuRoutines.h"
+#include "screens/MenuElementRoutines.h"
 
 namespace MenuFragment {
 
 namespace {
 
-using MenuRoutines::ObjectKind;
-using MenuRoutines::RecordKind;
+using MenuElementRoutines::ObjectKind;
+using MenuElementRoutines::RecordKind;
 
 constexpr char kSource[] = ".\\Vestrel";
 constexpr uint32_t kElementLine = 1061;
@@ -29,7 +29,7 @@ constexpr uint32_t kParserFlags = 36;
 
 struct Parser {
     void* parser;
-    const MenuRoutines::Routines& r;
+    const MenuElementRoutines::Routines& r;
 
     bool Enter(const char* name) const {
         return reinterpret_cast<MenuGame::ParserEnter>(r.parserEnter)(parser, name) != 0;
@@ -112,7 +112,7 @@ void RunRecordParser(RecordParse& call) {
 
 // The new records into the menu's array of that kind; answers the first new record.
 uint8_t* MergeRecords(uint8_t* menu, const RecordKind& kind, MenuGame::RecordArray* added,
-                      const MenuRoutines::Routines& r) {
+                      const MenuElementRoutines::Routines& r) {
     auto** slot = reinterpret_cast<MenuGame::RecordArray**>(menu + kind.menuOffset);
     MenuGame::RecordArray* own = *slot;
     if (own == nullptr || own->count < 1) {
@@ -201,8 +201,8 @@ void BuildModels(const Parser& p, uint8_t* menu, Built& built) {
 }  // namespace
 
 void* Add(ModHandle* handle, const char* menuName, uint8_t* menu, const char* fragment) {
-    const MenuRoutines::Routines& r = MenuRoutines::Get();
-    if (!MenuRoutines::ParserLocated()) return nullptr;
+    const MenuElementRoutines::Routines& r = MenuElementRoutines::Get();
+    if (!MenuElementRoutines::ParserLocated()) return nullptr;
     // The game's parser keeps no pointer into the text, but reads it to its NUL.
     const std::vector<char> text(fragment, fragment + std::strlen(fragment) + 1);
     void* parser = reinterpret_cast<MenuGame::ParserCreate>(r.parserCreate)(text.data(), kParserFlags);
@@ -212,7 +212,7 @@ void* Add(ModHandle* handle, const char* menuName, uint8_t* menu, const char* fr
     }
     const Parser p{parser, r};
     Built built;
-    if (MenuRoutines::ObjectCreationLocated()) BuildObjects(p, menu, built);
+    if (MenuElementRoutines::ObjectCreationLocated()) BuildObjects(p, menu, built);
     BuildRecords(p, menu, built);
     BuildModels(p, menu, built);
     reinterpret_cast<MenuGame::ParserDestroy>(r.parserDestroy)(parser);

@@ -16,7 +16,7 @@
 #include "screens/MenuFragment.h"
 #include "screens/MenuHooks.h"
 #include "screens/MenuPropertyTable.h"
-#include "screens/MenuRoutines.h"
+#include "screens/MenuElementRoutines.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void* OXEL_CALL FindObject(ModHandle* handle, const char* menuName, const char* 
                           LastError::Keep, [&]() -> void* {
         uint8_t* menu = MenuNamed(menuName);
         if (menu == nullptr || !ReadableText(id, kMaxNameText)) return nullptr;
-        const uintptr_t find = MenuRoutines::Get().findItemById;
+        const uintptr_t find = MenuElementRoutines::Get().findItemById;
         if (find != 0) {
             void* found = reinterpret_cast<MenuGame::FindItemById>(find)(menu, id);
             if (found != nullptr) return Element(found);
@@ -180,7 +180,7 @@ int OXEL_CALL SetTableCell(ModHandle* handle, void* element, int column, int lin
         int32_t lines = 0;
         int32_t columns = 0;
         uint8_t* table = TableElement(element, lines, columns);
-        const uintptr_t set = MenuRoutines::Get().tableSetCell;
+        const uintptr_t set = MenuElementRoutines::Get().tableSetCell;
         if (table == nullptr || set == 0 || column < 0 || column >= columns || line < 0 ||
             line >= lines || !ReadableText(text, kMaxNameText)) {
             return 0;
@@ -195,7 +195,7 @@ int OXEL_CALL SetTableLineDots(ModHandle* handle, void* element, int line, int f
         int32_t lines = 0;
         int32_t columns = 0;
         uint8_t* table = TableElement(element, lines, columns);
-        const uintptr_t set = MenuRoutines::Get().tableSetLineDots;
+        const uintptr_t set = MenuElementRoutines::Get().tableSetLineDots;
         if (table == nullptr || set == 0 || line < 0 || line >= lines) return 0;
         reinterpret_cast<MenuGame::TableSetLineDots>(set)(table, line, flag);
         return 1;
@@ -207,7 +207,7 @@ int OXEL_CALL SetTableLineStyle(ModHandle* handle, void* element, int line, int 
         int32_t lines = 0;
         int32_t columns = 0;
         uint8_t* table = TableElement(element, lines, columns);
-        const uintptr_t set = MenuRoutines::Get().tableSetLineStyle;
+        const uintptr_t set = MenuElementRoutines::Get().tableSetLineStyle;
         if (table == nullptr || set == 0 || line < 0 || line >= lines) return 0;
         reinterpret_cast<MenuGame::TableSetLineStyle>(set)(table, line, a, b);
         return 1;
@@ -253,14 +253,14 @@ namespace ObjectsMenu {
 bool Install() {
     if (installed) return true;
     ModApi::SetTable(offsetof(OxelHost, objectsMenu), &table);
-    MenuRoutines::Locate();
-    if (MenuRoutines::Get().findItemById == 0) {
+    MenuElementRoutines::Locate();
+    if (MenuElementRoutines::Get().findItemById == 0) {
         Log::Write(LogLevel::Error,
                    "Menu_FindItemById was not located, the menu interface is not available");
-        MenuRoutines::Clear();
+        MenuElementRoutines::Clear();
         return false;
     }
-    if (!MenuRoutines::ObjectCreationLocated()) {
+    if (!MenuElementRoutines::ObjectCreationLocated()) {
         Log::Write(LogLevel::Warn,
                    "Not every routine object creation needs was located, so mods can read and "
                    "write menus but not add to them");
@@ -285,7 +285,7 @@ bool Install() {
 
 void Uninstall() {
     MenuHooks::Remove();
-    MenuRoutines::Clear();
+    MenuElementRoutines::Clear();
     MenuEvents::Clear();
     MenuElements::Clear();
     table = MenuInterface{};

@@ -1,12 +1,12 @@
 // The routine table of the menu elements interface, filled from the signature rows by name.
-#include "screens/MenuRoutines.h"
+#include "screens/MenuElementRoutines.h"
 
 #include "core/Api.h"
 #include "core/HostModule.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
 
-namespace MenuRoutines {
+namespace MenuElementRoutines {
 
 namespace {
 
@@ -90,4 +90,4 @@ void* Manager() {
     return *pointer;
 }
 
-}  // namespace MenuRoutines
+}  // namespace MenuElementRoutines

@@ -7,7 +7,7 @@
 
 #include "screens/MenuGameRecords.h"
 
-namespace MenuRoutines {
+namespace MenuElementRoutines {
 
 // The element kinds a fragment can build, in the order a fragment's blocks are read.
 struct ObjectKind {
@@ -63,4 +63,4 @@ bool ParserLocated();
 // The game's menu manager, or null when its pointer is not there or not set.
 void* Manager();
 
-}  // namespace MenuRoutines
+}  // namespace MenuElementRoutines

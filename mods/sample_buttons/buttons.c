@@ -9,10 +9,10 @@
 #include "api/OxelHost.h"
 
 static const char kMenu[] = "main";
-static const char kButtonId[] = "ID_SAMPLE_MENUS";
+static const char kButtonId[] = "ID_SAMPLE_BUTTON";
 static const char kFragment[] =
     "$text_buttons {\n"
-    "  $button { $id ID_SAMPLE_MENUS $group mods $text \"Sample Menus\" $pos 320 400 $size 160 24 }\n"
+    "  $button { $id ID_SAMPLE_BUTTON $group mods $text \"Sample Buttons\" $pos 320 400 $size 160 24 }\n"
     "}\n";
 
 static const OxelHost* g_host;
