@@ -16,6 +16,7 @@
 #include "GameMenus.h"
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
+#include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
 #include "PackageRoutines.h"
@@ -35,6 +36,26 @@ constexpr int kFocusBackFrame = 90;
 
 using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void* menus, uint32_t, uint32_t);
 using FrameTick = void(__attribute__((thiscall))*)(void* game);
+
+// The game's launcher dialog, before the game's window exists: the player presses Readme,
+// ticks Windowed and presses Play.
+void RunLauncher(const Standin::GameImage& image) {
+    namespace Launcher = Standin::Launcher;
+    Launcher::Script({Launcher::kReadme, Launcher::kWindowed, Launcher::kPlay});
+    const int played = Launcher::Run(image);
+    const Launcher::RunRecord run = Launcher::LastRun();
+    std::string commands;
+    for (uint32_t command : run.commands) {
+        commands += (commands.empty() ? "" : ", ") + std::to_string(command);
+    }
+    std::fprintf(stderr,
+                 "standin-game: the launcher %s; the game saw the commands %s; its title was "
+                 "'%s', Play read '%s' and the banner was %s (%dx%d)\n",
+                 played != 0 ? "ended with Play" : "did not end with Play", commands.c_str(),
+                 run.title.c_str(), run.items.at(Launcher::kPlay).text.c_str(),
+                 run.gamesBanner ? "the game's" : "a mod's", run.banner.width,
+                 run.banner.height);
+}
 
 // The game's start: its loading screen is up when it registers its menus, the moment the
 // loader brings up the mods that did not need to be there before the launcher.
@@ -144,6 +165,8 @@ int Run(const std::string& folder) {
     const Standin::GameSnapshot beforeBoot(image);
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
+    RunLauncher(image);
+
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
     Standin::GameRenderer renderer(starter.HookD3d8(Standin::Direct3D::Create()));
@@ -178,6 +201,10 @@ int Run(const std::string& folder) {
                      leftBlocks);
     }
     CheckWhatIsLeft(beforeBoot, folder);
+    if (PosixWindows::LiveGdiObjects() != 0) {
+        std::fprintf(stderr, "standin-game: %zu bitmap(s) or device context(s) were never deleted\n",
+                     PosixWindows::LiveGdiObjects());
+    }
     starter.Unload();
     image.Unmap();
 

@@ -12,6 +12,7 @@
 #include "core/SkipList.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 
 namespace Capabilities {
@@ -19,7 +20,7 @@ namespace Capabilities {
 namespace {
 
 constexpr Row kTable[kCount] = {
-    {"launcher", nullptr, false},
+    {"launcher", &Launcher::Install, false},
     {"objects_menu", &ObjectsMenu::Install, false},
     {"box_menu", nullptr, false},
     {"frame", &FrameHook::Install, false},

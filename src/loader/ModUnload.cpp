@@ -13,7 +13,9 @@
 #include "loader/StepOrder.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
+#include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
+#include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 
 namespace {
@@ -32,7 +34,8 @@ constexpr void (*kNotBuilt)(ModHandle&) = nullptr;
 constexpr UnloadStep kSteps[] = {
     {1, "the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
-    {2, "the launcher handlers of a mod being unloaded", kNotBuilt},
+    // Its launcher handlers; their release entries then find nothing.
+    {2, "the launcher handlers of a mod being unloaded", &Launcher::DropMod},
     // Its menu subscriptions; what it built stays in the game's menus.
     {2, "the menu-element handlers of a mod being unloaded",
      [](ModHandle& handle) { ObjectsMenu::DropMod(&handle); }},
@@ -71,7 +74,13 @@ constexpr UnloadStep kSteps[] = {
     {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},
     {22, "the demo handlers of a mod being unloaded", kNotBuilt},
     {22, "the key bindings of a mod being unloaded", kNotBuilt},
-    {23, "the kept settings of a mod being unloaded", kNotBuilt},
+    // Its kept settings written, then its record forgotten, also when the write throws.
+    {23, "the kept settings of a mod being unloaded",
+     [](ModHandle& handle) {
+         Guard::Run("writing the kept settings of a mod being unloaded",
+                    [&] { KeptSettings::Write(&handle); });
+         KeptSettings::Erase(&handle);
+     }},
     // Its direct hooks come off before the release list runs, so their release entries then
     // find nothing; the game bytes it wrote are put back with them.
     {24, "the direct hooks of a mod being unloaded", &Interop::DropMod},

@@ -27,6 +27,7 @@
 #include "modhost/ModSwitches.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
+#include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 
 namespace {
@@ -58,7 +59,8 @@ constexpr TeardownStep kSteps[] = {
     {7, "removing the Direct3D 8 hooks", &D3d8::Unhook},
     // Inside the game's exit the hook stays until its detour has called the game's routine.
     {8, "removing the App_Shutdown hook", &AppShutdownHook::Uninstall},
-    {9, "launcher: its uninstall", kNotBuilt},
+    // The launcher dialog's five detours come off and its handlers are forgotten.
+    {9, "removing the launcher hooks", &Launcher::Uninstall},
     {9, "objects_menu: its uninstall", &ObjectsMenu::Uninstall},
     {10, "box_menu: its menus destroyed, its state and table zeroed", kNotBuilt},
     {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameHook::Uninstall},

@@ -12,10 +12,11 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "launcher, box_menu, console, render, world, bonuses, inventory, "
+    "box_menu, console, render, world, bonuses, inventory, "
     "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
+const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
@@ -61,6 +62,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         expected.push_back(line);
     }
     expected.push_back(kNoOverrides);
+    expected.push_back(kLauncherInstalled);
     expected.push_back(kMenuElementsInstalled);
     expected.push_back(kFrameInstalled);
     expected.push_back(kFilesInstalled);
@@ -99,6 +101,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
+        kLauncherInstalled,
         kMenuElementsInstalled,
         kFrameInstalled,
         kFilesInstalled,
