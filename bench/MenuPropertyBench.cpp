@@ -5,6 +5,7 @@
 // through most of the table), and an indexed list item (an array record). Beside them the
 // split alone and a plain access of the same field.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <vector>
@@ -26,15 +27,19 @@ constexpr Case kCases[] = {
     {"items[2]", MenuElement::kList},
 };
 
+// A list's items: the game keeps the pointer to them in a 32-bit word, so they lie below
+// 4 GB here too.
 struct Element {
     std::vector<uint8_t> bytes = std::vector<uint8_t>(9000, 0);
-    std::vector<uint8_t> records = std::vector<uint8_t>(3 * 72, 0);
+    uint8_t* records = static_cast<uint8_t*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE,
+                                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0));
     Element() {
-        uint8_t* pointer = records.data();
-        std::memcpy(bytes.data() + 1880, &pointer, sizeof pointer);
+        const auto word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(records));
+        std::memcpy(bytes.data() + 1880, &word, sizeof word);
         const int32_t count = 3;
         std::memcpy(bytes.data() + 1884, &count, sizeof count);
     }
+    ~Element() { munmap(records, 4096); }
 };
 
 void SetPerCall(benchmark::State& state) {
@@ -45,6 +50,10 @@ void SetPerCall(benchmark::State& state) {
 void BenchParseIndexedName(benchmark::State& state) {
     const char* key = kCases[state.range(0)].key;
     MenuProperties::IndexedName name;
+    if (!MenuProperties::ParseIndexedName(key, name)) {
+        state.SkipWithError("the key was refused");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(MenuProperties::ParseIndexedName(key, name));
         benchmark::ClobberMemory();
@@ -56,6 +65,10 @@ void BenchGet(benchmark::State& state) {
     const Case& c = kCases[state.range(0)];
     Element element;
     PropertyValue out{};
+    if (MenuProperties::Get(element.bytes.data(), c.kind, c.key, &out) != 1) {
+        state.SkipWithError("the table refused the key");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(MenuProperties::Get(element.bytes.data(), c.kind, c.key, &out));
         benchmark::ClobberMemory();
@@ -74,6 +87,10 @@ void BenchSet(benchmark::State& state) {
     } else {
         value.kind = 4;
         value.text = "ID_PLAY";
+    }
+    if (MenuProperties::Set(element.bytes.data(), c.kind, c.key, &value) != 1) {
+        state.SkipWithError("the table refused the value");
+        return;
     }
     for (auto _ : state) {
         value.floats[0] += 1.0f;

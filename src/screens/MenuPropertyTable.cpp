@@ -264,8 +264,11 @@ int32_t WordAt(const uint8_t* at) {
 }
 
 // The element's records of an array row, when it has any: their address and a count above 0.
+// The game's pointer is a 32-bit word beside the count.
 bool ArrayOf(const uint8_t* element, const Row& row, uint8_t*& records, int32_t& count) {
-    std::memcpy(&records, element + row.arrayOffset, sizeof records);
+    uint32_t word;
+    std::memcpy(&word, element + row.arrayOffset, sizeof word);
+    records = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(word));
     count = WordAt(element + row.countOffset);
     if (records == nullptr || count <= 0) count = 0;
     return count > 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameMemory.h"
 #include "screens/MenuElement.h"
 #include "screens/MenuPropertyTable.h"
 
@@ -32,11 +33,11 @@ struct Element {
 
 // A list whose items array holds three 72-byte records.
 struct List : Element {
-    std::vector<uint8_t> records = std::vector<uint8_t>(3 * 72, 0);
+    GameMemory records{3 * 72};
     List() {
         const char* names[] = {"alpha", "beta", "gamma"};
         for (int i = 0; i < 3; ++i) std::strcpy(reinterpret_cast<char*>(&records[i * 72]), names[i]);
-        Put<uint8_t*>(1880, records.data());
+        Put<uint32_t>(1880, records.Word());
         Put<int32_t>(1884, 3);
     }
 };
@@ -145,7 +146,7 @@ TEST(MenuPropertyArrays, IndexReadsARecordAndTheBareKeyIsTheCount) {
     EXPECT_STREQ(out.text, "alpha");
 
     // No records at all: a count of 0 and no index.
-    list.Put<uint8_t*>(1880, nullptr);
+    list.Put<uint32_t>(1880, 0);
     ASSERT_EQ(MenuProperties::Get(list.data(), kList, "items", &out), 1);
     EXPECT_EQ(out.intValue, 0);
     EXPECT_EQ(MenuProperties::Has(list.data(), kList, "items[0]"), 0);
