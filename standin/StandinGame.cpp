@@ -65,6 +65,25 @@ void RegisterMenus(const Standin::GameImage& image) {
     reinterpret_cast<MenuRegisterAll>(image.Address(Standin::kMenuRegisterAllAddress))(menus, 0,
                                                                                         0);
     Standin::LoadingScreen::Hide(image);
+    // The game opens on its main menu, unless a mod has put a menu of its own up already.
+    if (Standin::Menus::CurrentName(image).empty()) Standin::Menus::Enter(image, "main");
+}
+
+// The player leaves a mod's menu for the game's main menu early in the session.
+constexpr int kLeaveModMenuFrame = 15;
+
+// The game's menus in one frame: the player's click, if any, then the click result taken
+// from the menu on top and acted on; what is on show is printed when it changes.
+void PlayMenus(const Standin::GameImage& image, int frame, std::string& onShow) {
+    if (frame == kLeaveModMenuFrame) Standin::Menus::Click(image, "ID_TO_MAIN");
+    Standin::Menus::Update(image);
+    const std::string now =
+        Standin::Menus::CurrentName(image) + " " + Standin::Menus::BoxName(image);
+    if (now == onShow) return;
+    onShow = now;
+    std::fprintf(stderr, "standin-game: frame %d, menu on show '%s', box '%s'\n", frame,
+                 Standin::Menus::CurrentName(image).c_str(),
+                 Standin::Menus::BoxName(image).c_str());
 }
 
 // The player opens the main menu and clicks the button the sample mod added there, one frame
@@ -92,9 +111,11 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     static char game[64];
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
     int drawn = 0;
+    std::string onShow;
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         tick(game);
+        PlayMenus(image, frame, onShow);
         if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());
         if (frame == kFocusBackFrame) Standin::Direct3D::Regain(renderer.Device());
         if (renderer.DrawFrame() == Standin::GameRenderer::Frame::Drawn) ++drawn;
@@ -177,8 +198,8 @@ int Run(const std::string& folder) {
 
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
-    ClickModButtons(image);
     PlayFrames(image, renderer);
+    ClickModButtons(image);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
     OpenFiles(image);
@@ -186,6 +207,8 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
 
+    // The player quits from the menus: the game closes them all before it exits.
+    Standin::Menus::CloseAll(image);
     renderer.ReleaseDevice();
     renderer.ReleaseDirect3D();
     ExitGame(image);

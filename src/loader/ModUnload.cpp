@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
+#include "screens/RegisteredMenu.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ constexpr UnloadStep kSteps[] = {
     // Its menu subscriptions; what it built stays in the game's menus.
     {2, "the menu-element handlers of a mod being unloaded",
      [](ModHandle& handle) { ObjectsMenu::DropMod(&handle); }},
-    {3, "the registered menus of a mod being unloaded", kNotBuilt},
+    // Its registered menus retired: disabled and out of the game's menu manager.
+    {3, "the registered menus of a mod being unloaded",
+     [](ModHandle& handle) { RegisteredMenus::DropMod(&handle); }},
     // Every block document and binding of the mod freed.
     {4, "the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},

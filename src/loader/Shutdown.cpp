@@ -29,6 +29,7 @@
 #include "modhost/PackageHook.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
+#include "screens/MenuNavigationInterface.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ constexpr TeardownStep kSteps[] = {
     // The launcher dialog's five detours come off and its handlers are forgotten.
     {9, "removing the launcher hooks", &Launcher::Uninstall},
     {9, "objects_menu: its uninstall", &ObjectsMenu::Uninstall},
-    {10, "box_menu: its menus destroyed, its state and table zeroed", kNotBuilt},
+    // The menus mods registered forgotten, those retired destroyed where the game no longer
+    // holds them.
+    {10, "box_menu: its menus destroyed, its state and table zeroed", &MenuNavigation::Uninstall},
     {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameHook::Uninstall},
     {12, "console: the mods' commands taken out of the game's console, the table zeroed",
      kNotBuilt},

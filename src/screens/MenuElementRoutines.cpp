@@ -1,8 +1,6 @@
 // The routine table of the menu elements interface, filled from the signature rows by name.
 #include "screens/MenuElementRoutines.h"
 
-#include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
 
@@ -83,11 +81,5 @@ bool ObjectCreationLocated() {
     return ParserLocated();
 }
 
-void* Manager() {
-    const uintptr_t slot = MenuGame::kMenuManagerAddress + static_cast<uintptr_t>(HostModule::Delta());
-    void* const* pointer = reinterpret_cast<void* const*>(slot);
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return nullptr;
-    return *pointer;
-}
 
 }  // namespace MenuElementRoutines

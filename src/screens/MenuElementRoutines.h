@@ -60,7 +60,4 @@ const Routines& Get();
 bool ObjectCreationLocated();
 bool ParserLocated();
 
-// The game's menu manager, or null when its pointer is not there or not set.
-void* Manager();
-
 }  // namespace MenuElementRoutines

@@ -131,7 +131,7 @@ uint8_t* FindMenu(const char* name) {
     const auto found = registry.known.find(name);
     if (found != registry.known.end()) return found->second;
     const MenuElementRoutines::Routines& routines = MenuElementRoutines::Get();
-    void* manager = MenuElementRoutines::Manager();
+    GameMenuManager* manager = GameMenus::Manager();
     if (routines.findByMenuId == 0 || manager == nullptr) return nullptr;
     auto find = reinterpret_cast<MenuGame::FindByMenuId>(routines.findByMenuId);
     auto* menu = static_cast<uint8_t*>(find(manager, 0, name));

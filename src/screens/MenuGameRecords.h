@@ -6,19 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screens/GameMenuManager.h"
+
 namespace MenuGame {
 
-#pragma pack(push, 1)
-
 // What Menu_TakeClickResult copies out of a menu.
-struct ClickResult {
-    const char* menuName;  // +0
-    const char* itemId;    // +4   empty or null: nothing was clicked
-    const char* enterMenu; // +8
-    const char* showBox;   // +12
-    uint32_t word;         // +16
-};
-static_assert(sizeof(ClickResult) == 20);
+using ClickResult = GameClickResult;
+
+#pragma pack(push, 1)
 
 // A menu's images, animated images or static texts.
 struct RecordArray {
@@ -29,10 +24,11 @@ static_assert(sizeof(RecordArray) == 8);
 
 #pragma pack(pop)
 
-// The menu object.
-constexpr uint32_t kMenuSize = 524;
-constexpr uint32_t kNameOffset = 9;  // NUL-ended, up to 63 characters
-constexpr uint32_t kNameSize = 64;
+// The menu object: its size and name as navigation knows them, and where it keeps its
+// elements.
+constexpr uint32_t kMenuSize = GameMenuLayout::kSize;
+constexpr uint32_t kNameOffset = GameMenuLayout::kNameOffset;  // NUL-ended, up to 63 characters
+constexpr uint32_t kNameSize = GameMenuLayout::kNameCapacity;
 constexpr uint32_t kGroupsOffset = 76;      // array of groups
 constexpr uint32_t kGroupCountOffset = 80;
 constexpr uint32_t kTablesOffset = 84;      // array of table pointers
@@ -53,9 +49,6 @@ constexpr uint32_t kModelEntrySize = 168;
 // A table element.
 constexpr uint32_t kTableLineCountOffset = 132;
 constexpr uint32_t kTableColumnCountOffset = 148;
-
-// The pointer to the game's menu manager.
-constexpr uint32_t kMenuManagerAddress = 0x692860;
 
 // Element function table slots.
 constexpr uint32_t kParseSlot = 12;

@@ -15,6 +15,7 @@
 #include "screens/MenuElements.h"
 #include "screens/MenuEvents.h"
 #include "screens/MenuGameRecords.h"
+#include "screens/MenuNavigationInterface.h"
 
 namespace MenuHooks {
 
@@ -106,9 +107,7 @@ bool ItemClicked(const ClickResult& result) {
 void OnClickTaken(uint8_t* menu, ClickResult* result) {
     if (result == nullptr || !Api::IsCommitted(result, sizeof *result)) return;
     if (!ItemClicked(*result)) {
-        // MENU-NAVIGATION HAND-OFF (nothing clicked), called here once it lands:
-        // MenuNavigation::HandOffNothingClicked(menu, result);
-        (void)menu;
+        MenuNavigation::HandOffWhenNothingClicked(menu, result);
         return;
     }
     size_t length = 0;
@@ -117,12 +116,17 @@ void OnClickTaken(uint8_t* menu, ClickResult* result) {
                                ? result->menuName
                                : "";
     MenuClick click{menuName, result->itemId, 0};
-    // MENU-NAVIGATION HAND-OFF (pending steps cleared, dispatch flag set), once it lands:
-    // MenuNavigation::BeginClickDispatch();
-    MenuEvents::Dispatch(OXEL_MENU_CLICKED, &click);
-    // MenuNavigation::EndClickDispatch();
-    // const bool handedOver = MenuNavigation::HandOffAfterClick(result);
-    const bool handedOver = false;
+    // Steps the subscribers ask for now are handed over with this very result; the mark goes
+    // whatever the dispatch does.
+    struct DispatchMark {
+        DispatchMark() { MenuNavigation::BeginClickDispatch(); }
+        ~DispatchMark() { MenuNavigation::EndClickDispatch(); }
+    };
+    {
+        const DispatchMark mark;
+        MenuEvents::Dispatch(OXEL_MENU_CLICKED, &click);
+    }
+    const bool handedOver = MenuNavigation::HandOffAfterClick(menu, result);
     if (!handedOver && click.handled != 0) *result = ClickResult{};
 }
 

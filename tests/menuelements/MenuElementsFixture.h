@@ -16,6 +16,7 @@
 #include "core/ModFixture.h"
 #include "core/Signatures.h"
 #include "screens/MenuInterface.h"
+#include "screens/MenuNavigationInterface.h"
 #include "standin/RoutineProbe.h"
 
 class MenuElementsTest : public ModFixture {
@@ -28,9 +29,11 @@ protected:
         ASSERT_TRUE(Signatures::ResolveAll());
         ASSERT_TRUE(GameFunctions::Bind());
         ASSERT_TRUE(ObjectsMenu::Install());
+        ASSERT_TRUE(MenuNavigation::Install());
     }
     void TearDown() override {
         ModFixture::TearDown();
+        MenuNavigation::Uninstall();
         ObjectsMenu::Uninstall();
         image.Unmap();
     }

@@ -225,6 +225,25 @@ TEST_F(MenuElementsTest, AClickReachesSubscribersAndOneThatSetsHandledSwallowsIt
     EXPECT_EQ(heard.clicks.size(), 2u);
 }
 
+// A subscriber that swallows the click and asks for a step in the same dispatch: the step
+// goes to the game with this click's result, which is not swallowed.
+ModHandle* g_navigator = nullptr;
+void OXEL_CALL SwallowAndEnter(int, void* data, void*) {
+    static_cast<MenuClick*>(data)->handled = 1;
+    MenuNavigation::EnterMenu(g_navigator, "options");
+}
+
+TEST_F(MenuElementsTest, AStepAskedForInsideTheClickGoesToTheGameWithIt) {
+    RegisterGameMenus();
+    g_navigator = NewHandle("navigator");
+    void* hello = Menus().AddFromFragment(g_navigator, "main", kFragment);
+    ASSERT_NE(Menus().Subscribe(g_navigator, OXEL_MENU_CLICKED, &SwallowAndEnter, nullptr), 0u);
+    const Standin::Menus::Frame frame = ClickOn("main", hello);
+    EXPECT_EQ(frame.enterMenu, "options");
+    EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::Entered);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "options");
+}
+
 TEST_F(MenuElementsTest, ASubscriberThatFaultsIsReportedEvictedAndTheGameGoesOn) {
     ModHandle* faulty = NewHandle("faulty");
     ModHandle* steady = NewHandle("steady");
