@@ -10,6 +10,7 @@
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
 #include "MenuParser.h"
+#include "NewGameRoutines.h"
 #include "MenuRoutines.h"
 #include "RoomRoutines.h"
 #include "TextureRoutines.h"
@@ -34,6 +35,7 @@ void SetUpGlobals(const GameImage& image) {
     MenuParser::Reset();
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
+    NewGameScreen::Reset();
     Textures::Reset(image);
     Launcher::SetUp(image);
 }
