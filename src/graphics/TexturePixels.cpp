@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Api.h"
 #include "core/GameFunctions.h"
 #include "core/Log.h"
 #include "core/RangeCommitted.h"
@@ -71,7 +72,7 @@ GameTexture* Create(int32_t width, int32_t height, const uint8_t* rgba, bool fla
         GameTextureCalls::CopyAlphaToDevice(texture, pixels);
     }
     GameTexture*& head = *static_cast<GameTexture**>(manager);
-    if (head != nullptr) head->previous = texture;
+    if (Api::IsCommitted(head, kGameTextureSize)) head->previous = texture;
     texture->next = head;
     head = texture;
     return texture;

@@ -2,7 +2,7 @@
 // game's list, searched by bisection, so the check costs little on every textured draw. The
 // list is walked again when its head changed, after 1000 lookups, or once when an address
 // is missing from a snapshot that was not fresh.
-// Invariant: Resolve never answers a record the game has unlinked, even between rebuilds; a
+// Invariant: Resolve never answers a record the game has released, even between rebuilds; a
 // hit is re-checked against its neighbour's link, which the game rewrites when it releases a
 // texture from the middle of the list.
 #pragma once

@@ -136,6 +136,21 @@ TEST_F(TexturesTable, CreateMakesAListedTextureOfTheGamesMemoryThatTheCardDraws)
     }
 }
 
+// The game's list head is the game's pointer: a made texture goes in front of it without a
+// write into a head that is not memory.
+TEST_F(TexturesTable, CreateWritesNoLinkIntoAHeadThatIsNotThere) {
+    Boot();
+    PageEdge edge;
+    GameTexture*& head = *Image().At<GameTexture*>(Standin::kTexManagerAddress);
+    head = reinterpret_cast<GameTexture*>(edge.Unreadable());
+    GameTexture* made = Record(Create(first, Pixels(2, 2, 0), 2, 2));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(head, made);
+    EXPECT_EQ(static_cast<void*>(made->next), static_cast<void*>(edge.Unreadable()));
+    EXPECT_EQ(Table().Count(first), 1);
+    made->next = nullptr;
+}
+
 TEST_F(TexturesTable, AnUploadThatFailsOrFaultsMakesNoTexture) {
     Boot();
     const std::vector<uint8_t> pixels = Pixels(2, 3, 0);
