@@ -3,6 +3,7 @@
 // out of the collection rather than followed.
 #include "screens/MenuElements.h"
 
+#include <iterator>
 #include <set>
 #include <unordered_map>
 
@@ -97,6 +98,14 @@ void Drop(uint8_t* menu) {
         registry.kinds.erase(element);
     }
     registry.lists.erase(found);
+}
+
+void Forget(uint8_t* menu) {
+    Drop(menu);
+    auto& known = State().known;
+    for (auto it = known.begin(); it != known.end();) {
+        it = it->second == menu ? known.erase(it) : std::next(it);
+    }
 }
 
 void Collect(uint8_t* menu) {

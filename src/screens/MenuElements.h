@@ -13,6 +13,8 @@ namespace MenuElements {
 
 // Forgets the menu's elements.
 void Drop(uint8_t* menu);
+// Forgets the menu wholly, its names with its elements: for a menu object about to be freed.
+void Forget(uint8_t* menu);
 // Drop, then the menu's elements anew: groups, the three record arrays, tables.
 void Collect(uint8_t* menu);
 // After the game registered or loaded a menu: Collect, and under a non-empty name the menu

@@ -15,6 +15,7 @@
 #include "core/ModText.h"
 #include "core/Operation.h"
 #include "platform/Platform.h"
+#include "screens/MenuElements.h"
 #include "screens/MenuRoutines.h"
 #include "screens/RegisteredMenu.h"
 
@@ -221,8 +222,10 @@ int OXEL_CALL RegisterMenuFromScript(ModHandle* handle, const char* name, const 
         if (!MenuRoutines::Register(manager, menu, script.c_str(), menuName.c_str())) {
             Log::Write(LogLevel::Warn, "[%s] menu '%s' could not be built from '%s'", id,
                        menuName.c_str(), script.c_str());
-            // The game has no use for it, unless it kept it after all.
+            // The game has no use for it, unless it kept it after all. Its load may have
+            // gone through before the game failed, so the element registry knows it.
             if (MenuRoutines::FindByMenuId(manager, menuName.c_str()) != menu) {
+                MenuElements::Forget(static_cast<uint8_t*>(menu));
                 MenuRoutines::Free(menu);
             }
             return 0;

@@ -14,6 +14,8 @@
 #include "core/ReleaseList.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
+#include "screens/MenuElements.h"
+#include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RegisteredMenu.h"
 
@@ -299,6 +301,68 @@ TEST_F(MenuNavigationTest, UnloadRetiresTheModsMenusAndShutdownDestroysThem) {
     EXPECT_EQ(ours[0].block, Standin::Menus::Manager(image())->menus);
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
     EXPECT_EQ(Standin::Menus::Manager(image())->menuCount, 2);
+}
+
+// The game loads the script into the menu object (the element registry learns it under the
+// script's name, and a mod adds its elements on hearing it) and only then fails to grow its
+// array: the object goes back to the game's allocator, and the registry must not keep
+// answering it or its elements.
+struct FailAfterLoad {
+    ModHandle* mod = nullptr;
+    bool armed = false;
+    uint8_t* menu = nullptr;
+    std::vector<uint8_t*> elements;
+};
+
+void OXEL_CALL AddThenExhaust(int /*event*/, void* data, void* user) {
+    auto& fail = *static_cast<FailAfterLoad*>(user);
+    const char* name = *static_cast<const char**>(data);
+    if (!fail.armed || std::strcmp(name, "vault") != 0) return;
+    fail.armed = false;
+    ObjectsMenu::Table().AddFromFragment(fail.mod, name,
+                                         "$menu_items { $item { $id ID_EXTRA $group mods } }\n"
+                                         "$static_text { $static { $id ST_EXTRA $text Extra } }\n");
+    fail.menu = reinterpret_cast<uint8_t*>(const_cast<char*>(name)) - GameMenuLayout::kNameOffset;
+    if (const std::vector<uint8_t*>* elements = MenuElements::ElementsOf(fail.menu)) {
+        fail.elements = *elements;
+    }
+    // The next allocation of the game's is the growth of the manager's array.
+    Standin::Allocator::RefuseAt(1);
+}
+
+TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenBeforeItIsFreed) {
+    const MenuInterface& elements = ObjectsMenu::Table();
+    FailAfterLoad fail;
+    fail.mod = mod;
+    ASSERT_NE(elements.Subscribe(mod, OXEL_MENU_LOADED, &AddThenExhaust, &fail), 0u);
+    void* vault = Standin::Menus::Find(image(), "vault");  // the sample's, from the same script
+    ASSERT_NE(vault, nullptr);
+
+    fail.armed = true;
+    EXPECT_EQ(MenuNavigation::RegisterMenuFromScript(mod, "spare", "menus/vault.menu"), 0);
+    Standin::Allocator::RefuseAt(0);
+    EXPECT_TRUE(Logged("[WARN ] [vaults] menu 'spare' could not be built from 'menus/vault.menu'"));
+    ASSERT_NE(fail.menu, nullptr);
+    ASSERT_FALSE(Standin::Allocator::Find(fail.menu).has_value());  // the object was freed
+    EXPECT_EQ(Standin::Menus::Find(image(), "spare"), nullptr);
+
+    // Nothing of it is known any more: not its name, its element list or its elements.
+    EXPECT_EQ(fail.elements.size(), 2u);
+    EXPECT_EQ(MenuElements::ElementsOf(fail.menu), nullptr);
+    for (const uint8_t* element : fail.elements) {
+        EXPECT_FALSE(MenuElements::Contains(element));
+    }
+    for (const auto& [name, menu] : MenuElements::KnownMenus()) EXPECT_NE(menu, fail.menu) << name;
+    // The script's name leads to the sample's menu again.
+    ASSERT_EQ(static_cast<void*>(MenuElements::FindMenu("vault")), vault);
+    EXPECT_EQ(elements.FindObject(mod, "vault", "ID_EXTRA"), nullptr);
+    EXPECT_EQ(elements.CountObjects(mod, "vault"), 0);
+
+    // With memory to spare the same registration goes through and is known by its name.
+    EXPECT_EQ(MenuNavigation::RegisterMenuFromScript(mod, "spare", "menus/vault.menu"), 1);
+    EXPECT_EQ(static_cast<void*>(MenuElements::FindMenu("spare")),
+              static_cast<void*>(Standin::Menus::Find(image(), "spare")));
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
 }
 
 }  // namespace
