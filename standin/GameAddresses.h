@@ -67,6 +67,17 @@ constexpr uint32_t kBonusPointsForAddress = 0x4B2000;
 // 18 words of points, one per block class, in the code section right after the routine.
 constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
 
+// ---- Render routines -----------------------------------------------------------------------
+
+// Begins a frame: the renderer in ECX; answers a byte, 0 when there is no device.
+constexpr uint32_t kRenderBeginAddress = 0x47B230;
+// Ends the frame and presents it: the renderer in ECX, a value in EDX it does not use.
+constexpr uint32_t kRenderPresentAddress = 0x47A110;
+// Draws a menu's background decorations: the menu in ECX, a value in EDX it does not use.
+constexpr uint32_t kMenuDrawDecorationsAddress = 0x451420;
+// Menu_FindFont, cdecl: (name, null for the default) -> the font record, or 0.
+constexpr uint32_t kMenuFindFontAddress = 0x444380;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check
@@ -83,5 +94,18 @@ constexpr uint32_t kPlacementSlotAddress = 0x517710;
 // The current-dialog record: the dialog type (7: the loading screen) and, at +12, the
 // dialog's object.
 constexpr uint32_t kCurrentDialogAddress = 0x6914A8;
+
+// The renderer object's address: the game's renderer, made when its device is.
+constexpr uint32_t kRendererPointerAddress = 0x67CB40;
+// The game window's handle.
+constexpr uint32_t kGameWindowAddress = 0x67CB9C;
+// The game's default font record.
+constexpr uint32_t kDefaultFontAddress = 0x503598;
+// Non-zero once the game's 2-D drawing is set up: the state word its renderer applies.
+constexpr uint32_t kSpriteStatesAddress = 0x516C40;
+// The routines the game draws its 2-D text, textured quads and plain colours through.
+constexpr uint32_t kTextDrawPointerAddress = 0x691308;
+constexpr uint32_t kQuadDrawPointerAddress = 0x6912F0;
+constexpr uint32_t kColourDrawPointerAddress = 0x691310;
 
 }  // namespace Standin

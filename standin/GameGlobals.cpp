@@ -7,6 +7,8 @@
 #include "GameImage.h"
 #include "LoadingRoutines.h"
 #include "MenuRoutines.h"
+#include "RenderRoutines.h"
+#include "Renderer2D.h"
 #include "RoomRoutines.h"
 
 namespace Standin {
@@ -22,6 +24,8 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    Renderer::SetUp(image);
+    Decorations::Reset();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

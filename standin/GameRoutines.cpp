@@ -7,7 +7,8 @@ std::vector<Routine> StandardRoutines() {
     std::vector<Routine> routines;
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
-          &RoomRoutines, &ScoringRoutines, &PackageRoutines}) {
+          &RoomRoutines, &ScoringRoutines, &PackageRoutines,
+          &RenderRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }

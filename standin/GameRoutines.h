@@ -31,6 +31,9 @@ std::vector<Routine> ScoringRoutines();
 // Package_OpenFile and the routine that closes what it opened.
 std::vector<Routine> PackageRoutines();
 
+// Render_Begin, Render_Present, Menu_DrawDecorations and Menu_FindFont.
+std::vector<Routine> RenderRoutines();
+
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.
 std::vector<Routine> SignatureRoutines(const std::vector<Routine>& provided);

@@ -12,6 +12,7 @@
 #include "core/SkipList.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/RenderInterface.h"
 
 namespace Capabilities {
 
@@ -23,7 +24,7 @@ constexpr Row kTable[kCount] = {
     {"box_menu", nullptr, false},
     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},
-    {"render", nullptr, false},
+    {"render", &Render::Install, false},
     {"world", nullptr, false},
     {"bonuses", nullptr, false},
     {"inventory", nullptr, false},

@@ -11,6 +11,7 @@
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
+#include "screens/RenderInterface.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr UnloadStep kSteps[] = {
     // Every block document and binding of the mod freed.
     {"the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
+    // Its render callbacks, from every list; the patched slots and swapped pointers stay.
+    {"the render callbacks of a mod being unloaded", &Render::DropMod},
     // Its object kinds, whichever capability registered them; their placements are no
     // longer built.
     {"the object kinds of a mod being unloaded",

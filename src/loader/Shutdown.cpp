@@ -20,6 +20,7 @@
 #include "modhost/ModSwitches.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
+#include "screens/RenderInterface.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ constexpr TeardownStep kSteps[] = {
     // Object kinds: the game's routine back in the placement slot, every kind and borrow
     // forgotten.
     {"putting back the placement slot", &KindRegistry::Shutdown},
+    // Render: the draw pointers, element slots and frame detours put back, its lists and
+    // the present lists emptied, its table zeroed.
+    {"taking out the render interface", &Render::Uninstall},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
     {"removing the direct hooks", &Interop::Uninstall},
     // No file request is answered from the archives any more; they close with the manifests.
