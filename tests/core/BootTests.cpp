@@ -12,11 +12,12 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "launcher, objects_menu, box_menu, console, render, world, bonuses, inventory, "
+    "launcher, objects_menu, box_menu, console, world, bonuses, inventory, "
     "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
@@ -58,6 +59,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     }
     expected.push_back(kNoOverrides);
     expected.push_back(kFrameInstalled);
+    expected.push_back(kRenderInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kSummary);
@@ -96,7 +98,8 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kFrameInstalled,
         kFilesInstalled,
         kDirectInstalled,
-        kSummary,  // block_expression stays available
+        // render is skipped; block_expression stays available.
+        std::string(kSummary).replace(kSummary.find("console, "), 9, "console, render, "),
         kMenusHooked,
     };
     EXPECT_EQ(afterResolution, expected);

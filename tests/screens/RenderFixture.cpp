@@ -29,6 +29,8 @@ __attribute__((fastcall, force_align_arg_pointer)) void DrawElement(Element* ele
 
 }  // namespace
 
+void* ElementDrawRoutine() { return reinterpret_cast<void*>(&DrawElement); }
+
 ElementLedger& Elements() {
     static ElementLedger ledger;
     return ledger;
@@ -45,8 +47,7 @@ void RenderFixture::SetUp() {
          {"Render_Begin", "Render_Present", "Menu_DrawDecorations", "Menu_FindFont"}) {
         ASSERT_TRUE(Signatures::Resolve(SignatureTable::RowOf(name))) << name;
     }
-    *image.At<void*>(RenderHooks::kElementTableAddresses[0]) =
-        reinterpret_cast<void*>(&DrawElement);
+    *image.At<void*>(RenderHooks::kElementTableAddresses[0]) = ElementDrawRoutine();
     game = std::make_unique<Standin::GameRenderer>(D3d8::Hook(Direct3D::Create()));
     ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
 }

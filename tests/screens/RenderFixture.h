@@ -47,6 +47,8 @@ struct ElementLedger {
     uint32_t lastEdx = 0;
 };
 ElementLedger& Elements();
+// The routine the fixture puts in slot 0 of the first element table.
+void* ElementDrawRoutine();
 
 class RenderFixture : public ModFixture {
 protected:
