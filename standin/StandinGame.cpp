@@ -15,6 +15,8 @@
 #include "GameRenderer.h"
 #include "LoadingRoutines.h"
 #include "PackageRoutines.h"
+#include "RenderRoutines.h"
+#include "Renderer2D.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
 
@@ -46,12 +48,14 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     static char game[64];
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
     int drawn = 0;
+    // The main menu is up behind the play, with its decorations.
+    static Standin::DecoratedMenu mainMenu = Standin::MakeDecoratedMenu("main", true);
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         tick(game);
         if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());
         if (frame == kFocusBackFrame) Standin::Direct3D::Regain(renderer.Device());
-        if (renderer.DrawFrame() == Standin::GameRenderer::Frame::Drawn) ++drawn;
+        if (renderer.PlayFrame(image, &mainMenu) == Standin::GameRenderer::Frame::Drawn) ++drawn;
     }
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
 }
@@ -101,6 +105,8 @@ int Run(const std::string& folder) {
     if (D3d8Interface::Failed(renderer.CreateDevice())) {
         std::fprintf(stderr, "standin-game: CreateDevice failed\n");
     }
+    // The game's renderer object, made with the device for its 640 x 480 window.
+    Standin::Renderer::Attach(image, renderer.Device(), 640, 480);
 
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
@@ -112,6 +118,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
 
+    Standin::Renderer::Detach(image);
     renderer.ReleaseDevice();
     renderer.ReleaseDirect3D();
     starter.Shutdown();

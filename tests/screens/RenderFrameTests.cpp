@@ -180,3 +180,45 @@ TEST_F(RenderFrame, WithoutRenderBeginFrameBeginCallbacksAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct DeviceEventSeen {
+    DeviceEvent event;
+    void* device;
+    void* user;
+};
+std::vector<DeviceEventSeen> g_events;
+void OXEL_CALL OnDevice(DeviceEvent event, void* device, void* user) {
+    g_events.push_back({event, device, user});
+}
+
+TEST_F(RenderFrame, DeviceEventsReachTheModsFromLossToReleaseAndANewDevice) {
+    Start();
+    g_events.clear();
+    ModHandle* mod = Mod("painter");
+    ASSERT_NE(Render().AddDeviceCallback(mod, &OnDevice, mod), 0u);
+    void* device = game->Device();
+    Direct3D::Lose(device);
+    PlayFrame();
+    Direct3D::Regain(device);
+    ASSERT_EQ(PlayFrame(), Frame::Reset);
+    EXPECT_EQ(game->ReleaseDevice(), 0u);
+    ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
+
+    ASSERT_EQ(g_events.size(), 4u);
+    const DeviceEvent events[] = {OXEL_DEVICE_LOST, OXEL_DEVICE_RESET, OXEL_DEVICE_RELEASED,
+                                  OXEL_DEVICE_CREATED};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(g_events[i].event, events[i]) << i;
+        EXPECT_EQ(g_events[i].user, mod);
+    }
+    EXPECT_EQ(g_events[0].device, device);
+    EXPECT_EQ(g_events[3].device, game->Device());
+
+    Render::Uninstall();
+    game->ReleaseDevice();
+    EXPECT_EQ(g_events.size(), 4u) << "no sink after the uninstall";
+}
+
+}  // namespace
