@@ -18,6 +18,8 @@ namespace Texture8 = D3d8Interface::Texture8;
 
 using Result = int32_t;
 constexpr uint32_t kTextureResourceType = 3;  // D3DRTYPE_TEXTURE
+// Bytes a texture's rows carry beyond their texels.
+constexpr uint32_t kTexelRowPadding = 16;
 
 struct Direct3DObject {
     void** table;
@@ -223,7 +225,12 @@ __attribute__((stdcall)) Result DeviceCreateTexture(void* object, uint32_t width
     }
     auto texture = std::make_unique<TextureObject>();
     texture->table = Tables::Live(Interface::Texture8);
-    texture->record = TextureRecord{object, 1, width, height};
+    texture->record.device = object;
+    texture->record.references = 1;
+    texture->record.width = width;
+    texture->record.height = height;
+    texture->record.pitch = width * 4 + kTexelRowPadding;
+    texture->record.texels.assign(static_cast<size_t>(texture->record.pitch) * height, 0);
     AddRefOf(object);  // a resource keeps its device
     *out = texture.get();
     TheWorld().textures.push_back(std::move(texture));
@@ -412,6 +419,35 @@ __attribute__((stdcall)) uint32_t TextureGetLevelCount(void* object) {
     return AsTexture(object) == nullptr ? 0 : 1;
 }
 
+// D3DLOCKED_RECT.
+struct LockedRect {
+    int32_t pitch;
+    void* bits;
+};
+
+// Level 0 whole (no rectangle); one lock at a time, as a real texture allows.
+__attribute__((stdcall)) Result TextureLockRect(void* object, uint32_t level, LockedRect* out,
+                                                const void* rect, uint32_t) {
+    Count(Interface::Texture8, Texture8::LockRect);
+    TextureObject* texture = AsTexture(object);
+    if (texture == nullptr || out == nullptr || level != 0 || rect != nullptr ||
+        texture->record.locked) {
+        return D3d8::kInvalidCall;
+    }
+    texture->record.locked = true;
+    out->pitch = static_cast<int32_t>(texture->record.pitch);
+    out->bits = texture->record.texels.data();
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result TextureUnlockRect(void* object, uint32_t level) {
+    Count(Interface::Texture8, Texture8::UnlockRect);
+    TextureObject* texture = AsTexture(object);
+    if (texture == nullptr || level != 0 || !texture->record.locked) return D3d8::kInvalidCall;
+    texture->record.locked = false;
+    return D3d8::kOk;
+}
+
 constexpr uint8_t ArgumentsOf(Interface which, uint32_t slot) {
     switch (which) {
         case Interface::Direct3D8:
@@ -474,6 +510,8 @@ void** LiveTable(Interface which) {
         Put<Interface::Texture8, Texture8::GetDevice>(texture, &TextureGetDevice);
         Put<Interface::Texture8, Texture8::GetType>(texture, &TextureGetType);
         Put<Interface::Texture8, Texture8::GetLevelCount>(texture, &TextureGetLevelCount);
+        Put<Interface::Texture8, Texture8::LockRect>(texture, &TextureLockRect);
+        Put<Interface::Texture8, Texture8::UnlockRect>(texture, &TextureUnlockRect);
         Tables::Lay(routines);
         return true;
     }();

@@ -77,6 +77,11 @@ struct TextureRecord {
     uint32_t references = 0;
     uint32_t width = 0;
     uint32_t height = 0;
+    // Level 0's texels, four bytes each (B, G, R, A), rows pitch bytes apart: wider than the
+    // row, as a real driver's often are.
+    uint32_t pitch = 0;
+    std::vector<uint8_t> texels;
+    bool locked = false;
 };
 
 // Direct3DCreate8: a new IDirect3D8 object holding one reference.

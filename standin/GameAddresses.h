@@ -78,6 +78,45 @@ constexpr uint32_t kMenuDrawDecorationsAddress = 0x451420;
 // Menu_FindFont, cdecl: (name, null for the default) -> the font record, or 0.
 constexpr uint32_t kMenuFindFontAddress = 0x444380;
 
+// ---- Menu elements -------------------------------------------------------------------------
+
+// The element constructors: the element in ECX, no stack arguments; each answers the element.
+constexpr uint32_t kMenuItemCreateAddress = 0x45F4F0;
+constexpr uint32_t kMenuLogoCreateAddress = 0x45F2A0;
+constexpr uint32_t kTextButtonCreateAddress = 0x45EB80;
+constexpr uint32_t kImageButtonCreateAddress = 0x45EAC0;
+constexpr uint32_t kHotkeyButtonCreateAddress = 0x45E130;
+constexpr uint32_t kCastleButtonCreateAddress = 0x45D380;
+constexpr uint32_t kMenuListCreateAddress = 0x45BF50;
+constexpr uint32_t kMenuSliderCreateAddress = 0x45B460;
+constexpr uint32_t kMenuTableCreateAddress = 0x459790;
+// The elements' function tables, each given by its slot 0.
+constexpr uint32_t kMenuItemTableAddress = 0x4D3564;
+constexpr uint32_t kMenuLogoTableAddress = 0x4D34D4;
+constexpr uint32_t kTextButtonTableAddress = 0x4D3464;
+constexpr uint32_t kImageButtonTableAddress = 0x4D33DC;
+constexpr uint32_t kHotkeyButtonTableAddress = 0x4D3334;
+constexpr uint32_t kCastleButtonTableAddress = 0x4D32BC;
+constexpr uint32_t kMenuListTableAddress = 0x4D3154;
+constexpr uint32_t kMenuSliderTableAddress = 0x4D30DC;
+constexpr uint32_t kMenuTableTableAddress = 0x4D2F0C;
+// float: the anchor a new menu item starts with.
+constexpr uint32_t kMenuItemDefaultAnchorAddress = 0x4D3600;
+// The stack cookie the elements' exception-frame prologues mix into their frames.
+constexpr uint32_t kMenuElementCookieAddress = 0x4D3604;
+
+// ---- Texture routines ----------------------------------------------------------------------
+
+// The texture manager's routines; each but the constructor takes the manager in ECX.
+// Texture_Construct: thiscall, the new record in ECX.
+constexpr uint32_t kTextureConstructAddress = 0x47BFE0;
+// Texture_Upload: stdcall (record) -> nonzero when the device texture was made.
+constexpr uint32_t kTextureUploadAddress = 0x47C000;
+// LoadOrFindTexture: the manager in ECX, 0 in EDX, (path, word, word) removed by the callee.
+constexpr uint32_t kLoadOrFindTextureAddress = 0x47C200;
+// Texture_Release: the manager in ECX, 0 in EDX, (texture) removed by the callee.
+constexpr uint32_t kTextureReleaseAddress = 0x47C400;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check
@@ -107,5 +146,8 @@ constexpr uint32_t kSpriteStatesAddress = 0x516C40;
 constexpr uint32_t kTextDrawPointerAddress = 0x691308;
 constexpr uint32_t kQuadDrawPointerAddress = 0x6912F0;
 constexpr uint32_t kColourDrawPointerAddress = 0x691310;
+
+// The texture manager: its first word heads the game's list of texture records.
+constexpr uint32_t kTexManagerAddress = 0x695D38;
 
 }  // namespace Standin

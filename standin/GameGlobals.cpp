@@ -6,10 +6,13 @@
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "LoadingRoutines.h"
+#include "MenuElementTables.h"
 #include "MenuRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
 #include "RoomRoutines.h"
+#include "ThreadBlock.h"
+#include "TextureRoutines.h"
 
 namespace Standin {
 
@@ -26,6 +29,10 @@ void SetUpGlobals(const GameImage& image) {
     RoomObjects::SetUp(image);
     Renderer::SetUp(image);
     Decorations::Reset();
+    // Game routines link exception frames through FS; the thread that maps the game runs them.
+    ThreadBlock::Enter();
+    MenuElementTables::SetUp(image);
+    Textures::Reset(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -52,6 +52,8 @@ constexpr Vertex kTriangle[3] = {
 };
 
 constexpr uint32_t kClearTarget = 1;  // D3DCLEAR_TARGET
+// What the menu hands its elements' draws in EDX.
+constexpr uint32_t kElementDrawPass = 0x20;
 constexpr uint32_t kDefaultAdapter = 0;
 constexpr uint32_t kHardwareDevice = 1;       // D3DDEVTYPE_HAL
 constexpr uint32_t kSoftwareVertices = 0x20;  // D3DCREATE_SOFTWARE_VERTEXPROCESSING
@@ -122,7 +124,8 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
     // Each element drawn through slot 0 of its function table, as the game's menu does.
     using ElementDraw = void(__attribute__((fastcall))*)(void* element, uint32_t edx);
     for (void* element : elements) {
-        reinterpret_cast<ElementDraw>((*static_cast<void***>(element))[0])(element, 0);
+        reinterpret_cast<ElementDraw>((*static_cast<void***>(element))[0])(element,
+                                                                           kElementDrawPass);
     }
     present(renderer, 0);
     return Frame::Drawn;

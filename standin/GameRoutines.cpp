@@ -1,5 +1,6 @@
 // Gathers the routine groups into the image's standard set.
 #include "GameRoutines.h"
+#include "MenuElementTables.h"
 
 namespace Standin {
 
@@ -8,10 +9,12 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &ScoringRoutines, &PackageRoutines,
-          &RenderRoutines}) {
+          &RenderRoutines, &TextureRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }
+    std::vector<Routine> elements = MenuElementRoutines();
+    routines.insert(routines.end(), elements.begin(), elements.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -33,6 +33,8 @@ std::vector<Routine> PackageRoutines();
 
 // Render_Begin, Render_Present, Menu_DrawDecorations and Menu_FindFont.
 std::vector<Routine> RenderRoutines();
+// LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
+std::vector<Routine> TextureRoutines();
 
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.

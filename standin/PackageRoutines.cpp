@@ -8,6 +8,7 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameNames.h"
 #include "GameRoutines.h"
 #include "PackageRoutines.h"
 
@@ -30,14 +31,6 @@ std::mutex& LedgerLock() {
 std::vector<std::string>& Ledger() {
     static std::vector<std::string> requests;
     return requests;
-}
-
-std::string Canonical(std::string name) {
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
 }
 
 void* TrackedAlloc(uint32_t size, uint32_t line) {
@@ -145,9 +138,9 @@ const std::vector<File>& Own() {
 }
 
 std::optional<std::string> OwnCopy(const std::string& name) {
-    const std::string wanted = Canonical(name);
+    const std::string wanted = CanonicalName(name);
     for (const File& file : Own()) {
-        if (Canonical(file.name) == wanted) return std::string(file.text);
+        if (CanonicalName(file.name) == wanted) return std::string(file.text);
     }
     return std::nullopt;
 }

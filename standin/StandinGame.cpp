@@ -19,6 +19,7 @@
 #include "Renderer2D.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
+#include "TextureRoutines.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int Run(const std::string& folder) {
     }
     // The game's renderer object, made with the device for its 640 x 480 window.
     Standin::Renderer::Attach(image, renderer.Device(), 640, 480);
+    Standin::Textures::UseDevice(renderer.Device());
 
     // The game's session, in the order the game plays it.
     RegisterMenus(image);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "TextureRoutines.h"
 
 namespace {
 
@@ -219,6 +220,70 @@ TEST_F(RenderDraw, SpriteArraysThatAreNotThereOrTooLongAreRefusedUntouched) {
     PlayFrame();
     ModHandle* mod = Mod("late");
     EXPECT_EQ(Render().DrawSprites(mod, nullptr, items, 4), 0) << "while the device is lost";
+}
+
+// Rectangles and quads count y up from the bottom like text: (x, y) is the bottom-left corner.
+TEST_F(RenderDraw, TexturedRectanglesAndQuadsLandOnTheVirtualScreenWithTheirTexture) {
+    struct Case {
+        int32_t width, height;
+        float left, top, right, bottom;
+    };
+    // A 100 x 50 rectangle at (200, 100).
+    const Case cases[] = {{640, 480, 200, 330, 300, 380}, {1024, 768, 320, 528, 480, 608}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Start(c.width, c.height);
+        Standin::Textures::UseDevice(game->Device());
+        Standin::GameTexture* wall = Standin::Textures::LoadOrFind(image, "textures/wall.tex");
+        ASSERT_NE(wall, nullptr);
+        ASSERT_NE(wall->deviceTexture, nullptr);
+        const std::vector<Direct3D::Draw> draws = DrawsOf([&](ModHandle* mod) {
+            Render().DrawTexturedRect(mod, wall, 200, 100, 100, 50, 0xFF00FF00u);
+            Render().DrawQuad(mod, wall, 200, 100, 100, 50, 0.5f, 0, 1, 0.5f, 0x80FFFFFFu);
+            // Neither draws with what is not a texture of the game's.
+            Render().DrawTexturedRect(mod, const_cast<Case*>(&c), 200, 100, 100, 50, 0xFF00FF00u);
+            Render().DrawQuad(mod, nullptr, 200, 100, 100, 50, 0, 0, 1, 1, 0xFFFFFFFFu);
+        });
+        ASSERT_EQ(draws.size(), 2u);
+        for (const Direct3D::Draw& draw : draws) {
+            EXPECT_EQ(draw.texture, wall->deviceTexture);
+            const std::vector<ScreenVertex> v = Vertices(draw);
+            ASSERT_EQ(v.size(), 6u);
+            EXPECT_FLOAT_EQ(v[0].x, c.left);
+            EXPECT_FLOAT_EQ(v[0].y, c.top);
+            EXPECT_FLOAT_EQ(v[2].x, c.right);
+            EXPECT_FLOAT_EQ(v[2].y, c.bottom);
+        }
+        EXPECT_EQ(Vertices(draws[0])[0].colour, 0xFF00FF00u);
+        EXPECT_EQ(Vertices(draws[1])[0].colour, 0x80FFFFFFu);
+        EXPECT_EQ(Vertices(draws[1])[0].u, 0.5f);
+        EXPECT_EQ(Vertices(draws[1])[2].v, 0.5f);
+        EXPECT_EQ(draws[1].renderStates.at(27), 1u) << "the game's 2-D states applied";
+        Render::Uninstall();
+    }
+}
+
+TEST_F(RenderDraw, ATextureTheGameReleasedDrawsNothing) {
+    Start();
+    Standin::Textures::UseDevice(game->Device());
+    Standin::GameTexture* sky = Standin::Textures::LoadOrFind(image, "textures/sky.tex");
+    Standin::GameTexture* wall = Standin::Textures::LoadOrFind(image, "textures/wall.tex");
+    Standin::GameTexture* floor = Standin::Textures::LoadOrFind(image, "textures/floor.tex");
+    ASSERT_TRUE(sky && wall && floor);
+    const SpriteItem item = Sprite(0, 0, 8, 8);
+    EXPECT_EQ(DrawsOf([&](ModHandle* mod) { Render().DrawSprites(mod, wall, &item, 1); })
+                  .front()
+                  .texture,
+              wall->deviceTexture);
+    // Released from the middle of the list: the head stays, the record is gone.
+    Standin::Textures::Release(image, wall);
+    const std::vector<Direct3D::Draw> draws = DrawsOf([&](ModHandle* mod) {
+        Render().DrawTexturedRect(mod, wall, 0, 0, 8, 8, 0xFFFFFFFFu);
+        Render().DrawSprites(mod, wall, &item, 1);
+    });
+    ASSERT_EQ(draws.size(), 1u) << "only the sprite, untextured";
+    EXPECT_EQ(draws[0].texture, nullptr);
+    EXPECT_EQ(draws[0].stageStates.at({0, 1}), 2u) << "diffuse only";
 }
 
 TEST_F(RenderDraw, TheScreenSizeWindowAndIncarnationAreTheGames) {

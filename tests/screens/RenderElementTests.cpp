@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuElementTables.h"
 #include "RenderFixture.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(RenderElements, FlagsDecideThePhasesAndWhetherTheElementIsDrawn) {
         EXPECT_EQ(phases, c.phases);
         Render().RemoveElementDrawCallback(mod, id);
     }
-    EXPECT_EQ(Elements().lastEdx, 0u);
+    EXPECT_EQ(Elements().lastEdx, 0x20u) << "the register argument passed through";
     EXPECT_EQ(Render().AddElementDrawCallback(mod, "", 0, &Record, nullptr), 0u) << "no flags";
 }
 
@@ -84,6 +85,43 @@ TEST_F(RenderElements, AFilterMatchesOnlyAnEqualIdText) {
     std::vector<std::string> tags;
     for (const Call& call : g_calls) tags.push_back(call.tag);
     EXPECT_EQ(tags, (std::vector<std::string>{"play", "", "null"}));
+}
+
+TEST_F(RenderElements, TheGamesOwnElementsOfEveryPatchedKindAreDrawnThroughTheHook) {
+    using Standin::ElementKind;
+    namespace Tables = Standin::MenuElementTables;
+    Start();
+    ModHandle* mod = Mod("painter");
+    std::vector<void*> elements;
+    // The item kind's slot holds the fixture's draw; the other seven kinds are the game's.
+    for (ElementKind kind : {ElementKind::Logo, ElementKind::TextButton,
+                             ElementKind::ImageButton, ElementKind::HotkeyButton,
+                             ElementKind::CastleButton, ElementKind::List,
+                             ElementKind::Slider}) {
+        void* element = Tables::Create(image, kind);
+        ASSERT_NE(element, nullptr);
+        const std::string id = "e" + std::to_string(elements.size());
+        std::strcpy(static_cast<char*>(element) + Standin::kElementIdOffset, id.c_str());
+        elements.push_back(element);
+    }
+    Render().AddElementDrawCallback(mod, "e3", OXEL_ELEMENT_SUPPRESS | OXEL_ELEMENT_AFTER,
+                                    &Record, const_cast<char*>("e3"));
+    Render().AddElementDrawCallback(mod, "", OXEL_ELEMENT_BEFORE, &Record,
+                                    const_cast<char*>("all"));
+    const size_t before = Tables::Draws().size();
+    ASSERT_EQ(PlayFrame(nullptr, elements), Frame::Drawn);
+
+    const std::vector<Tables::Draw> draws = Tables::Draws();
+    ASSERT_EQ(draws.size() - before, elements.size() - 1) << "all but the suppressed one";
+    for (size_t i = before; i < draws.size(); ++i) {
+        EXPECT_NE(draws[i].element, elements[3]);
+        EXPECT_EQ(draws[i].argument, 0x20u);
+    }
+    ASSERT_EQ(g_calls.size(), elements.size() + 1);
+    EXPECT_EQ(g_calls[3].element, elements[3]);
+    EXPECT_EQ(g_calls[4].tag, "e3");
+    EXPECT_EQ(g_calls[4].phase, 2);
+    for (void* element : elements) Tables::Destroy(element);
 }
 
 // Colour callbacks: the text's colour turned red for the "play" element, and every colour the
@@ -170,6 +208,8 @@ TEST_F(RenderElements, AColourCallbackMayChangeTheListWhileItIsWalked) {
 }
 
 TEST_F(RenderElements, UninstallPutsBackTheSlotsAndTheDrawPointers) {
+    std::vector<void*> slots;
+    for (uint32_t slot : RenderHooks::kElementTableAddresses) slots.push_back(*image.At<void*>(slot));
     Start();
     ModHandle* mod = Mod("painter");
     Render().AddElementColourCallback(mod, "", &MakeGreen, nullptr);
@@ -187,10 +227,10 @@ TEST_F(RenderElements, UninstallPutsBackTheSlotsAndTheDrawPointers) {
               reinterpret_cast<void*>(Standin::Renderer::GameQuad()));
     EXPECT_EQ(pointer(Standin::kColourDrawPointerAddress),
               reinterpret_cast<void*>(Standin::Renderer::GameColour()));
-    EXPECT_EQ(*image.At<void*>(RenderHooks::kElementTableAddresses[0]), ElementDrawRoutine());
-    for (size_t i = 1; i < 8; ++i) {
-        EXPECT_EQ(*image.At<void*>(RenderHooks::kElementTableAddresses[i]), nullptr) << i;
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(*image.At<void*>(RenderHooks::kElementTableAddresses[i]), slots[i]) << i;
     }
+    EXPECT_EQ(slots[0], ElementDrawRoutine());
     const size_t drawn = Elements().drawn.size();
     g_calls.clear();
     EXPECT_EQ(PlayFrame(nullptr, {&element}), Frame::Drawn);
