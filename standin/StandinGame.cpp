@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Allocator.h"
 #include "Direct3D.h"
@@ -14,6 +16,7 @@
 #include "GameImage.h"
 #include "GameRenderer.h"
 #include "LoadingRoutines.h"
+#include "MenuElementTables.h"
 #include "PackageRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
@@ -49,15 +52,27 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     static char game[64];
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
     int drawn = 0;
-    // The main menu is up behind the play, with its decorations.
+    // The main menu is up behind the play, with its decorations, its logo and its play button.
     static Standin::DecoratedMenu mainMenu = Standin::MakeDecoratedMenu("main", true);
+    std::vector<void*> elements;
+    for (const auto& [kind, id] : {std::pair{Standin::ElementKind::Logo, "logo"},
+                                   std::pair{Standin::ElementKind::TextButton, "play"}}) {
+        if (void* element = Standin::MenuElementTables::Create(image, kind)) {
+            std::snprintf(static_cast<char*>(element) + Standin::kElementIdOffset,
+                          Standin::kElementIdCapacity, "%s", id);
+            elements.push_back(element);
+        }
+    }
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         tick(game);
         if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());
         if (frame == kFocusBackFrame) Standin::Direct3D::Regain(renderer.Device());
-        if (renderer.PlayFrame(image, &mainMenu) == Standin::GameRenderer::Frame::Drawn) ++drawn;
+        if (renderer.PlayFrame(image, &mainMenu, elements) == Standin::GameRenderer::Frame::Drawn) {
+            ++drawn;
+        }
     }
+    for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
 }
 

@@ -1,8 +1,8 @@
 /* A sample mod that draws over the game's every frame through the render interface: a line of
  * text near the top of the screen, a translucent rectangle near its bottom-left corner and a
  * textured quad beside it (the virtual screen is 640 x 480, y counted up from the bottom). It
- * writes a line when it starts drawing, one for each event of the game's Direct3D device, and
- * how many frames it drew when it stops. */
+ * follows the game's "play" button, writes a line when it starts drawing and one for each
+ * event of the game's Direct3D device, and says how many frames it drew when it stops. */
 #include <stdarg.h>
 #include <stdio.h>
 
@@ -11,6 +11,7 @@
 static const OxelHost* g_host;
 static const RenderInterface* g_render;
 static unsigned long g_frames;
+static unsigned long g_buttonDraws;
 
 static void Say(int level, const char* format, ...) {
     char text[512];
@@ -40,6 +41,14 @@ static void OXEL_CALL Paint(const FrameInfo* frame, void* user) {
     ++g_frames;
 }
 
+/* The game's "play" button, seen after each of its draws. */
+static void OXEL_CALL AfterButton(void* element, int phase, void* user) {
+    (void)element;
+    (void)phase;
+    (void)user;
+    ++g_buttonDraws;
+}
+
 static const char* EventName(DeviceEvent event) {
     switch (event) {
         case OXEL_DEVICE_CREATED: return "created";
@@ -67,7 +76,14 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
         g_render->AddDeviceCallback(host->handle, &OnDevice, NULL) == 0) {
         return -1;
     }
+    if (g_render->AddElementDrawCallback(host->handle, "play", OXEL_ELEMENT_AFTER, &AfterButton,
+                                         NULL) == 0) {
+        Say(OXEL_LOG_WARN, "the game's menu elements cannot be followed");
+    }
     return 0;
 }
 
-void OXEL_CALL OxelShutdown(void) { Say(OXEL_LOG_INFO, "painted %lu frames", g_frames); }
+void OXEL_CALL OxelShutdown(void) {
+    Say(OXEL_LOG_INFO, "painted %lu frames; the play button was drawn %lu times", g_frames,
+        g_buttonDraws);
+}
