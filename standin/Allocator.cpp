@@ -48,6 +48,7 @@ void UpdateTracker(State& state) {
 void* Track(State& state, void* raw, uint32_t size, const char* source, uint32_t line) {
     auto* header = static_cast<TrackedBlockHeader*>(raw);
     header->tag = kTrackedBlockTag;
+    header->size = size;
     void* block = header + 1;
     state.live[block] =
         Record{state.nextOrder++, LiveBlock{block, size, source ? source : "", line}};

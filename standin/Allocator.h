@@ -16,12 +16,16 @@ constexpr uint16_t kTrackedBlockTag = 0xAFAF;
 
 #pragma pack(push, 1)
 
-// The header in front of every tracked block (block - 0x118).
+// The header in front of every tracked block (block - 0x118). Game code reads both marks
+// back from an object: the tag 280 bytes and the size 272 bytes before it.
 struct TrackedBlockHeader {
     uint16_t tag;              // +0   kTrackedBlockTag while the block is live
-    uint8_t reserved[0x116];
+    uint8_t reserved0[6];
+    uint32_t size;             // +8   the size asked for, without the header
+    uint8_t reserved1[0x10C];
 };
 static_assert(sizeof(TrackedBlockHeader) == 0x118);
+static_assert(offsetof(TrackedBlockHeader, size) == 0x118 - 272);
 
 // The game's allocation bookkeeping, a record in its data section.
 struct MemTracker {

@@ -39,6 +39,41 @@ constexpr uint32_t kMenuRegisterAllAddress = 0x43CAB0;
 // as its one stack argument, which it removes.
 constexpr uint32_t kLoadingSetProgressAddress = 0x43A560;
 
+// The menu manager's routines: each takes the manager in ECX and removes its stack arguments.
+// (menu, script path, name, flag) -> byte: builds the menu from its script and adds it.
+constexpr uint32_t kMenuRegisterAddress = 0x43CA40;
+// (name) -> the registered menu of that name, or 0.
+constexpr uint32_t kMenuFindByMenuIdAddress = 0x43BF00;
+// (name): the menu becomes the current one, the one before joins the history.
+constexpr uint32_t kMenuEnterMenuAddress = 0x43C5A0;
+// (name): the menu is shown as a box over the current one.
+constexpr uint32_t kMenuShowBoxAddress = 0x43C610;
+// (): the box goes, or else the menu before comes back.
+constexpr uint32_t kMenuGoBackAddress = 0x43C660;
+// (): no box, no menu, no history.
+constexpr uint32_t kMenuCloseAllAddress = 0x43C6F0;
+// A menu's own routines, the menu in ECX. CBaseMenu_Construct: ().
+constexpr uint32_t kMenuConstructAddress = 0x451BE0;
+// (script path, word) -> byte: reads the script through Package_OpenFile and parses it.
+constexpr uint32_t kMenuLoadFromScriptAddress = 0x43C090;
+// EDX a second register word, (parser) -> byte: takes the menu's name and items.
+constexpr uint32_t kMenuParseScriptAddress = 0x4527A0;
+// (click result): copies the menu's pending click result out and clears it.
+constexpr uint32_t kMenuTakeClickResultAddress = 0x451660;
+
+// ---- Script parser routines (C calling convention) -------------------------------------------
+
+// (text, flags) -> parser or 0.
+constexpr uint32_t kParserCreateFromBufferAddress = 0x420F70;
+// (parser).
+constexpr uint32_t kParserDestroyAddress = 0x421AB0;
+// (parser, name) -> byte: steps into the first block of that name.
+constexpr uint32_t kParserEnterBlockAddress = 0x421B40;
+// (parser) -> byte: steps to the next block of the same name.
+constexpr uint32_t kParserNextBlockAddress = 0x421350;
+// (parser): steps back out.
+constexpr uint32_t kParserLeaveBlockAddress = 0x421C60;
+
 // ---- Room routines -------------------------------------------------------------------------
 
 // Builds a room's objects: (room body), C calling convention; calls the routine the placement
@@ -54,6 +89,12 @@ constexpr uint32_t kPlacementCreateAddress = 0x4B0040;
 constexpr uint32_t kPackageOpenFileAddress = 0x422F00;
 // Closes such a record: the record as its one stack argument; C calling convention.
 constexpr uint32_t kPackageCloseFileAddress = 0x422200;
+
+// ---- Exit routines -------------------------------------------------------------------------
+
+// The game's exit: no arguments, C calling convention; logs the text at kAppShutdownTextAddress.
+constexpr uint32_t kAppShutdownAddress = 0x424EF0;
+constexpr uint32_t kAppShutdownTextAddress = 0x4CCCB0;
 
 // ---- Error routines ------------------------------------------------------------------------
 
@@ -133,6 +174,14 @@ constexpr uint32_t kPlacementSlotAddress = 0x517710;
 // The current-dialog record: the dialog type (7: the loading screen) and, at +12, the
 // dialog's object.
 constexpr uint32_t kCurrentDialogAddress = 0x6914A8;
+// GameMenuManager*: the game's menu manager.
+constexpr uint32_t kMenuManagerAddress = 0x692860;
+// The manager record the pointer holds, with the game's own menus inside it.
+constexpr uint32_t kMenuManagerRecordAddress = 0x698000;
+// The function table every menu object starts with (CBaseMenu_Construct writes it).
+constexpr uint32_t kMenuVtableAddress = 0x4D1AAC;
+// The word the game's compiler mixes into its stack frames; routines only read it.
+constexpr uint32_t kSecurityCookieAddress = 0x4E6BB0;
 
 // The renderer object's address: the game's renderer, made when its device is.
 constexpr uint32_t kRendererPointerAddress = 0x67CB40;

@@ -2,7 +2,9 @@
 #include "GameFolder.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,6 +65,22 @@ std::optional<std::string> GameFolder::ReadFile(const std::string& path) {
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return std::nullopt;
     return bytes;
+}
+
+std::vector<std::string> GameFolder::CacheEntriesOfThisProcess(const std::string& gameFolder) {
+    namespace fs = std::filesystem;
+    const std::string pid = std::to_string(getpid());
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(gameFolder + "/mods/.cache", error)) {
+        const std::string name = entry.path().filename().string();
+        // ".live-<pid>" and "<id>.<pid>.<extension>": the id between its own dots.
+        if (name == ".live-" + pid || name.find("." + pid + ".") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace Standin

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Standin {
 
@@ -31,6 +32,9 @@ public:
 
     // A file's bytes; nullopt when it cannot be read.
     static std::optional<std::string> ReadFile(const std::string& path);
+    // The entries of <game folder>/mods/.cache that carry this process's id in their name
+    // (its live marker, its transient copies), sorted; none when there is no such folder.
+    static std::vector<std::string> CacheEntriesOfThisProcess(const std::string& gameFolder);
 
 private:
     std::string folder_;

@@ -5,14 +5,16 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameMenus.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
+#include "MenuParser.h"
 #include "MenuRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
 #include "RoomRoutines.h"
-#include "ThreadBlock.h"
 #include "TextureRoutines.h"
+#include "ThreadBlock.h"
 
 namespace Standin {
 
@@ -29,7 +31,10 @@ void SetUpGlobals(const GameImage& image) {
     RoomObjects::SetUp(image);
     Renderer::SetUp(image);
     Decorations::Reset();
-    // Game routines link exception frames through FS; the thread that maps the game runs them.
+    // The game's menus and the parser objects of the last image are gone; menu routines and
+    // element routines open exception frames through FS.
+    Menus::SetUp(image);
+    MenuParser::Reset();
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
     Textures::Reset(image);

@@ -9,7 +9,8 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &ScoringRoutines, &PackageRoutines,
-          &RenderRoutines, &TextureRoutines}) {
+          &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
+          &ExitRoutines, &RenderRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }

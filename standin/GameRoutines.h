@@ -19,6 +19,17 @@ std::vector<Routine> FatalRoutines();
 // Menu_RegisterAll.
 std::vector<Routine> MenuRoutines();
 
+// Menu_Register, Menu_FindByMenuId, CBaseMenu_Construct, Menu_LoadFromScript,
+// Menu_ParseScript and Menu_TakeClickResult.
+std::vector<Routine> MenuObjectRoutines();
+
+// Menu_EnterMenu, Menu_ShowBox, Menu_GoBack and Menu_CloseAll.
+std::vector<Routine> MenuNavigationRoutines();
+
+// Parser_CreateFromBuffer, Parser_Destroy, Parser_EnterBlock, Parser_NextBlock and
+// Parser_LeaveBlock.
+std::vector<Routine> ParserRoutines();
+
 // Loading_SetProgress.
 std::vector<Routine> LoadingRoutines();
 
@@ -35,6 +46,9 @@ std::vector<Routine> PackageRoutines();
 std::vector<Routine> RenderRoutines();
 // LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
 std::vector<Routine> TextureRoutines();
+
+// App_Shutdown, the game's exit.
+std::vector<Routine> ExitRoutines();
 
 // Every row of the loader's signature table that provided does not already name, as its
 // signature bytes alone (wildcards filled with non-zero bytes), at its expected address.

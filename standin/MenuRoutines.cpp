@@ -1,8 +1,13 @@
 // Menu_RegisterAll: the menu system in ECX, a value in EDX and two stack arguments, which it
 // removes. Its signature registers two menus: the first through a call that still sees the
 // caller's ECX and EDX (ours is fastcall, so it receives both), the second thiscall on the
-// menu system. The continuation records the stack arguments and answers the call count.
+// menu system. Each registers one of the game's own menus into the manager through
+// Menu_Register at its address, from the script "menus/<name>.menu". The continuation records
+// the stack arguments and answers the call count.
+#include <string>
+
 #include "GameAddresses.h"
+#include "GameMenus.h"
 #include "GameRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuRoutines.h"
@@ -21,6 +26,21 @@ std::vector<MenuRegistrations::Call>& Ledger() {
     return calls;
 }
 
+using RegisterRoutine = uint8_t(__attribute__((thiscall))*)(GameMenuManager*, GameMenu* menu,
+                                                            const char* path, const char* name,
+                                                            uint32_t flag);
+
+// The menu system a caller passes may be any value (tests probe the routine with their own);
+// the menus go into the manager the game's pointer holds.
+void RegisterOwnMenu(size_t index, const char* name) {
+    auto* manager = reinterpret_cast<GameMenuManager*>(static_cast<uintptr_t>(
+        *reinterpret_cast<const uint32_t*>(Menus::Address(kMenuManagerAddress))));
+    if (manager == nullptr) return;
+    const std::string path = std::string("menus/") + name + ".menu";
+    reinterpret_cast<RegisterRoutine>(Menus::Address(kMenuRegisterAddress))(
+        manager, &manager->own[index], path.c_str(), nullptr, 0);
+}
+
 // The first registration, made before anything in the routine touched ECX or EDX: a new
 // call begins here.
 __attribute__((fastcall, force_align_arg_pointer)) void RegisterFirstMenu(
@@ -31,6 +51,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void RegisterFirstMenu(
     call.menus.push_back(name);
     call.progressCallsBefore = LoadingScreen::Calls().size();
     Ledger().push_back(call);
+    RegisterOwnMenu(0, name);
 }
 
 __attribute__((thiscall, force_align_arg_pointer)) void RegisterMenu(void* /*menus*/,
@@ -38,6 +59,7 @@ __attribute__((thiscall, force_align_arg_pointer)) void RegisterMenu(void* /*men
                                                                      const char* name,
                                                                      uint32_t, uint32_t) {
     if (!Ledger().empty()) Ledger().back().menus.push_back(name);
+    RegisterOwnMenu(1, name);
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishRegistration(uint32_t /*ecx*/,

@@ -133,6 +133,19 @@ const std::vector<File>& Own() {
         {"data/credits.txt", "Morvanth was made by a small team, long ago.\n"},
         {"textures/wall.bmp", "BM the game's own wall"},
         {"levels/pack1.lvl", "LEVELPACK 1\n"},
+        {"menus/main.menu",
+         "$name main\n"
+         "$items {\n"
+         "    $item { $id ID_PLAY }\n"
+         "    $item { $id ID_OPTIONS $sub_menu options }\n"
+         "    $item { $id ID_QUIT $box_menu quit_box }\n"
+         "}\n"},
+        {"menus/options.menu",
+         "$name options\n"
+         "$items {\n"
+         "    $item { $id ID_SOUND }\n"
+         "    $item { $id ID_BACK }\n"
+         "}\n"},
     };
     return files;
 }

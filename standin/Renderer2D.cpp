@@ -185,6 +185,7 @@ Record* Attach(const GameImage& image, void* device, int32_t width, int32_t heig
 
 void Detach(const GameImage& image) {
     *image.At<uint32_t>(kRendererPointerAddress) = 0;
+    *image.At<uint32_t>(kSpriteStatesAddress) = 0;
     renderer = Record{};
 }
 

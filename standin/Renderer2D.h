@@ -45,7 +45,7 @@ void SetUp(const GameImage& image);
 // The renderer made for the device with this back buffer, put in the game's pointer; its 2-D
 // drawing set up.
 Record* Attach(const GameImage& image, void* device, int32_t width, int32_t height);
-// The pointer emptied.
+// The pointer emptied and the 2-D drawing torn down with it.
 void Detach(const GameImage& image);
 // The renderer in the game's pointer, or null.
 Record* Current(const GameImage& image);

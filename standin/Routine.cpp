@@ -17,6 +17,13 @@ Fill Fill::Address(uint32_t preferredAddress) {
     return fill;
 }
 
+Fill Fill::CallToGame(uint32_t preferredAddress) {
+    Fill fill;
+    fill.kind = Kind::GameRelative;
+    fill.gameAddress = preferredAddress;
+    return fill;
+}
+
 Fill Fill::Pointer(const void* pointer) {
     const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
     std::vector<uint8_t> bytes(sizeof(value));
@@ -51,6 +58,9 @@ bool WriteFill(const Fill& fill, uint8_t* run, uint32_t length, const GameImage&
     uint32_t value = 0;
     if (fill.kind == Fill::Kind::GameAddress) {
         value = static_cast<uint32_t>(image.Address(fill.gameAddress));
+    } else if (fill.kind == Fill::Kind::GameRelative) {
+        value = static_cast<uint32_t>(image.Address(fill.gameAddress) -
+                                      reinterpret_cast<uintptr_t>(run + 4));
     } else {
         value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(fill.target) -
                                       reinterpret_cast<uintptr_t>(run + 4));

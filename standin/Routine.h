@@ -16,7 +16,7 @@ class GameImage;
 
 // What goes into one run of wildcard bytes.
 struct Fill {
-    enum class Kind { Bytes, Relative, GameAddress };
+    enum class Kind { Bytes, Relative, GameAddress, GameRelative };
     Kind kind = Kind::Bytes;
     std::vector<uint8_t> bytes;
     const void* target = nullptr;
@@ -32,6 +32,8 @@ struct Fill {
     }
     // A game address (preferred base), written shifted by the image's load delta.
     static Fill Address(uint32_t preferredAddress);
+    // The rel32 operand of a CALL or JMP to another game routine (preferred base).
+    static Fill CallToGame(uint32_t preferredAddress);
     // The address of something of the stand-in's own, outside the image: written as it is.
     static Fill Pointer(const void* pointer);
     static Fill Raw(std::vector<uint8_t> bytes);

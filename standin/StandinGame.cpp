@@ -9,12 +9,15 @@
 
 #include "Allocator.h"
 #include "Direct3D.h"
+#include "ExitRoutines.h"
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
 #include "GameFolder.h"
 #include "GameGlobals.h"
 #include "GameImage.h"
+#include "GameMenus.h"
 #include "GameRenderer.h"
+#include "GameSnapshot.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
 #include "PackageRoutines.h"
@@ -102,6 +105,29 @@ void OpenFiles(const Standin::GameImage& image) {
     }
 }
 
+// The game ending by itself: its own exit routine, which the loader tears itself down with.
+void ExitGame(const Standin::GameImage& image) {
+    reinterpret_cast<Standin::AppShutdownRoutine>(image.Address(Standin::kAppShutdownAddress))();
+    std::fprintf(stderr, "standin-game: the game's App_Shutdown ran %u time(s)\n",
+                 Standin::GameExits::Count());
+}
+
+// What the loader leaves behind once it is gone: nothing it changed in the game, nothing of
+// this process in the cache.
+void CheckWhatIsLeft(const Standin::GameSnapshot& beforeBoot, const std::string& folder) {
+    const std::vector<std::string> changes = beforeBoot.Changes();
+    if (changes.empty()) {
+        std::fprintf(stderr, "standin-game: the game's image and Direct3D tables are byte for "
+                             "byte as before boot\n");
+    }
+    for (const std::string& change : changes) {
+        std::fprintf(stderr, "standin-game: not as before boot: %s\n", change.c_str());
+    }
+    for (const std::string& name : Standin::GameFolder::CacheEntriesOfThisProcess(folder)) {
+        std::fprintf(stderr, "standin-game: left in the cache: %s\n", name.c_str());
+    }
+}
+
 int Run(const std::string& folder) {
     Standin::GameImage image;
     if (!image.Map()) {
@@ -113,6 +139,7 @@ int Run(const std::string& folder) {
         std::fprintf(stderr, "standin-game: %s\n", starter.Error().c_str());
         return 2;
     }
+    const Standin::GameSnapshot beforeBoot(image);
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
@@ -138,14 +165,19 @@ int Run(const std::string& folder) {
     Standin::Renderer::Detach(image);
     renderer.ReleaseDevice();
     renderer.ReleaseDirect3D();
+    ExitGame(image);
+    // As the real starter does at the end; after the game's exit there is nothing left to do.
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    // The game lets go of its menus as it exits.
+    Standin::Menus::Release(image);
     const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();
     if (leftBlocks != 0) {
         std::fprintf(stderr, "standin-game: %zu block(s) of the game allocator were never freed\n",
                      leftBlocks);
     }
+    CheckWhatIsLeft(beforeBoot, folder);
     starter.Unload();
     image.Unmap();
 

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Signatures.h"
+#include "loader/AppShutdownHook.h"
 #include "loader/Banner.h"
 #include "loader/Capabilities.h"
 #include "loader/Shutdown.h"
@@ -91,6 +92,10 @@ bool Run() {
     ModHost::LoadPhase(ModDiscovery::Manifests(), ModHost::kBeforeLauncher, nullptr);
     Guard::Run("the hook that loads mods on the loading screen",
                [] { MenuRegisterAllHook::Install(ModDiscovery::Manifests()); });
+    // Last: the game's own exit tears the loader down with it. Without this hook only
+    // Vestrel_Shutdown does.
+    Guard::Run("the hook that tears the loader down at the game's exit",
+               [] { AppShutdownHook::Install(); });
     return true;
 }
 

@@ -1,13 +1,16 @@
-// Unloading one mod. The steps run in a fixed order so that OxelShutdown comes after every
-// registration of the mod was withdrawn and before its library is freed; each step finds
-// nothing to do the second time round. Each step is guarded on its own: one that throws loses
-// its own work, and the library is still freed and the record still cleared.
+// Unloading one mod: one list, in its fixed order, so that OxelShutdown comes after every
+// registration of the mod was withdrawn and its kept settings were written, and before its
+// library is freed. Ctrls are dropped before bonuses, and stage, ulk and shader before
+// textures and sound: the order is the withdrawal's own, not the order boot installs in.
+// Each step finds nothing to do the second time round, and each is guarded on its own: one
+// that throws loses its own work, and the library is still freed and the record cleared.
 #include "core/DirectInterface.h"
 #include "core/FrameLists.h"
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "loader/StepOrder.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
 #include "platform/Platform.h"
@@ -16,35 +19,64 @@
 namespace {
 
 struct UnloadStep {
-    // What is lost when the step throws, as the guard's line names it.
+    // Its place in the unload; a step of several parts has a line for each.
+    int number;
+    // What the step withdraws, and what is lost when it throws, as the guard's line names it.
     const char* what;
+    // Null: the capability is not built yet, and its line keeps the step's place.
     void (*run)(ModHandle& handle);
 };
 
-// Each capability withdraws what the mod registered with it between the update list and the
-// release list, in install order, once it has something to withdraw.
+constexpr void (*kNotBuilt)(ModHandle&) = nullptr;
+
 constexpr UnloadStep kSteps[] = {
-    {"the update list entries of a mod being unloaded",
+    {1, "the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
+    {2, "the launcher handlers of a mod being unloaded", kNotBuilt},
+    {2, "the menu-element handlers of a mod being unloaded", kNotBuilt},
+    {3, "the registered menus of a mod being unloaded", kNotBuilt},
     // Every block document and binding of the mod freed.
-    {"the block documents of a mod being unloaded",
+    {4, "the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
+    {5, "the console commands of a mod being unloaded", kNotBuilt},
     // Its render callbacks, from every list; the patched slots and swapped pointers stay.
-    {"the render callbacks of a mod being unloaded", &Render::DropMod},
-    // Its object kinds, whichever capability registered them; their placements are no
-    // longer built.
-    {"the object kinds of a mod being unloaded",
+    {6, "the render callbacks of a mod being unloaded", &Render::DropMod},
+    {7, "the world changes of a mod being unloaded", kNotBuilt},
+    // The ctrls' drop withdraws the mod's object kinds, whichever capability registered them,
+    // so their placements are no longer built; until ctrls is built this line does it alone.
+    {8, "the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
+    {9, "the bonuses of a mod being unloaded", kNotBuilt},
+    {10, "the inventory claims and slot count of a mod being unloaded", kNotBuilt},
+    {11, "the HUD values of a mod being unloaded", kNotBuilt},
+    {12, "the monsters of a mod being unloaded", kNotBuilt},
+    {13, "the models of a mod being unloaded", kNotBuilt},
+    {14, "the stage claims of a mod being unloaded", kNotBuilt},
+    {15, "the ulk models of a mod being unloaded", kNotBuilt},
+    {16, "the shaders of a mod being unloaded", kNotBuilt},
+    {17, "the sprite fonts of a mod being unloaded", kNotBuilt},
+    {17, "the textures of a mod being unloaded", kNotBuilt},
+    {17, "the sounds of a mod being unloaded", kNotBuilt},
+    {18, "the player handlers and holds of a mod being unloaded", kNotBuilt},
+    {19, "the camera holds of a mod being unloaded", kNotBuilt},
+    {20, "the particles of a mod being unloaded", kNotBuilt},
     // Its served files: the game gets an earlier mod's copy, an override or its own file
     // from the next request on.
-    {"the served files of a mod being unloaded",
+    {21, "the served files of a mod being unloaded",
      [](ModHandle& handle) { Files::DropMod(&handle); }},
+    {22, "the config values of a mod being unloaded", kNotBuilt},
+    {22, "the scores of a mod being unloaded", kNotBuilt},
+    {22, "the level-pack changes of a mod being unloaded", kNotBuilt},
+    {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},
+    {22, "the demo handlers of a mod being unloaded", kNotBuilt},
+    {22, "the key bindings of a mod being unloaded", kNotBuilt},
+    {23, "the kept settings of a mod being unloaded", kNotBuilt},
     // Its direct hooks come off before the release list runs, so their release entries then
     // find nothing; the game bytes it wrote are put back with them.
-    {"the direct hooks of a mod being unloaded", &Interop::DropMod},
-    {"the release list of a mod being unloaded",
+    {24, "the direct hooks of a mod being unloaded", &Interop::DropMod},
+    {25, "the release list of a mod being unloaded",
      [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
-    {"the OxelShutdown of a mod being unloaded",
+    {26, "the OxelShutdown of a mod being unloaded",
      [](ModHandle& handle) {
          // Cleared before the call, so that it runs once whatever it does.
          const OxelShutdownFunction shutdown = handle.initSucceeded ? handle.oxelShutdown
@@ -53,15 +85,15 @@ constexpr UnloadStep kSteps[] = {
          handle.oxelShutdown = nullptr;
          if (shutdown != nullptr) shutdown();
      }},
-    {"freeing the library of a mod being unloaded",
+    {27, "freeing the library of a mod being unloaded",
      [](ModHandle& handle) {
          const Platform::ModuleHandle module = handle.module;
          handle.module = nullptr;
          if (module != nullptr) Platform::FreeLibrary(module);
      }},
-    {"the transient copy of a mod being unloaded",
+    {28, "the transient copy of a mod being unloaded",
      [](ModHandle& handle) { handle.DropTransientCopy(); }},
-    {"clearing the record of a mod being unloaded",
+    {29, "clearing the record of a mod being unloaded",
      [](ModHandle& handle) {
          handle.id.clear();
          handle.version.clear();
@@ -69,11 +101,13 @@ constexpr UnloadStep kSteps[] = {
      }},
 };
 
+static_assert(StepsInOrder(kSteps), "the unload's steps keep their order");
+
 }  // namespace
 
 void ModHandle::Unload(ModHandle* handle) {
     if (handle == nullptr) return;
     for (const UnloadStep& step : kSteps) {
-        Guard::Run(step.what, [&] { step.run(*handle); });
+        if (step.run != nullptr) Guard::Run(step.what, [&] { step.run(*handle); });
     }
 }

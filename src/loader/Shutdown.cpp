@@ -1,6 +1,11 @@
-// The teardown and the final step. Each later step undoes what boot made, in its own order,
-// and each is guarded on its own: a step that throws loses its own work, never a hook's
-// removal or the booted flag's clearing that come after it.
+// The teardown and the final step. The teardown is one list, in its fixed order: the mods go
+// first, while everything they registered with is still in place; then each capability is
+// taken out again (hooks removed, slots, pointers and bytes put back, lists emptied, tables
+// zeroed); the mods folder's state goes last, and the booted flag with it. Each step is
+// guarded on its own: one that throws loses its own work, never a hook's removal or the
+// booted flag's clearing that come after it. A step that acts on a game slot or pointer does
+// so only when its capability was installed in this boot, so the teardown of a boot refused
+// at the game check touches no game memory.
 #include "loader/Shutdown.h"
 
 #include "core/Availability.h"
@@ -11,7 +16,9 @@
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
 #include "core/Log.h"
+#include "loader/AppShutdownHook.h"
 #include "loader/Boot.h"
+#include "loader/StepOrder.h"
 #include "modhost/Amsi.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
@@ -27,41 +34,87 @@ namespace {
 bool finalDone = false;
 
 struct TeardownStep {
-    // What is lost when the step throws, as the guard's line names it.
+    // Its place in the teardown; a step of several parts has a line for each.
+    int number;
+    // What the step does, and what is lost when it throws, as the guard's line names it.
     const char* what;
+    // Null: the capability is not built yet, and its line keeps the step's place.
     void (*run)();
 };
 
+constexpr void (*kNotBuilt)() = nullptr;
+
+// Step 1, the booted flag's test, is Shutdown::Run's own.
 constexpr TeardownStep kSteps[] = {
-    {"the teardown's first line",
-     [] { Log::Write(LogLevel::Info, "Vestrel shutting down"); }},
-    // Mods go first, while everything they registered with is still in place.
-    {"unloading the mods at the teardown", &ModHost::UnloadAll},
-    {"removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
+    {2, "the teardown's first line", [] { Log::Write(LogLevel::Info, "Vestrel shutting down"); }},
+    {3, "unloading the mods, the last loaded first", &ModHost::UnloadAll},
+    {4, "the mod screen: the game byte and the cursor put back, its icon textures released",
+     kNotBuilt},
+    {5, "removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
+    {5, "the reload worker's flag that it opened the game's loading dialog cleared", kNotBuilt},
     // The game opens its own files again from here on.
-    {"removing the Package_OpenFile hook", &PackageHook::Uninstall},
+    {6, "removing the Package_OpenFile hook", &PackageHook::Uninstall},
     // The Direct3D 8 object's and device's function tables get their routines back.
-    {"removing the Direct3D 8 hooks", &D3d8::Unhook},
-    {"removing the Game_FrameTick hook", &FrameHook::Uninstall},
-    // Object kinds: the game's routine back in the placement slot, every kind and borrow
-    // forgotten.
-    {"putting back the placement slot", &KindRegistry::Shutdown},
-    // Render: the draw pointers, element slots and frame detours put back, its lists and
-    // the present lists emptied, its table zeroed.
-    {"taking out the render interface", &Render::Uninstall},
+    {7, "removing the Direct3D 8 hooks", &D3d8::Unhook},
+    // Inside the game's exit the hook stays until its detour has called the game's routine.
+    {8, "removing the App_Shutdown hook", &AppShutdownHook::Uninstall},
+    {9, "launcher: its uninstall", kNotBuilt},
+    {9, "objects_menu: its uninstall", kNotBuilt},
+    {10, "box_menu: its menus destroyed, its state and table zeroed", kNotBuilt},
+    {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameHook::Uninstall},
+    {12, "console: the mods' commands taken out of the game's console, the table zeroed",
+     kNotBuilt},
+    {13, "hud: the game's HUD values put back, the table zeroed", kNotBuilt},
+    {14, "monsters: its uninstall", kNotBuilt},
+    {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},
+    {16, "shader: its shaders deleted on the device, its fallback texture released", kNotBuilt},
+    {17, "mmd: its uninstall", kNotBuilt},
+    {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
+     kNotBuilt},
+    {19, "sound: its lists emptied, its array backups destroyed, the table zeroed", kNotBuilt},
+    {20, "player: the player's think and kill routines put back, its hooks removed", kNotBuilt},
+    {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",
+     kNotBuilt},
+    // The game's routine back in the placement slot, every kind and borrow forgotten.
+    {22, "putting back the placement slot", &KindRegistry::Shutdown},
+    {23, "ctrls, second half: its hook removed, its lists and saved properties destroyed",
+     kNotBuilt},
+    // Its detours come off here too, not at the library's unload after the log has closed.
+    {24, "particles: the game's allocator pointers put back, its detours removed", kNotBuilt},
+    {25, "camera: the game's look-at pointer put back, its three hooks removed", kNotBuilt},
+    // The draw pointers, element slots and frame detours put back, its lists and the present
+    // lists emptied, its table zeroed.
+    {26, "render: its uninstall", &Render::Uninstall},
+    {26, "world: its uninstall", kNotBuilt},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
-    {"removing the direct hooks", &Interop::Uninstall},
+    {27, "removing the direct hooks", &Interop::Uninstall},
+    {28, "input: the window procedure and the keyboard import slot put back, its hook removed",
+     kNotBuilt},
+    {29, "level_editor: its uninstall", kNotBuilt},
+    {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
+    {31, "sprite_font: the game's fonts put back, its hook removed", kNotBuilt},
+    {32, "stage: its uninstall", kNotBuilt},
+    // The hooks these capabilities keep for the process come off here as well: left to the
+    // library's unload they would go after the log has closed, unrecorded. Their tables stay;
+    // files keeps no hook of its own (the package hook is step 6).
+    {32, "bonuses: its hooks removed", kNotBuilt},
+    {32, "inventory: its hooks removed", kNotBuilt},
+    {32, "config: its hooks removed", kNotBuilt},
+    {32, "scores: its hooks removed", kNotBuilt},
+    {32, "sav: its hooks removed", kNotBuilt},
     // No file request is answered from the archives any more; they close with the manifests.
-    {"emptying the override map", &Overrides::Clear},
-    {"stopping AMSI", &Amsi::Stop},
-    {"forgetting the mod switches", &ModSwitches::Clear},
-    // The icons the mods interface extracts are removed here, through
-    // ModCache::RemoveExtractedFiles, once it keeps them.
-    {"closing the live marker", &ModCache::CloseLiveMarker},
-    {"emptying the availability list", &Availability::Clear},
-    {"forgetting the discovered mods", &ModDiscovery::Clear},
-    {"clearing the booted flag", &Boot::ClearBooted},
+    {33, "emptying the override map", &Overrides::Clear},
+    {33, "stopping AMSI", &Amsi::Stop},
+    {33, "forgetting the mod switches", &ModSwitches::Clear},
+    {34, "the icons extracted into the cache deleted, their map and the reload queue emptied",
+     kNotBuilt},
+    {35, "closing the live marker and removing the cache folder", &ModCache::CloseLiveMarker},
+    {36, "emptying the availability list", &Availability::Clear},
+    {36, "forgetting the discovered mods", &ModDiscovery::Clear},
+    {36, "clearing the booted flag", &Boot::ClearBooted},
 };
+
+static_assert(StepsInOrder(kSteps), "the teardown's steps keep their order");
 
 }  // namespace
 
@@ -69,7 +122,9 @@ namespace Shutdown {
 
 void Run() {
     if (!Boot::IsBooted()) return;
-    for (const TeardownStep& step : kSteps) Guard::Run(step.what, step.run);
+    for (const TeardownStep& step : kSteps) {
+        if (step.run != nullptr) Guard::Run(step.what, step.run);
+    }
 }
 
 bool Finished() { return finalDone; }
@@ -82,6 +137,7 @@ void Final() {
     // The crash report goes before the log it writes to.
     Guard::Run("removing the crash report's handler", [] { CrashReport::Remove(); });
     Guard::Run("stopping the symbol engine", [] { CrashReport::CleanupSymbols(); });
+    // The file flushed and closed, the console freed, the lock deleted.
     Log::Close();
 }
 

@@ -23,6 +23,8 @@ const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
+const std::string kExitHooked =
+    "[INFO ] App_Shutdown hooked at 0x00424EF0, the loader will be torn down with the game";
 const std::string kSummary =
     "[WARN ] These subsystems are not available and mods needing them will be refused: " +
     kNotInstalled;
@@ -64,6 +66,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kDirectInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
+    expected.push_back(kExitHooked);
     EXPECT_EQ(Lines(bytes), expected);
 }
 
@@ -101,6 +104,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         // render is skipped; block_expression stays available.
         std::string(kSummary).replace(kSummary.find("console, "), 9, "console, render, "),
         kMenusHooked,
+        kExitHooked,
     };
     EXPECT_EQ(afterResolution, expected);
 }

@@ -19,6 +19,14 @@ protected:
 
     void InstallMods(std::initializer_list<const char*> ids) { Install(ids, FILES_ARCHIVES); }
 
+    // Boot and phase 1; the scripts the game read for its own menus on the way are forgotten,
+    // so that a test sees the requests it makes itself.
+    bool BootAndLoadMods() {
+        const bool booted = ModHostSession::BootAndLoadMods();
+        Standin::PackageFiles::Reset();
+        return booted;
+    }
+
     Standin::PackageFiles::Opened Open(const char* name) const {
         return Standin::PackageFiles::Open(image, name);
     }
@@ -39,10 +47,12 @@ protected:
         reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(game);
     }
 
-    // Blocks of the game allocator still live, described.
+    // Blocks of the game allocator still live, described; the array of the game's menus,
+    // which it keeps while it runs, is left out.
     static std::vector<std::string> LiveBlocks() {
         std::vector<std::string> blocks;
         for (const Standin::LiveBlock& block : Standin::Allocator::LiveBlocks()) {
+            if (block.source == ".\\MenuManager.cpp") continue;
             blocks.push_back(block.source + ":" + std::to_string(block.line) + " (" +
                              std::to_string(block.size) + " bytes)");
         }

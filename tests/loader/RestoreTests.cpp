@@ -1,0 +1,109 @@
+// Once the loader is gone the game is as it was: after a whole session (boot, mods, the
+// device, frames, served files, the game's own exit) and after a boot refused at the game
+// check, the image and the Direct3D tables are byte for byte as before boot, the cache holds
+// nothing of this process and the game allocator no block.
+#include <filesystem>
+
+#include "Allocator.h"
+#include "Direct3D.h"
+#include "ExitRoutines.h"
+#include "GameGlobals.h"
+#include "GameRenderer.h"
+#include "GameSnapshot.h"
+#include "ModHostSession.h"
+#include "PackageRoutines.h"
+#include "ScanLayout.h"
+#include "ScoringRoutines.h"
+
+namespace {
+
+class RestoreTest : public ModHostSession {
+protected:
+    void SetUp() override {
+        ModHostSession::SetUp();
+        Standin::GameExits::Reset();
+        Standin::PackageFiles::Reset();
+        Standin::Direct3D::Reset();
+    }
+
+    void Remap(const Standin::ImageLayout& layout) {
+        image.Unmap();
+        ASSERT_TRUE(image.Map(layout)) << image.Error();
+    }
+
+    // The game as it plays: its Direct3D object handed over and a device made, its menus
+    // registered on the loading screen, frames with the device lost and reset in between,
+    // its data files read, bonuses picked up, everything released, and its own exit.
+    void PlayAndExit() {
+        Standin::GameRenderer renderer(starter.HookD3d8(Standin::Direct3D::Create()));
+        renderer.CreateDevice();
+        Standin::LoadingScreen::Show(image);
+        RegisterMenus();
+        Standin::LoadingScreen::Hide(image);
+        for (int frame = 0; frame < 30; ++frame) {
+            Tick();
+            if (frame == 10) Standin::Direct3D::Lose(renderer.Device());
+            if (frame == 15) Standin::Direct3D::Regain(renderer.Device());
+            renderer.DrawFrame();
+        }
+        for (const char* name : {"data/motd.txt", "data/credits.txt"}) {
+            EXPECT_EQ(Standin::PackageFiles::Open(image, name).problem, "") << name;
+        }
+        reinterpret_cast<Standin::BonusPointsForRoutine>(
+            image.Address(Standin::kBonusPointsForAddress))(9);
+        renderer.ReleaseDevice();
+        renderer.ReleaseDirect3D();
+        reinterpret_cast<Standin::AppShutdownRoutine>(
+            image.Address(Standin::kAppShutdownAddress))();
+        starter.Shutdown();
+    }
+
+    void Tick() {
+        using FrameTick = void(__attribute__((thiscall))*)(void* game);
+        static char game[64];
+        Standin::SetFrameTime(image, 1.0f / 60.0f);
+        reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(game);
+    }
+
+    void ExpectAsBefore(const Standin::GameSnapshot& beforeBoot) {
+        EXPECT_EQ(beforeBoot.Changes(), std::vector<std::string>{});
+        EXPECT_EQ(Standin::GameFolder::CacheEntriesOfThisProcess(folder.Folder()),
+                  std::vector<std::string>{});
+        // No other copy of the game shared it: the emptied cache folder went as well.
+        EXPECT_FALSE(std::filesystem::exists(folder.Mods() + "/.cache"));
+        EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), 0u);
+        EXPECT_EQ(Standin::Direct3D::ReplacedSlots(), std::vector<std::string>{});
+    }
+};
+
+TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
+    Install({"sample_greeter", "sample_follower", "sample_interop", "sample_blocks"});
+    const Standin::GameSnapshot beforeBoot(image);
+    ASSERT_TRUE(starter.Boot());
+    PlayAndExit();
+
+    // The session did reach the game: files served, the game's own exit run once.
+    EXPECT_EQ(Standin::GameExits::Count(), 1u);
+    EXPECT_TRUE(Logged("[INFO ] 'data/motd.txt' served by 'sample_greeter' (56 bytes)"));
+    EXPECT_TRUE(Logged("[INFO ] Package_OpenFile restored, 1 request(s) were served by mods"));
+    EXPECT_TRUE(Logged("[INFO ] Unloading 4 mod libraries"));
+    ExpectAsBefore(beforeBoot);
+}
+
+TEST_F(RestoreTest, ABootRefusedAtTheGameCheckLeavesTheGameAsItWas) {
+    Standin::ImageLayout layout;
+    ASSERT_TRUE(Standin::BreakRoutine(layout, "Menu_FindFont"));
+    Remap(layout);
+    Install({"sample_greeter", "sample_interop"});
+    const Standin::GameSnapshot beforeBoot(image);
+    EXPECT_FALSE(starter.Boot());
+    ASSERT_TRUE(Logged("[ERROR] This is not the game Vestrel was built for. No mods are loaded "
+                       "and the process is left exactly as it was."));
+    PlayAndExit();
+
+    EXPECT_EQ(Standin::GameExits::Count(), 1u);
+    EXPECT_TRUE(Logged("[INFO ] Vestrel shutting down"));
+    ExpectAsBefore(beforeBoot);
+}
+
+}  // namespace
