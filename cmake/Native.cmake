@@ -9,17 +9,20 @@ list(TRANSFORM VESTREL_PORTABLE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 set(VESTREL_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
+# The POSIX platform layer's HMAC-SHA256 comes from libcrypto.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+
 # Optimised, for the benchmarks.
 add_library(vestrel_portable STATIC ${VESTREL_PORTABLE_SOURCES} ${VESTREL_NATIVE_PLATFORM})
 target_include_directories(vestrel_portable PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(vestrel_portable PUBLIC dl pthread)
+target_link_libraries(vestrel_portable PUBLIC dl pthread OpenSSL::Crypto)
 
 # Instrumented, for the fuzzers and the sanitizer tests.
 add_library(vestrel_portable_san STATIC ${VESTREL_PORTABLE_SOURCES} ${VESTREL_NATIVE_PLATFORM})
 target_include_directories(vestrel_portable_san PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(vestrel_portable_san PUBLIC ${VESTREL_SANITIZE} -g)
 target_link_options(vestrel_portable_san PUBLIC ${VESTREL_SANITIZE})
-target_link_libraries(vestrel_portable_san PUBLIC dl pthread)
+target_link_libraries(vestrel_portable_san PUBLIC dl pthread OpenSSL::Crypto)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(vestrel_portable_san PUBLIC -fsanitize=fuzzer-no-link)
 endif()

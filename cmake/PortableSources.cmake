@@ -28,6 +28,10 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/JsonValue.cpp
   src/modhost/ModSwitchesText.cpp
   src/modhost/ModSwitches.cpp
+  src/modhost/ReplacedFile.cpp
+  src/modhost/KeptLine.cpp
+  src/modhost/KeptSeal.cpp
+  src/modhost/KeptSetting.cpp
   src/modhost/Overrides.cpp
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp

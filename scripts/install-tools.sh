@@ -24,25 +24,37 @@ ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 
 [ -f /usr/include/rapidjson/document.h ] || need+=(rapidjson-dev)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 
+# the test build's HMAC-SHA256 (the seal of kept settings): the i386 libcrypto. Required.
+need_required_i386=()
+[ -f /usr/lib/i386-linux-gnu/libcrypto.so ] || need_required_i386+=(libssl-dev:i386)
+# the native build links the machine's own
+[ -f /usr/include/openssl/hmac.h ] && [ -f /usr/lib/x86_64-linux-gnu/libcrypto.so ] \
+  || need+=(libssl-dev)
+
 # the i386 inflate comparison (build/test/bench/inflate_bench_i386): the i386 zlib and
 # libdeflate. Optional: without them that one program is left out of the test build.
 need_i386=()
 [ -f /usr/lib/i386-linux-gnu/libz.so ] || need_i386+=(zlib1g-dev:i386)
 [ -f /usr/lib/i386-linux-gnu/libdeflate.so ] || need_i386+=(libdeflate-dev:i386)
 
-if [ ${#need[@]} -eq 0 ] && [ ${#need_i386[@]} -eq 0 ]; then
+if [ ${#need[@]} -eq 0 ] && [ ${#need_i386[@]} -eq 0 ] && [ ${#need_required_i386[@]} -eq 0 ]; then
   exit 0
 fi
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-if [ ${#need_i386[@]} -ne 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ ${#need_required_i386[@]} -ne 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+elif [ ${#need_i386[@]} -ne 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386 ||
     echo "install-tools: cannot add the i386 architecture; inflate_bench_i386 will be skipped" >&2
 fi
 "${sudo_cmd[@]}" apt-get update -qq
 if [ ${#need[@]} -ne 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq "${need[@]}"
+fi
+if [ ${#need_required_i386[@]} -ne 0 ]; then
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-remove "${need_required_i386[@]}"
 fi
 if [ ${#need_i386[@]} -ne 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-remove "${need_i386[@]}" ||

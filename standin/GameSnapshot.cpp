@@ -8,6 +8,7 @@
 #include "Direct3D.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameMenus.h"
 #include "platform/D3d8Interface.h"
 
 namespace Standin {
@@ -21,6 +22,12 @@ struct GameWritten {
 };
 constexpr GameWritten kGameWritten[] = {
     {kFrameTimeAddress, 4},  // set by the main loop before each tick
+    // The game's own two menus are named when Menu_RegisterAll registers them.
+    {kMenuManagerRecordAddress + offsetof(GameMenuManager, own) + offsetof(GameMenu, name),
+     sizeof(GameMenu::name)},
+    {kMenuManagerRecordAddress + offsetof(GameMenuManager, own) + sizeof(GameMenu) +
+         offsetof(GameMenu, name),
+     sizeof(GameMenu::name)},
 };
 
 bool WrittenByTheGame(uint32_t address) {

@@ -3,6 +3,7 @@
 #include "loader/Boot.h"
 
 #include "core/CrashReport.h"
+#include "core/FrameLists.h"
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
@@ -14,6 +15,7 @@
 #include "loader/Capabilities.h"
 #include "loader/Shutdown.h"
 #include "modhost/Amsi.h"
+#include "modhost/KeptSettings.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
@@ -84,6 +86,10 @@ bool Run() {
         if (Overrides::Count() > 0) PackageHook::Install();
     });
 
+    // The kept-settings flush heads the post-update list whatever skip.txt says: it belongs
+    // between frame and console, and no install before console's adds to that list.
+    Guard::Run("the kept-settings flush",
+               [] { PostUpdateCallbackList::Append(&KeptSettings::FlushTick); });
     Capabilities::InstallAll();
     Guard::Run("the capabilities' summary", [] { Capabilities::WriteSummary(); });
 

@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "modhost/Amsi.h"
 #include "modhost/FormatWide.h"
+#include "modhost/KeptSettings.h"
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
 
@@ -117,8 +118,9 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
         Log::Write(LogLevel::Info, "[%s] declares '%s'", handle->id.c_str(), capability.c_str());
     }
 
-    // The mod's kept settings (config, input, scores, packs) are put back here, before its
-    // OxelInit, once their store exists.
+    // The mod's kept settings, read back before its OxelInit. The capabilities that keep
+    // settings put theirs back here, in this order: config, input, scores, packs.
+    KeptSettings::ReadBack(handle, handle->id);
 
     const int result = init(&handle->host);
     if (result != 0) {

@@ -13,6 +13,7 @@
 #include "loader/StepOrder.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
+#include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
 #include "screens/RenderInterface.h"
 
@@ -70,7 +71,13 @@ constexpr UnloadStep kSteps[] = {
     {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},
     {22, "the demo handlers of a mod being unloaded", kNotBuilt},
     {22, "the key bindings of a mod being unloaded", kNotBuilt},
-    {23, "the kept settings of a mod being unloaded", kNotBuilt},
+    // Its kept settings written, then its record forgotten, also when the write throws.
+    {23, "the kept settings of a mod being unloaded",
+     [](ModHandle& handle) {
+         Guard::Run("writing the kept settings of a mod being unloaded",
+                    [&] { KeptSettings::Write(&handle); });
+         KeptSettings::Erase(&handle);
+     }},
     // Its direct hooks come off before the release list runs, so their release entries then
     // find nothing; the game bytes it wrote are put back with them.
     {24, "the direct hooks of a mod being unloaded", &Interop::DropMod},

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Text.h"
+#include "modhost/ReplacedFile.h"
 #include "platform/Platform.h"
 
 namespace ModSwitches {
@@ -16,23 +17,6 @@ namespace {
 Map& Switches() {
     static Map switches;
     return switches;
-}
-
-// The new text goes to a file beside the old one and replaces it only once written whole and
-// flushed: a failure at any step leaves the player's file exactly as it was.
-bool Replace(const std::u16string& path, const std::string& text) {
-    const std::u16string written = path + u".tmp";
-    uint32_t error = 0;
-    Platform::FileHandle file = Platform::CreateReplacementFile(written, error);
-    if (file == nullptr) return false;
-    uint32_t count = 0;
-    const bool complete = Platform::WriteFileOnce(file, text.data(),
-                                                  static_cast<uint32_t>(text.size()), count) &&
-                          count == text.size() && Platform::FlushFile(file);
-    Platform::CloseFile(file);
-    if (complete && Platform::MoveFileOver(written, path)) return true;
-    Platform::RemoveFile(written);
-    return false;
 }
 
 }  // namespace
@@ -56,7 +40,7 @@ void Read() {
 
 void Write() {
     const std::u16string path = Path();
-    if (!Replace(path, Format(Switches()))) {
+    if (!ReplacedFile::Write(path, Format(Switches()))) {
         Log::Write(LogLevel::Error,
                    "Cannot write %s, so the mod switches will not survive this run",
                    Text::Utf8FromWide(path).c_str());

@@ -90,9 +90,24 @@ FileHandle CreateReplacementFile(const std::u16string& path, uint32_t& error);
 // file at to stays as it was.
 bool MoveFileOver(const std::u16string& from, const std::u16string& to);
 
+// ---- The seal of kept settings -------------------------------------------------------------
+
+constexpr size_t kHmacSize = 32;
+// HMAC-SHA256 of message under key: on Windows through CNG (BCryptOpenAlgorithmProvider with
+// "SHA256" and BCRYPT_ALG_HANDLE_HMAC_FLAG, BCryptCreateHash with the key, BCryptHashData,
+// BCryptFinishHash, every handle closed). False when any step fails.
+bool HmacSha256(const std::string& key, const std::string& message,
+                uint8_t (&digest)[kHmacSize]);
+// The machine's MachineGuid: RegGetValueW on HKEY_LOCAL_MACHINE,
+// "SOFTWARE\Microsoft\Cryptography", "MachineGuid", a string value only, the 64-bit view,
+// into 128 bytes. False when it cannot be read.
+bool MachineGuid(std::u16string& guid);
+
 // ---- Error codes ---------------------------------------------------------------------------
 
 // The GetLastError() codes the loader acts on rather than only reports.
+constexpr uint32_t kErrorFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
+constexpr uint32_t kErrorPathNotFound = 3;     // ERROR_PATH_NOT_FOUND
 constexpr uint32_t kErrorModNotFound = 126;    // ERROR_MOD_NOT_FOUND
 constexpr uint32_t kErrorBadExeFormat = 193;   // ERROR_BAD_EXE_FORMAT
 constexpr uint32_t kErrorAlreadyExists = 183;  // ERROR_ALREADY_EXISTS

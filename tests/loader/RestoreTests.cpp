@@ -9,6 +9,7 @@
 #include "ExitRoutines.h"
 #include "GameGlobals.h"
 #include "GameRenderer.h"
+#include "GameMenus.h"
 #include "GameSnapshot.h"
 #include "ModHostSession.h"
 #include "PackageRoutines.h"
@@ -56,6 +57,8 @@ protected:
         reinterpret_cast<Standin::AppShutdownRoutine>(
             image.Address(Standin::kAppShutdownAddress))();
         starter.Shutdown();
+        // The game lets go of its menus as it exits.
+        Standin::Menus::Release(image);
     }
 
     void Tick() {

@@ -32,9 +32,14 @@ void Reset() {
     s.flushes = 0;
     s.threadNotificationsDisabled.clear();
     s.failedCacheCalls.clear();
+    s.machineGuid = PosixState::kDefaultMachineGuid;
+    s.machineGuidUnreadable = false;
+    s.machineGuidReads = 0;
+    s.hmacFails = false;
     s.refusedFolders.clear();
     s.libraryNames.clear();
     RefuseExecutableAllocation(false);
+    FreeClock();
     RefuseProtectionChange(false);
     ClearGuardPages();
     RefuseProtectionChangeAt(nullptr);

@@ -90,6 +90,20 @@ int PageProtection(const void* address);
 void MarkGuardPage(const void* address, bool guard);
 void ClearGuardPages();
 
+// The seal of kept settings: defined beside it (PosixSeal.cpp).
+// MachineGuid answers this identity (the test build has a fixed one of its own until then),
+// or fails as when the registry value cannot be read; how often it was asked for.
+void SetMachineGuid(const std::u16string& guid);
+void MakeMachineGuidUnreadable(bool unreadable);
+uint32_t MachineGuidReads();
+// HmacSha256 fails, as when CNG cannot give the algorithm.
+void FailHmac(bool fail);
+
+// Milliseconds answers now instead of the clock (FixClock), or the clock again (FreeClock).
+// Defined beside it (PosixFaults.cpp).
+void FixClock(uint32_t now);
+void FreeClock();
+
 // The crash report's symbol engine: defined beside the symbols (PosixSymbols.cpp).
 // StartSymbols fails, as when the debug-help library cannot be loaded or initialised.
 void FailSymbolEngine(bool fail);

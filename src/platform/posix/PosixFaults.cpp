@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "platform/Platform.h"
+#include "platform/posix/PosixControl.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ struct GuardFrame {
 std::once_flag installOnce;
 struct sigaction previous[kSignalCount];
 std::atomic<Platform::FaultRoutine> faultRoutine{nullptr};
+// The clock a test fixed (PosixControl::FixClock), read by Milliseconds while set.
+std::atomic<bool> clockFixed{false};
+std::atomic<uint32_t> clockNow{0};
 thread_local GuardFrame* innermostGuard = nullptr;
 pthread_key_t alternateStackKey;
 
@@ -252,6 +256,8 @@ void SleepBriefly() {
 }
 
 uint32_t Milliseconds() {
+    // No lock: the crash report reads the clock from inside a fault.
+    if (clockFixed.load()) return clockNow.load();
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
@@ -259,3 +265,14 @@ uint32_t Milliseconds() {
 }
 
 }  // namespace Platform
+
+namespace PosixControl {
+
+void FixClock(uint32_t now) {
+    clockNow.store(now);
+    clockFixed.store(true);
+}
+
+void FreeClock() { clockFixed.store(false); }
+
+}  // namespace PosixControl

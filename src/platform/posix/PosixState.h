@@ -13,6 +13,9 @@
 
 namespace PosixState {
 
+// What MachineGuid answers in the test build until a test sets another identity.
+inline const char16_t* const kDefaultMachineGuid = u"5d0f3c2a-71b4-4e8e-9a06-c2b1f4d87e13";
+
 struct State {
     std::mutex mutex;
     void* hostModule = nullptr;
@@ -46,6 +49,13 @@ struct State {
     std::map<int, std::string> cacheFiles;
     std::map<int, std::string> deleteOnClose;
     std::map<std::pair<std::string, int>, uint32_t> failedCacheCalls;
+    // The machine identity MachineGuid answers (the test build's own machine unless a test
+    // sets another), whether it cannot be read, how often it was asked for, and whether
+    // HmacSha256 fails as when CNG is missing.
+    std::u16string machineGuid = kDefaultMachineGuid;
+    bool machineGuidUnreadable = false;
+    uint32_t machineGuidReads = 0;
+    bool hmacFails = false;
 };
 
 State& Get();
@@ -63,8 +73,8 @@ inline int FdFromHandle(void* file) {
 }
 
 // The Windows error codes the layer reports, so callers log what the real DLL would.
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorPathNotFound = 3;
+constexpr uint32_t kErrorFileNotFound = Platform::kErrorFileNotFound;
+constexpr uint32_t kErrorPathNotFound = Platform::kErrorPathNotFound;
 constexpr uint32_t kErrorTooManyOpenFiles = 4;
 constexpr uint32_t kErrorAccessDenied = 5;
 constexpr uint32_t kErrorGenFailure = 31;
