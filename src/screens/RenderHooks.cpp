@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "core/Api.h"
 #include "core/Guard.h"
@@ -245,29 +245,18 @@ __attribute__((fastcall, force_align_arg_pointer)) void ElementDrawHook(void* el
     }
     State& s = S();
     const std::string_view id = GameText(element, kElementIdOffset);
-    std::vector<HandlerList<RenderLists::ElementDraw>::Entry> copy;
+    std::unique_ptr<RenderLists::ElementPass> pass;
     bool suppressed = false;
     Guard::Run("the mods' element-draw callbacks", [&] {
-        copy = lists.elementDraw.Copy();
-        for (const auto& entry : copy) {
-            const RenderLists::ElementDraw& record = entry.payload;
-            if (!RenderLists::Matches(record.filter, id)) continue;
-            if (record.flags & OXEL_ELEMENT_SUPPRESS) suppressed = true;
-            if ((record.flags & OXEL_ELEMENT_BEFORE) && record.fn != nullptr) {
-                record.fn(element, OXEL_ELEMENT_BEFORE, record.user);
-            }
-        }
+        pass = std::make_unique<RenderLists::ElementPass>(element, id);
+        suppressed = pass->Before();
     });
     if (!suppressed) {
         void* const outerElement = s.currentElement;
         const std::string_view outerId = s.currentId;
         if (!lists.colour.Empty()) {
             SwapDrawPointers();
-            bool matched = false;
-            for (const auto& entry : lists.colour.Entries()) {
-                if (RenderLists::Matches(entry.payload.filter, id)) matched = true;
-            }
-            if (matched) {
+            if (RenderLists::ColourApplies(id)) {
                 s.currentElement = element;
                 s.currentId = id;
             }
@@ -277,15 +266,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void ElementDrawHook(void* el
         s.currentElement = outerElement;
         s.currentId = outerId;
     }
-    Guard::Run("the mods' element-draw callbacks", [&] {
-        for (const auto& entry : copy) {
-            const RenderLists::ElementDraw& record = entry.payload;
-            if (!RenderLists::Matches(record.filter, id)) continue;
-            if ((record.flags & OXEL_ELEMENT_AFTER) && record.fn != nullptr) {
-                record.fn(element, OXEL_ELEMENT_AFTER, record.user);
-            }
-        }
-    });
+    if (pass != nullptr) Guard::Run("the mods' element-draw callbacks", [&] { pass->After(); });
 }
 
 // Removes a hook and forgets it.

@@ -55,6 +55,39 @@ void RunFrameBegin(float frameTime) {
     CallFrame(lists.frameBegin, frame);
 }
 
+ElementPass::ElementPass(void* element, std::string_view id)
+    : element_(element), id_(id), copy_(Get().elementDraw.Copy()) {}
+
+bool ElementPass::Before() {
+    bool suppressed = false;
+    for (const auto& entry : copy_) {
+        const ElementDraw& record = entry.payload;
+        if (!Matches(record.filter, id_)) continue;
+        if (record.flags & OXEL_ELEMENT_SUPPRESS) suppressed = true;
+        if ((record.flags & OXEL_ELEMENT_BEFORE) && record.fn != nullptr) {
+            record.fn(element_, OXEL_ELEMENT_BEFORE, record.user);
+        }
+    }
+    return suppressed;
+}
+
+void ElementPass::After() {
+    for (const auto& entry : copy_) {
+        const ElementDraw& record = entry.payload;
+        if (!Matches(record.filter, id_)) continue;
+        if ((record.flags & OXEL_ELEMENT_AFTER) && record.fn != nullptr) {
+            record.fn(element_, OXEL_ELEMENT_AFTER, record.user);
+        }
+    }
+}
+
+bool ColourApplies(std::string_view id) {
+    for (const auto& entry : Get().colour.Entries()) {
+        if (Matches(entry.payload.filter, id)) return true;
+    }
+    return false;
+}
+
 bool RunDecorations(const char* menuName) {
     bool hide = false;
     Get().decorations.ForEachOverCopy([&](const auto& entry) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "api/OxelHost.h"
 #include "core/HandlerList.h"
@@ -65,6 +66,25 @@ bool RemoveOwned(HandlerList<Payload>& list, const ModHandle* owner, uint32_t id
     }
     return false;
 }
+
+// One element's draw as the element-draw callbacks see it: the list copied when the draw
+// begins, so a callback may change the list; the callbacks whose filter lets the element's id
+// through run before the draw (flag 1) and after it (flag 2), also after a suppressed draw.
+class ElementPass {
+public:
+    ElementPass(void* element, std::string_view id);
+    // Runs the phase-1 callbacks; true when some matching callback suppresses the draw.
+    bool Before();
+    void After();
+
+private:
+    void* element_;
+    std::string_view id_;
+    std::vector<HandlerList<ElementDraw>::Entry> copy_;
+};
+
+// Whether a colour callback applies to an element with this id.
+bool ColourApplies(std::string_view id);
 
 // Frame end: a FrameInfo of this frame's time, the clock advanced by it, each callback of a
 // copy called. The caller has checked that the device is there and not lost.
