@@ -74,6 +74,21 @@ constexpr uint32_t kParserNextBlockAddress = 0x421350;
 // (parser): steps back out.
 constexpr uint32_t kParserLeaveBlockAddress = 0x421C60;
 
+// ---- Launcher routines ---------------------------------------------------------------------
+
+// The launcher dialog's start: its dialog object in ECX; answers 1.
+constexpr uint32_t kLauncherOnInitDialogAddress = 0x40C7E0;
+// A command of the dialog: the object in ECX, 0 in EDX, the message's two words on the stack,
+// which it removes; it registers an exception frame through FS.
+constexpr uint32_t kLauncherOnCommandAddress = 0x40C5D0;
+// Runs a dialog modally: `this` in ECX, (instance, parent, dialog id) on the stack, removed.
+constexpr uint32_t kDialogRunModalAddress = 0x424520;
+// Hides the dialog's optional buttons (items 1004, 1002 and 1006): the object in ECX.
+constexpr uint32_t kLauncherHideOptionalButtonsAddress = 0x40C3B0;
+// The launcher's own run: the object in ECX; runs the dialog, non-zero when the player chose
+// to play.
+constexpr uint32_t kLauncherOwnRunAddress = 0x408BA0;
+
 // ---- Room routines -------------------------------------------------------------------------
 
 // Builds a room's objects: (room body), C calling convention; calls the routine the placement
@@ -171,6 +186,13 @@ constexpr uint32_t kFrameTimeAddress = 0x67A5F8;
 // The placement slot: the routine the game calls for each placement of a room it builds;
 // Placement_Create when mapped.
 constexpr uint32_t kPlacementSlotAddress = 0x517710;
+// The launcher dialog's item table: 12-byte records {id, a word, name}, their count after them.
+constexpr uint32_t kLauncherItemTableAddress = 0x4FC180;
+constexpr uint32_t kLauncherItemCountAddress = 0x4FC204;
+// Where Launcher_OnInitDialog keeps the display setting it reads, and the cookie
+// Launcher_OnCommand mixes into its frame.
+constexpr uint32_t kLauncherSettingAddress = 0x4FC208;
+constexpr uint32_t kLauncherCookieAddress = 0x4FC20C;
 // The current-dialog record: the dialog type (7: the loading screen) and, at +12, the
 // dialog's object.
 constexpr uint32_t kCurrentDialogAddress = 0x6914A8;

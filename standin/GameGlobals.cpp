@@ -6,6 +6,7 @@
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "GameMenus.h"
+#include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
 #include "MenuParser.h"
@@ -38,6 +39,7 @@ void SetUpGlobals(const GameImage& image) {
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
     Textures::Reset(image);
+    Launcher::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

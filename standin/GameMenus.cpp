@@ -128,33 +128,48 @@ bool Click(const GameImage& image, const char* itemId) {
     return false;
 }
 
+GameMenu* Take(const GameImage& image, GameClickResult& result) {
+    GameMenu* top = Top(Manager(image));
+    if (top == nullptr) return nullptr;
+    reinterpret_cast<TakeRoutine>(image.Address(kMenuTakeClickResultAddress))(top, &result);
+    return top;
+}
+
+Frame::Act Apply(const GameImage& image, const GameClickResult& result) {
+    // Copied first: the texts live in menus the step may change.
+    const std::string menuName = Text(result.menuName);
+    const std::string itemId = Text(result.itemId);
+    const std::string enterMenu = Text(result.enterMenu);
+    const std::string showBox = Text(result.showBox);
+    const GameMenuManager* manager = Manager(image);
+    if (!enterMenu.empty()) {
+        Enter(image, enterMenu.c_str());
+        return Frame::Act::Entered;
+    }
+    if (!showBox.empty()) {
+        ShowBox(image, showBox.c_str());
+        return Frame::Act::ShownBox;
+    }
+    // "ID_BACK", or an empty click on the box on show, which closes it.
+    const bool boxDismissed = result.itemId != nullptr && itemId.empty() && manager != nullptr &&
+                              manager->box != nullptr && menuName == manager->box->name;
+    if (itemId == kBack || boxDismissed) {
+        GoBack(image);
+        return Frame::Act::WentBack;
+    }
+    return Frame::Act::Nothing;
+}
+
 Frame Update(const GameImage& image) {
     Frame frame;
-    GameMenuManager* manager = Manager(image);
-    GameMenu* top = Top(manager);
-    if (top == nullptr) return frame;
-    frame.ran = true;
     GameClickResult result{};
-    reinterpret_cast<TakeRoutine>(image.Address(kMenuTakeClickResultAddress))(top, &result);
+    if (Take(image, result) == nullptr) return frame;
+    frame.ran = true;
     frame.menuName = Text(result.menuName);
     frame.itemId = Text(result.itemId);
     frame.enterMenu = Text(result.enterMenu);
     frame.showBox = Text(result.showBox);
-    if (!frame.enterMenu.empty()) {
-        Enter(image, frame.enterMenu.c_str());
-        frame.act = Frame::Act::Entered;
-    } else if (!frame.showBox.empty()) {
-        ShowBox(image, frame.showBox.c_str());
-        frame.act = Frame::Act::ShownBox;
-    } else if (frame.itemId == kBack) {
-        GoBack(image);
-        frame.act = Frame::Act::WentBack;
-    } else if (result.itemId != nullptr && frame.itemId.empty() && manager->box != nullptr &&
-               frame.menuName == manager->box->name) {
-        // An empty click on the box on show closes it.
-        GoBack(image);
-        frame.act = Frame::Act::WentBack;
-    }
+    frame.act = Apply(image, result);
     return frame;
 }
 

@@ -119,6 +119,10 @@ struct Frame {
 // One frame of the game's menus: Menu_TakeClickResult on the top menu, then the step the
 // result asks for through the game's own routines.
 Frame Update(const GameImage& image);
+// Its two halves: the top menu's result taken (null: no menu on top, result untouched), and
+// a result acted on.
+GameMenu* Take(const GameImage& image, GameClickResult& result);
+Frame::Act Apply(const GameImage& image, const GameClickResult& result);
 
 // Calls of the game's routines at their addresses, as game code makes them.
 GameMenu* Find(const GameImage& image, const char* name);

@@ -33,6 +33,9 @@ std::vector<Routine> ParserRoutines();
 // Loading_SetProgress.
 std::vector<Routine> LoadingRoutines();
 
+// The launcher dialog's routines and the launcher's own run.
+std::vector<Routine> LauncherRoutines();
+
 // Room_BuildObjects and Placement_Create, the game's routine of the placement slot.
 std::vector<Routine> RoomRoutines();
 

@@ -22,6 +22,7 @@ struct GameWritten {
 };
 constexpr GameWritten kGameWritten[] = {
     {kFrameTimeAddress, 4},  // set by the main loop before each tick
+    {kLauncherSettingAddress, 4},  // the display setting Launcher_OnInitDialog reads
     // The game's own two menus are named when Menu_RegisterAll registers them.
     {kMenuManagerRecordAddress + offsetof(GameMenuManager, own) + offsetof(GameMenu, name),
      sizeof(GameMenu::name)},

@@ -18,6 +18,7 @@
 #include "GameMenus.h"
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
+#include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
 #include "PackageRoutines.h"
@@ -40,6 +41,26 @@ constexpr int kFocusBackFrame = 90;
 using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void* menus, uint32_t, uint32_t);
 using FrameTick = void(__attribute__((thiscall))*)(void* game);
 
+// The game's launcher dialog, before the game's window exists: the player presses Readme,
+// ticks Windowed and presses Play.
+void RunLauncher(const Standin::GameImage& image) {
+    namespace Launcher = Standin::Launcher;
+    Launcher::Script({Launcher::kReadme, Launcher::kWindowed, Launcher::kPlay});
+    const int played = Launcher::Run(image);
+    const Launcher::RunRecord run = Launcher::LastRun();
+    std::string commands;
+    for (uint32_t command : run.commands) {
+        commands += (commands.empty() ? "" : ", ") + std::to_string(command);
+    }
+    std::fprintf(stderr,
+                 "standin-game: the launcher %s; the game saw the commands %s; its title was "
+                 "'%s', Play read '%s' and the banner was %s (%dx%d)\n",
+                 played != 0 ? "ended with Play" : "did not end with Play", commands.c_str(),
+                 run.title.c_str(), run.items.at(Launcher::kPlay).text.c_str(),
+                 run.gamesBanner ? "the game's" : "a mod's", run.banner.width,
+                 run.banner.height);
+}
+
 // The game's start: its loading screen is up when it registers its menus, the moment the
 // loader brings up the mods that did not need to be there before the launcher.
 void RegisterMenus(const Standin::GameImage& image) {
@@ -48,6 +69,25 @@ void RegisterMenus(const Standin::GameImage& image) {
     reinterpret_cast<MenuRegisterAll>(image.Address(Standin::kMenuRegisterAllAddress))(menus, 0,
                                                                                         0);
     Standin::LoadingScreen::Hide(image);
+    // The game opens on its main menu, unless a mod has put a menu of its own up already.
+    if (Standin::Menus::CurrentName(image).empty()) Standin::Menus::Enter(image, "main");
+}
+
+// The player leaves a mod's menu for the game's main menu early in the session.
+constexpr int kLeaveModMenuFrame = 15;
+
+// The game's menus in one frame: the player's click, if any, then the click result taken
+// from the menu on top and acted on; what is on show is printed when it changes.
+void PlayMenus(const Standin::GameImage& image, int frame, std::string& onShow) {
+    if (frame == kLeaveModMenuFrame) Standin::Menus::Click(image, "ID_TO_MAIN");
+    Standin::Menus::Update(image);
+    const std::string now =
+        Standin::Menus::CurrentName(image) + " " + Standin::Menus::BoxName(image);
+    if (now == onShow) return;
+    onShow = now;
+    std::fprintf(stderr, "standin-game: frame %d, menu on show '%s', box '%s'\n", frame,
+                 Standin::Menus::CurrentName(image).c_str(),
+                 Standin::Menus::BoxName(image).c_str());
 }
 
 // The game's main loop: it sets the frame time, then ticks its game object, then draws.
@@ -55,8 +95,8 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     static char game[64];
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
     int drawn = 0;
-    // The main menu is up behind the play, with its decorations, its logo and its play button.
-    static Standin::DecoratedMenu mainMenu = Standin::MakeDecoratedMenu("main", true);
+    std::string onShow;
+    // The menu on show is drawn over the play with its decorations, a logo and a play button.
     std::vector<void*> elements;
     for (const auto& [kind, id] : {std::pair{Standin::ElementKind::Logo, "logo"},
                                    std::pair{Standin::ElementKind::TextButton, "play"}}) {
@@ -69,9 +109,12 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         tick(game);
+        PlayMenus(image, frame, onShow);
         if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());
         if (frame == kFocusBackFrame) Standin::Direct3D::Regain(renderer.Device());
-        if (renderer.PlayFrame(image, &mainMenu, elements) == Standin::GameRenderer::Frame::Drawn) {
+        const Standin::GameMenuManager* menus = Standin::Menus::Manager(image);
+        void* menu = menus != nullptr ? menus->current : nullptr;
+        if (renderer.PlayFrame(image, menu, elements) == Standin::GameRenderer::Frame::Drawn) {
             ++drawn;
         }
     }
@@ -142,6 +185,8 @@ int Run(const std::string& folder) {
     const Standin::GameSnapshot beforeBoot(image);
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
+    RunLauncher(image);
+
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
     Standin::GameRenderer renderer(starter.HookD3d8(Standin::Direct3D::Create()));
@@ -163,6 +208,8 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 5));
 
     Standin::Renderer::Detach(image);
+    // The player quits from the menus: the game closes them all before it exits.
+    Standin::Menus::CloseAll(image);
     renderer.ReleaseDevice();
     renderer.ReleaseDirect3D();
     ExitGame(image);
@@ -178,6 +225,10 @@ int Run(const std::string& folder) {
                      leftBlocks);
     }
     CheckWhatIsLeft(beforeBoot, folder);
+    if (PosixWindows::LiveGdiObjects() != 0) {
+        std::fprintf(stderr, "standin-game: %zu bitmap(s) or device context(s) were never deleted\n",
+                     PosixWindows::LiveGdiObjects());
+    }
     starter.Unload();
     image.Unmap();
 

@@ -136,6 +136,33 @@ typedef struct FilesInterface {
     const char*(OXEL_CALL* GetServed)(ModHandle* handle, int index);
 } FilesInterface;
 
+/* Menu navigation (capability "box_menu"): menus added to the game's menu manager, empty or
+ * built by the game from a menu script (read as the game reads its files, so a mod's files/
+ * tree or served files can hold it), and steps through the menus. A step asked for while a
+ * menu or box is up is handed to the game the next time it takes that menu's click result
+ * and is dropped after 500 ms; asked for from a menu click callback it becomes that click's
+ * result. A registered menu is retired (disabled and taken out of the manager) when the mod
+ * unloads. Names are cut to 63 characters. None of these operations touches the last error. */
+typedef struct MenuNavigationInterface {
+    uint32_t size; /* 40 */
+    /* 1 when an empty menu of that name was added. */
+    int(OXEL_CALL* RegisterMenu)(ModHandle* handle, const char* name);
+    /* 1 when the game built and registered the menu from the script. */
+    int(OXEL_CALL* RegisterMenuFromScript)(ModHandle* handle, const char* name,
+                                           const char* scriptPath);
+    int(OXEL_CALL* MenuExists)(ModHandle* handle, const char* name);
+    /* The names on show, "" for none. */
+    const char*(OXEL_CALL* CurrentMenuName)(ModHandle* handle);
+    const char*(OXEL_CALL* CurrentBoxName)(ModHandle* handle);
+    /* 1 when the menu exists (entered now or pending); 0 otherwise. */
+    int(OXEL_CALL* EnterMenu)(ModHandle* handle, const char* name);
+    void(OXEL_CALL* Back)(ModHandle* handle);
+    /* 1 when the box exists (shown now or pending); 0 otherwise. */
+    int(OXEL_CALL* ShowBox)(ModHandle* handle, const char* name);
+    /* Closes every menu and box at once. */
+    void(OXEL_CALL* CloseAll)(ModHandle* handle);
+} MenuNavigationInterface;
+
 /* Block documents (capability "block_expression", always given): trees of named blocks with
  * typed keys, built through these operations or parsed from the block syntax of the game's
  * script files ("$name values" or "$name { items }", "//" and slash-star comments). Each mod has
@@ -267,6 +294,49 @@ typedef struct DirectInterface {
     void(OXEL_CALL* Release)(ModHandle* handle, uint32_t id);
 } DirectInterface;
 
+/* "launcher": the game's launcher dialog, which runs before the game's window exists; only
+ * mods that declare "launcher" are loaded before it. A handler hears the dialog shown (0), a
+ * command (1, data a LauncherCommand), the dialog closed (2) and its optional buttons hidden
+ * (3); data is null for all but 1. Item operations answer 0 while the dialog is not open or
+ * has no such item. Nothing here clears or sets the last error. */
+enum {
+    OXEL_LAUNCHER_SHOWN = 0,
+    OXEL_LAUNCHER_COMMAND = 1,
+    OXEL_LAUNCHER_CLOSED = 2,
+    OXEL_LAUNCHER_BUTTONS_HIDDEN = 3
+};
+typedef struct LauncherCommand {
+    uint32_t first;   /* the command's two words, as the game got them */
+    uint32_t second;
+    uint32_t handled; /* 0; a handler sets it to answer the command instead of the game */
+} LauncherCommand;
+typedef void(OXEL_CALL* LauncherHandler)(int event, void* data, void* user);
+typedef struct LauncherInterface {
+    uint32_t size; /* 56 */
+    /* A release id; 0 for a null fn. */
+    uint32_t(OXEL_CALL* AddHandler)(ModHandle* handle, int event, LauncherHandler fn, void* user);
+    void(OXEL_CALL* Release)(ModHandle* handle, uint32_t id);
+    int(OXEL_CALL* IsOpen)(ModHandle* handle);
+    /* The id of the game's item of that name; 0 when none. */
+    int(OXEL_CALL* FindItemId)(ModHandle* handle, const char* name);
+    int(OXEL_CALL* SetItemText)(ModHandle* handle, int item, const char* text);
+    /* 1 with the item's text in buffer (cut to size - 1 bytes); 0 for a null buffer or a
+     * size of 0 or less. */
+    int(OXEL_CALL* GetItemText)(ModHandle* handle, int item, char* buffer, int size);
+    int(OXEL_CALL* ShowItem)(ModHandle* handle, int item, int show);
+    int(OXEL_CALL* EnableItem)(ModHandle* handle, int item, int enable);
+    int(OXEL_CALL* SetTitle)(ModHandle* handle, const char* text);
+    /* Dialog client coordinates; a 0 keeps that value. */
+    int(OXEL_CALL* MoveItem)(ModHandle* handle, int item, int x, int y, int width, int height);
+    /* A whole .bmp file of size bytes (uncompressed or bit fields); 1 when it replaced the
+     * banner. */
+    int(OXEL_CALL* SetBanner)(ModHandle* handle, const void* bitmapFile, uint32_t size);
+    /* kind 1: the dialog's window while it is open; else null. */
+    void*(OXEL_CALL* GetWindow)(ModHandle* handle, int kind);
+    /* 1 after setting whether the game's own launcher run is skipped; 0 when this game build
+     * does not let it be. */
+    int(OXEL_CALL* SkipOwnRun)(ModHandle* handle, int skip);
+} LauncherInterface;
 /* "render": the game's frame and 2-D drawing on a 640 x 480 virtual screen scaled to the
  * back buffer. x runs to the right from 0; for the text, rectangle and quad operations y runs
  * upward from the bottom edge, for DrawSprites downward from the top. Colours are D3DCOLOR
@@ -395,6 +465,12 @@ OXEL_STATIC_ASSERT(sizeof(BlockDocumentInterface) == 72, "BlockDocumentInterface
 OXEL_STATIC_ASSERT(offsetof(BlockDocumentInterface, Load) == 68, "BlockDocumentInterface layout");
 OXEL_STATIC_ASSERT(sizeof(SizedRecord) == 4, "SizedRecord layout");
 OXEL_STATIC_ASSERT(sizeof(FilesInterface) == 24, "FilesInterface layout");
+OXEL_STATIC_ASSERT(sizeof(LauncherInterface) == 56, "LauncherInterface is 14 words");
+OXEL_STATIC_ASSERT(offsetof(LauncherInterface, SkipOwnRun) == 52, "LauncherInterface layout");
+OXEL_STATIC_ASSERT(sizeof(LauncherCommand) == 12, "LauncherCommand layout");
+OXEL_STATIC_ASSERT(sizeof(MenuNavigationInterface) == 40, "MenuNavigationInterface layout");
+OXEL_STATIC_ASSERT(offsetof(MenuNavigationInterface, CloseAll) == 36,
+                   "MenuNavigationInterface layout");
 OXEL_STATIC_ASSERT(sizeof(RenderInterface) == 92, "RenderInterface is 23 words");
 OXEL_STATIC_ASSERT(offsetof(RenderInterface, AddFrameCallback) == 12, "RenderInterface layout");
 OXEL_STATIC_ASSERT(offsetof(RenderInterface, FindFont) == 48, "RenderInterface layout");

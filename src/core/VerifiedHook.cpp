@@ -10,11 +10,18 @@
 namespace VerifiedHook {
 
 bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
-           const uint8_t* prologue, uint32_t length) {
+           const uint8_t* prologue, uint32_t length, Mismatch wording) {
     void* target = reinterpret_cast<void*>(address);
     std::string reason;
     if (!HostModule::VerifyBytes(target, prologue, length, reason)) {
-        Log::Write(LogLevel::Error, "%s does not open as expected (%s)", name, reason.c_str());
+        if (wording == Mismatch::InstructionsStolen) {
+            Log::Write(LogLevel::Error,
+                       "%s does not open with the instructions Vestrel steals (%s)", name,
+                       reason.c_str());
+        } else {
+            Log::Write(LogLevel::Error, "%s does not open as expected (%s)", name,
+                       reason.c_str());
+        }
         return false;
     }
     if (!hook.Install(target, detour, prologue, length, reason)) {

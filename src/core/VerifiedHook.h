@@ -10,10 +10,17 @@
 
 namespace VerifiedHook {
 
+// How the line for a routine that opens differently is worded.
+enum class Mismatch {
+    OpensAsExpected,     // "<name> does not open as expected (<reason>)"
+    InstructionsStolen,  // "<name> does not open with the instructions Vestrel steals (<reason>)"
+};
+
 // Detours the routine named name at address when it opens with prologue. False, with ERROR
 // "<name> does not open as expected (<reason>)" or "Cannot hook <name>: <reason>" logged,
 // when it does not or the engine refuses; the routine is then left as it was.
 bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
-           const uint8_t* prologue, uint32_t length);
+           const uint8_t* prologue, uint32_t length,
+           Mismatch wording = Mismatch::OpensAsExpected);
 
 }  // namespace VerifiedHook

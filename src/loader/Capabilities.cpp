@@ -12,6 +12,8 @@
 #include "core/SkipList.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/LauncherInterface.h"
+#include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
 
 namespace Capabilities {
@@ -19,9 +21,9 @@ namespace Capabilities {
 namespace {
 
 constexpr Row kTable[kCount] = {
-    {"launcher", nullptr, false},
+    {"launcher", &Launcher::Install, false},
     {"objects_menu", nullptr, false},
-    {"box_menu", nullptr, false},
+    {"box_menu", &MenuNavigation::Install, false},
     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},
     {"render", &Render::Install, false},

@@ -15,6 +15,8 @@
 #include "modhost/FilesInterface.h"
 #include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
+#include "screens/LauncherInterface.h"
+#include "screens/RegisteredMenu.h"
 #include "screens/RenderInterface.h"
 
 namespace {
@@ -33,9 +35,12 @@ constexpr void (*kNotBuilt)(ModHandle&) = nullptr;
 constexpr UnloadStep kSteps[] = {
     {1, "the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
-    {2, "the launcher handlers of a mod being unloaded", kNotBuilt},
+    // Its launcher handlers; their release entries then find nothing.
+    {2, "the launcher handlers of a mod being unloaded", &Launcher::DropMod},
     {2, "the menu-element handlers of a mod being unloaded", kNotBuilt},
-    {3, "the registered menus of a mod being unloaded", kNotBuilt},
+    // Its registered menus retired: disabled and out of the game's menu manager.
+    {3, "the registered menus of a mod being unloaded",
+     [](ModHandle& handle) { RegisteredMenus::DropMod(&handle); }},
     // Every block document and binding of the mod freed.
     {4, "the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},

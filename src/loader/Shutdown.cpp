@@ -27,6 +27,8 @@
 #include "modhost/ModSwitches.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
+#include "screens/LauncherInterface.h"
+#include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
 
 namespace {
@@ -58,9 +60,12 @@ constexpr TeardownStep kSteps[] = {
     {7, "removing the Direct3D 8 hooks", &D3d8::Unhook},
     // Inside the game's exit the hook stays until its detour has called the game's routine.
     {8, "removing the App_Shutdown hook", &AppShutdownHook::Uninstall},
-    {9, "launcher: its uninstall", kNotBuilt},
+    // The launcher dialog's five detours come off and its handlers are forgotten.
+    {9, "removing the launcher hooks", &Launcher::Uninstall},
     {9, "objects_menu: its uninstall", kNotBuilt},
-    {10, "box_menu: its menus destroyed, its state and table zeroed", kNotBuilt},
+    // The menus mods registered forgotten, those retired destroyed where the game no longer
+    // holds them.
+    {10, "box_menu: its menus destroyed, its state and table zeroed", &MenuNavigation::Uninstall},
     {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameHook::Uninstall},
     {12, "console: the mods' commands taken out of the game's console, the table zeroed",
      kNotBuilt},

@@ -12,12 +12,14 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "launcher, objects_menu, box_menu, console, world, bonuses, inventory, "
+    "objects_menu, console, world, bonuses, inventory, "
     "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
+const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
+const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
@@ -60,6 +62,8 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
         expected.push_back(line);
     }
     expected.push_back(kNoOverrides);
+    expected.push_back(kLauncherInstalled);
+    expected.push_back(kMenuNavigationInstalled);
     expected.push_back(kFrameInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kFilesInstalled);
@@ -98,6 +102,8 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'render' is named in skip.txt and is not installed",
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
+        kLauncherInstalled,
+        kMenuNavigationInstalled,
         kFrameInstalled,
         kFilesInstalled,
         kDirectInstalled,

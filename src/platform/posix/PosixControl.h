@@ -99,7 +99,8 @@ uint32_t MachineGuidReads();
 // HmacSha256 fails, as when CNG cannot give the algorithm.
 void FailHmac(bool fail);
 
-// Milliseconds answers now instead of the clock (FixClock), or the clock again (FreeClock).
+// Milliseconds answers now instead of the clock (FixClock; a test wraps it past 2^32 as
+// GetTickCount does by fixing it again), or the clock again (FreeClock, also at Reset).
 // Defined beside it (PosixFaults.cpp).
 void FixClock(uint32_t now);
 void FreeClock();
