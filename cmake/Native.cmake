@@ -16,6 +16,8 @@ find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 add_library(vestrel_portable STATIC ${VESTREL_PORTABLE_SOURCES} ${VESTREL_NATIVE_PLATFORM})
 target_include_directories(vestrel_portable PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(vestrel_portable PUBLIC dl pthread OpenSSL::Crypto)
+# The POSIX image writer's TIFF encoder.
+target_link_libraries(vestrel_portable PUBLIC tiff)
 
 # Instrumented, for the fuzzers and the sanitizer tests.
 add_library(vestrel_portable_san STATIC ${VESTREL_PORTABLE_SOURCES} ${VESTREL_NATIVE_PLATFORM})
@@ -23,6 +25,7 @@ target_include_directories(vestrel_portable_san PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(vestrel_portable_san PUBLIC ${VESTREL_SANITIZE} -g)
 target_link_options(vestrel_portable_san PUBLIC ${VESTREL_SANITIZE})
 target_link_libraries(vestrel_portable_san PUBLIC dl pthread OpenSSL::Crypto)
+target_link_libraries(vestrel_portable_san PUBLIC tiff)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(vestrel_portable_san PUBLIC -fsanitize=fuzzer-no-link)
 endif()

@@ -14,6 +14,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
   src/core/CpuFeatures.cpp
+  src/graphics/PixelConvert.cpp
   src/modhost/BlockDoc.cpp
   src/modhost/BlockDocs.cpp
   src/modhost/BlockNode.cpp

@@ -37,6 +37,14 @@ need_i386=()
 [ -f /usr/lib/i386-linux-gnu/libz.so ] || need_i386+=(zlib1g-dev:i386)
 [ -f /usr/lib/i386-linux-gnu/libdeflate.so ] || need_i386+=(libdeflate-dev:i386)
 
+# the texture writer: stb_image_write (header-only) for PNG, BMP and JPEG and libtiff for
+# TIFF, i386 for the test build and x86-64 for the native one; the i386 libpng decodes in the
+# tests what was written. Required.
+[ -f /usr/include/stb/stb_image_write.h ] || need+=(libstb-dev)
+[ -f /usr/lib/x86_64-linux-gnu/libtiff.so ] || need+=(libtiff-dev)
+[ -f /usr/lib/i386-linux-gnu/libtiff.so ] || need_required_i386+=(libtiff-dev:i386)
+[ -f /usr/lib/i386-linux-gnu/libpng.so ] || need_required_i386+=(libpng-dev:i386)
+
 if [ ${#need[@]} -eq 0 ] && [ ${#need_i386[@]} -eq 0 ] && [ ${#need_required_i386[@]} -eq 0 ]; then
   exit 0
 fi

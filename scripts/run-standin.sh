@@ -19,3 +19,13 @@ for archive in "$build"/mods/*.oxel; do
 done
 shopt -u nullglob
 qemu-i386-static "$build/standin/standin-game" "$folder"
+# The pictures the mods saved into the game folder outlive it in <build dir>/saved-textures,
+# where a person can look at them.
+shopt -s globstar nullglob
+for image in "$folder"/**/*.png "$folder"/**/*.bmp "$folder"/**/*.jpg "$folder"/**/*.tif; do
+  kept="$build/saved-textures/${image#"$folder"/}"
+  mkdir -p "$(dirname "$kept")"
+  cp "$image" "$kept"
+  echo "Saved texture: $kept ($(file -b "$kept" 2>/dev/null || wc -c <"$kept"))"
+done
+shopt -u globstar nullglob

@@ -184,6 +184,8 @@ Record* Attach(const GameImage& image, void* device, int32_t width, int32_t heig
 }
 
 void Detach(const GameImage& image) {
+    // The texture its 2-D drawing left bound is let go with the renderer.
+    if (renderer.device != nullptr) Bind(nullptr);
     *image.At<uint32_t>(kRendererPointerAddress) = 0;
     *image.At<uint32_t>(kSpriteStatesAddress) = 0;
     renderer = Record{};

@@ -122,6 +122,44 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
 }
 
+// The game loading the textures of its first level, and later a texture it needs on the way.
+struct LevelTextures {
+    Standin::GameTexture* wall = nullptr;
+    Standin::GameTexture* floor = nullptr;
+    Standin::GameTexture* sky = nullptr;
+};
+
+LevelTextures LoadLevelTextures(const Standin::GameImage& image) {
+    LevelTextures textures;
+    textures.wall = Standin::Textures::LoadOrFind(image, "textures/wall.tex");
+    textures.floor = Standin::Textures::LoadOrFind(image, "textures/floor.tex");
+    std::fprintf(stderr, "standin-game: the game loaded %s and %s\n",
+                 textures.wall != nullptr ? "its wall" : "no wall",
+                 textures.floor != nullptr ? "its floor" : "no floor");
+    return textures;
+}
+
+void LoadSky(const Standin::GameImage& image, LevelTextures& textures) {
+    textures.sky = Standin::Textures::LoadOrFind(image, "TEXTURES\\sky.tex");
+    if (textures.sky == nullptr) {
+        std::fprintf(stderr, "standin-game: the game has no sky\n");
+    } else if (textures.sky->madeFromPixels != 0) {
+        std::fprintf(stderr, "standin-game: the game asked for its sky and got a %dx%d texture a "
+                             "mod made\n", textures.sky->width, textures.sky->height);
+    } else {
+        std::fprintf(stderr, "standin-game: the game loaded its own sky\n");
+    }
+}
+
+// The game gives its level's textures back before it lets its device go, and the device
+// textures of whatever is still listed (a mod's) with them.
+void ReleaseLevelTextures(const Standin::GameImage& image, const LevelTextures& textures) {
+    for (Standin::GameTexture* texture : {textures.sky, textures.floor, textures.wall}) {
+        if (texture != nullptr) Standin::Textures::Release(image, texture);
+    }
+    Standin::Textures::ReleaseDeviceTextures(image);
+}
+
 // The player picking up bonuses: the game asks what each is worth.
 int32_t PickUpBonuses(const Standin::GameImage& image, int count) {
     const auto pointsFor = reinterpret_cast<Standin::BonusPointsForRoutine>(
@@ -196,9 +234,11 @@ int Run(const std::string& folder) {
     // The game's renderer object, made with the device for its 640 x 480 window.
     Standin::Renderer::Attach(image, renderer.Device(), 640, 480);
     Standin::Textures::UseDevice(renderer.Device());
+    LevelTextures textures = LoadLevelTextures(image);
 
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
+    LoadSky(image, textures);
     PlayFrames(image, renderer);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
@@ -207,10 +247,12 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
 
+    ReleaseLevelTextures(image, textures);
     Standin::Renderer::Detach(image);
     // The player quits from the menus: the game closes them all before it exits.
     Standin::Menus::CloseAll(image);
     renderer.ReleaseDevice();
+    Standin::Textures::UseDevice(nullptr);
     renderer.ReleaseDirect3D();
     ExitGame(image);
     // As the real starter does at the end; after the game's exit there is nothing left to do.

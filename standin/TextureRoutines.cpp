@@ -296,6 +296,14 @@ std::vector<GameTexture*> List(const GameImage& image) {
     return list;
 }
 
+void ReleaseDeviceTextures(const GameImage& image) {
+    for (GameTexture* texture : List(image)) {
+        if (texture->deviceTexture == nullptr) continue;
+        Direct3D::Invoke<uint32_t>(texture->deviceTexture, Texture8::Release);
+        texture->deviceTexture = nullptr;
+    }
+}
+
 std::vector<uint8_t> UploadedPixels(const GameTexture* texture) {
     if (texture == nullptr) return {};
     const Direct3D::TextureRecord* record = Direct3D::Texture(texture->deviceTexture);

@@ -68,6 +68,9 @@ GameTexture* LoadOrFind(const GameImage& image, const char* path, uint32_t a = 0
 void Release(const GameImage& image, GameTexture* texture);
 // The list in order, as the game walks it.
 std::vector<GameTexture*> List(const GameImage& image);
+// The game letting its device go: every listed texture's device texture is released and its
+// pointer cleared; the records stay.
+void ReleaseDeviceTextures(const GameImage& image);
 // The device texture's texels as R, G, B, A rows without padding; empty without one.
 std::vector<uint8_t> UploadedPixels(const GameTexture* texture);
 

@@ -10,6 +10,7 @@
 
 static const OxelHost* g_host;
 static const RenderInterface* g_render;
+static GameTexture* g_checker;
 static unsigned long g_frames;
 static unsigned long g_buttonDraws;
 
@@ -25,6 +26,7 @@ static void Say(int level, const char* format, ...) {
 /* Where the painter draws, in virtual pixels. */
 enum { kTextX = 20, kTextY = 440, kTextSize = 16 };
 enum { kRectX = 20, kRectY = 20, kRectWidth = 120, kRectHeight = 40 };
+enum { kQuadX = 480, kQuadY = 40, kQuadSide = 96 };
 
 static void OXEL_CALL Paint(const FrameInfo* frame, void* user) {
     (void)user;
@@ -38,6 +40,8 @@ static void OXEL_CALL Paint(const FrameInfo* frame, void* user) {
     }
     g_render->DrawText(handle, NULL, kTextX, kTextY, "Vestrel", kTextSize, 0xFFFFE040u);
     g_render->FillRect(handle, kRectX, kRectY, kRectWidth, kRectHeight, 0xC0204080u);
+    g_render->DrawQuad(handle, g_checker, kQuadX, kQuadY, kQuadSide, kQuadSide, 0, 0, 1, 1,
+                       0xFFFFFFFFu);
     ++g_frames;
 }
 
@@ -76,6 +80,19 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
         g_render->AddDeviceCallback(host->handle, &OnDevice, NULL) == 0) {
         return -1;
     }
+    /* A 4 x 4 checkerboard of the mod's own, given back to the game when the mod unloads. */
+    if (host->textures != NULL && host->textures->size >= sizeof(TexturesInterface)) {
+        uint8_t pixels[4 * 4 * 4];
+        for (int i = 0; i < 16; ++i) {
+            const uint8_t value = ((i / 4 + i % 4) % 2) != 0 ? 255 : 40;
+            pixels[4 * i] = value;
+            pixels[4 * i + 1] = 160;
+            pixels[4 * i + 2] = 255 - value;
+            pixels[4 * i + 3] = 255;
+        }
+        g_checker = host->textures->Create(host->handle, 4, 4, pixels, 0, 1);
+    }
+    if (g_checker == NULL) Say(OXEL_LOG_WARN, "no texture of its own, so no quad");
     if (g_render->AddElementDrawCallback(host->handle, "play", OXEL_ELEMENT_AFTER, &AfterButton,
                                          NULL) == 0) {
         Say(OXEL_LOG_WARN, "the game's menu elements cannot be followed");

@@ -342,6 +342,7 @@ typedef struct LauncherInterface {
  * upward from the bottom edge, for DrawSprites downward from the top. Colours are D3DCOLOR
  * ARGB words. Registrations answer an id from one counter for every list and every mod (0 when
  * refused) and go when the mod unloads. Nothing here clears or sets the last error. */
+struct GameTexture; /* the textures capability's texture record, as mods hold it */
 typedef void(OXEL_CALL* OxelFrameCallback)(const FrameInfo* frame, void* user);
 /* phase: 1 before the element's draw, 2 after it. */
 typedef void(OXEL_CALL* OxelElementDrawCallback)(void* element, int phase, void* user);
@@ -396,8 +397,8 @@ typedef struct RenderInterface {
     void(OXEL_CALL* DrawText)(ModHandle* handle, void* font, float x, float y, const char* text,
                               float size, uint32_t colour);
     /* (x, y) is the rectangle's bottom-left corner. */
-    void(OXEL_CALL* DrawTexturedRect)(ModHandle* handle, void* texture, float x, float y,
-                                      float width, float height, uint32_t colour);
+    void(OXEL_CALL* DrawTexturedRect)(ModHandle* handle, struct GameTexture* texture, float x,
+                                      float y, float width, float height, uint32_t colour);
     void(OXEL_CALL* FillRect)(ModHandle* handle, float x, float y, float width, float height,
                               uint32_t colour);
     void(OXEL_CALL* DrawTextEx)(ModHandle* handle, void* font, float x, float y,
@@ -406,14 +407,66 @@ typedef struct RenderInterface {
     /* Removes this mod's registration with that id from whichever list holds it. */
     void(OXEL_CALL* RemoveCallback)(ModHandle* handle, uint32_t id);
     uint32_t(OXEL_CALL* GetDeviceIncarnation)(ModHandle* handle);
-    void(OXEL_CALL* DrawQuad)(ModHandle* handle, void* texture, float x, float y, float width,
-                              float height, float ua, float va, float ub, float vb,
+    void(OXEL_CALL* DrawQuad)(ModHandle* handle, struct GameTexture* texture, float x, float y,
+                              float width, float height, float ua, float va, float ub, float vb,
                               uint32_t colour);
     void*(OXEL_CALL* GetWindow)(ModHandle* handle);
     /* count when drawn, else 0; texture null draws untextured sprites. */
-    int(OXEL_CALL* DrawSprites)(ModHandle* handle, void* texture, const SpriteItem* items,
-                                int count);
+    int(OXEL_CALL* DrawSprites)(ModHandle* handle, struct GameTexture* texture,
+                                const SpriteItem* items, int count);
 } RenderInterface;
+
+/* Textures ("textures"): the game's textures, each handed around as the address of the
+ * game's own record, which mods never look inside. Every texture a mod passes in is checked
+ * against the game's list first; a released or foreign address counts as no texture. Pixels
+ * are width x height x 4 bytes R, G, B, A, rows from the top, sides 1 to 4096. What a mod
+ * loads or makes is given back, and every texture it changed gets its pixels back, when it
+ * unloads. Only Save sets error codes; the other operations answer 0 or null on failure. */
+typedef struct GameTexture GameTexture;
+typedef struct TextureInfo {
+    uint32_t size;          /* 32 */
+    const char* fileName;   /* "" for a texture made from pixels */
+    int32_t width;
+    int32_t height;
+    int32_t creationFlag;   /* 1 when made with a non-zero flag */
+    int32_t keepAlpha;
+    int32_t madeFromPixels; /* made or changed by a mod */
+    int32_t references;
+} TextureInfo;
+typedef struct TexturesInterface {
+    uint32_t size; /* 64 */
+    /* Textures in the game's list (at most 16384), and the one at a position of it. */
+    int(OXEL_CALL* Count)(ModHandle* handle);
+    GameTexture*(OXEL_CALL* GetAt)(ModHandle* handle, int index);
+    /* The first texture read from a file of that name (slashes either way, any case). */
+    GameTexture*(OXEL_CALL* Find)(ModHandle* handle, const char* name);
+    int(OXEL_CALL* GetInfo)(ModHandle* handle, GameTexture* texture, TextureInfo* info);
+    int(OXEL_CALL* IsValid)(ModHandle* handle, GameTexture* texture);
+    /* The game's own load of a texture file; a and b go to the game as they are. */
+    GameTexture*(OXEL_CALL* Load)(ModHandle* handle, const char* path, uint32_t a, uint32_t b);
+    /* 1 when one of this mod's loads of the texture was given back. */
+    int(OXEL_CALL* Release)(ModHandle* handle, GameTexture* texture);
+    GameTexture*(OXEL_CALL* Create)(ModHandle* handle, int width, int height,
+                                    const uint8_t* rgba, int flag, int keepAlpha);
+    int(OXEL_CALL* SetPixels)(ModHandle* handle, GameTexture* texture, int width, int height,
+                              const uint8_t* rgba);
+    /* The texture answers the game's requests for a file name; null slots when the loader
+     * could not hook the game's texture loading. */
+    int(OXEL_CALL* StandIn)(ModHandle* handle, const char* path, GameTexture* texture);
+    int(OXEL_CALL* StopStandIn)(ModHandle* handle, const char* path);
+    /* The bytes copied (at most length), or the size needed when buffer is null; 0 for a
+     * texture whose pixels are only on the card. */
+    int(OXEL_CALL* GetPixels)(ModHandle* handle, GameTexture* texture, void* buffer,
+                              int length);
+    /* The texture when it is one of the game's now, else null. */
+    GameTexture*(OXEL_CALL* Resolve)(ModHandle* handle, GameTexture* texture);
+    GameTexture*(OXEL_CALL* Resolve2)(ModHandle* handle, GameTexture* texture);
+    /* Writes the pixels of a texture made from pixels to an image file, PNG unless the path
+     * ends in .bmp, .jpg, .jpeg, .tif or .tiff; a relative path is taken from the loader's
+     * folder. A file already there is replaced only once the new one is complete. 1, or 0
+     * with code 2 (no texture or path) or 5 (no pixels here, or not written). */
+    int(OXEL_CALL* Save)(ModHandle* handle, GameTexture* texture, const char* path);
+} TexturesInterface;
 
 /* The mod library's exports. OxelInit answers 0 on success, -1 on a failure of its own and
  * -2 when it needs a newer loader; OxelUpdate is optional. */
@@ -471,6 +524,11 @@ OXEL_STATIC_ASSERT(sizeof(LauncherCommand) == 12, "LauncherCommand layout");
 OXEL_STATIC_ASSERT(sizeof(MenuNavigationInterface) == 40, "MenuNavigationInterface layout");
 OXEL_STATIC_ASSERT(offsetof(MenuNavigationInterface, CloseAll) == 36,
                    "MenuNavigationInterface layout");
+OXEL_STATIC_ASSERT(sizeof(TextureInfo) == 32, "TextureInfo layout");
+OXEL_STATIC_ASSERT(offsetof(TextureInfo, references) == 28, "TextureInfo layout");
+OXEL_STATIC_ASSERT(sizeof(TexturesInterface) == 64, "TexturesInterface is 16 words");
+OXEL_STATIC_ASSERT(offsetof(TexturesInterface, StandIn) == 40, "TexturesInterface layout");
+OXEL_STATIC_ASSERT(offsetof(TexturesInterface, Save) == 60, "TexturesInterface layout");
 OXEL_STATIC_ASSERT(sizeof(RenderInterface) == 92, "RenderInterface is 23 words");
 OXEL_STATIC_ASSERT(offsetof(RenderInterface, AddFrameCallback) == 12, "RenderInterface layout");
 OXEL_STATIC_ASSERT(offsetof(RenderInterface, FindFont) == 48, "RenderInterface layout");

@@ -10,6 +10,7 @@
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/SkipList.h"
+#include "graphics/TexturesInterface.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
 #include "screens/LauncherInterface.h"
@@ -33,7 +34,7 @@ constexpr Row kTable[kCount] = {
     {"hud", nullptr, false},
     {"monsters", nullptr, false},
     {"mmd", nullptr, false},
-    {"textures", nullptr, false},
+    {"textures", &Textures::Install, false},
     {"sound", nullptr, false},
     {"player", nullptr, false},
     {"ctrls", nullptr, false},

@@ -10,6 +10,7 @@
 #include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "graphics/TexturesInterface.h"
 #include "loader/StepOrder.h"
 #include "modhost/BlockDocs.h"
 #include "modhost/FilesInterface.h"
@@ -61,7 +62,10 @@ constexpr UnloadStep kSteps[] = {
     {15, "the ulk models of a mod being unloaded", kNotBuilt},
     {16, "the shaders of a mod being unloaded", kNotBuilt},
     {17, "the sprite fonts of a mod being unloaded", kNotBuilt},
-    {17, "the textures of a mod being unloaded", kNotBuilt},
+    // Its stand-ins end, the textures it changed first get their pixels back and what it
+    // loaded or made is given back to the game.
+    {17, "the textures of a mod being unloaded",
+     [](ModHandle& handle) { Textures::DropMod(&handle); }},
     {17, "the sounds of a mod being unloaded", kNotBuilt},
     {18, "the player handlers and holds of a mod being unloaded", kNotBuilt},
     {19, "the camera holds of a mod being unloaded", kNotBuilt},

@@ -16,6 +16,7 @@
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
 #include "core/Log.h"
+#include "graphics/TexturesInterface.h"
 #include "loader/AppShutdownHook.h"
 #include "loader/Boot.h"
 #include "loader/StepOrder.h"
@@ -75,7 +76,7 @@ constexpr TeardownStep kSteps[] = {
     {16, "shader: its shaders deleted on the device, its fallback texture released", kNotBuilt},
     {17, "mmd: its uninstall", kNotBuilt},
     {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
-     kNotBuilt},
+     &Textures::Uninstall},
     {19, "sound: its lists emptied, its array backups destroyed, the table zeroed", kNotBuilt},
     {20, "player: the player's think and kill routines put back, its hooks removed", kNotBuilt},
     {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",

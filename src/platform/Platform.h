@@ -90,6 +90,18 @@ FileHandle CreateReplacementFile(const std::u16string& path, uint32_t& error);
 // file at to stays as it was.
 bool MoveFileOver(const std::u16string& from, const std::u16string& to);
 
+// ---- Image files ---------------------------------------------------------------------------
+
+enum class ImageContainer { Png, Bmp, Jpeg, Tiff };
+
+// Encodes width x height pixels, four bytes each in the order B, G, R, A, rows from the top
+// and width x 4 bytes apart, into a new file at path. Windows: WIC (CoInitializeEx
+// apartment-threaded for the call, the imaging factory, a stream from the file name, the
+// container's encoder, one frame of 32-bit BGRA, frame and encoder committed). True only
+// when the encoder committed the whole image; on false the file may hold a part of it.
+bool WriteImageFile(const std::u16string& path, ImageContainer container, uint32_t width,
+                    uint32_t height, const uint8_t* bgra);
+
 // ---- The seal of kept settings -------------------------------------------------------------
 
 constexpr size_t kHmacSize = 32;

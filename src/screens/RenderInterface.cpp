@@ -18,6 +18,7 @@
 #include "screens/RenderDrawing.h"
 #include "screens/RenderHooks.h"
 #include "screens/RenderLists.h"
+#include "graphics/GameTexture.h"
 #include "screens/RenderTextures.h"
 
 namespace {
@@ -174,7 +175,7 @@ void OXEL_CALL DrawText(ModHandle* handle, void* font, float x, float y, const c
                    [&] { RenderDrawing::Text(font, x, y, text, size, colour, kTextFlags); });
 }
 
-void OXEL_CALL DrawTexturedRect(ModHandle* handle, void* texture, float x, float y,
+void OXEL_CALL DrawTexturedRect(ModHandle* handle, GameTexture* texture, float x, float y,
                                 float width, float height, uint32_t colour) {
     Operation::Run("a mod's call of DrawTexturedRect", handle, LastError::Keep, [&] {
         RenderDrawing::TexturedRect(RenderTextures::Resolve(texture), x, y, width, height,
@@ -214,7 +215,7 @@ uint32_t OXEL_CALL GetDeviceIncarnation(ModHandle* handle) {
                           [] { return D3d8::Incarnation(); });
 }
 
-void OXEL_CALL DrawQuad(ModHandle* handle, void* texture, float x, float y, float width,
+void OXEL_CALL DrawQuad(ModHandle* handle, GameTexture* texture, float x, float y, float width,
                         float height, float ua, float va, float ub, float vb, uint32_t colour) {
     Operation::Run("a mod's call of DrawQuad", handle, LastError::Keep, [&] {
         RenderDrawing::Quad(RenderTextures::Resolve(texture), x, y, width, height, ua, va, ub,
@@ -227,7 +228,8 @@ void* OXEL_CALL GetWindow(ModHandle* handle) {
                           LastError::Keep, [] { return RenderHooks::Window(); });
 }
 
-int OXEL_CALL DrawSprites(ModHandle* handle, void* texture, const SpriteItem* items, int count) {
+int OXEL_CALL DrawSprites(ModHandle* handle, GameTexture* texture, const SpriteItem* items,
+                          int count) {
     return Operation::Run("a mod's call of DrawSprites", handle, 0, LastError::Keep, [&] {
         void* resolved = texture != nullptr ? RenderTextures::Resolve(texture) : nullptr;
         return RenderDrawing::Sprites(resolved, items, count);

@@ -10,7 +10,7 @@ void* Resolve(void* handle);
 // The loader's 1 x 1 opaque white texture, made on first use (and again once the game has let
 // it go); null without the textures capability.
 void* White();
-// The white texture given back; called at render's uninstall.
+// The white texture given back to the game; called at render's uninstall.
 void Forget();
 
 }  // namespace RenderTextures

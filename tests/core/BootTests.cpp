@@ -13,7 +13,7 @@ const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
     "objects_menu, console, world, bonuses, inventory, "
-    "hud, monsters, mmd, textures, sound, player, ctrls, camera, particles, config, "
+    "hud, monsters, mmd, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";

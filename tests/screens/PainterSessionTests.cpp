@@ -14,6 +14,7 @@
 #include "LoaderSession.h"
 #include "LoadingRoutines.h"
 #include "Renderer2D.h"
+#include "TextureRoutines.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ struct Vertex {
 
 // The painter's colours, as it draws them.
 constexpr uint32_t kTextColour = 0xFFFFE040u;
+constexpr uint32_t kRectColour = 0xC0204080u;
+constexpr uint32_t kQuadColour = 0xFFFFFFFFu;
 
 class PainterSession : public LoaderSession {
 protected:
@@ -57,6 +60,7 @@ protected:
         ASSERT_TRUE(starter.Boot());
         game = std::make_unique<Standin::GameRenderer>(starter.HookD3d8(Direct3D::Create()));
         ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
+        Standin::Textures::UseDevice(game->Device());
         Standin::Renderer::Attach(image, game->Device(), width, height);
         using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void*, uint32_t, uint32_t);
         static char menus[64];
@@ -119,6 +123,28 @@ TEST_P(PainterOnWindow, ItsDrawingLandsWhereTheVirtualScreenPutsIt) {
         EXPECT_FLOAT_EQ(v[0].y, (480 - 440 - 16) * size.sy);
         EXPECT_FLOAT_EQ(v[2].x, (36 + 16 * static_cast<float>(i)) * size.sx);
         EXPECT_FLOAT_EQ(v[2].y, (480 - 440) * size.sy);
+    }
+    // The rectangle (20, 20) 120 x 40 and the quad (480, 40) 96 x 96, placed by their
+    // bottom-left corners, each textured: white, and the painter's checkerboard.
+    struct Expected {
+        uint32_t colour;
+        float left, top, right, bottom;
+    };
+    for (const Expected& e : {Expected{kRectColour, 20, 420, 140, 460},
+                              Expected{kQuadColour, 480, 344, 576, 440}}) {
+        SCOPED_TRACE(e.colour);
+        const auto found = std::find_if(draws.begin(), draws.end(), [&](const auto& draw) {
+            return !draw.vertices.empty() && VerticesOf(draw)[0].colour == e.colour;
+        });
+        ASSERT_NE(found, draws.end());
+        EXPECT_NE(found->texture, nullptr);
+        const std::vector<Vertex> v = VerticesOf(*found);
+        EXPECT_FLOAT_EQ(v[0].x, e.left * size.sx);
+        EXPECT_FLOAT_EQ(v[0].y, e.top * size.sy);
+        EXPECT_FLOAT_EQ(v[2].x, e.right * size.sx);
+        EXPECT_FLOAT_EQ(v[2].y, e.bottom * size.sy);
+        EXPECT_EQ(v[0].u, 0.0f);
+        EXPECT_EQ(v[2].v, 1.0f);
     }
     EXPECT_TRUE(Logged("[INFO ] [sample_painter] painting on a " + std::to_string(size.width) +
                        "x" + std::to_string(size.height) + " back buffer from frame 0"));

@@ -7,6 +7,7 @@
 
 #include "RenderFixture.h"
 #include "TextureRoutines.h"
+#include "graphics/TexturesInterface.h"
 
 namespace {
 
@@ -238,10 +239,10 @@ TEST_F(RenderDraw, TexturedRectanglesAndQuadsLandOnTheVirtualScreenWithTheirText
         ASSERT_NE(wall, nullptr);
         ASSERT_NE(wall->deviceTexture, nullptr);
         const std::vector<Direct3D::Draw> draws = DrawsOf([&](ModHandle* mod) {
-            Render().DrawTexturedRect(mod, wall, 200, 100, 100, 50, 0xFF00FF00u);
-            Render().DrawQuad(mod, wall, 200, 100, 100, 50, 0.5f, 0, 1, 0.5f, 0x80FFFFFFu);
+            Render().DrawTexturedRect(mod, TextureHandle(wall), 200, 100, 100, 50, 0xFF00FF00u);
+            Render().DrawQuad(mod, TextureHandle(wall), 200, 100, 100, 50, 0.5f, 0, 1, 0.5f, 0x80FFFFFFu);
             // Neither draws with what is not a texture of the game's.
-            Render().DrawTexturedRect(mod, const_cast<Case*>(&c), 200, 100, 100, 50, 0xFF00FF00u);
+            Render().DrawTexturedRect(mod, TextureHandle(&c), 200, 100, 100, 50, 0xFF00FF00u);
             Render().DrawQuad(mod, nullptr, 200, 100, 100, 50, 0, 0, 1, 1, 0xFFFFFFFFu);
         });
         ASSERT_EQ(draws.size(), 2u);
@@ -271,19 +272,64 @@ TEST_F(RenderDraw, ATextureTheGameReleasedDrawsNothing) {
     Standin::GameTexture* floor = Standin::Textures::LoadOrFind(image, "textures/floor.tex");
     ASSERT_TRUE(sky && wall && floor);
     const SpriteItem item = Sprite(0, 0, 8, 8);
-    EXPECT_EQ(DrawsOf([&](ModHandle* mod) { Render().DrawSprites(mod, wall, &item, 1); })
+    EXPECT_EQ(DrawsOf([&](ModHandle* mod) { Render().DrawSprites(mod, TextureHandle(wall), &item, 1); })
                   .front()
                   .texture,
               wall->deviceTexture);
     // Released from the middle of the list: the head stays, the record is gone.
     Standin::Textures::Release(image, wall);
     const std::vector<Direct3D::Draw> draws = DrawsOf([&](ModHandle* mod) {
-        Render().DrawTexturedRect(mod, wall, 0, 0, 8, 8, 0xFFFFFFFFu);
-        Render().DrawSprites(mod, wall, &item, 1);
+        Render().DrawTexturedRect(mod, TextureHandle(wall), 0, 0, 8, 8, 0xFFFFFFFFu);
+        Render().DrawSprites(mod, TextureHandle(wall), &item, 1);
     });
     ASSERT_EQ(draws.size(), 1u) << "only the sprite, untextured";
     EXPECT_EQ(draws[0].texture, nullptr);
     EXPECT_EQ(draws[0].stageStates.at({0, 1}), 2u) << "diffuse only";
+}
+
+// FillRect paints with a white texture the loader makes for itself: no mod's unload takes it,
+// one the game released is made again, and the uninstall gives it back to the game.
+TEST_F(RenderDraw, FillRectPaintsWithTheLoadersOwnWhiteTexture) {
+    Start(1024, 768);
+    const auto fill = [&](ModHandle* mod) {
+        Render().FillRect(mod, 200, 100, 100, 50, 0x80102030u);
+    };
+    EXPECT_TRUE(DrawsOf(fill).empty()) << "nothing without the textures capability";
+
+    Standin::Textures::UseDevice(game->Device());
+    ASSERT_TRUE(Textures::Install());
+    std::vector<Direct3D::Draw> draws = DrawsOf(fill);
+    ASSERT_EQ(draws.size(), 1u);
+    const std::vector<Standin::GameTexture*> listed = Standin::Textures::List(image);
+    ASSERT_EQ(listed.size(), 1u);
+    Standin::GameTexture* white = listed.front();
+    EXPECT_EQ(draws[0].texture, white->deviceTexture);
+    EXPECT_EQ(Standin::Textures::UploadedPixels(white), (std::vector<uint8_t>{255, 255, 255, 255}));
+    const std::vector<ScreenVertex> v = Vertices(draws[0]);
+    EXPECT_FLOAT_EQ(v[0].x, 320);
+    EXPECT_FLOAT_EQ(v[0].y, 528);
+    EXPECT_FLOAT_EQ(v[2].x, 480);
+    EXPECT_FLOAT_EQ(v[2].y, 608);
+    EXPECT_EQ(v[0].colour, 0x80102030u);
+
+    // Every FillRect of every mod uses the one texture; the mods' unloads leave it.
+    handles.front()->id = "painter";
+    Textures::DropMod(handles.front());
+    ModHandle::Unload(handles.front());
+    draws = DrawsOf(fill);
+    EXPECT_EQ(draws.at(0).texture, white->deviceTexture);
+    EXPECT_EQ(Standin::Textures::List(image).size(), 1u);
+
+    // The game lets it go: the next FillRect makes another rather than drawing a freed one.
+    Standin::Textures::Release(image, white);
+    ASSERT_TRUE(Standin::Textures::List(image).empty());
+    draws = DrawsOf(fill);
+    ASSERT_EQ(Standin::Textures::List(image).size(), 1u);
+    EXPECT_EQ(draws.at(0).texture, Standin::Textures::List(image).front()->deviceTexture);
+
+    Render::Uninstall();
+    EXPECT_TRUE(Standin::Textures::List(image).empty()) << "given back at the uninstall";
+    Textures::Uninstall();
 }
 
 TEST_F(RenderDraw, TheScreenSizeWindowAndIncarnationAreTheGames) {

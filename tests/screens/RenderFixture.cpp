@@ -1,6 +1,8 @@
 // The render tests' fixture.
 #include "RenderFixture.h"
 
+#include "core/GameFunctions.h"
+
 namespace RenderTest {
 
 namespace {
@@ -43,10 +45,9 @@ void RenderFixture::SetUp() {
     Elements() = ElementLedger{};
     ASSERT_TRUE(image.Map()) << image.Error();
     ASSERT_TRUE(HostModule::Check());
-    for (const char* name :
-         {"Render_Begin", "Render_Present", "Menu_DrawDecorations", "Menu_FindFont"}) {
-        ASSERT_TRUE(Signatures::Resolve(SignatureTable::RowOf(name))) << name;
-    }
+    ASSERT_TRUE(Signatures::ResolveAll());
+    // The game's allocator, which textures the loader makes come from.
+    ASSERT_TRUE(GameFunctions::Bind());
     *image.At<void*>(RenderHooks::kElementTableAddresses[0]) = ElementDrawRoutine();
     game = std::make_unique<Standin::GameRenderer>(D3d8::Hook(Direct3D::Create()));
     ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);

@@ -74,6 +74,11 @@ protected:
     std::unique_ptr<Standin::GameRenderer> game;
 };
 
+// An address as a mod hands it in for a texture.
+inline ::GameTexture* TextureHandle(const void* address) {
+    return reinterpret_cast<::GameTexture*>(const_cast<void*>(address));
+}
+
 // The vertices of a recorded draw.
 struct ScreenVertex {
     float x, y, z, rhw;

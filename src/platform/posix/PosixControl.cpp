@@ -47,6 +47,7 @@ void Reset() {
     FaultInSymbolLookup(false);
     FaultInSymbolStart(false);
     OverrideSymbol("", "", 0);
+    FailNextImageWrite(-1);
 }
 
 void RefuseFolder(const std::string& path) {

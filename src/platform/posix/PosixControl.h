@@ -90,6 +90,11 @@ int PageProtection(const void* address);
 void MarkGuardPage(const void* address, bool guard);
 void ClearGuardPages();
 
+// The next WriteImageFile stops after keptBytes bytes of its file (-1: none is made to fail)
+// and answers false, as an encoder failing half-way does. Defined beside the image files
+// (PosixImageFiles.cpp).
+void FailNextImageWrite(int64_t keptBytes);
+
 // The seal of kept settings: defined beside it (PosixSeal.cpp).
 // MachineGuid answers this identity (the test build has a fixed one of its own until then),
 // or fails as when the registry value cannot be read; how often it was asked for.
