@@ -15,6 +15,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/RangeCommitted.cpp
   src/core/CpuFeatures.cpp
   src/graphics/PixelConvert.cpp
+  src/screens/MenuElement.cpp
+  src/screens/MenuPropertyTable.cpp
   src/modhost/BlockDoc.cpp
   src/modhost/BlockDocs.cpp
   src/modhost/BlockNode.cpp

@@ -136,6 +136,8 @@ constexpr uint32_t kMenuFindFontAddress = 0x444380;
 
 // ---- Menu elements -------------------------------------------------------------------------
 
+// Finds an element of a menu by its id: the menu in ECX, the id its one stack argument.
+constexpr uint32_t kMenuFindItemByIdAddress = 0x451860;
 // The element constructors: the element in ECX, no stack arguments; each answers the element.
 constexpr uint32_t kMenuItemCreateAddress = 0x45F4F0;
 constexpr uint32_t kMenuLogoCreateAddress = 0x45F2A0;
@@ -156,6 +158,13 @@ constexpr uint32_t kCastleButtonTableAddress = 0x4D32BC;
 constexpr uint32_t kMenuListTableAddress = 0x4D3154;
 constexpr uint32_t kMenuSliderTableAddress = 0x4D30DC;
 constexpr uint32_t kMenuTableTableAddress = 0x4D2F0C;
+// The NEW GAME screen's click routine: the menu in ECX, a value in EDX, two floats on the
+// stack that it removes. It falls over a click that landed on no element.
+constexpr uint32_t kNewGameClickAddress = 0x4582B0;
+// Whether the click landed on an element: the menu in ECX, one stack word (0) it removes.
+constexpr uint32_t kNewGameCheckAddress = 0x451920;
+// What the game runs for a click that landed on nothing, in the click routine's form.
+constexpr uint32_t kNewGameFallbackAddress = 0x452310;
 // float: the anchor a new menu item starts with.
 constexpr uint32_t kMenuItemDefaultAnchorAddress = 0x4D3600;
 // The stack cookie the elements' exception-frame prologues mix into their frames.

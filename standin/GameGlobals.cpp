@@ -10,6 +10,7 @@
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
 #include "MenuParser.h"
+#include "NewGameRoutines.h"
 #include "MenuRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
@@ -38,6 +39,7 @@ void SetUpGlobals(const GameImage& image) {
     MenuParser::Reset();
     ThreadBlock::Enter();
     MenuElementTables::SetUp(image);
+    NewGameScreen::Reset();
     Textures::Reset(image);
     Launcher::SetUp(image);
 }

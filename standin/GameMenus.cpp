@@ -8,6 +8,7 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "MenuContents.h"
 
 namespace Standin {
 
@@ -84,6 +85,9 @@ void Construct(GameMenu* menu) {
 void Release(const GameImage& image) {
     GameMenuManager* manager = Manager(image);
     if (manager == nullptr) return;
+    // What the menus hold goes with them: elements, tables, records and models.
+    for (int32_t i = 0; i < manager->menuCount; ++i) MenuContents::Release(manager->menus[i]);
+    for (GameMenu& menu : manager->own) MenuContents::Release(&menu);
     if (manager->menus != nullptr) Allocator::Release(manager->menus);
     manager->menus = nullptr;
     manager->menuCount = 0;

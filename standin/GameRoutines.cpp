@@ -1,6 +1,8 @@
 // Gathers the routine groups into the image's standard set.
 #include "GameRoutines.h"
+#include "MenuContents.h"
 #include "MenuElementTables.h"
+#include "NewGameRoutines.h"
 
 namespace Standin {
 
@@ -16,6 +18,10 @@ std::vector<Routine> StandardRoutines() {
     }
     std::vector<Routine> elements = MenuElementRoutines();
     routines.insert(routines.end(), elements.begin(), elements.end());
+    std::vector<Routine> newGame = NewGameRoutines();
+    routines.insert(routines.end(), newGame.begin(), newGame.end());
+    std::vector<Routine> contents = MenuContentRoutines();
+    routines.insert(routines.end(), contents.begin(), contents.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -11,6 +11,7 @@
 #include "Allocator.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "MenuContents.h"
 
 namespace Standin {
 
@@ -44,8 +45,18 @@ Ledger& TheLedger() {
     return ledger;
 }
 
-// Where the table element's function table is in the mapped image.
-uint32_t g_tableElementTable = 0;
+// Where each kind's function table is in the mapped image.
+std::array<uint32_t, kElementKindCount> g_tables{};
+
+// The kind whose table the element holds; the table's when it holds none of ours.
+ElementKind KindOf(const void* element) {
+    uint32_t table;
+    std::memcpy(&table, element, sizeof(table));
+    for (const ElementType& type : kTypes) {
+        if (g_tables[static_cast<size_t>(type.kind)] == table) return type.kind;
+    }
+    return ElementKind::Table;
+}
 
 uint32_t TableOf(const void* element) {
     uint32_t table;
@@ -61,17 +72,16 @@ __attribute__((fastcall, force_align_arg_pointer)) void DrawElement(void* elemen
     TheLedger().draws.push_back({element, TableOf(element), argument});
 }
 
-// Menu scripts are read by the parser routines; until an element kind can read its entry,
-// its own parse takes nothing.
-__attribute__((thiscall, force_align_arg_pointer)) uint8_t ParseElement(void* /*element*/,
-                                                                       void* /*parser*/) {
-    return 0;
+__attribute__((thiscall, force_align_arg_pointer)) uint8_t ParseElement(void* element,
+                                                                       void* parser) {
+    return MenuContents::ParseOwn(element, parser);
 }
 
 __attribute__((thiscall, force_align_arg_pointer)) void* DestroyElement(void* element,
                                                                        uint32_t flags) {
     if (element == nullptr) return nullptr;
     TheLedger().destroyed.push_back(element);
+    MenuContents::ReleaseOwned(element, KindOf(element));
     if ((flags & 1) != 0) Allocator::Release(element);
     return element;
 }
@@ -267,8 +277,10 @@ void SetUp(const GameImage& image) {
     }
     *image.At<float>(kMenuItemDefaultAnchorAddress) = 0.0f;
     *image.At<uint32_t>(kMenuElementCookieAddress) = 0xBB40E64E;
-    g_tableElementTable =
-        static_cast<uint32_t>(image.Address(TypeOf(ElementKind::Table).tableAddress));
+    for (const ElementType& type : kTypes) {
+        g_tables[static_cast<size_t>(type.kind)] =
+            static_cast<uint32_t>(image.Address(type.tableAddress));
+    }
     TheLedger() = Ledger{};
 }
 
@@ -294,8 +306,7 @@ void Destroy(void* element) {
     const auto* slots =
         reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(TableOf(element)));
     // A table element's destruction sits in slot 0, where the others draw.
-    const uint32_t slot =
-        TableOf(element) == g_tableElementTable ? kTableDestroySlot : kDestroySlot;
+    const uint32_t slot = KindOf(element) == ElementKind::Table ? kTableDestroySlot : kDestroySlot;
     reinterpret_cast<DestroyRoutine>(static_cast<uintptr_t>(slots[slot]))(element, 1);
 }
 

@@ -20,6 +20,7 @@
 #include "GameSnapshot.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
+#include "MenuContents.h"
 #include "MenuElementTables.h"
 #include "PackageRoutines.h"
 #include "RenderRoutines.h"
@@ -88,6 +89,26 @@ void PlayMenus(const Standin::GameImage& image, int frame, std::string& onShow) 
     std::fprintf(stderr, "standin-game: frame %d, menu on show '%s', box '%s'\n", frame,
                  Standin::Menus::CurrentName(image).c_str(),
                  Standin::Menus::BoxName(image).c_str());
+}
+
+// The player opens the main menu and clicks the button the sample mod added there, one frame
+// a click; the game then acts on what the click result says.
+void ClickModButtons(const Standin::GameImage& image) {
+    using FindItem = void*(__attribute__((thiscall))*)(void* menu, const char* id);
+    Standin::GameMenu* main = Standin::Menus::Find(image, "main");
+    if (main == nullptr) return;
+    Standin::Menus::Enter(image, "main");
+    const auto find = reinterpret_cast<FindItem>(image.Address(Standin::kMenuFindItemByIdAddress));
+    for (const char* id : {"ID_SAMPLE_BUTTON"}) {
+        void* element = find(main, id);
+        if (element == nullptr) continue;
+        Standin::MenuContents::Click(main, element);
+        const Standin::Menus::Frame frame = Standin::Menus::Update(image);
+        std::fprintf(stderr, "standin-game: the player clicked '%s' on menu 'main'; the game %s\n",
+                     id, frame.itemId.empty() ? "saw no click (a mod handled it)"
+                                              : ("saw '" + frame.itemId + "'").c_str());
+    }
+    Standin::Menus::CloseAll(image);
 }
 
 // The game's main loop: it sets the frame time, then ticks its game object, then draws.
@@ -240,6 +261,7 @@ int Run(const std::string& folder) {
     RegisterMenus(image);
     LoadSky(image, textures);
     PlayFrames(image, renderer);
+    ClickModButtons(image);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
     OpenFiles(image);

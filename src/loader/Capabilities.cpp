@@ -14,6 +14,7 @@
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
 #include "screens/LauncherInterface.h"
+#include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 constexpr Row kTable[kCount] = {
     {"launcher", &Launcher::Install, false},
-    {"objects_menu", nullptr, false},
+    {"objects_menu", &ObjectsMenu::Install, false},
     {"box_menu", &MenuNavigation::Install, false},
     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},

@@ -17,6 +17,7 @@
 #include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
 #include "screens/LauncherInterface.h"
+#include "screens/MenuInterface.h"
 #include "screens/RegisteredMenu.h"
 #include "screens/RenderInterface.h"
 
@@ -38,7 +39,9 @@ constexpr UnloadStep kSteps[] = {
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
     // Its launcher handlers; their release entries then find nothing.
     {2, "the launcher handlers of a mod being unloaded", &Launcher::DropMod},
-    {2, "the menu-element handlers of a mod being unloaded", kNotBuilt},
+    // Its menu subscriptions; what it built stays in the game's menus.
+    {2, "the menu-element handlers of a mod being unloaded",
+     [](ModHandle& handle) { ObjectsMenu::DropMod(&handle); }},
     // Its registered menus retired: disabled and out of the game's menu manager.
     {3, "the registered menus of a mod being unloaded",
      [](ModHandle& handle) { RegisteredMenus::DropMod(&handle); }},

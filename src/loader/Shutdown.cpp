@@ -29,6 +29,7 @@
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
 #include "screens/LauncherInterface.h"
+#include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
 
@@ -63,7 +64,7 @@ constexpr TeardownStep kSteps[] = {
     {8, "removing the App_Shutdown hook", &AppShutdownHook::Uninstall},
     // The launcher dialog's five detours come off and its handlers are forgotten.
     {9, "removing the launcher hooks", &Launcher::Uninstall},
-    {9, "objects_menu: its uninstall", kNotBuilt},
+    {9, "objects_menu: its uninstall", &ObjectsMenu::Uninstall},
     // The menus mods registered forgotten, those retired destroyed where the game no longer
     // holds them.
     {10, "box_menu: its menus destroyed, its state and table zeroed", &MenuNavigation::Uninstall},

@@ -1,5 +1,6 @@
 // The .bmp test. The first three checks are those the launcher has always made; the rest make
-// sure that what CreateDIBitmap reads after them (header, colour table, bits) is all there.
+// sure that what CreateDIBitmap reads after them (header, colour table, bits, a V5 header's
+// colour profile) is all there.
 #include "screens/BannerBitmap.h"
 
 #include <cstring>
@@ -17,6 +18,14 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 constexpr uint32_t kMaxColours = 256;
+// A V5 header may name a colour profile, embedded or linked (a file name), by an offset from
+// the header's start; the system reads it when the DC manages colours.
+constexpr uint32_t kV5HeaderSize = 124;
+constexpr uint32_t kColourSpaceField = 56;
+constexpr uint32_t kProfileDataField = 112;
+constexpr uint32_t kProfileSizeField = 116;
+constexpr uint32_t kProfileLinked = 0x4C494E4B;    // "LINK"
+constexpr uint32_t kProfileEmbedded = 0x4D424544;  // "MBED"
 
 // BITMAPINFOHEADER as the file holds it, little-endian.
 struct InfoHeader {
@@ -52,6 +61,19 @@ bool KnownBitCount(uint16_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// The profile a V5 header names lies inside the file, a linked one's name with its zero.
+// The header itself is known to lie inside the file's size bytes.
+bool ProfileInside(const uint8_t* file, uint32_t size, uint32_t headerSize) {
+    if (headerSize != kV5HeaderSize) return true;
+    const uint8_t* header = file + kFileHeaderSize;
+    const uint32_t type = Read<uint32_t>(header + kColourSpaceField);
+    if (type != kProfileLinked && type != kProfileEmbedded) return true;
+    const uint32_t offset = Read<uint32_t>(header + kProfileDataField);
+    const uint32_t length = Read<uint32_t>(header + kProfileSizeField);
+    if (length == 0 || uint64_t{kFileHeaderSize} + offset + length > size) return false;
+    return type == kProfileEmbedded || std::memchr(header + offset, 0, length) != nullptr;
+}
+
 }  // namespace
 
 const char* Check(const uint8_t* file, uint32_t size, Layout& layout) {
@@ -63,6 +85,7 @@ const char* Check(const uint8_t* file, uint32_t size, Layout& layout) {
     const InfoHeader header = Read<InfoHeader>(file + kFileHeaderSize);
     if (!KnownHeaderSize(header.size)) return "an unknown bitmap header";
     if (uint64_t{kFileHeaderSize} + header.size > size) return "its header runs past its end";
+    if (!ProfileInside(file, size, header.size)) return "its colour profile lies outside it";
     if (header.planes != 1 || !KnownBitCount(header.bitCount)) return "an unknown pixel format";
     const bool bitFields = header.compression == kBiBitfields &&
                            (header.bitCount == 16 || header.bitCount == 32);

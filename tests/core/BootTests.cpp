@@ -12,12 +12,14 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "objects_menu, console, world, bonuses, inventory, "
+    "console, world, bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kMenuElementsInstalled =
+    "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
@@ -63,6 +65,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     }
     expected.push_back(kNoOverrides);
     expected.push_back(kLauncherInstalled);
+    expected.push_back(kMenuElementsInstalled);
     expected.push_back(kMenuNavigationInstalled);
     expected.push_back(kFrameInstalled);
     expected.push_back(kRenderInstalled);
@@ -103,6 +106,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         "[WARN ] 'block_expression' is named in skip.txt and is not installed",
         "[WARN ] 'no_such_thing' is named in skip.txt and is not installed",
         kLauncherInstalled,
+        kMenuElementsInstalled,
         kMenuNavigationInstalled,
         kFrameInstalled,
         kFilesInstalled,

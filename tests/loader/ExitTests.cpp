@@ -106,23 +106,29 @@ TEST_F(ExitTest, AHookThatCannotComeOffStillLeadsTheGameToItsRoutineAndNothingEl
     EXPECT_EQ(LogBytes(), closed);
 }
 
-// The routine's PUSH carries an address of the game's: another build's, or one a game loaded
-// elsewhere has relocated.
-struct OtherOpening {
+// App_Shutdown left alone at boot: its PUSH carries an address of the game's (another build's,
+// or one a game loaded elsewhere has relocated), or the routine cannot be made writable.
+struct UnhookedExit {
     const char* name;
     Standin::ImageLayout (*layout)();
+    bool notWritable;
+    // The ERROR line that tells why, by its start and its end.
+    const char* refusedStart;
+    const char* refusedEnd;
 };
 
-void PrintTo(const OtherOpening& opening, std::ostream* out) { *out << opening.name; }
+void PrintTo(const UnhookedExit& exit, std::ostream* out) { *out << exit.name; }
 
-class OtherOpeningTest : public ExitTest, public ::testing::WithParamInterface<OtherOpening> {};
+class UnhookedExitTest : public ExitTest, public ::testing::WithParamInterface<UnhookedExit> {};
 
-TEST_P(OtherOpeningTest, IsNotHookedAndOnlyVestrelShutdownTearsDown) {
-    Remap(GetParam().layout());
+TEST_P(UnhookedExitTest, IsNotHookedAndOnlyVestrelShutdownTearsDown) {
+    const UnhookedExit& exit = GetParam();
+    Remap(exit.layout());
+    if (exit.notWritable) PosixControl::RefuseProtectionChangeAt(Routine());
     ASSERT_TRUE(starter.Boot());
-    const std::string refused = "[ERROR] App_Shutdown does not open with the instructions "
-                                "Vestrel steals (";
-    const std::string lost = "); the loader cannot clean up on exit";
+    PosixControl::RefuseProtectionChangeAt(nullptr);
+    const std::string refused = exit.refusedStart;
+    const std::string lost = exit.refusedEnd;
     const std::vector<std::string> lines = Lines();
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
         return text.rfind(refused, 0) == 0;
@@ -147,10 +153,20 @@ Standin::ImageLayout OtherText() {
     return layout;
 }
 
-INSTANTIATE_TEST_SUITE_P(Openings, OtherOpeningTest,
-                         ::testing::Values(OtherOpening{"AnotherBuild", &OtherText},
-                                           OtherOpening{"LoadedElsewhere",
-                                                        &Standin::ShiftedLayout}),
-                         [](const auto& info) { return std::string(info.param.name); });
+Standin::ImageLayout TheGame() { return Standin::ImageLayout(); }
+
+const char* const kOtherOpening =
+    "[ERROR] App_Shutdown does not open with the instructions Vestrel steals (";
+const char* const kCannotCleanUp = "); the loader cannot clean up on exit";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, UnhookedExitTest,
+    ::testing::Values(
+        UnhookedExit{"AnotherBuild", &OtherText, false, kOtherOpening, kCannotCleanUp},
+        UnhookedExit{"LoadedElsewhere", &Standin::ShiftedLayout, false, kOtherOpening,
+                     kCannotCleanUp},
+        UnhookedExit{"NotWritable", &TheGame, true, "[ERROR] Cannot hook App_Shutdown: ",
+                     ": cannot make the target writable"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,6 +29,18 @@ std::string Bytes(std::string file, size_t size) {
     return file;
 }
 
+// A V5 file whose header names a colour profile (embedded, or linked: a file name) at an
+// offset from the header's start; the system reads it when the DC manages colours.
+constexpr uint32_t kProfileEmbedded = 0x4D424544;  // "MBED"
+constexpr uint32_t kProfileLinked = 0x4C494E4B;    // "LINK"
+std::string WithProfile(uint32_t type, uint32_t offset, uint32_t size, const std::string& data) {
+    std::string file = Bmp({.headerSize = 124}) + data;
+    PutU32(file, 14 + 56, type);
+    PutU32(file, 14 + 112, offset);
+    PutU32(file, 14 + 116, size);
+    return file;
+}
+
 std::vector<BadCase> BadCases() {
     std::string noMagic = Bmp({});
     noMagic[0] = 'X';
@@ -76,6 +88,17 @@ std::vector<BadCase> BadCases() {
          "more colours than its pixels can name"},
         {"an absurd colour table", Bmp({.clrUsed = 100000, .tableEntries = 0}),
          "an absurd colour table"},
+        {"an embedded profile past the end",
+         WithProfile(kProfileEmbedded, uint32_t(Bmp({.headerSize = 124}).size()) - 14, 4096,
+                     std::string(16, 'p')),
+         "its colour profile lies outside it"},
+        {"an embedded profile at an offset that wraps",
+         WithProfile(kProfileEmbedded, 0xFFFFFFF0u, 0x20, ""),
+         "its colour profile lies outside it"},
+        {"a linked profile's name without its zero",
+         WithProfile(kProfileLinked, uint32_t(Bmp({.headerSize = 124}).size()) - 14, 8,
+                     "C:\\x.icm"),
+         "its colour profile lies outside it"},
     };
 }
 
@@ -118,6 +141,16 @@ TEST(BannerBitmap, RefusesEveryFileWhosePartsLieOutsideIt) {
                                       static_cast<uint32_t>(file.size()), layout),
                   nullptr)
             << c.name;
+    }
+    // A profile the file holds whole is no reason to refuse it.
+    const uint32_t after = uint32_t(Bmp({.headerSize = 124}).size()) - 14;
+    for (const std::string& file :
+         {WithProfile(kProfileEmbedded, after, 16, std::string(16, 'p')),
+          WithProfile(kProfileLinked, after, 9, std::string("C:\\x.icm") + '\0')}) {
+        BannerBitmap::Layout layout;
+        EXPECT_EQ(BannerBitmap::Check(reinterpret_cast<const uint8_t*>(file.data()),
+                                      static_cast<uint32_t>(file.size()), layout),
+                  nullptr);
     }
 }
 

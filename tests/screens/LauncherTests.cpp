@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <climits>
+#include <cstring>
 
 #include "LauncherFixture.h"
 #include "MappedPages.h"
@@ -169,6 +170,29 @@ TEST_F(LauncherTable, GetItemTextWritesOnlyIntoABufferThatIsThere) {
                             "a size of 0: 0", "a negative size: 0",
                             "the most negative size: 0", "a size past the buffer's page: 0",
                             "a read-only buffer: 0", "four bytes at the page's end: 1"}));
+}
+
+TEST_F(LauncherTable, ATextThatRunsIntoMemoryNotThereIsNeverFollowed) {
+    ASSERT_TRUE(Boot::Run());
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved}));
+    // "IDOK" and "Play" with no zero before the reserved page, and "IDOK" with its zero.
+    char* unended = reinterpret_cast<char*>(pages.Page(1)) - 4;
+    std::memcpy(unended, "IDOK", 4);
+    char* ended = unended - 8;
+    std::memcpy(ended, "IDOK", 5);
+    std::vector<int> answers;
+    g_whileShown = [&] {
+        answers = {Table().FindItemId(handle, ended), Table().FindItemId(handle, unended),
+                   Table().SetItemText(handle, Game::kPlay, unended),
+                   Table().SetTitle(handle, unended)};
+    };
+    ASSERT_NE(Table().AddHandler(handle, OXEL_LAUNCHER_SHOWN, &HandlerA, const_cast<char*>("A")),
+              0u);
+    RunLauncher({Game::kPlay});
+    EXPECT_EQ(answers, (std::vector<int>{Game::kPlay, 0, 0, 0}));
+    EXPECT_EQ(Game::LastRun().items.at(Game::kPlay).text, "Play");
+    EXPECT_EQ(Game::LastRun().title, "Morvanth");
 }
 
 TEST_F(LauncherTable, HandlerIdsAreNotReleaseIdsAndReleaseTakesTheReleaseId) {
