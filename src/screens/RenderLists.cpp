@@ -20,6 +20,9 @@ struct Clock {
 Clock clock;
 
 std::vector<HandlerList<FrameCallback>::Entry> spareFrame;
+// Buffers of finished element passes, one for each level of nesting seen.
+constexpr size_t kSpareElementCopies = 8;
+std::vector<std::vector<HandlerList<ElementDraw>::Entry>> spareElementCopies;
 
 constexpr uint32_t kFrameInfoSize = 24;
 
@@ -55,8 +58,24 @@ void RunFrameBegin(float frameTime) {
     CallFrame(lists.frameBegin, frame);
 }
 
-ElementPass::ElementPass(void* element, std::string_view id)
-    : element_(element), id_(id), copy_(Get().elementDraw.Copy()) {}
+ElementPass::ElementPass(void* element, std::string_view id) : element_(element), id_(id) {
+    if (!spareElementCopies.empty()) {
+        copy_ = std::move(spareElementCopies.back());
+        spareElementCopies.pop_back();
+    }
+    const auto& entries = Get().elementDraw.Entries();
+    copy_.assign(entries.begin(), entries.end());
+}
+
+ElementPass::~ElementPass() {
+    // Kept for the next pass when there is room; a full pool lets the buffer go.
+    if (spareElementCopies.size() < kSpareElementCopies) {
+        try {
+            spareElementCopies.push_back(std::move(copy_));
+        } catch (...) {
+        }
+    }
+}
 
 bool ElementPass::Before() {
     bool suppressed = false;
@@ -126,6 +145,7 @@ void Clear() {
     lists.decorations.Clear();
     lists.device.Clear();
     std::vector<HandlerList<FrameCallback>::Entry>().swap(spareFrame);
+    std::vector<std::vector<HandlerList<ElementDraw>::Entry>>().swap(spareElementCopies);
     clock = Clock();
 }
 

@@ -70,9 +70,14 @@ bool RemoveOwned(HandlerList<Payload>& list, const ModHandle* owner, uint32_t id
 // One element's draw as the element-draw callbacks see it: the list copied when the draw
 // begins, so a callback may change the list; the callbacks whose filter lets the element's id
 // through run before the draw (flag 1) and after it (flag 2), also after a suppressed draw.
+// The copy's buffer is kept for the next pass; passes nested in an element's draw take
+// buffers of their own.
 class ElementPass {
 public:
     ElementPass(void* element, std::string_view id);
+    ~ElementPass();
+    ElementPass(const ElementPass&) = delete;
+    ElementPass& operator=(const ElementPass&) = delete;
     // Runs the phase-1 callbacks; true when some matching callback suppresses the draw.
     bool Before();
     void After();
