@@ -154,6 +154,22 @@ TEST_F(MenuElementsTest, AFragmentAddsToRecordsTheMenuHasAlready) {
     EXPECT_TRUE(Logged("[ERROR] A mod's fragment did not produce a parser"));
 }
 
+// The game moves its model array each time it grows it: the slot answered is where the first
+// new model lies once the last one was added.
+TEST_F(MenuElementsTest, TheFirstModelSlotIsAnsweredWhereItLiesAfterTheLastWasAdded) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("menu_mod");
+    ASSERT_NE(Menus().AddFromFragment(mod, "options", "$models { $item { $name crate } }"),
+              nullptr);
+    void* first = Menus().AddFromFragment(
+        mod, "options", "$models { $item { $name barrel } $item { $name lamp } }");
+    Standin::GameMenu* options = GameMenu("options");
+    ASSERT_EQ(options->modelCount, 3);
+    auto* models = static_cast<uint8_t*>(options->models);
+    ASSERT_EQ(first, models + 168);
+    EXPECT_STREQ(static_cast<const char*>(first), "barrel");
+}
+
 TEST_F(MenuElementsTest, TableCellsDotsAndStylesGoThroughTheGamesRoutinesWithinTheTable) {
     RegisterGameMenus();
     ModHandle* mod = NewHandle("menu_mod");
