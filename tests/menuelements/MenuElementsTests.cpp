@@ -260,6 +260,27 @@ TEST_F(MenuElementsTest, AStepAskedForInsideTheClickGoesToTheGameWithIt) {
     EXPECT_EQ(Standin::Menus::CurrentName(image), "options");
 }
 
+// With nothing clicked, the click detour hands the top menu's result a step asked for while
+// the menu was up.
+TEST_F(MenuElementsTest, AWaitingStepGoesToTheGameInTheTopMenusResultWhenNothingWasClicked) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("navigator");
+    Standin::Menus::Enter(image, "main");
+    ASSERT_EQ(MenuNavigation::EnterMenu(mod, "options"), 1);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "main");
+    Standin::Menus::Frame frame = Standin::Menus::Update(image);
+    EXPECT_EQ(frame.enterMenu, "options");
+    EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::Entered);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "options");
+
+    MenuNavigation::Back(mod);
+    frame = Standin::Menus::Update(image);
+    EXPECT_EQ(frame.itemId, "ID_BACK");
+    EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::WentBack);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "main");
+    EXPECT_EQ(Standin::Menus::Update(image).act, Standin::Menus::Frame::Act::Nothing);
+}
+
 TEST_F(MenuElementsTest, ASubscriberThatFaultsIsReportedEvictedAndTheGameGoesOn) {
     ModHandle* faulty = NewHandle("faulty");
     ModHandle* steady = NewHandle("steady");
