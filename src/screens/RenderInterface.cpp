@@ -25,11 +25,13 @@ namespace {
 
 ::RenderInterface table{};
 
-// An element filter may be at most this long; element id texts are shorter.
+// Far longer than any element id text the game holds.
 constexpr size_t kMaxFilter = 1024;
 constexpr size_t kMaxFontName = 1024;
 
-// The filter a mod passes: null is "", an unreadable or overlong one refuses the call.
+// The filter a mod passes: null is "", an unreadable one refuses the call. An overlong one is
+// kept as its first kMaxFilter + 1 bytes, which are there to read: like the whole text, they
+// match no element, and the registration stands.
 bool ReadFilter(const char* filter, std::string& out) {
     std::string_view text;
     switch (ModText::Read(filter, kMaxFilter, text)) {
@@ -38,6 +40,9 @@ bool ReadFilter(const char* filter, std::string& out) {
             return true;
         case ModText::Status::Read:
             out.assign(text);
+            return true;
+        case ModText::Status::TooLong:
+            out.assign(filter, kMaxFilter + 1);
             return true;
         default:
             return false;

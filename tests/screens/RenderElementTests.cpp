@@ -21,6 +21,9 @@ void OXEL_CALL Record(void* element, int phase, void* user) {
     g_calls.push_back({element, phase, static_cast<const char*>(user)});
 }
 
+int g_recoloured = 0;
+void OXEL_CALL Recolour(void*, float*, float*, void*) { ++g_recoloured; }
+
 class RenderElements : public RenderFixture {
 protected:
     void SetUp() override {
@@ -80,11 +83,20 @@ TEST_F(RenderElements, AFilterMatchesOnlyAnEqualIdText) {
     }
     Render().AddElementDrawCallback(mod, nullptr, OXEL_ELEMENT_BEFORE, &Record,
                                     const_cast<char*>("null"));
+    // A filter far longer than any id text still registers; it matches nothing, not even an
+    // element whose id it begins with.
+    const std::string overlong = "play" + std::string(4000, 'x');
+    EXPECT_NE(Render().AddElementDrawCallback(mod, overlong.c_str(), OXEL_ELEMENT_BEFORE,
+                                              &Record, const_cast<char*>("overlong")),
+              0u);
+    EXPECT_NE(Render().AddElementColourCallback(mod, overlong.c_str(), &Recolour, nullptr), 0u);
+    g_recoloured = 0;
     Element element = MakeElement("play");
     Draw(element);
     std::vector<std::string> tags;
     for (const Call& call : g_calls) tags.push_back(call.tag);
     EXPECT_EQ(tags, (std::vector<std::string>{"play", "", "null"}));
+    EXPECT_EQ(g_recoloured, 0);
 }
 
 TEST_F(RenderElements, TheGamesOwnElementsOfEveryPatchedKindAreDrawnThroughTheHook) {

@@ -222,3 +222,49 @@ TEST_F(RenderFrame, DeviceEventsReachTheModsFromLossToReleaseAndANewDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Makes a game routine's first page writable and changes one byte of its prologue, as another
+// program patching it would.
+void ChangeByte(Standin::GameImage& image, uint32_t routine, size_t offset, uint8_t value) {
+    uint8_t* code = image.At<uint8_t>(routine);
+    ASSERT_EQ(mprotect(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(code) & ~0xFFFu),
+                       0x2000, PROT_READ | PROT_WRITE | PROT_EXEC),
+              0);
+    code[offset] = value;
+}
+
+TEST_F(RenderFrame, ARenderPresentThatOpensOtherwiseLeavesRenderOutAndAMissingDecorationsHookOnlyNarrowsIt) {
+    ChangeByte(image, Standin::kRenderPresentAddress, 6, 0x01);
+    Standin::Renderer::Attach(image, game->Device(), 640, 480);
+    EXPECT_FALSE(Render::Install());
+    EXPECT_EQ(Render().size, 0u);
+    std::vector<std::string> lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[ERROR] Render_Present does not open as expected (expected 56 8B F1 80 "
+                        "7E 20 00, found 56 8B F1 80 7E 20 01)"),
+              lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "[INFO ] Render interface installed"),
+              lines.end());
+    BeforePresentList::Append(&BeforePresent);
+    PlayFrame();
+    EXPECT_TRUE(g_order.empty()) << "no detour, so no present list runs";
+    BeforePresentList::Clear();
+
+    ChangeByte(image, Standin::kRenderPresentAddress, 6, 0x00);
+    ChangeByte(image, Standin::kMenuDrawDecorationsAddress, 5, 0xF0);
+    ASSERT_TRUE(Render::Install());
+    lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[WARN ] Menu_DrawDecorations was not hooked, custom backgrounds are "
+                        "unavailable"),
+              lines.end());
+    ModHandle* mod = Mod("painter");
+    EXPECT_EQ(Render().AddDecorationsCallback(
+                  mod, [](const char*, void*) OXEL_CALL -> int { return 1; }, nullptr),
+              0u);
+    EXPECT_NE(Render().AddFrameCallback(mod, &OnEnd, nullptr), 0u);
+}
+
+}  // namespace
