@@ -32,10 +32,9 @@ public:
     // Appends an entry with the next id of ids and answers that id. May throw std::bad_alloc,
     // nothing appended and no id used: callers run under Guard.
     uint32_t Add(HandlerIds& ids, ModHandle* owner, const Payload& payload) {
-        entries_.reserve(entries_.size() + 1);
-        const uint32_t id = ids.Take();
-        entries_.push_back(Entry{id, owner, payload});
-        return id;
+        entries_.push_back(Entry{0, owner, payload});
+        entries_.back().id = ids.Take();
+        return entries_.back().id;
     }
 
     // Removes the entry with this id; false when there is none.
