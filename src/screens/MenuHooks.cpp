@@ -241,8 +241,6 @@ bool PlaceNewGameGuard() {
     return false;
 }
 
-bool ClickHookPlaced() { return takeClickResultHook.Installed(); }
-
 void Remove() {
     newGameHook.Remove();
     takeClickResultHook.Remove();
