@@ -2,11 +2,14 @@
 // registry accepted: the key split by ParseIndexedName, the row found among 125 by key and
 // kind, the mod's value and text tested committed, then the field read or written. Keys: the
 // table's second row ("id", found at once), a castle button's last key (row 87, a search
-// through most of the table), and an indexed list item (an array record). Beside them the
-// split alone and a plain access of the same field.
+// through most of the table), and an indexed list item (an array record), once as a constant
+// of the mod and once formatted on the mod's stack beside the value, the way a mod walks the
+// items. Each distinct page of the key, the value and a written text is asked about once per
+// call. Beside them the split alone and a plain access of the same field.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -18,14 +21,23 @@ namespace {
 struct Case {
     const char* key;
     uint32_t kind;
+    bool onStack;  // the key (and a written text) copied into the caller's frame
 };
 
 // range(0) picks the key.
 constexpr Case kCases[] = {
-    {"id", MenuElement::kItem},
-    {"anim_castle.scale_nof_active", MenuElement::kCastleButton},
-    {"items[2]", MenuElement::kList},
+    {"id", MenuElement::kItem, false},
+    {"anim_castle.scale_nof_active", MenuElement::kCastleButton, false},
+    {"items[2]", MenuElement::kList, false},
+    {"items[2]", MenuElement::kList, true},
 };
+
+// The key where the case keeps it: its constant, or a copy in the caller's buffer.
+const char* KeyOf(const Case& c, char (&buffer)[32]) {
+    if (!c.onStack) return c.key;
+    std::snprintf(buffer, sizeof buffer, "%s", c.key);
+    return buffer;
+}
 
 // A list's items: the game keeps the pointer to them in a 32-bit word, so they lie below
 // 4 GB here too.
@@ -65,12 +77,14 @@ void BenchGet(benchmark::State& state) {
     const Case& c = kCases[state.range(0)];
     Element element;
     PropertyValue out{};
-    if (MenuProperties::Get(element.bytes.data(), c.kind, c.key, &out) != 1) {
+    char buffer[32];
+    const char* key = KeyOf(c, buffer);
+    if (MenuProperties::Get(element.bytes.data(), c.kind, key, &out) != 1) {
         state.SkipWithError("the table refused the key");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MenuProperties::Get(element.bytes.data(), c.kind, c.key, &out));
+        benchmark::DoNotOptimize(MenuProperties::Get(element.bytes.data(), c.kind, key, &out));
         benchmark::ClobberMemory();
     }
     SetPerCall(state);
@@ -81,20 +95,23 @@ void BenchSet(benchmark::State& state) {
     const Case& c = kCases[state.range(0)];
     Element element;
     PropertyValue value{};
+    char buffer[32];
+    const char* key = KeyOf(c, buffer);
+    char text[16] = "ID_PLAY";
     if (c.kind == MenuElement::kCastleButton) {
         value.kind = 3;
         value.count = 2;
     } else {
         value.kind = 4;
-        value.text = "ID_PLAY";
+        value.text = c.onStack ? text : "ID_PLAY";
     }
-    if (MenuProperties::Set(element.bytes.data(), c.kind, c.key, &value) != 1) {
+    if (MenuProperties::Set(element.bytes.data(), c.kind, key, &value) != 1) {
         state.SkipWithError("the table refused the value");
         return;
     }
     for (auto _ : state) {
         value.floats[0] += 1.0f;
-        benchmark::DoNotOptimize(MenuProperties::Set(element.bytes.data(), c.kind, c.key, &value));
+        benchmark::DoNotOptimize(MenuProperties::Set(element.bytes.data(), c.kind, key, &value));
         benchmark::ClobberMemory();
     }
     SetPerCall(state);
@@ -127,8 +144,8 @@ void BenchPlainSet(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BenchParseIndexedName)->ArgName("key")->DenseRange(0, 2);
-BENCHMARK(BenchGet)->ArgName("key")->DenseRange(0, 2);
-BENCHMARK(BenchSet)->ArgName("key")->DenseRange(0, 2);
+BENCHMARK(BenchGet)->ArgName("key")->DenseRange(0, 3);
+BENCHMARK(BenchSet)->ArgName("key")->DenseRange(0, 3);
 BENCHMARK(BenchPlainGet);
 BENCHMARK(BenchPlainSet);
 

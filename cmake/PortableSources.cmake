@@ -39,4 +39,6 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp
   src/modhost/ZipArchive.cpp
+  src/screens/RenderLists.cpp
+  src/screens/SpriteBatch.cpp
 )

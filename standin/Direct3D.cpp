@@ -340,6 +340,7 @@ Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
     draw.texture = record.textures[0];
     draw.vertexShader = record.vertexShader;
     draw.renderStates = record.renderStates;
+    draw.stageStates = record.stageStates;
     record.draws.push_back(std::move(draw));
     return D3d8::kOk;
 }

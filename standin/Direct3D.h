@@ -47,6 +47,7 @@ struct Draw {
     void* texture = nullptr;       // stage 0
     uint32_t vertexShader = 0;     // the FVF or shader handle
     std::map<uint32_t, uint32_t> renderStates;
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;  // (stage, type) -> value
 };
 
 // D3DERR_DEVICELOST while the window is away, D3DERR_DEVICENOTRESET once it is back and until

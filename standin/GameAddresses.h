@@ -123,6 +123,17 @@ constexpr uint32_t kBonusPointsForAddress = 0x4B2000;
 // 18 words of points, one per block class, in the code section right after the routine.
 constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
 
+// ---- Render routines -----------------------------------------------------------------------
+
+// Begins a frame: the renderer in ECX; answers a byte, 0 when there is no device.
+constexpr uint32_t kRenderBeginAddress = 0x47B230;
+// Ends the frame and presents it: the renderer in ECX, a value in EDX it does not use.
+constexpr uint32_t kRenderPresentAddress = 0x47A110;
+// Draws a menu's background decorations: the menu in ECX, a value in EDX it does not use.
+constexpr uint32_t kMenuDrawDecorationsAddress = 0x451420;
+// Menu_FindFont, cdecl: (name, null for the default) -> the font record, or 0.
+constexpr uint32_t kMenuFindFontAddress = 0x444380;
+
 // ---- Menu elements -------------------------------------------------------------------------
 
 // Finds an element of a menu by its id: the menu in ECX, the id its one stack argument.
@@ -202,6 +213,19 @@ constexpr uint32_t kMenuManagerRecordAddress = 0x698000;
 constexpr uint32_t kMenuVtableAddress = 0x4D1AAC;
 // The word the game's compiler mixes into its stack frames; routines only read it.
 constexpr uint32_t kSecurityCookieAddress = 0x4E6BB0;
+
+// The renderer object's address: the game's renderer, made when its device is.
+constexpr uint32_t kRendererPointerAddress = 0x67CB40;
+// The game window's handle.
+constexpr uint32_t kGameWindowAddress = 0x67CB9C;
+// The game's default font record.
+constexpr uint32_t kDefaultFontAddress = 0x503598;
+// Non-zero once the game's 2-D drawing is set up: the state word its renderer applies.
+constexpr uint32_t kSpriteStatesAddress = 0x516C40;
+// The routines the game draws its 2-D text, textured quads and plain colours through.
+constexpr uint32_t kTextDrawPointerAddress = 0x691308;
+constexpr uint32_t kQuadDrawPointerAddress = 0x6912F0;
+constexpr uint32_t kColourDrawPointerAddress = 0x691310;
 
 // The texture manager: its first word heads the game's list of texture records.
 constexpr uint32_t kTexManagerAddress = 0x695D38;

@@ -12,6 +12,8 @@
 #include "MenuParser.h"
 #include "NewGameRoutines.h"
 #include "MenuRoutines.h"
+#include "RenderRoutines.h"
+#include "Renderer2D.h"
 #include "RoomRoutines.h"
 #include "TextureRoutines.h"
 #include "ThreadBlock.h"
@@ -29,6 +31,8 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    Renderer::SetUp(image);
+    Decorations::Reset();
     // The game's menus and the parser objects of the last image are gone; menu routines and
     // element routines open exception frames through FS.
     Menus::SetUp(image);

@@ -2,6 +2,10 @@
 #include "GameRenderer.h"
 
 #include "Direct3D.h"
+#include "GameAddresses.h"
+#include "GameImage.h"
+#include "RenderRoutines.h"
+#include "Renderer2D.h"
 
 namespace Standin {
 
@@ -48,6 +52,8 @@ constexpr Vertex kTriangle[3] = {
 };
 
 constexpr uint32_t kClearTarget = 1;  // D3DCLEAR_TARGET
+// What the menu hands its elements' draws in EDX.
+constexpr uint32_t kElementDrawPass = 0x20;
 constexpr uint32_t kDefaultAdapter = 0;
 constexpr uint32_t kHardwareDevice = 1;       // D3DDEVTYPE_HAL
 constexpr uint32_t kSoftwareVertices = 0x20;  // D3DCREATE_SOFTWARE_VERTEXPROCESSING
@@ -82,6 +88,46 @@ GameRenderer::Frame GameRenderer::DrawFrame(void* texture) {
     Direct3D::Invoke<int32_t>(device_, Device8::Present, static_cast<const void*>(nullptr),
                               static_cast<const void*>(nullptr), static_cast<void*>(nullptr),
                               static_cast<const void*>(nullptr));
+    return Frame::Drawn;
+}
+
+GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
+                                            const std::vector<void*>& elements) {
+    Renderer::Record* renderer = Renderer::Current(image);
+    if (device_ == nullptr || renderer == nullptr) return Frame::NoDevice;
+    const auto begin = reinterpret_cast<RenderBeginRoutine>(image.Address(kRenderBeginAddress));
+    const auto present =
+        reinterpret_cast<RenderPresentRoutine>(image.Address(kRenderPresentAddress));
+    const int32_t state = Direct3D::Invoke<int32_t>(device_, Device8::TestCooperativeLevel);
+    if (state == D3d8::kDeviceNotReset) {
+        const int32_t reset =
+            Direct3D::Invoke<int32_t>(device_, Device8::Reset, static_cast<void*>(&parameters));
+        if (D3d8::Failed(reset)) return Frame::ResetFailed;
+        renderer->lost = 0;
+        return Frame::Reset;
+    }
+    if (state == D3d8::kDeviceLost) {
+        renderer->lost = 1;
+        present(renderer, 0);
+        return Frame::Lost;
+    }
+    if (begin(renderer) == 0) return Frame::NoDevice;
+    Direct3D::Invoke<int32_t>(device_, Device8::SetVertexShader, kVertexFormat);
+    Direct3D::Invoke<int32_t>(device_, Device8::SetTexture, 0u, static_cast<void*>(nullptr));
+    Direct3D::Invoke<int32_t>(device_, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 1u,
+                              static_cast<const void*>(kTriangle),
+                              static_cast<uint32_t>(sizeof(Vertex)));
+    if (menu != nullptr) {
+        reinterpret_cast<DrawDecorationsRoutine>(image.Address(kMenuDrawDecorationsAddress))(
+            menu, 0);
+    }
+    // Each element drawn through slot 0 of its function table, as the game's menu does.
+    using ElementDraw = void(__attribute__((fastcall))*)(void* element, uint32_t edx);
+    for (void* element : elements) {
+        reinterpret_cast<ElementDraw>((*static_cast<void***>(element))[0])(element,
+                                                                           kElementDrawPass);
+    }
+    present(renderer, 0);
     return Frame::Drawn;
 }
 

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Standin {
+
+class GameImage;
 
 class GameRenderer {
 public:
@@ -20,6 +23,13 @@ public:
     // One frame: the device's state tested, a reset when it waits for one, else a scene with
     // one triangle textured from stage 0 (null: untextured) drawn and presented.
     Frame DrawFrame(void* texture = nullptr);
+    // One frame as the game draws it through its own routines and its renderer object (which
+    // must be attached): the device's state tested (a lost device marks the renderer lost, one
+    // waiting for Reset is reset), Render_Begin, the scene's triangle, the menu's decorations
+    // when a menu is given, the menu elements' draws, and Render_Present, which the game
+    // calls also while the device is lost.
+    Frame PlayFrame(const GameImage& image, void* menu = nullptr,
+                    const std::vector<void*>& elements = {});
     // Release of the device and of the object; each answers the count left.
     uint32_t ReleaseDevice();
     uint32_t ReleaseDirect3D();

@@ -45,6 +45,8 @@ std::vector<Routine> ScoringRoutines();
 // Package_OpenFile and the routine that closes what it opened.
 std::vector<Routine> PackageRoutines();
 
+// Render_Begin, Render_Present, Menu_DrawDecorations and Menu_FindFont.
+std::vector<Routine> RenderRoutines();
 // LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
 std::vector<Routine> TextureRoutines();
 

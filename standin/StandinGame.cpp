@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Allocator.h"
 #include "Direct3D.h"
@@ -19,7 +21,10 @@
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
+#include "MenuElementTables.h"
 #include "PackageRoutines.h"
+#include "RenderRoutines.h"
+#include "Renderer2D.h"
 #include "ScoringRoutines.h"
 #include "Starter.h"
 #include "TextureRoutines.h"
@@ -112,14 +117,29 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
     int drawn = 0;
     std::string onShow;
+    // The menu on show is drawn over the play with its decorations, a logo and a play button.
+    std::vector<void*> elements;
+    for (const auto& [kind, id] : {std::pair{Standin::ElementKind::Logo, "logo"},
+                                   std::pair{Standin::ElementKind::TextButton, "play"}}) {
+        if (void* element = Standin::MenuElementTables::Create(image, kind)) {
+            std::snprintf(static_cast<char*>(element) + Standin::kElementIdOffset,
+                          Standin::kElementIdCapacity, "%s", id);
+            elements.push_back(element);
+        }
+    }
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         tick(game);
         PlayMenus(image, frame, onShow);
         if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());
         if (frame == kFocusBackFrame) Standin::Direct3D::Regain(renderer.Device());
-        if (renderer.DrawFrame() == Standin::GameRenderer::Frame::Drawn) ++drawn;
+        const Standin::GameMenuManager* menus = Standin::Menus::Manager(image);
+        void* menu = menus != nullptr ? menus->current : nullptr;
+        if (renderer.PlayFrame(image, menu, elements) == Standin::GameRenderer::Frame::Drawn) {
+            ++drawn;
+        }
     }
+    for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
 }
 
@@ -232,6 +252,8 @@ int Run(const std::string& folder) {
     if (D3d8Interface::Failed(renderer.CreateDevice())) {
         std::fprintf(stderr, "standin-game: CreateDevice failed\n");
     }
+    // The game's renderer object, made with the device for its 640 x 480 window.
+    Standin::Renderer::Attach(image, renderer.Device(), 640, 480);
     Standin::Textures::UseDevice(renderer.Device());
     LevelTextures textures = LoadLevelTextures(image);
 
@@ -248,6 +270,7 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 5));
 
     ReleaseLevelTextures(image, textures);
+    Standin::Renderer::Detach(image);
     // The player quits from the menus: the game closes them all before it exits.
     Standin::Menus::CloseAll(image);
     renderer.ReleaseDevice();

@@ -6,18 +6,22 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/Api.h"
+#include "core/CommittedPages.h"
 
 namespace {
 
-// The granularity at which memory is committed on every system the loader runs on.
-constexpr uintptr_t kPage = 4096;
+constexpr uintptr_t kPage = CommittedPages::kPage;
 
 }  // namespace
 
 namespace ModText {
 
 Status Read(const char* text, size_t limit, std::string_view& out) {
+    CommittedPages pages;
+    return Read(text, limit, out, pages);
+}
+
+Status Read(const char* text, size_t limit, std::string_view& out, CommittedPages& pages) {
     out = {};
     if (text == nullptr) return Status::Null;
     const size_t budget = limit == SIZE_MAX ? limit : limit + 1;
@@ -27,7 +31,7 @@ Status Read(const char* text, size_t limit, std::string_view& out) {
         const uintptr_t address = reinterpret_cast<uintptr_t>(from);
         size_t span = static_cast<size_t>(kPage - address % kPage);
         if (span > budget - searched) span = budget - searched;
-        if (!Api::IsCommitted(from, span)) return Status::Unreadable;
+        if (!pages.Check(from, span)) return Status::Unreadable;
         if (const void* zero = std::memchr(from, 0, span)) {
             out = std::string_view(text, static_cast<size_t>(static_cast<const char*>(zero) - text));
             return Status::Read;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+class CommittedPages;
+
 namespace ModText {
 
 enum class Status {
@@ -16,5 +18,7 @@ enum class Status {
 };
 
 Status Read(const char* text, size_t limit, std::string_view& out);
+// The same, asking only about pages the call has not found committed already.
+Status Read(const char* text, size_t limit, std::string_view& out, CommittedPages& pages);
 
 }  // namespace ModText

@@ -16,6 +16,7 @@
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
+#include "screens/RenderInterface.h"
 
 namespace Capabilities {
 
@@ -27,7 +28,7 @@ constexpr Row kTable[kCount] = {
     {"box_menu", &MenuNavigation::Install, false},
     {"frame", &FrameHook::Install, false},
     {"console", nullptr, false},
-    {"render", nullptr, false},
+    {"render", &Render::Install, false},
     {"world", nullptr, false},
     {"bonuses", nullptr, false},
     {"inventory", nullptr, false},

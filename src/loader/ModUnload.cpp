@@ -19,6 +19,7 @@
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/RegisteredMenu.h"
+#include "screens/RenderInterface.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ constexpr UnloadStep kSteps[] = {
     {4, "the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
     {5, "the console commands of a mod being unloaded", kNotBuilt},
-    {6, "the render callbacks of a mod being unloaded", kNotBuilt},
+    // Its render callbacks, from every list; the patched slots and swapped pointers stay.
+    {6, "the render callbacks of a mod being unloaded", &Render::DropMod},
     {7, "the world changes of a mod being unloaded", kNotBuilt},
     // The ctrls' drop withdraws the mod's object kinds, whichever capability registered them,
     // so their placements are no longer built; until ctrls is built this line does it alone.

@@ -31,6 +31,7 @@
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
+#include "screens/RenderInterface.h"
 
 namespace {
 
@@ -88,7 +89,9 @@ constexpr TeardownStep kSteps[] = {
     // Its detours come off here too, not at the library's unload after the log has closed.
     {24, "particles: the game's allocator pointers put back, its detours removed", kNotBuilt},
     {25, "camera: the game's look-at pointer put back, its three hooks removed", kNotBuilt},
-    {26, "render: its uninstall", kNotBuilt},
+    // The draw pointers, element slots and frame detours put back, its lists and the present
+    // lists emptied, its table zeroed.
+    {26, "render: its uninstall", &Render::Uninstall},
     {26, "world: its uninstall", kNotBuilt},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
     {27, "removing the direct hooks", &Interop::Uninstall},

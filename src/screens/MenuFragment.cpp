@@ -42,7 +42,8 @@ struct Built {
     int count = 0;
     void* firstObject = nullptr;
     void* firstRecord = nullptr;
-    void* firstModel = nullptr;
+    // The game moves its model array as it grows, so the first slot is kept by its index.
+    int32_t firstModel = -1;
 };
 
 void DestroyElement(void* element, bool table) {
@@ -191,7 +192,11 @@ void BuildModels(const Parser& p, uint8_t* menu, Built& built) {
             }
             std::memcpy(slot, entry, sizeof entry);
             ++built.count;
-            if (built.firstModel == nullptr) built.firstModel = slot;
+            if (built.firstModel < 0) {
+                const auto* models = MenuGame::At<uint8_t*>(menu, MenuGame::kModelsOffset);
+                built.firstModel = static_cast<int32_t>(
+                    (static_cast<uint8_t*>(slot) - models) / MenuGame::kModelEntrySize);
+            }
         } while (p.Next());
         p.Leave();
     }
@@ -226,7 +231,9 @@ void* Add(ModHandle* handle, const char* menuName, uint8_t* menu, const char* fr
     Log::Write(LogLevel::Info, "[%s] added %d object(s) to menu '%s'", id, built.count, menuName);
     if (built.firstObject != nullptr) return built.firstObject;
     if (built.firstRecord != nullptr) return built.firstRecord;
-    return built.firstModel;
+    if (built.firstModel < 0) return nullptr;
+    return MenuGame::At<uint8_t*>(menu, MenuGame::kModelsOffset) +
+           static_cast<size_t>(built.firstModel) * MenuGame::kModelEntrySize;
 }
 
 }  // namespace MenuFragment

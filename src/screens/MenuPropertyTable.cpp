@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/Api.h"
+#include "core/CommittedPages.h"
 #include "core/ModText.h"
 #include "screens/MenuElement.h"
 
@@ -274,18 +274,50 @@ bool ArrayOf(const uint8_t* element, const Row& row, uint8_t*& records, int32_t&
 
 // Where a key's field is: the element for a plain row, the index-th record for an array row.
 // Null for an index on a plain row, an index at or past the count, or records not there.
-uint8_t* FieldBase(uint8_t* element, const Row& row, const MenuProperties::IndexedName& name) {
+uint8_t* FieldBase(uint8_t* element, const Row& row, const MenuProperties::IndexedName& name,
+                   CommittedPages& pages) {
     if (!row.IsArray()) return name.hasIndex ? nullptr : element;
     uint8_t* records = nullptr;
     int32_t count = 0;
     if (!ArrayOf(element, row, records, count) || name.index >= count) return nullptr;
     uint8_t* record = records + static_cast<size_t>(name.index) * row.stride;
-    return Api::IsCommitted(record, row.stride) ? record : nullptr;
+    return pages.Check(record, row.stride) ? record : nullptr;
+}
+
+// The key split into name and index; the key's pages are looked at only once per call.
+bool Split(const char* key, MenuProperties::IndexedName& out, CommittedPages& pages) {
+    using MenuProperties::kMaxNameLength;
+    out.name[0] = 0;
+    out.hasIndex = false;
+    out.index = 0;
+    std::string_view text;
+    if (ModText::Read(key, kMaxKeyLength, text, pages) != ModText::Status::Read) return false;
+    const size_t bracket = text.find('[');
+    if (bracket == std::string_view::npos) {
+        if (text.empty() || text.size() > kMaxNameLength) return false;
+        std::memcpy(out.name, text.data(), text.size());
+        out.name[text.size()] = 0;
+        return true;
+    }
+    if (bracket == 0 || bracket > kMaxNameLength - 1) return false;
+    const char* digits = text.data() + bracket + 1;
+    char* end = nullptr;
+    errno = 0;
+    const long index = std::strtol(digits, &end, 10);
+    if (end == digits || errno == ERANGE || index < 0 || *end != ']' || end[1] != 0) {
+        return false;
+    }
+    std::memcpy(out.name, text.data(), bracket);
+    out.name[bracket] = 0;
+    out.hasIndex = true;
+    out.index = index;
+    return true;
 }
 
 // The row of a key a mod passed for an element of this kind.
-const Row* RowOf(const char* key, uint32_t kind, MenuProperties::IndexedName& name) {
-    if (!MenuProperties::ParseIndexedName(key, name)) return nullptr;
+const Row* RowOf(const char* key, uint32_t kind, MenuProperties::IndexedName& name,
+                 CommittedPages& pages) {
+    if (!Split(key, name, pages)) return nullptr;
     return MenuProperties::FindRow(kRows, MenuProperties::kRowCount, name.name, kind);
 }
 
@@ -322,10 +354,10 @@ bool Matches(const Row& row, const PropertyValue& value) {
 
 // Copies at most capacity - 1 characters of the mod's text and a NUL; false when the text's
 // memory is not there.
-bool CopyText(uint8_t* field, size_t capacity, const char* text) {
+bool CopyText(uint8_t* field, size_t capacity, const char* text, CommittedPages& pages) {
     if (capacity == 0) return false;
     std::string_view read;
-    const ModText::Status status = ModText::Read(text, capacity - 1, read);
+    const ModText::Status status = ModText::Read(text, capacity - 1, read, pages);
     size_t length = 0;
     if (status == ModText::Status::Read) {
         length = read.size();
@@ -361,38 +393,17 @@ namespace MenuProperties {
 const MenuPropertyRow* Rows() { return kRows; }
 
 bool ParseIndexedName(const char* key, IndexedName& out) {
-    out.name[0] = 0;
-    out.hasIndex = false;
-    out.index = 0;
-    std::string_view text;
-    if (ModText::Read(key, kMaxKeyLength, text) != ModText::Status::Read) return false;
-    const size_t bracket = text.find('[');
-    if (bracket == std::string_view::npos) {
-        if (text.empty() || text.size() > kMaxNameLength) return false;
-        std::memcpy(out.name, text.data(), text.size());
-        out.name[text.size()] = 0;
-        return true;
-    }
-    if (bracket == 0 || bracket > kMaxNameLength - 1) return false;
-    const char* digits = text.data() + bracket + 1;
-    char* end = nullptr;
-    errno = 0;
-    const long index = std::strtol(digits, &end, 10);
-    if (end == digits || errno == ERANGE || index < 0 || *end != ']' || end[1] != 0) {
-        return false;
-    }
-    std::memcpy(out.name, text.data(), bracket);
-    out.name[bracket] = 0;
-    out.hasIndex = true;
-    out.index = index;
-    return true;
+    CommittedPages pages;
+    return Split(key, out, pages);
 }
 
 const MenuPropertyRow* FindRow(const MenuPropertyRow* rows, size_t count, const char* name,
                                uint32_t kind) {
     if (rows == nullptr || name == nullptr || kind >= 32) return nullptr;
     for (size_t i = 0; i < count; ++i) {
-        if ((rows[i].kinds & Bit(kind)) != 0 && std::strcmp(rows[i].key, name) == 0) {
+        // The first character settles most rows without a call.
+        if ((rows[i].kinds & Bit(kind)) != 0 && rows[i].key[0] == name[0] &&
+            std::strcmp(rows[i].key, name) == 0) {
             return &rows[i];
         }
     }
@@ -400,9 +411,10 @@ const MenuPropertyRow* FindRow(const MenuPropertyRow* rows, size_t count, const 
 }
 
 int Get(uint8_t* element, uint32_t kind, const char* key, PropertyValue* out) {
-    if (element == nullptr || !Api::IsCommitted(out, sizeof *out)) return 0;
+    CommittedPages pages;
+    if (element == nullptr || !pages.Check(out, sizeof *out)) return 0;
     IndexedName name;
-    const Row* row = RowOf(key, kind, name);
+    const Row* row = RowOf(key, kind, name, pages);
     if (row == nullptr) return 0;
     *out = PropertyValue{};
     if (row->IsArray() && !name.hasIndex) {
@@ -413,7 +425,7 @@ int Get(uint8_t* element, uint32_t kind, const char* key, PropertyValue* out) {
         out->intValue = count;
         return 1;
     }
-    const uint8_t* base = FieldBase(element, *row, name);
+    const uint8_t* base = FieldBase(element, *row, name, pages);
     if (base == nullptr) return 0;
     if (row->getter != nullptr) return row->getter(base, kind, out);
     Read(base, *row, out);
@@ -421,9 +433,10 @@ int Get(uint8_t* element, uint32_t kind, const char* key, PropertyValue* out) {
 }
 
 int Set(uint8_t* element, uint32_t kind, const char* key, const PropertyValue* value) {
-    if (element == nullptr || !Api::IsCommitted(value, sizeof *value)) return 0;
+    CommittedPages pages;
+    if (element == nullptr || !pages.Check(value, sizeof *value)) return 0;
     IndexedName name;
-    const Row* row = RowOf(key, kind, name);
+    const Row* row = RowOf(key, kind, name, pages);
     if (row == nullptr) return 0;
     if (row->IsArray() && !name.hasIndex) {
         // The count only: it may shrink the array, never grow it past its records.
@@ -438,21 +451,24 @@ int Set(uint8_t* element, uint32_t kind, const char* key, const PropertyValue* v
         return 1;
     }
     if (!row->writable || !Matches(*row, *value)) return 0;
-    uint8_t* base = FieldBase(element, *row, name);
+    uint8_t* base = FieldBase(element, *row, name, pages);
     if (base == nullptr) return 0;
     if (row->setter != nullptr) return row->setter(base, value);
-    if (row->type == Row::kText) return CopyText(base + row->offset, row->textCapacity, value->text);
+    if (row->type == Row::kText) {
+        return CopyText(base + row->offset, row->textCapacity, value->text, pages);
+    }
     Write(base, *row, *value);
     return 1;
 }
 
 int Has(uint8_t* element, uint32_t kind, const char* key) {
     if (element == nullptr) return 0;
+    CommittedPages pages;
     IndexedName name;
-    const Row* row = RowOf(key, kind, name);
+    const Row* row = RowOf(key, kind, name, pages);
     if (row == nullptr) return 0;
     if (!name.hasIndex) return 1;
-    return FieldBase(element, *row, name) != nullptr ? 1 : 0;
+    return FieldBase(element, *row, name, pages) != nullptr ? 1 : 0;
 }
 
 int CountFor(uint32_t kind) {

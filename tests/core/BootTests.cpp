@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "console, render, world, bonuses, inventory, "
+    "console, world, bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
@@ -20,6 +20,7 @@ const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
+const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
@@ -67,6 +68,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kMenuElementsInstalled);
     expected.push_back(kMenuNavigationInstalled);
     expected.push_back(kFrameInstalled);
+    expected.push_back(kRenderInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kSummary);
@@ -109,7 +111,8 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kFrameInstalled,
         kFilesInstalled,
         kDirectInstalled,
-        kSummary,  // block_expression stays available
+        // render is skipped; block_expression stays available.
+        std::string(kSummary).replace(kSummary.find("console, "), 9, "console, render, "),
         kMenusHooked,
         kExitHooked,
     };

@@ -10,6 +10,7 @@
 
 #include "MappedPages.h"
 #include "core/Api.h"
+#include "core/CommittedPages.h"
 #include "core/HostModule.h"
 
 namespace {
@@ -31,16 +32,18 @@ protected:
 
 using ApiIsCommitted = Pages;
 
+// A range and whether it is committed.
+struct Case {
+    const char* what;
+    const void* address;
+    size_t length;
+    bool committed;
+};
+
 TEST_F(ApiIsCommitted, AnswersForRangesOverCommittedReservedAndReleasedPages) {
     int onStack = 0;
     void* onHeap = std::malloc(100);
     const auto* code = reinterpret_cast<const uint8_t*>(&Api::IsCommitted);
-    struct Case {
-        const char* what;
-        const void* address;
-        size_t length;
-        bool committed;
-    };
     const Case cases[] = {
         {"a committed page", Page(0), page, true},
         {"two committed pages", Page(0), 2 * page, true},
@@ -65,6 +68,34 @@ TEST_F(ApiIsCommitted, AnswersForRangesOverCommittedReservedAndReleasedPages) {
         EXPECT_EQ(Api::IsCommitted(c.address, c.length), c.committed) << c.what;
     }
     std::free(onHeap);
+}
+
+using CommittedPagesOfOneCall = Pages;
+
+// A page found committed answers for every later range inside it without a second query; a
+// range that leaves it, or lies elsewhere, is asked about as before.
+TEST_F(CommittedPagesOfOneCall, AskAboutEachPageOnceAndNeverTrustARangeOutsideIt) {
+    CommittedPages pages;
+    EXPECT_TRUE(pages.Check(Page(1) + 8, 32));
+    // Once found, the page is not asked about again within the call.
+    ASSERT_EQ(mprotect(Page(1), page, PROT_NONE), 0);
+    EXPECT_TRUE(pages.Check(Page(1) + 100, 16));
+    EXPECT_TRUE(pages.Check(Page(1) + page - 4, 4));
+    EXPECT_FALSE(pages.Check(Page(1) + page - 4, 8));  // runs into the reserved page
+    ASSERT_EQ(mprotect(Page(1), page, PROT_READ | PROT_WRITE), 0);
+
+    const Case cases[] = {
+        {"a reserved page", Page(2), 1, false},
+        {"an empty range in a reserved page", Page(2), 0, false},
+        {"a released page", Page(3), 1, false},
+        {"the end of a known page into the reserved one", Page(1) + page - 1, 2, false},
+        {"null", nullptr, 0, false},
+        {"two committed pages", Page(0), 2 * page, true},
+        {"the reserved page again", Page(2) + 8, 8, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pages.Check(c.address, c.length), c.committed) << c.what;
+    }
 }
 
 using VerifyBytes = Pages;

@@ -154,6 +154,22 @@ TEST_F(MenuElementsTest, AFragmentAddsToRecordsTheMenuHasAlready) {
     EXPECT_TRUE(Logged("[ERROR] A mod's fragment did not produce a parser"));
 }
 
+// The game moves its model array each time it grows it: the slot answered is where the first
+// new model lies once the last one was added.
+TEST_F(MenuElementsTest, TheFirstModelSlotIsAnsweredWhereItLiesAfterTheLastWasAdded) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("menu_mod");
+    ASSERT_NE(Menus().AddFromFragment(mod, "options", "$models { $item { $name crate } }"),
+              nullptr);
+    void* first = Menus().AddFromFragment(
+        mod, "options", "$models { $item { $name barrel } $item { $name lamp } }");
+    Standin::GameMenu* options = GameMenu("options");
+    ASSERT_EQ(options->modelCount, 3);
+    auto* models = static_cast<uint8_t*>(options->models);
+    ASSERT_EQ(first, models + 168);
+    EXPECT_STREQ(static_cast<const char*>(first), "barrel");
+}
+
 TEST_F(MenuElementsTest, TableCellsDotsAndStylesGoThroughTheGamesRoutinesWithinTheTable) {
     RegisterGameMenus();
     ModHandle* mod = NewHandle("menu_mod");
@@ -242,6 +258,27 @@ TEST_F(MenuElementsTest, AStepAskedForInsideTheClickGoesToTheGameWithIt) {
     EXPECT_EQ(frame.enterMenu, "options");
     EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::Entered);
     EXPECT_EQ(Standin::Menus::CurrentName(image), "options");
+}
+
+// With nothing clicked, the click detour hands the top menu's result a step asked for while
+// the menu was up.
+TEST_F(MenuElementsTest, AWaitingStepGoesToTheGameInTheTopMenusResultWhenNothingWasClicked) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("navigator");
+    Standin::Menus::Enter(image, "main");
+    ASSERT_EQ(MenuNavigation::EnterMenu(mod, "options"), 1);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "main");
+    Standin::Menus::Frame frame = Standin::Menus::Update(image);
+    EXPECT_EQ(frame.enterMenu, "options");
+    EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::Entered);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "options");
+
+    MenuNavigation::Back(mod);
+    frame = Standin::Menus::Update(image);
+    EXPECT_EQ(frame.itemId, "ID_BACK");
+    EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::WentBack);
+    EXPECT_EQ(Standin::Menus::CurrentName(image), "main");
+    EXPECT_EQ(Standin::Menus::Update(image).act, Standin::Menus::Frame::Act::Nothing);
 }
 
 TEST_F(MenuElementsTest, ASubscriberThatFaultsIsReportedEvictedAndTheGameGoesOn) {

@@ -315,6 +315,184 @@ TEST(MenuPropertyLayout, ALogoHangsFromItsAnchorAndItsCaptionFollows) {
     EXPECT_EQ(Read(logo.data(), kLogo, "centre"), (std::vector<float>{42, 84}));
 }
 
+// The whole table, row by row, against the game's layout written out once more by hand: the
+// rows are data nothing else would catch a slip in. Custom routines are named by what they
+// do; rows naming the same routine must share it and different names must not.
+TEST(MenuPropertyTable, EveryRowMatchesTheGamesLayout) {
+    using Row = MenuPropertyRow;
+    struct Expected {
+        const char* key;
+        uint32_t offset;
+        uint8_t type;
+        uint8_t floatCount;
+        uint16_t textCapacity;
+        uint32_t kinds;
+        bool writable;
+        const char* getter;  // "" for the plain read
+        const char* setter;  // "" for the plain write
+        uint32_t arrayOffset;
+        uint32_t countOffset;
+        uint32_t stride;
+    };
+    const Expected expected[] = {
+    {"kind", 0, Row::kText, 0, 0, 0xFFFFFFFFu, false, "kind name", "", 0, 0, 0},
+    {"id", 1813, Row::kText, 0, 67, 0x1FEu, true, "", "", 0, 0, 0},
+    {"sub_menu", 20, Row::kText, 0, 64, 0x1FEu, true, "", "", 0, 0, 0},
+    {"box_menu", 84, Row::kText, 0, 64, 0x1FEu, true, "", "", 0, 0, 0},
+    {"reg_menu", 148, Row::kText, 0, 256, 0x1FEu, true, "", "", 0, 0, 0},
+    {"group", 404, Row::kText, 0, 256, 0x1FEu, true, "", "", 0, 0, 0},
+    {"help", 693, Row::kText, 0, 256, 0x1FEu, true, "", "", 0, 0, 0},
+    {"warning", 949, Row::kText, 0, 256, 0x1FEu, true, "", "", 0, 0, 0},
+    {"lock", 1205, Row::kText, 0, 256, 0x1FEu, true, "", "", 0, 0, 0},
+    {"unreg_enabled", 1461, Row::kBool, 0, 0, 0x1FEu, true, "", "", 0, 0, 0},
+    {"pos", 1464, Row::kFloats, 2, 0, 0x1FAu, true, "", "position", 0, 0, 0},
+    {"rect", 660, Row::kFloats, 4, 0, 0x1FEu, true, "", "rectangle", 0, 0, 0},
+    {"size", 0, Row::kFloats, 2, 0, 0x1FAu, true, "size", "size", 0, 0, 0},
+    {"rect_size", 0, Row::kFloats, 2, 0, 0x1FAu, true, "size", "size", 0, 0, 0},
+    {"centre", 1472, Row::kFloats, 2, 0, 0x1FEu, false, "", "", 0, 0, 0},
+    {"align", 1480, Row::kInt, 0, 0, 0x1FAu, true, "", "alignment", 0, 0, 0},
+    {"font_id", 1528, Row::kInt, 0, 0, 0x1FEu, false, "", "", 0, 0, 0},
+    {"caption.text", 1535, Row::kText, 0, 257, 0x1FEu, true, "", "", 0, 0, 0},
+    {"caption.offs", 1792, Row::kFloats, 2, 0, 0x1FEu, true, "", "", 0, 0, 0},
+    {"caption.rect_len", 1800, Row::kFloats, 1, 0, 0x1FEu, true, "", "", 0, 0, 0},
+    {"caption.rect", 676, Row::kFloats, 4, 0, 0x1FEu, true, "", "", 0, 0, 0},
+    {"caption.enabled", 692, Row::kBool, 0, 0, 0x1FEu, true, "", "", 0, 0, 0},
+    {"visible", 1812, Row::kBool, 0, 0, 0x1FEu, true, "", "", 0, 0, 0},
+    {"text", 1880, Row::kText, 0, 64, 0x2Au, true, "", "", 0, 0, 0},
+    {"plank_width", 1944, Row::kInt, 0, 0, 0x2u, true, "", "", 0, 0, 0},
+    {"cursor3d", 1948, Row::kBool, 0, 0, 0x2u, true, "", "", 0, 0, 0},
+    {"cursor3d.orient", 1956, Row::kFloats, 3, 0, 0x2u, true, "", "", 0, 0, 0},
+    {"cursor3d.pos", 1968, Row::kFloats, 3, 0, 0x2u, true, "", "", 0, 0, 0},
+    {"img_enabled", 1880, Row::kInt, 0, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"img_disabled", 1884, Row::kInt, 0, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"horz_flip", 1888, Row::kBool, 0, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"sp1", 1880, Row::kInt, 0, 0, 0x4u, true, "", "", 0, 0, 0},
+    {"sp2", 1884, Row::kInt, 0, 0, 0x4u, true, "", "", 0, 0, 0},
+    {"sprite", 1888, Row::kInt, 0, 0, 0x4u, true, "", "", 0, 0, 0},
+    {"two_sprites", 1892, Row::kBool, 0, 0, 0x4u, true, "", "", 0, 0, 0},
+    {"swap_on_focus", 1893, Row::kBool, 0, 0, 0x4u, true, "", "", 0, 0, 0},
+    {"pos", 1464, Row::kFloats, 2, 0, 0x4u, true, "", "logo position", 0, 0, 0},
+    {"size", 1896, Row::kFloats, 2, 0, 0x4u, true, "", "logo size", 0, 0, 0},
+    {"align", 1480, Row::kInt, 0, 0, 0x4u, true, "", "", 0, 0, 0},
+    {"items", 0, Row::kText, 0, 64, 0x80u, true, "", "", 1880, 1884, 72},
+    {"columns", 1892, Row::kInt, 0, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"left.rect", 1972, Row::kFloats, 4, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"left.key", 1992, Row::kInt, 0, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"text.rect", 2080, Row::kFloats, 4, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"text.key", 2100, Row::kInt, 0, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"right.rect", 2188, Row::kFloats, 4, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"right.key", 2208, Row::kInt, 0, 0, 0x80u, true, "", "", 0, 0, 0},
+    {"help_key", 2744, Row::kText, 0, 256, 0x20u, true, "", "", 0, 0, 0},
+    {"position", 1892, Row::kFloats, 1, 0, 0x100u, true, "", "", 0, 0, 0},
+    {"margin", 1884, Row::kFloats, 2, 0, 0x100u, true, "", "", 0, 0, 0},
+    {"range", 1900, Row::kFloats, 2, 0, 0x100u, true, "", "", 0, 0, 0},
+    {"start_level", 2012, Row::kText, 0, 256, 0x40u, true, "", "", 0, 0, 0},
+    {"demo_level", 2268, Row::kText, 0, 256, 0x40u, true, "", "", 0, 0, 0},
+    {"unable_menu", 2524, Row::kText, 0, 256, 0x40u, true, "", "", 0, 0, 0},
+    {"door_offs", 2900, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"door_size", 2908, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"part_count", 2916, Row::kInt, 0, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"part_radius", 2920, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"part_disp", 2928, Row::kFloats, 1, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"active_door_scale", 2940, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"inactive_door_scale", 2948, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"blocked_offs", 2956, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"img_blocked", 2964, Row::kInt, 0, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"img_size", 2968, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"help_demo", 2977, Row::kText, 0, 256, 0x40u, true, "", "", 0, 0, 0},
+    {"start_play", 3233, Row::kText, 0, 256, 0x40u, true, "", "", 0, 0, 0},
+    {"start_demo", 3489, Row::kText, 0, 256, 0x40u, true, "", "", 0, 0, 0},
+    {"anim.color_passive", 1892, Row::kFloats, 4, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.color_active", 1908, Row::kFloats, 4, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.color_disabled", 1924, Row::kFloats, 4, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.color_blocked", 1940, Row::kFloats, 4, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.color_nof_active", 1956, Row::kFloats, 4, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.scale_passive", 1972, Row::kFloats, 2, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.scale_active", 1980, Row::kFloats, 2, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.scale_disabled", 1988, Row::kFloats, 2, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.scale_blocked", 1996, Row::kFloats, 2, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim.scale_nof_active", 2004, Row::kFloats, 2, 0, 0x50u, true, "", "", 0, 0, 0},
+    {"anim_castle.color_passive", 2780, Row::kFloats, 4, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.color_active", 2796, Row::kFloats, 4, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.color_disabled", 2812, Row::kFloats, 4, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.color_blocked", 2828, Row::kFloats, 4, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.color_nof_active", 2844, Row::kFloats, 4, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.scale_passive", 2860, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.scale_active", 2868, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.scale_disabled", 2876, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.scale_blocked", 2884, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"anim_castle.scale_nof_active", 2892, Row::kFloats, 2, 0, 0x40u, true, "", "", 0, 0, 0},
+    {"id", 4, Row::kText, 0, 64, 0x200u, true, "", "", 0, 0, 0},
+    {"header_color", 68, Row::kFloats, 4, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"header_scale", 84, Row::kFloats, 2, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"body_color", 92, Row::kFloats, 4, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"body_scale", 108, Row::kFloats, 2, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"line_pos", 116, Row::kFloats, 1, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"line_step", 120, Row::kFloats, 1, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"line_count", 124, Row::kInt, 0, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"lines_vert_align", 128, Row::kInt, 0, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"point_step", 140, Row::kFloats, 1, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"point_margin", 144, Row::kFloats, 1, 0, 0x200u, true, "", "", 0, 0, 0},
+    {"font_id", 156, Row::kInt, 0, 0, 0x200u, false, "", "", 0, 0, 0},
+    {"col.title", 0, Row::kText, 0, 64, 0x200u, true, "", "", 152, 148, 80},
+    {"col.horz_pos", 64, Row::kFloats, 1, 0, 0x200u, true, "", "", 152, 148, 80},
+    {"col.align", 68, Row::kInt, 0, 0, 0x200u, true, "", "", 152, 148, 80},
+    {"col.fixed", 76, Row::kFloats, 1, 0, 0x200u, true, "", "", 152, 148, 80},
+    {"texture", 0, Row::kInt, 0, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"pos", 4, Row::kFloats, 2, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"is_offset", 12, Row::kBool, 0, 0, 0x400u, false, "", "", 0, 0, 0},
+    {"size", 16, Row::kFloats, 2, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"horz_flip", 24, Row::kBool, 0, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"vert_flip", 25, Row::kBool, 0, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"horz_rept", 28, Row::kFloats, 1, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"vert_rept", 32, Row::kFloats, 1, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"unreg_only", 36, Row::kInt, 0, 0, 0x400u, true, "", "", 0, 0, 0},
+    {"pos", 0, Row::kFloats, 2, 0, 0x800u, true, "", "", 0, 0, 0},
+    {"size", 8, Row::kFloats, 2, 0, 0x800u, true, "", "", 0, 0, 0},
+    {"unreg_only", 16, Row::kInt, 0, 0, 0x800u, true, "", "", 0, 0, 0},
+    {"animation", 20, Row::kInt, 0, 0, 0x800u, true, "", "", 0, 0, 0},
+    {"id", 0, Row::kText, 0, 64, 0x1000u, true, "", "", 0, 0, 0},
+    {"text", 64, Row::kText, 0, 1024, 0x1000u, true, "", "", 0, 0, 0},
+    {"pos", 1088, Row::kFloats, 2, 0, 0x1000u, true, "", "", 0, 0, 0},
+    {"font_id", 1096, Row::kInt, 0, 0, 0x1000u, false, "", "", 0, 0, 0},
+    {"font_scale", 1100, Row::kFloats, 2, 0, 0x1000u, true, "", "", 0, 0, 0},
+    {"font_color", 1108, Row::kFloats, 4, 0, 0x1000u, true, "", "", 0, 0, 0},
+    {"line_height", 1124, Row::kFloats, 1, 0, 0x1000u, true, "", "", 0, 0, 0},
+    {"align", 1128, Row::kInt, 0, 0, 0x1000u, true, "", "", 0, 0, 0},
+    {"unreg_only", 1132, Row::kInt, 0, 0, 0x1000u, true, "", "", 0, 0, 0},
+    };
+    static_assert(sizeof expected / sizeof expected[0] == MenuProperties::kRowCount);
+    const MenuPropertyRow* rows = MenuProperties::Rows();
+    std::vector<std::pair<std::string, const void*>> routines;
+    const auto sameRoutine = [&routines](const char* use, const char* name, const void* routine) {
+        if (name[0] == 0) return routine == nullptr;
+        if (routine == nullptr) return false;
+        const std::string full = std::string(use) + name;
+        for (const auto& [known, address] : routines) {
+            if ((known == full) != (address == routine)) return false;
+        }
+        routines.emplace_back(full, routine);
+        return true;
+    };
+    for (size_t i = 0; i < MenuProperties::kRowCount; ++i) {
+        const Expected& e = expected[i];
+        const Row& row = rows[i];
+        SCOPED_TRACE(std::to_string(i + 1) + " " + e.key);
+        EXPECT_STREQ(row.key, e.key);
+        EXPECT_EQ(row.offset, e.offset);
+        EXPECT_EQ(row.type, e.type);
+        EXPECT_EQ(row.floatCount, e.floatCount);
+        EXPECT_EQ(row.textCapacity, e.textCapacity);
+        EXPECT_EQ(row.kinds, e.kinds);
+        EXPECT_EQ(row.writable, e.writable);
+        EXPECT_TRUE(sameRoutine("get ", e.getter, reinterpret_cast<const void*>(row.getter)));
+        EXPECT_TRUE(sameRoutine("set ", e.setter, reinterpret_cast<const void*>(row.setter)));
+        EXPECT_EQ(row.arrayOffset, e.arrayOffset);
+        EXPECT_EQ(row.countOffset, e.countOffset);
+        EXPECT_EQ(row.stride, e.stride);
+    }
+}
+
 TEST(MenuPropertyTable, EachKindEnumeratesItsKeysOnceInTableOrder) {
     const MenuPropertyRow* rows = MenuProperties::Rows();
     EXPECT_TRUE(MenuProperties::FindOverlaps(rows, MenuProperties::kRowCount).empty());
