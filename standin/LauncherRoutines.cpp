@@ -60,7 +60,6 @@ struct Dialog {
     const GameImage* image = nullptr;
     GameLauncherObject object{};
     std::vector<int> script;
-    bool hideOptional = true;
     // The modal loop of the dialog that runs now.
     bool ended = false;
     int endResult = 0;
@@ -95,9 +94,7 @@ __attribute__((cdecl, force_align_arg_pointer)) int FinishInitDialog(GameLaunche
                                                   24);
         TheDialog().gamesBanner = self->banner;
     }
-    if (TheDialog().hideOptional) {
-        At<HideButtonsRoutine>(kLauncherHideOptionalButtonsAddress)(self);
-    }
+    At<HideButtonsRoutine>(kLauncherHideOptionalButtonsAddress)(self);
     return 1;
 }
 
@@ -320,7 +317,6 @@ void SetUp(const GameImage& image) {
     dialog.image = &image;
     dialog.object = GameLauncherObject{};
     dialog.script.clear();
-    dialog.hideOptional = true;
     dialog.last = RunRecord{};
     auto* records = image.At<LauncherItemRecord>(kLauncherItemTableAddress);
     int32_t count = 0;
@@ -332,8 +328,6 @@ void SetUp(const GameImage& image) {
 }
 
 void Script(std::vector<int> commands) { TheDialog().script = std::move(commands); }
-
-void HideOptionalButtons(bool hide) { TheDialog().hideOptional = hide; }
 
 int Run(const GameImage& image) {
     TheDialog().image = &image;

@@ -67,8 +67,6 @@ void SetUp(const GameImage& image);
 // The commands the player gives in the next run, in order (each a button's id); the dialog
 // ends at Play or Quit, or is closed (as Quit) once they run out.
 void Script(std::vector<int> commands);
-// Whether the game hides the optional buttons when the dialog starts (it does by default).
-void HideOptionalButtons(bool hide);
 
 // The game's start: Launcher_OwnRun on the launcher object, through its address.
 int Run(const GameImage& image);

@@ -10,17 +10,19 @@
 namespace VerifiedHook {
 
 bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
-           const uint8_t* prologue, uint32_t length, Mismatch wording) {
+           const uint8_t* prologue, uint32_t length, Mismatch wording,
+           const char* consequence) {
     void* target = reinterpret_cast<void*>(address);
     std::string reason;
     if (!HostModule::VerifyBytes(target, prologue, length, reason)) {
-        if (wording == Mismatch::InstructionsStolen) {
-            Log::Write(LogLevel::Error,
-                       "%s does not open with the instructions Vestrel steals (%s)", name,
-                       reason.c_str());
+        const char* mismatch = wording == Mismatch::InstructionsStolen
+                                   ? "does not open with the instructions Vestrel steals"
+                                   : "does not open as expected";
+        if (consequence != nullptr) {
+            Log::Write(LogLevel::Error, "%s %s (%s); %s", name, mismatch, reason.c_str(),
+                       consequence);
         } else {
-            Log::Write(LogLevel::Error, "%s does not open as expected (%s)", name,
-                       reason.c_str());
+            Log::Write(LogLevel::Error, "%s %s (%s)", name, mismatch, reason.c_str());
         }
         return false;
     }

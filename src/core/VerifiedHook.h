@@ -18,9 +18,10 @@ enum class Mismatch {
 
 // Detours the routine named name at address when it opens with prologue. False, with ERROR
 // "<name> does not open as expected (<reason>)" or "Cannot hook <name>: <reason>" logged,
-// when it does not or the engine refuses; the routine is then left as it was.
+// when it does not or the engine refuses; the routine is then left as it was. A consequence
+// given ends the mismatch line: "...(<reason>); <consequence>".
 bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
            const uint8_t* prologue, uint32_t length,
-           Mismatch wording = Mismatch::OpensAsExpected);
+           Mismatch wording = Mismatch::OpensAsExpected, const char* consequence = nullptr);
 
 }  // namespace VerifiedHook

@@ -7,10 +7,10 @@
 
 #include "core/Guard.h"
 #include "core/Hook.h"
-#include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "core/VerifiedHook.h"
 #include "loader/Shutdown.h"
 
 namespace {
@@ -71,18 +71,10 @@ bool Install() {
                    "App_Shutdown was not located, the loader cannot clean up on exit");
         return false;
     }
-    void* target = reinterpret_cast<void*>(address);
-    std::string reason;
-    if (!HostModule::VerifyBytes(target, kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error,
-                   "App_Shutdown does not open with the instructions Vestrel steals (%s); the "
-                   "loader cannot clean up on exit",
-                   reason.c_str());
-        return false;
-    }
-    if (!appShutdownHook.Install(target, reinterpret_cast<const void*>(&AppShutdownDetour),
-                                 kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook App_Shutdown: %s", reason.c_str());
+    if (!VerifiedHook::Place(appShutdownHook, "App_Shutdown", address,
+                             reinterpret_cast<const void*>(&AppShutdownDetour), kPrologue,
+                             sizeof kPrologue, VerifiedHook::Mismatch::InstructionsStolen,
+                             "the loader cannot clean up on exit")) {
         return false;
     }
     gameRoutine = reinterpret_cast<GameRoutine>(appShutdownHook.Trampoline());

@@ -1,5 +1,6 @@
-// The unload and the teardown are numbered lists whose steps later work fills in at their
-// places; a line put at the wrong place breaks the build rather than the order.
+// The unload and the teardown are numbered lists, each capability's step at its own place
+// (kept by a null line while the capability is not built); a line put at the wrong place
+// breaks the build rather than the order.
 #pragma once
 
 #include <cstddef>

@@ -11,23 +11,14 @@
 
 #include "core/Api.h"
 #include "core/Guard.h"
-#include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "core/RangeCommitted.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "modhost/PackageHook.h"
+#include "modhost/GameFiles.h"
 #include "modhost/ServedFiles.h"
 
 namespace {
-
-constexpr size_t kOpenFileRow = SignatureTable::RowOf("Package_OpenFile");
-// The game's routine that closes a record Package_OpenFile answered: the record as its one
-// stack argument.
-constexpr uintptr_t kCloseFileAddress = 0x422200;
-using CloseRoutine = void(__attribute__((cdecl))*)(GameFileRecord* record);
 
 FilesInterface table{};
 
@@ -53,16 +44,11 @@ bool CopyOut(ModHandle* handle, void* buffer, int bufferSize, const uint8_t* byt
 }
 
 int ReadGameFile(ModHandle* handle, const char* path, void* buffer, int bufferSize) {
-    const uintptr_t open = Signatures::Resolved(kOpenFileRow);
-    const uintptr_t close = kCloseFileAddress + static_cast<uintptr_t>(HostModule::Delta());
-    if (open == 0 || !Api::IsCommitted(reinterpret_cast<void*>(open), 1) ||
-        !Api::IsCommitted(reinterpret_cast<void*>(close), 1)) {
+    if (!GameFiles::Reachable()) {
         return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                              "the game's own file reader is not reachable");
     }
-    // The path goes in ECX as well as on the stack, as the game's callers pass it.
-    GameFileRecord* record = reinterpret_cast<PackageHook::OpenRoutine>(open)(
-        const_cast<char*>(path), path);
+    GameFileRecord* record = GameFiles::Open(path);
     if (record == nullptr || !Api::IsCommitted(record, sizeof *record)) {
         return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the game has no file '%s'", path);
     }
@@ -70,7 +56,7 @@ int ReadGameFile(ModHandle* handle, const char* path, void* buffer, int bufferSi
     const uint8_t* data =
         record->data != nullptr && Api::IsCommitted(record->data, size) ? record->data : nullptr;
     const bool copied = CopyOut(handle, buffer, bufferSize, data, size);
-    reinterpret_cast<CloseRoutine>(close)(record);
+    GameFiles::Close(record);
     return copied ? static_cast<int>(std::min<uint32_t>(size, INT32_MAX)) : 0;
 }
 

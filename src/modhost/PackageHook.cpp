@@ -11,10 +11,10 @@
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/Hook.h"
-#include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "core/VerifiedHook.h"
 #include "modhost/Overrides.h"
 #include "modhost/ServedFiles.h"
 
@@ -150,18 +150,10 @@ bool Install() {
                    "Package_OpenFile was not located, the resource hook is not installed");
         return false;
     }
-    void* target = reinterpret_cast<void*>(address);
-    std::string reason;
-    if (!HostModule::VerifyBytes(target, kPrologue, sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error,
-                   "Package_OpenFile does not open with the instructions Vestrel steals (%s); "
-                   "the resource hook is not installed",
-                   reason.c_str());
-        return false;
-    }
-    if (!openFileHook.Install(target, reinterpret_cast<const void*>(&OpenFileDetour), kPrologue,
-                              sizeof kPrologue, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook Package_OpenFile: %s", reason.c_str());
+    if (!VerifiedHook::Place(openFileHook, "Package_OpenFile", address,
+                             reinterpret_cast<const void*>(&OpenFileDetour), kPrologue,
+                             sizeof kPrologue, VerifiedHook::Mismatch::InstructionsStolen,
+                             "the resource hook is not installed")) {
         return false;
     }
     Log::Write(LogLevel::Info, "Package_OpenFile hooked at 0x%08X, original reachable at 0x%08X",

@@ -1,6 +1,6 @@
-// The .bmp test. The first three checks are those the launcher has always made; the rest make
-// sure that what CreateDIBitmap reads after them (header, colour table, bits, a V5 header's
-// colour profile) is all there.
+// The .bmp test. The first three checks (length, magic, bits offset) are the file's own; the
+// rest make sure that what CreateDIBitmap reads after them (header, colour table, bits, a V5
+// header's colour profile) is all there.
 #include "screens/BannerBitmap.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
-// The "launcher" capability (its table is LauncherInterface, its code Launcher): detours of the game's launcher dialog, which runs before the
-// game's window exists, so that mods loaded before it hear its events, answer its commands,
-// change its items, title and banner, and may skip the launcher's own run. Game thread only.
+// The "launcher" capability (its table is LauncherInterface, its code Launcher): detours of
+// the game's launcher dialog, which runs before the game's window exists, so that mods loaded
+// before it hear its events, answer its commands, change its items, title and banner, and may
+// skip the launcher's own run. Game thread only.
 #pragma once
 
 #include <cstddef>

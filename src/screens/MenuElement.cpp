@@ -41,13 +41,27 @@ void StoreFloats(uint8_t* element, uint32_t offset, const float* values, size_t 
     std::memcpy(element + offset, values, count * sizeof(float));
 }
 
+// One axis of the rectangle: centred on the anchor, ending at it, or starting at it.
+void Span(float at, float size, bool centred, bool ending, float& low, float& high) {
+    if (centred) {
+        low = at - size / 2;
+        high = at + size / 2;
+    } else if (ending) {
+        low = at - size;
+        high = at;
+    } else {
+        low = at;
+        high = at + size;
+    }
+}
+
+}  // namespace
+
 void SetRectAndCentre(uint8_t* element, const float (&rect)[4]) {
     StoreFloats(element, kRectOffset, rect, 4);
     const float centre[2] = {(rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2};
     StoreFloats(element, kCentreOffset, centre, 2);
 }
-
-}  // namespace
 
 uint32_t KindFromBlock(const uint8_t* element) {
     const uint8_t* header = element - kMarkDistance;
@@ -72,26 +86,8 @@ void Layout(uint8_t* element, float width, float height) {
     uint32_t flags;
     std::memcpy(&flags, element + kAlignOffset, sizeof flags);
     float rect[4];
-    if (flags & kAlignCentreX) {
-        rect[0] = x - width / 2;
-        rect[2] = x + width / 2;
-    } else if (flags & kAlignRight) {
-        rect[0] = x - width;
-        rect[2] = x;
-    } else {
-        rect[0] = x;
-        rect[2] = x + width;
-    }
-    if (flags & kAlignCentreY) {
-        rect[1] = y - height / 2;
-        rect[3] = y + height / 2;
-    } else if (flags & kAlignBottom) {
-        rect[1] = y - height;
-        rect[3] = y;
-    } else {
-        rect[1] = y;
-        rect[3] = y + height;
-    }
+    Span(x, width, (flags & kAlignCentreX) != 0, (flags & kAlignRight) != 0, rect[0], rect[2]);
+    Span(y, height, (flags & kAlignCentreY) != 0, (flags & kAlignBottom) != 0, rect[1], rect[3]);
     SetRectAndCentre(element, rect);
 }
 

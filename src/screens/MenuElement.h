@@ -31,12 +31,13 @@ constexpr uint32_t kAnchorOffset = 1464;       // x, y
 constexpr uint32_t kCentreOffset = 1472;       // x, y
 constexpr uint32_t kAlignOffset = 1480;        // flags
 constexpr uint32_t kLogoSizeOffset = 1896;     // width, height
-constexpr uint32_t kIdOffset = 1813;           // the id text of kinds 1 to 8
 
 // The kind of an element from the tracked allocator's header in front of it: 0 without the
 // allocator's mark or for a block size of no element kind.
 uint32_t KindFromBlock(const uint8_t* element);
 
+// Stores the rectangle and its centre.
+void SetRectAndCentre(uint8_t* element, const float (&rect)[4]);
 // Lays the rectangle out around the anchor by the alignment flags, then the centre.
 void Layout(uint8_t* element, float width, float height);
 // A logo's rectangle, also stored as its caption rectangle: from the anchor up by the logo's

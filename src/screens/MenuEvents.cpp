@@ -36,6 +36,16 @@ HandlerList<Subscription>& List() {
 
 void OXEL_CALL ReleaseSubscription(uint32_t id) { List().Remove(id); }
 
+// One subscriber's call, run inside the fault guard.
+struct SubscriberCall {
+    MenuEventFunction fn;
+    int event;
+    void* data;
+    void* user;
+};
+
+void CallSubscriber(SubscriberCall& call) { call.fn(call.event, call.data, call.user); }
+
 }  // namespace
 
 uint32_t Subscribe(ModHandle* handle, int event, MenuEventFunction fn, void* user) {
@@ -54,8 +64,6 @@ uint32_t Subscribe(ModHandle* handle, int event, MenuEventFunction fn, void* use
     if (releaseId == 0) List().Remove(id);
     return releaseId;
 }
-
-void CallSubscriber(SubscriberCall& call) { call.fn(call.event, call.data, call.user); }
 
 void Dispatch(int event, void* data) {
     const auto copy = List().Copy();

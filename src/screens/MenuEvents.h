@@ -17,15 +17,6 @@ uint32_t Subscribe(ModHandle* handle, int event, MenuEventFunction fn, void* use
 // Calls every subscriber of the event over a copy of the list.
 void Dispatch(int event, void* data);
 
-// One subscriber's call, run inside the fault guard.
-struct SubscriberCall {
-    MenuEventFunction fn;
-    int event;
-    void* data;
-    void* user;
-};
-void CallSubscriber(SubscriberCall& call);
-
 // Every subscription of the mod, from the end of the list.
 void DropMod(ModHandle* handle);
 size_t Count();

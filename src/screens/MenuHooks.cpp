@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "core/VerifiedHook.h"
 #include "screens/MenuElements.h"
 #include "screens/MenuEvents.h"
 #include "screens/MenuGameRecords.h"
@@ -170,18 +171,8 @@ bool PlaceRequired(Hook& hook, const char* name, const void* detour, const uint8
                    name);
         return false;
     }
-    void* target = reinterpret_cast<void*>(address);
-    std::string reason;
-    if (!HostModule::VerifyBytes(target, prologue, length, reason)) {
-        Log::Write(LogLevel::Error, "%s does not open with the instructions Vestrel steals (%s)",
-                   name, reason.c_str());
-        return false;
-    }
-    if (!hook.Install(target, detour, prologue, length, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook %s: %s", name, reason.c_str());
-        return false;
-    }
-    return true;
+    return VerifiedHook::Place(hook, name, address, detour, prologue, length,
+                               VerifiedHook::Mismatch::InstructionsStolen);
 }
 
 // An optional hook: false with the reason.
@@ -240,8 +231,6 @@ bool PlaceNewGameGuard() {
                reason.c_str());
     return false;
 }
-
-bool ClickHookPlaced() { return takeClickResultHook.Installed(); }
 
 void Remove() {
     newGameHook.Remove();

@@ -16,7 +16,6 @@ bool PlaceClickHook();
 // The NEW GAME click routine; false with the WARN line and its reason.
 bool PlaceNewGameGuard();
 
-bool ClickHookPlaced();
 // Every hook taken out and the last parsed menu forgotten.
 void Remove();
 

@@ -51,22 +51,21 @@ Navigation navigation;
 
 bool Fresh(uint32_t tick) { return Platform::Milliseconds() - tick <= kLapseMilliseconds; }
 
-// The mod's text, not empty, cut to what a menu name holds.
-bool MenuName(const char* text, std::string& name) {
-    std::string_view read;
-    if (ModText::Read(text, kTextLimit, read) != ModText::Status::Read || read.empty()) {
-        return false;
-    }
-    name.assign(read.substr(0, GameMenuLayout::kNameCapacity - 1));
-    return true;
-}
-
+// The mod's text, read whole and not empty.
 bool Path(const char* text, std::string& path) {
     std::string_view read;
     if (ModText::Read(text, kTextLimit, read) != ModText::Status::Read || read.empty()) {
         return false;
     }
     path.assign(read);
+    return true;
+}
+
+// The same, cut to what a menu name holds.
+bool MenuName(const char* text, std::string& name) {
+    if (!Path(text, name)) return false;
+    constexpr size_t kLongest = GameMenuLayout::kNameCapacity - 1;
+    if (name.size() > kLongest) name.resize(kLongest);
     return true;
 }
 

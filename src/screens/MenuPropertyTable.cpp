@@ -85,27 +85,25 @@ int SetSize(uint8_t* element, const PropertyValue* value) {
     return 1;
 }
 
-int SetPosition(uint8_t* element, const PropertyValue* value) {
+// Changes a field the layout reads, then lays the rectangle out again at its old size.
+int Relayout(uint8_t* element, uint32_t offset, const void* bytes, size_t size) {
     const float width = Width(element);
     const float height = Height(element);
-    std::memcpy(element + kAnchorOffset, value->floats, 2 * sizeof(float));
+    std::memcpy(element + offset, bytes, size);
     Layout(element, width, height);
     return 1;
+}
+
+int SetPosition(uint8_t* element, const PropertyValue* value) {
+    return Relayout(element, kAnchorOffset, value->floats, 2 * sizeof(float));
 }
 
 int SetAlignment(uint8_t* element, const PropertyValue* value) {
-    const float width = Width(element);
-    const float height = Height(element);
-    std::memcpy(element + kAlignOffset, &value->intValue, sizeof value->intValue);
-    Layout(element, width, height);
-    return 1;
+    return Relayout(element, kAlignOffset, &value->intValue, sizeof value->intValue);
 }
 
 int SetRect(uint8_t* element, const PropertyValue* value) {
-    std::memcpy(element + kRectOffset, value->floats, 4 * sizeof(float));
-    const float centre[2] = {(value->floats[0] + value->floats[2]) / 2,
-                             (value->floats[1] + value->floats[3]) / 2};
-    std::memcpy(element + kCentreOffset, centre, sizeof centre);
+    SetRectAndCentre(element, value->floats);
     return 1;
 }
 

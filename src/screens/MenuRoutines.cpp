@@ -4,11 +4,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
-#include "modhost/PackageHook.h"
+#include "modhost/GameFiles.h"
 
 namespace {
 
@@ -26,10 +24,6 @@ using AllocRoutine = void*(__attribute__((cdecl))*)(uint32_t size, const char* s
 using ReallocRoutine = void*(__attribute__((cdecl))*)(void* block, uint32_t size,
                                                         const char* source, uint32_t line);
 using FreeRoutine = void(__attribute__((cdecl))*)(void* block);
-using CloseRoutine = void(__attribute__((cdecl))*)(GameFileRecord* record);
-
-// The routine that closes what Package_OpenFile answered, at its fixed game address.
-constexpr uintptr_t kCloseFileAddress = 0x422200;
 
 // The routines navigation needs, then Mem_FreeTracked, which only gives back a menu that was
 // never registered and is not required.
@@ -55,7 +49,6 @@ constexpr size_t kRows[kRoutineCount] = {
     SignatureTable::RowOf("Menu_ShowBox"),       SignatureTable::RowOf("Menu_GoBack"),
     SignatureTable::RowOf("Menu_CloseAll"),      SignatureTable::RowOf("Mem_FreeTracked"),
 };
-constexpr size_t kOpenFileRow = SignatureTable::RowOf("Package_OpenFile");
 
 uintptr_t addresses[kRoutineCount] = {};
 
@@ -130,17 +123,10 @@ void Free(void* block) {
 }
 
 bool FileExists(const char* path) {
-    const uintptr_t open = Signatures::Resolved(kOpenFileRow);
-    const uintptr_t close = kCloseFileAddress + static_cast<uintptr_t>(HostModule::Delta());
-    if (open == 0 || !Api::IsCommitted(reinterpret_cast<void*>(open), 1) ||
-        !Api::IsCommitted(reinterpret_cast<void*>(close), 1)) {
-        return false;
-    }
-    // The path goes in ECX as well as on the stack, as the game's callers pass it.
-    GameFileRecord* record =
-        reinterpret_cast<PackageHook::OpenRoutine>(open)(const_cast<char*>(path), path);
+    if (!GameFiles::Reachable()) return false;
+    GameFileRecord* record = GameFiles::Open(path);
     if (record == nullptr) return false;
-    reinterpret_cast<CloseRoutine>(close)(record);
+    GameFiles::Close(record);
     return true;
 }
 

@@ -7,7 +7,6 @@
 #include "Allocator.h"
 #include "Direct3D.h"
 #include "ExitRoutines.h"
-#include "GameGlobals.h"
 #include "GameRenderer.h"
 #include "GameMenus.h"
 #include "GameSnapshot.h"
@@ -59,13 +58,6 @@ protected:
         starter.Shutdown();
         // The game lets go of its menus as it exits.
         Standin::Menus::Release(image);
-    }
-
-    void Tick() {
-        using FrameTick = void(__attribute__((thiscall))*)(void* game);
-        static char game[64];
-        Standin::SetFrameTime(image, 1.0f / 60.0f);
-        reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(game);
     }
 
     void ExpectAsBefore(const Standin::GameSnapshot& beforeBoot) {

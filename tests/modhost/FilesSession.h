@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Allocator.h"
-#include "GameGlobals.h"
 #include "ModHostSession.h"
 #include "PackageRoutines.h"
 
@@ -37,14 +36,6 @@ protected:
         const Standin::PackageFiles::Opened opened = Open(name);
         EXPECT_EQ(opened.problem, "") << name;
         return opened.found ? opened.bytes : "(none)";
-    }
-
-    // One frame of the game's main loop.
-    void Tick() {
-        using FrameTick = void(__attribute__((thiscall))*)(void* game);
-        static char game[64];
-        Standin::SetFrameTime(image, 1.0f / 60.0f);
-        reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(game);
     }
 
     // Blocks of the game allocator still live, described; the array of the game's menus,

@@ -73,6 +73,13 @@ protected:
                             {0x11111111, 0x22222222, 0x33333333, 0x44444444});
     }
 
+    // One frame of the game: Game_FrameTick on a game object of its own.
+    static void RunFrame() {
+        using FrameTick = void(__attribute__((thiscall))*)(void* gameObject);
+        int object = 0;
+        reinterpret_cast<FrameTick>(Image().Address(Standin::kGameFrameTickAddress))(&object);
+    }
+
     // torve.log's lines, from index first on.
     static std::vector<std::string> LinesFrom(size_t first = 0) {
         const std::vector<std::string> lines =

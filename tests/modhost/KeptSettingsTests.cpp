@@ -100,12 +100,6 @@ protected:
         std::string error;
         ASSERT_TRUE(KeptSettings::Set(handle, entry, &error)) << error;
     }
-
-    static void RunFrame() {
-        using FrameTick = void(__attribute__((thiscall))*)(void* gameObject);
-        int object = 0;
-        reinterpret_cast<FrameTick>(Image().Address(Standin::kGameFrameTickAddress))(&object);
-    }
 };
 
 TEST_F(KeptSettingsTest, ASettingSurvivesAnUnloadAReloadAndARestart) {

@@ -21,11 +21,6 @@ protected:
 
     static uint32_t& Slot() { return *Image().At<uint32_t>(Standin::kPlacementSlotAddress); }
     static void Build(Room& room) { Standin::RoomObjects::Build(Image(), room.Body()); }
-    static void RunFrame() {
-        using FrameTick = void(__attribute__((thiscall))*)(void* gameObject);
-        int object = 0;
-        reinterpret_cast<FrameTick>(Image().Address(Standin::kGameFrameTickAddress))(&object);
-    }
 };
 
 TEST_F(KindLifecycle, KindsAreBuiltUntilTheirOwnerUnloadsAndTheSlotIsPutBackAtShutdown) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameAddresses.h"
+#include "GameGlobals.h"
 #include "LoaderSession.h"
 #include "MappedFiles.h"
 #include "LoadingRoutines.h"
@@ -52,6 +53,14 @@ protected:
         Standin::LoadingScreen::Show(image);
         RegisterMenus();
         return true;
+    }
+
+    // One frame of the game's main loop.
+    void Tick() {
+        using FrameTick = void(__attribute__((thiscall))*)(void* game);
+        static char game[64];
+        Standin::SetFrameTime(image, 1.0f / 60.0f);
+        reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(game);
     }
 
     // Shuts the loader down and answers the lines it logged on the way.

@@ -1,7 +1,7 @@
 // Image files through WIC, one frame of 32-bit BGRA in the container asked for (24-bit BGR
-// where the encoder takes no alpha). COM is
-// initialised for the call and uninitialised only when this call was the one to do so. The
-// GUIDs are written out here so the DLL needs no import library beyond ole32.
+// where the encoder takes no alpha). COM is initialised for the call and uninitialised only
+// when this call was the one to do so. The GUIDs are written out here so the DLL needs no
+// import library beyond ole32.
 #include "platform/Platform.h"
 #include "platform/win32/Win32.h"
 

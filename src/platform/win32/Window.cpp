@@ -1,4 +1,4 @@
-// The launcher dialog's window and GDI calls, made as the loader is defined to make them.
+// The launcher dialog's window and GDI calls, straight through to user32 and gdi32.
 #include "platform/Window.h"
 
 #include "platform/win32/Win32.h"
