@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "Allocator.h"
@@ -355,15 +356,34 @@ GameRecordArray* ParseRecords(void* parser, const char* blockName, const RecordS
     return array;
 }
 
+namespace {
+
+std::function<GameRecordArray*(GameRecordArray*)>& NextRecordsAnswer() {
+    static std::function<GameRecordArray*(GameRecordArray*)> answer;
+    return answer;
+}
+
+GameRecordArray* Answered(GameRecordArray* built) {
+    auto answer = std::move(NextRecordsAnswer());
+    NextRecordsAnswer() = nullptr;
+    return answer ? answer(built) : built;
+}
+
+}  // namespace
+
 __attribute__((cdecl, force_align_arg_pointer)) GameRecordArray* ParseImages(void* parser,
                                                                             const char* block) {
-    return ParseRecords(parser, block, kImages);
+    return Answered(ParseRecords(parser, block, kImages));
 }
 __attribute__((cdecl, force_align_arg_pointer)) GameRecordArray* ParseAnimated(void* parser) {
-    return ParseRecords(parser, "images_anim", kAnimated);
+    return Answered(ParseRecords(parser, "images_anim", kAnimated));
 }
 __attribute__((cdecl, force_align_arg_pointer)) GameRecordArray* ParseStatics(void* parser) {
-    return ParseRecords(parser, "static_text", kStatics);
+    return Answered(ParseRecords(parser, "static_text", kStatics));
+}
+
+void AnswerNextRecords(std::function<GameRecordArray*(GameRecordArray* built)> answer) {
+    NextRecordsAnswer() = std::move(answer);
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) void ClearEntry(void* entry, int32_t value,

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace Standin {
 
 struct GameMenu;
+struct GameRecordArray;
 
 // Menu_FindItemById, MenuItem_Parse, MenuLogo_Parse, MenuList_Parse, MenuTable_Parse,
 // Menu_AddElement, Menu_AddTable, the table routines, the record parsers, ui_ModelParse and
@@ -37,6 +39,11 @@ void Click(GameMenu* menu, const void* element);
 std::string Cell(const void* table, int column, int line);
 bool LineDots(const void* table, int line);
 std::vector<int32_t> LineStyle(const void* table, int line);
+
+// The next record parse (images, animated images or static texts) hands the array it built to
+// answer and returns what answer gives back: an emptied array, one moved where nothing is
+// committed, or the built one after the test has set the allocator up. Once.
+void AnswerNextRecords(std::function<GameRecordArray*(GameRecordArray* built)> answer);
 
 // Everything the menu holds is destroyed or freed and its fields cleared.
 void Release(GameMenu* menu);

@@ -4,9 +4,11 @@
 // wherever a mod's text reaches one that does not expect it.
 #include "screens/MenuFragment.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "core/Api.h"
 #include "core/GameFunctions.h"
 #include "core/GuardedCall.h"
 #include "core/Log.h"
@@ -111,17 +113,40 @@ void RunRecordParser(RecordParse& call) {
     }
 }
 
-// The new records into the menu's array of that kind; answers the first new record.
+// A record array's {records, count} pair, there to read.
+bool PairThere(const MenuGame::RecordArray* array) {
+    return array != nullptr && Api::IsCommitted(array, sizeof *array);
+}
+
+// The records a pair counts, at least one, all there to read.
+bool RecordsThere(const MenuGame::RecordArray& array, const RecordKind& kind) {
+    if (array.records == nullptr || array.count < 1) return false;
+    const uint64_t bytes = static_cast<uint64_t>(array.count) * kind.size;
+    return bytes <= SIZE_MAX && Api::IsCommitted(array.records, static_cast<size_t>(bytes));
+}
+
+// An array the menu does not take goes back to the game's allocator; records that are not
+// there are no block of the game's to free.
+void FreeArray(MenuGame::RecordArray* array) {
+    if (array->records != nullptr && Api::IsCommitted(array->records, 1)) {
+        GameFunctions::Free(array->records);
+    }
+    GameFunctions::Free(array);
+}
+
+// The new records into the menu's array of that kind; answers the first new record, or null
+// when the menu's array cannot take them (the new array is then the caller's).
 uint8_t* MergeRecords(uint8_t* menu, const RecordKind& kind, MenuGame::RecordArray* added,
                       const MenuElementRoutines::Routines& r) {
     auto** slot = reinterpret_cast<MenuGame::RecordArray**>(menu + kind.menuOffset);
     MenuGame::RecordArray* own = *slot;
+    if (own != nullptr && !PairThere(own)) return nullptr;
     if (own == nullptr || own->count < 1) {
         if (own != nullptr) GameFunctions::Free(own);
         *slot = added;
         return added->records;
     }
-    if (r.realloc == 0) return nullptr;
+    if (r.realloc == 0 || !RecordsThere(*own, kind)) return nullptr;
     const size_t total = static_cast<size_t>(own->count) + static_cast<size_t>(added->count);
     auto* grown = static_cast<uint8_t*>(reinterpret_cast<MenuGame::Realloc>(r.realloc)(
         own->records, static_cast<uint32_t>(total * kind.size), kSource, kRecordsLine));
@@ -130,8 +155,7 @@ uint8_t* MergeRecords(uint8_t* menu, const RecordKind& kind, MenuGame::RecordArr
     std::memcpy(first, added->records, static_cast<size_t>(added->count) * kind.size);
     own->records = grown;
     own->count = static_cast<int32_t>(total);
-    GameFunctions::Free(added->records);
-    GameFunctions::Free(added);
+    FreeArray(added);
     return first;
 }
 
@@ -150,10 +174,18 @@ void BuildRecords(const Parser& p, uint8_t* menu, Built& built) {
             continue;
         }
         MenuGame::RecordArray* added = call.result;
-        if (added->count <= 0 || added->records == nullptr) continue;
+        // A pair that is not there cannot be read, nor handed back.
+        if (!PairThere(added)) continue;
+        if (!RecordsThere(*added, kind)) {
+            FreeArray(added);
+            continue;
+        }
         const int count = added->count;
         uint8_t* first = MergeRecords(menu, kind, added, p.r);
-        if (first == nullptr) continue;
+        if (first == nullptr) {
+            FreeArray(added);
+            continue;
+        }
         built.count += count;
         if (built.firstRecord == nullptr) built.firstRecord = first;
     }

@@ -13,6 +13,7 @@
 #include "core/Hook.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
+#include "core/RangeCommitted.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
 #include "core/SlotPatch.h"
@@ -192,19 +193,26 @@ __attribute__((cdecl, force_align_arg_pointer)) void ColourDrawHook(uint32_t a, 
                                                                     uint32_t e, float* colour,
                                                                     uint32_t g) {
     float kept[4] = {};
-    bool ran = false;
+    bool putBack = false;
     if (colour != nullptr && !RenderLists::Get().colour.Empty()) {
-        std::memcpy(kept, colour, sizeof kept);
-        ran = ForEachColour([&](const RenderLists::ElementColour& record) {
+        // A colour the game keeps where it cannot be written is changed only in a copy the
+        // callbacks see; the game draws with its own.
+        const bool writable = RangeCommitted(colour, sizeof kept, Access::kWritableMask);
+        if (writable || RangeCommitted(colour, sizeof kept, Access::kReadMask)) {
+            std::memcpy(kept, colour, sizeof kept);
+        }
+        float copy[4] = {kept[0], kept[1], kept[2], kept[3]};
+        float* seen = writable ? colour : copy;
+        putBack = ForEachColour([&](const RenderLists::ElementColour& record) {
             if (!record.filter.empty()) return false;
             float size[2] = {1.0f, 1.0f};
-            record.fn(nullptr, colour, size, record.user);
+            record.fn(nullptr, seen, size, record.user);
             return true;
-        });
+        }) && writable;
     }
     auto game = reinterpret_cast<ColourRoutine>(S().pointers[2].saved);
     if (game != nullptr) game(a, b, c, d, e, colour, g);
-    if (ran) std::memcpy(colour, kept, sizeof kept);
+    if (putBack) std::memcpy(colour, kept, sizeof kept);
 }
 
 // Each draw pointer that holds a game routine is replaced by its colour hook, once; the

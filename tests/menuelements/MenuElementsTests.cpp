@@ -3,11 +3,14 @@
 // table cells set, click events with a subscriber that swallows the click and one that
 // faults, the NEW GAME guard, and what is left once the mod is gone and the game exits.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Allocator.h"
+#include "MappedPages.h"
 #include "MenuElementTables.h"
+#include "MenuContents.h"
 #include "MenuElementsFixture.h"
 #include "NewGameRoutines.h"
 
@@ -152,6 +155,81 @@ TEST_F(MenuElementsTest, AFragmentAddsToRecordsTheMenuHasAlready) {
     EXPECT_EQ(Menus().AddFromFragment(mod, "no_such_menu", fragment), nullptr);
     EXPECT_EQ(Menus().AddFromFragment(mod, "options", "$images {"), nullptr);
     EXPECT_TRUE(Logged("[ERROR] A mod's fragment did not produce a parser"));
+}
+
+// A record array the menu does not take goes back to the game's allocator, records and all,
+// and nothing is read that is not there: the menu's own array and the parser's.
+TEST_F(MenuElementsTest, RecordsTheMenuCannotTakeAreFreedAndUnreadableArraysAreLeftAlone) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("menu_mod");
+    ASSERT_NE(Menus().AddFromFragment(mod, "options", "$images { $image { $texture 1 } "
+                                                      "$image { $texture 2 } }"),
+              nullptr);
+    Standin::GameMenu* options = GameMenu("options");
+    Standin::GameRecordArray* own = options->images;
+    void* ownRecords = own->records;
+    MappedPages absent;
+    ASSERT_TRUE(absent.Map({PageKind::Reserved}));
+    auto* nowhere = reinterpret_cast<Standin::GameRecordArray*>(absent.Page(0) + 0x200);
+
+    struct Case {
+        const char* name;
+        // Sets the game up once the parser has built its array; answers what the parser gives.
+        std::function<Standin::GameRecordArray*(Standin::GameRecordArray*)> answer;
+        // The built array record and its records went back to the game.
+        bool arrayFreed;
+        bool recordsFreed;
+    };
+    const Case cases[] = {
+        {"empty", [](Standin::GameRecordArray* built) { built->count = 0; return built; }, true,
+         true},
+        {"resize refused",
+         [](Standin::GameRecordArray* built) {
+             Standin::Allocator::RefuseAt(1);
+             return built;
+         },
+         true, true},
+        {"menu's pair not there",
+         [&](Standin::GameRecordArray* built) {
+             options->images = nowhere;
+             return built;
+         },
+         true, true},
+        {"menu's records not there",
+         [&](Standin::GameRecordArray* built) {
+             own->records = nowhere;
+             return built;
+         },
+         true, true},
+        {"parser's pair not there", [&](Standin::GameRecordArray*) { return nowhere; }, false,
+         false},
+        {"parser's records not there",
+         [&](Standin::GameRecordArray* built) {
+             built->records = nowhere;
+             return built;
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Standin::GameRecordArray* built = nullptr;
+        void* builtRecords = nullptr;
+        Standin::MenuContents::AnswerNextRecords([&](Standin::GameRecordArray* array) {
+            built = array;
+            builtRecords = array->records;
+            return c.answer(array);
+        });
+        EXPECT_EQ(Menus().AddFromFragment(mod, "options", "$images { $image { $texture 3 } }"),
+                  nullptr);
+        options->images = own;
+        own->records = ownRecords;
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(own->count, 2);
+        EXPECT_EQ(Standin::Allocator::Find(built).has_value(), !c.arrayFreed);
+        EXPECT_EQ(Standin::Allocator::Find(builtRecords).has_value(), !c.recordsFreed);
+    }
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
+    EXPECT_TRUE(Standin::Allocator::Find(ownRecords).has_value());
 }
 
 // The game moves its model array each time it grows it: the slot answered is where the first

@@ -1,8 +1,12 @@
 // Menu elements drawn through their patched table slot, with the mods' element-draw and
 // colour callbacks around them, and a menu's decorations that a callback may take over.
+#include <sys/mman.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "MappedPages.h"
 #include "MenuElementTables.h"
 #include "RenderFixture.h"
 
@@ -188,6 +192,34 @@ TEST_F(RenderElements, ColourCallbacksChangeTheElementsColoursAndThePlainDrawsGe
     EXPECT_EQ(elements[1], &play);
     EXPECT_EQ(elements[2], nullptr);
     EXPECT_EQ(elements[5], nullptr);
+}
+
+// A plain colour the game keeps in memory it cannot write: the callbacks still run, on a copy,
+// and the game draws with its own colour, untouched.
+TEST_F(RenderElements, APlainColourInReadOnlyMemoryIsChangedOnlyInACopy) {
+    Start();
+    ModHandle* mod = Mod("painter");
+    ASSERT_NE(Render().AddElementColourCallback(mod, "", &MakeGreen, nullptr), 0u);
+    Element element = MakeElement("play");
+    Draw(element);  // the draw pointers are swapped once a frame has drawn
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite}));
+    auto* colour = reinterpret_cast<float*>(pages.Page(0));
+    const float original[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(colour, original, sizeof original);
+    ASSERT_EQ(mprotect(colour, pages.page, PROT_READ), 0);
+    g_calls.clear();
+    const size_t before = Standin::Renderer::Colours().size();
+
+    auto hook = *image.At<Standin::Renderer::ColourRoutine>(Standin::kColourDrawPointerAddress);
+    ASSERT_NE(hook, Standin::Renderer::GameColour());
+    hook(0, 0, 8, 8, 0, colour, 0);
+
+    ASSERT_EQ(g_calls.size(), 1u) << "the callback ran";
+    const auto& colours = Standin::Renderer::Colours();
+    ASSERT_EQ(colours.size(), before + 1);
+    EXPECT_EQ(std::memcmp(colours.back().colour, original, sizeof original), 0);
+    EXPECT_EQ(std::memcmp(colour, original, sizeof original), 0);
 }
 
 // A colour callback that removes itself and adds another while the list is walked.
