@@ -33,15 +33,13 @@ Registry& State() {
 
 // A pointer array of count entries in game memory, when it is there to be read.
 bool PointerArray(uint8_t** array, int32_t count) {
-    return count > 0 && array != nullptr &&
-           Api::IsCommitted(array, static_cast<size_t>(count) * sizeof(uint8_t*));
+    return array != nullptr && Api::IsCommittedArray(array, count, sizeof(uint8_t*));
 }
 
 void AddGroups(const uint8_t* menu, std::vector<uint8_t*>& list) {
     auto* groups = At<uint8_t*>(menu, MenuGame::kGroupsOffset);
     const auto groupCount = At<int32_t>(menu, MenuGame::kGroupCountOffset);
-    if (groupCount <= 0 || groups == nullptr ||
-        !Api::IsCommitted(groups, static_cast<size_t>(groupCount) * MenuGame::kGroupSize)) {
+    if (groups == nullptr || !Api::IsCommittedArray(groups, groupCount, MenuGame::kGroupSize)) {
         return;
     }
     for (int32_t g = 0; g < groupCount; ++g) {
@@ -60,8 +58,7 @@ void AddRecords(const uint8_t* menu, uint32_t offset, uint32_t size, uint32_t ki
     auto* array = At<MenuGame::RecordArray*>(menu, offset);
     if (array == nullptr || !Api::IsCommitted(array, sizeof *array)) return;
     const int32_t count = array->count;
-    if (count <= 0 || array->records == nullptr ||
-        !Api::IsCommitted(array->records, static_cast<size_t>(count) * size)) {
+    if (array->records == nullptr || !Api::IsCommittedArray(array->records, count, size)) {
         return;
     }
     for (int32_t j = 0; j < count; ++j) {

@@ -120,9 +120,8 @@ bool PairThere(const MenuGame::RecordArray* array) {
 
 // The records a pair counts, at least one, all there to read.
 bool RecordsThere(const MenuGame::RecordArray& array, const RecordKind& kind) {
-    if (array.records == nullptr || array.count < 1) return false;
-    const uint64_t bytes = static_cast<uint64_t>(array.count) * kind.size;
-    return bytes <= SIZE_MAX && Api::IsCommitted(array.records, static_cast<size_t>(bytes));
+    return array.records != nullptr &&
+           Api::IsCommittedArray(array.records, array.count, kind.size);
 }
 
 // An array the menu does not take goes back to the game's allocator; records that are not

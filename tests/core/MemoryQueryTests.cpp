@@ -70,6 +70,29 @@ TEST_F(ApiIsCommitted, AnswersForRangesOverCommittedReservedAndReleasedPages) {
     std::free(onHeap);
 }
 
+// A game record's count is not trusted: a count whose total wraps a 32-bit size must not
+// shrink into a small committed range.
+TEST_F(ApiIsCommitted, AnArrayCountsOnlyWhenItsWholeTotalIsCommitted) {
+    struct ArrayCase {
+        const char* what;
+        int64_t count;
+        size_t size;
+        bool committed;
+    };
+    const ArrayCase cases[] = {
+        {"records filling the committed pages", 2, page, true},
+        {"one record more than the pages hold", 3, page, false},
+        {"no records", 0, 16, false},
+        {"a negative count", -1, 16, false},
+        // 0x10000001 x 16 is 0x100000010: a 32-bit size would see 16 bytes.
+        {"a count whose total wraps 32 bits", 0x10000001, 16, false},
+        {"a count whose total wraps 64 bits", INT64_MAX, 4, false},
+    };
+    for (const ArrayCase& c : cases) {
+        EXPECT_EQ(Api::IsCommittedArray(Page(0), c.count, c.size), c.committed) << c.what;
+    }
+}
+
 using CommittedPagesOfOneCall = Pages;
 
 // A page found committed answers for every later range inside it without a second query; a
