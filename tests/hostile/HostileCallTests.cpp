@@ -121,9 +121,9 @@ std::vector<Slot> Slots() {
         {"launcher.GetWindow", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(l.GetWindow(h, n)); }},
         {"launcher.SkipOwnRun", F::Zero, W::Never,
-         [=](ModHandle* h, void*, int n, const Real&) {
+         [=](ModHandle* h, void*, int, const Real&) {
              // Only 0 is sent: a skip would change the game's start for later tests.
-             return Answer(l.SkipOwnRun(h, n == 0 ? 0 : 0));
+             return Answer(l.SkipOwnRun(h, 0));
          }},
         // box_menu
         {"box_menu.RegisterMenu", F::Zero, W::Always,
