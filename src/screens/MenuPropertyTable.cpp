@@ -12,6 +12,7 @@
 
 #include "core/CommittedPages.h"
 #include "core/ModText.h"
+#include "core/RangeCommitted.h"
 #include "screens/MenuElement.h"
 
 namespace {
@@ -412,7 +413,8 @@ const MenuPropertyRow* FindRow(const MenuPropertyRow* rows, size_t count, const 
 
 int Get(uint8_t* element, uint32_t kind, const char* key, PropertyValue* out) {
     CommittedPages pages;
-    if (element == nullptr || !pages.Check(out, sizeof *out)) return 0;
+    // The value is written: a read-only or reserved record is refused.
+    if (element == nullptr || !RangeCommitted(out, sizeof *out, Access::kWritableMask)) return 0;
     IndexedName name;
     const Row* row = RowOf(key, kind, name, pages);
     if (row == nullptr) return 0;

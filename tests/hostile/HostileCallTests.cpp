@@ -1,0 +1,614 @@
+// Every slot of the launcher, menu navigation, menu elements, render and textures tables,
+// called the way a careless or hostile mod calls them: handles that are null, unmapped or
+// untagged, and from a real handle pointers that are null, unmapped, reserved, read-only where
+// the operation writes, texts that run into an unmapped page, and integers at their extremes.
+// Each call must come back with its failure value and leave the game as it was.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameMenus.h"
+#include "LauncherRoutines.h"
+#include "MappedPages.h"
+#include "Renderer2D.h"
+#include "core/Availability.h"
+#include "graphics/TexturesSession.h"
+#include "platform/posix/PosixWindows.h"
+#include "screens/LauncherInterface.h"
+#include "screens/MenuInterface.h"
+#include "screens/MenuNavigationInterface.h"
+#include "screens/RenderInterface.h"
+
+namespace {
+
+// What a hostile pointer argument points at.
+enum class Pointer { Null, Unmapped, Reserved, ReadOnly, Unterminated };
+constexpr Pointer kPointers[] = {Pointer::Null, Pointer::Unmapped, Pointer::Reserved,
+                                 Pointer::ReadOnly, Pointer::Unterminated};
+constexpr int kIntegers[] = {0, -1, INT32_MIN, INT32_MAX};
+
+// Below the lowest address the system ever maps: never mapped while the program runs.
+void* const kUnmapped = reinterpret_cast<void*>(0x3010);
+
+const char* Name(Pointer pointer) {
+    switch (pointer) {
+        case Pointer::Null: return "null";
+        case Pointer::Unmapped: return "unmapped";
+        case Pointer::Reserved: return "reserved";
+        case Pointer::ReadOnly: return "read-only";
+        case Pointer::Unterminated: return "unterminated";
+    }
+    return "?";
+}
+
+// The real things a call names besides its hostile argument.
+struct Real {
+    GameTexture* texture;
+    void* element;  // a text button of "main"
+    void* table;    // a table element of "main"
+};
+
+// What a call answers when it fails.
+enum class Failure { Zero, EmptyText, None };
+// When a real handle's call with hostile arguments must fail: always, unless the hostile text
+// is the read-only page's "" (a valid empty text there), or unless the integer is 0 (a valid
+// index or a value the operation accepts).
+enum class When { Always, UnlessEmptyText, UnlessZero, Never };
+
+using Call = std::function<uintptr_t(ModHandle*, void*, int, const Real&)>;
+
+struct Slot {
+    const char* name;
+    Failure failure;
+    When when;
+    Call call;
+};
+
+template <typename T>
+uintptr_t Answer(T value) {
+    return (uintptr_t)(value);
+}
+
+const char* Text(void* p) { return static_cast<const char*>(p); }
+
+void OXEL_CALL NoElementDraw(void*, int, void*) {}
+void OXEL_CALL NoColour(void*, float*, float*, void*) {}
+
+std::vector<Slot> Slots() {
+    const LauncherInterface& l = Launcher::Table();
+    const MenuNavigationInterface& b = MenuNavigation::Table();
+    const MenuInterface& m = ObjectsMenu::Table();
+    const RenderInterface& r = Render::Table();
+    const TexturesInterface& t = Textures::Table();
+    using F = Failure;
+    using W = When;
+    // p: the hostile pointer; n: the hostile integer.
+    return {
+        // launcher (the dialog is not open)
+        {"launcher.AddHandler", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(l.AddHandler(h, n, nullptr, nullptr));
+         }},
+        {"launcher.Release", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) { return l.Release(h, n), Answer(0); }},
+        {"launcher.IsOpen", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(l.IsOpen(h)); }},
+        {"launcher.FindItemId", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(l.FindItemId(h, Text(p))); }},
+        {"launcher.SetItemText", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(l.SetItemText(h, n, Text(p)));
+         }},
+        {"launcher.GetItemText", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(l.GetItemText(h, 1, static_cast<char*>(p), n));
+         }},
+        {"launcher.ShowItem", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(l.ShowItem(h, n, n)); }},
+        {"launcher.EnableItem", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(l.EnableItem(h, n, n)); }},
+        {"launcher.SetTitle", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(l.SetTitle(h, Text(p))); }},
+        {"launcher.MoveItem", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(l.MoveItem(h, n, n, n, n, n));
+         }},
+        {"launcher.SetBanner", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(l.SetBanner(h, p, static_cast<uint32_t>(n)));
+         }},
+        {"launcher.GetWindow", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(l.GetWindow(h, n)); }},
+        {"launcher.SkipOwnRun", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) {
+             // Only 0 is sent: a skip would change the game's start for later tests.
+             return Answer(l.SkipOwnRun(h, 0));
+         }},
+        // box_menu
+        {"box_menu.RegisterMenu", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(b.RegisterMenu(h, Text(p)));
+         }},
+        {"box_menu.RegisterMenuFromScript name", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(b.RegisterMenuFromScript(h, Text(p), "menus/none.menu"));
+         }},
+        {"box_menu.RegisterMenuFromScript path", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(b.RegisterMenuFromScript(h, "hostile", Text(p)));
+         }},
+        {"box_menu.MenuExists", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.MenuExists(h, Text(p))); }},
+        {"box_menu.CurrentMenuName", F::EmptyText, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(b.CurrentMenuName(h)); }},
+        {"box_menu.CurrentBoxName", F::EmptyText, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(b.CurrentBoxName(h)); }},
+        {"box_menu.EnterMenu", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.EnterMenu(h, Text(p))); }},
+        {"box_menu.ShowBox", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.ShowBox(h, Text(p))); }},
+        // Back and CloseAll change what is on show by design; only bad handles reach them.
+        // objects_menu
+        {"objects_menu.Subscribe", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(m.Subscribe(h, n, nullptr, nullptr));
+         }},
+        {"objects_menu.Release", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) { return m.Release(h, n), Answer(0); }},
+        {"objects_menu.FindObject menu", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(m.FindObject(h, Text(p), "ID_TEXT"));
+         }},
+        {"objects_menu.FindObject id", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(m.FindObject(h, "main", Text(p)));
+         }},
+        {"objects_menu.CountObjects", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(m.CountObjects(h, Text(p)));
+         }},
+        {"objects_menu.GetObject menu", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(m.GetObject(h, Text(p), n));
+         }},
+        {"objects_menu.GetObject index", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.GetObject(h, "main", n)); }},
+        {"objects_menu.GetObjectId", F::EmptyText, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.GetObjectId(h, p)); }},
+        {"objects_menu.GetProperty element", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             PropertyValue value{};
+             return Answer(m.GetProperty(h, p, "kind", &value));
+         }},
+        {"objects_menu.GetProperty key", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             PropertyValue value{};
+             return Answer(m.GetProperty(h, real.element, Text(p), &value));
+         }},
+        {"objects_menu.GetProperty out", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(m.GetProperty(h, real.element, "text", static_cast<PropertyValue*>(p)));
+         }},
+        {"objects_menu.SetProperty element", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             PropertyValue value{4, 0, 0, {}, "x"};
+             return Answer(m.SetProperty(h, p, "text", &value));
+         }},
+        {"objects_menu.SetProperty key", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             PropertyValue value{4, 0, 0, {}, "x"};
+             return Answer(m.SetProperty(h, real.element, Text(p), &value));
+         }},
+        {"objects_menu.SetProperty value", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(
+                 m.SetProperty(h, real.element, "text", static_cast<const PropertyValue*>(p)));
+         }},
+        {"objects_menu.SetProperty value text", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             // A kind-4 value whose text is hostile; "" is a text the field takes.
+             PropertyValue value{4, 0, 0, {}, Text(p)};
+             const uintptr_t answer = m.SetProperty(h, real.element, "text", &value);
+             PropertyValue back{4, 0, 0, {}, "Press"};
+             m.SetProperty(h, real.element, "text", &back);
+             return answer;
+         }},
+        {"objects_menu.HasProperty", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(m.HasProperty(h, real.element, Text(p)) | m.HasProperty(h, p, "text"));
+         }},
+        {"objects_menu.CountProperties", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.CountProperties(h, p)); }},
+        {"objects_menu.GetPropertyName element", F::EmptyText, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(m.GetPropertyName(h, p, n));
+         }},
+        {"objects_menu.GetPropertyName index", F::EmptyText, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real& real) {
+             return Answer(m.GetPropertyName(h, real.element, n));
+         }},
+        {"objects_menu.GetGameObject", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             return Answer(m.GetGameObject(h, p, 1)) | Answer(m.GetGameObject(h, real.element, n));
+         }},
+        {"objects_menu.AddFromFragment menu", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(m.AddFromFragment(h, Text(p), "$static_text { $static { $text x } }"));
+         }},
+        {"objects_menu.AddFromFragment fragment", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(m.AddFromFragment(h, "main", Text(p)));
+         }},
+        {"objects_menu.CountTableLines", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.CountTableLines(h, p)); }},
+        {"objects_menu.SetTableCell table", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(m.SetTableCell(h, p, 0, 0, "x"));
+         }},
+        {"objects_menu.SetTableCell place", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real& real) {
+             // Column 0 line 0 is a real cell: only the extremes go there, never 0 twice.
+             return Answer(m.SetTableCell(h, real.table, n, n == 0 ? -1 : n, "x"));
+         }},
+        {"objects_menu.SetTableCell text", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(m.SetTableCell(h, real.table, 0, 0, Text(p)));
+         }},
+        {"objects_menu.SetTableLineDots", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             return Answer(m.SetTableLineDots(h, p, 0, 1)) |
+                    Answer(m.SetTableLineDots(h, real.table, n == 0 ? -1 : n, n));
+         }},
+        {"objects_menu.SetTableLineStyle", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             return Answer(m.SetTableLineStyle(h, p, 0, 1, 1)) |
+                    Answer(m.SetTableLineStyle(h, real.table, n == 0 ? -1 : n, n, n));
+         }},
+        // render
+        {"render.GetScreenSize", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             r.GetScreenSize(h, static_cast<int*>(p), static_cast<int*>(p));
+             return Answer(0);
+         }},
+        {"render.AddFrameCallback", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) {
+             return Answer(r.AddFrameCallback(h, nullptr, nullptr));
+         }},
+        {"render.RemoveFrameCallback", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return r.RemoveFrameCallback(h, n), Answer(0);
+         }},
+        {"render.AddFrameBeginCallback", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) {
+             return Answer(r.AddFrameBeginCallback(h, nullptr, nullptr));
+         }},
+        {"render.AddElementDrawCallback", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(r.AddElementDrawCallback(h, Text(p), n, nullptr, nullptr));
+         }},
+        {"render.AddElementDrawCallback filter", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             // Null and "" are every element; the others are no texts.
+             const uint32_t id = r.AddElementDrawCallback(h, Text(p), n, &NoElementDraw, nullptr);
+             if (id != 0) r.RemoveCallback(h, id);
+             return p == nullptr ? Answer(0) : Answer(id);
+         }},
+        {"render.AddElementColourCallback filter", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             const uint32_t id = r.AddElementColourCallback(h, Text(p), &NoColour, nullptr);
+             if (id != 0) r.RemoveCallback(h, id);
+             return p == nullptr ? Answer(0) : Answer(id);
+         }},
+        {"render.RemoveElementDrawCallback", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return r.RemoveElementDrawCallback(h, n), Answer(0);
+         }},
+        {"render.AddElementColourCallback", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(r.AddElementColourCallback(h, Text(p), nullptr, nullptr));
+         }},
+        {"render.RemoveElementColourCallback", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return r.RemoveElementColourCallback(h, n), Answer(0);
+         }},
+        {"render.AddDecorationsCallback", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) {
+             return Answer(r.AddDecorationsCallback(h, nullptr, nullptr));
+         }},
+        {"render.RemoveDecorationsCallback", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return r.RemoveDecorationsCallback(h, n), Answer(0);
+         }},
+        {"render.FindFont", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             // Null goes to the game as it is, which answers its default font.
+             return p == nullptr ? Answer(0) : Answer(r.FindFont(h, Text(p)));
+         }},
+        {"render.DrawText", F::None, W::Never,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             r.DrawText(h, nullptr, n, n, Text(p), n, n);
+             r.DrawText(h, p, 0, 0, "x", 1, 0);
+             return Answer(0);
+         }},
+        {"render.DrawTexturedRect", F::None, W::Never,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             r.DrawTexturedRect(h, static_cast<GameTexture*>(p), n, n, n, n, n);
+             return Answer(0);
+         }},
+        {"render.FillRect", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             r.FillRect(h, n, n, n, n, n);
+             return Answer(0);
+         }},
+        {"render.DrawTextEx", F::None, W::Never,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             r.DrawTextEx(h, nullptr, 0, 0, Text(p), n, n, n);
+             r.DrawTextEx(h, p, 0, 0, "x", 1, 0, n);
+             return Answer(0);
+         }},
+        {"render.AddDeviceCallback", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) {
+             return Answer(r.AddDeviceCallback(h, nullptr, nullptr));
+         }},
+        {"render.RemoveCallback", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) { return r.RemoveCallback(h, n), Answer(0); }},
+        {"render.GetDeviceIncarnation", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(r.GetDeviceIncarnation(h)); }},
+        {"render.DrawQuad", F::None, W::Never,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             r.DrawQuad(h, static_cast<GameTexture*>(p), n, n, n, n, n, n, n, n, n);
+             return Answer(0);
+         }},
+        {"render.GetWindow", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(r.GetWindow(h)); }},
+        {"render.GetDevice", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(r.GetDevice(h)); }},
+        {"render.DrawSprites items", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             return Answer(r.DrawSprites(h, real.texture, static_cast<const SpriteItem*>(p), n));
+         }},
+        {"render.DrawSprites texture", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             static const SpriteItem item{0, 0, 8, 8, 0, 0, 0, 1, 1, 0xFFFFFFFFu};
+             return Answer(r.DrawSprites(h, static_cast<GameTexture*>(p), &item, n));
+         }},
+        // textures
+        {"textures.Count", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(t.Count(h)); }},
+        {"textures.GetAt", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(t.GetAt(h, n)); }},
+        {"textures.Find", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(t.Find(h, Text(p))); }},
+        {"textures.GetInfo texture", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             TextureInfo info{32, nullptr, 0, 0, 0, 0, 0, 0};
+             return Answer(t.GetInfo(h, static_cast<GameTexture*>(p), &info));
+         }},
+        {"textures.GetInfo info", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(t.GetInfo(h, real.texture, static_cast<TextureInfo*>(p)));
+         }},
+        {"textures.IsValid", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(t.IsValid(h, static_cast<GameTexture*>(p)));
+         }},
+        {"textures.Load", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(t.Load(h, Text(p), n, n)); }},
+        {"textures.Release", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(t.Release(h, static_cast<GameTexture*>(p)));
+         }},
+        {"textures.Create", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(t.Create(h, n, n, static_cast<const uint8_t*>(p), n, n));
+         }},
+        {"textures.Create pixels", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             // 64 x 64 pixels are more than any hostile page holds.
+             return Answer(t.Create(h, 64, 64, static_cast<const uint8_t*>(p), n, n));
+         }},
+        {"textures.SetPixels texture", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             static const uint8_t pixels[2 * 2 * 4] = {};
+             return Answer(t.SetPixels(h, static_cast<GameTexture*>(p), 2, 2, pixels));
+         }},
+        {"textures.SetPixels pixels", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             return Answer(t.SetPixels(h, real.texture, n, n, static_cast<const uint8_t*>(p))) |
+                    Answer(t.SetPixels(h, real.texture, 64, 64, static_cast<const uint8_t*>(p)));
+         }},
+        {"textures.StandIn", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(t.StandIn != nullptr ? t.StandIn(h, Text(p), real.texture) : 0) |
+                    Answer(t.StandIn != nullptr
+                               ? t.StandIn(h, "hostile.tga", static_cast<GameTexture*>(p))
+                               : 0);
+         }},
+        {"textures.StopStandIn", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(t.StopStandIn != nullptr ? t.StopStandIn(h, Text(p)) : 0);
+         }},
+        {"textures.GetPixels texture", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(t.GetPixels(h, static_cast<GameTexture*>(p), nullptr, n));
+         }},
+        {"textures.GetPixels buffer", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             // A null buffer asks for the size.
+             return p == nullptr ? Answer(0) : Answer(t.GetPixels(h, real.texture, p, n));
+         }},
+        {"textures.Resolve", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(t.Resolve(h, static_cast<GameTexture*>(p))) |
+                    Answer(t.Resolve2(h, static_cast<GameTexture*>(p)));
+         }},
+        {"textures.Save texture", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(t.Save(h, static_cast<GameTexture*>(p), "hostile.png"));
+         }},
+        {"textures.Save path", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return Answer(t.Save(h, real.texture, Text(p)));
+         }},
+    };
+}
+
+class HostileCallTest : public TexturesSession {
+protected:
+    void SetUp() override {
+        TexturesSession::SetUp();
+        PosixWindows::Reset();
+        Standin::Launcher::SetUp(Image());
+        Standin::Menus::SetUp(Image());
+        Standin::Allocator::Attach(
+            Image().At<Standin::MemTracker>(Standin::kMemTrackerRecordAddress));
+        Standin::Renderer::Attach(Image(), renderer.Device(), 640, 480);
+        Boot();
+        RegisterMenus();
+        for (const char* name : {"launcher", "box_menu", "objects_menu", "render", "textures"}) {
+            ASSERT_TRUE(Availability::IsAvailable(name)) << name;
+        }
+        const MenuInterface& m = ObjectsMenu::Table();
+        ASSERT_NE(m.AddFromFragment(first,
+                                    "main",
+                                    "$text_buttons { $button { $id ID_TEXT $text Press } }\n"
+                                    "$tables { $table { $id T $column A $lines 2 } }\n"),
+                  nullptr);
+        real.element = m.FindObject(first, "main", "ID_TEXT");
+        real.table = m.FindObject(first, "main", "T");
+        real.texture = Create(first, Pixels(2, 2, 1), 2, 2);
+        ASSERT_NE(real.element, nullptr);
+        ASSERT_NE(real.table, nullptr);
+        ASSERT_NE(real.texture, nullptr);
+
+        // The text's last page is reserved, not released: a released page in the middle of the
+        // program's memory may be mapped again by the next allocation.
+        ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved, PageKind::Reserved,
+                               PageKind::ReadOnly, PageKind::ReadWrite, PageKind::Reserved}));
+        std::memset(pages.Page(4), 'A', pages.page);
+        ASSERT_TRUE(handlePages.Map({PageKind::ReadOnly}));
+    }
+    void TearDown() override {
+        PosixWindows::Reset();
+        TexturesSession::TearDown();
+    }
+
+    void* At(Pointer pointer) const {
+        switch (pointer) {
+            case Pointer::Null: return nullptr;
+            case Pointer::Unmapped: return kUnmapped;
+            case Pointer::Reserved: return pages.Page(2) + 16;
+            case Pointer::ReadOnly: return pages.Page(3);
+            // Eight bytes of 'A' and then a reserved page: a text without its zero, or a
+            // buffer shorter than anything an operation writes.
+            case Pointer::Unterminated: return pages.Page(5) - 8;
+        }
+        return nullptr;
+    }
+
+    // What a failed call must leave as it was.
+    std::string State(ModHandle* handle) const {
+        const std::string onShow =
+            Standin::Menus::CurrentName(Image()) + "|" + Standin::Menus::BoxName(Image());
+        return onShow + "|" + std::to_string(Textures::Table().Count(first)) + "|" +
+               std::to_string(handle->releases.size()) + "|" +
+               std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
+               std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone");
+    }
+
+    static void ExpectFailed(const Slot& slot, uintptr_t answer, const std::string& where) {
+        if (slot.failure == Failure::Zero) {
+            EXPECT_EQ(answer, 0u) << where;
+        }
+        if (slot.failure == Failure::EmptyText) {
+            ASSERT_NE(answer, 0u) << where;
+            EXPECT_STREQ(reinterpret_cast<const char*>(answer), "") << where;
+        }
+    }
+
+    // Every slot from a real handle with every hostile pointer and integer.
+    void Sweep(const std::vector<Slot>& slots, ModHandle* handle) {
+        for (const Slot& slot : slots) {
+            for (Pointer pointer : kPointers) {
+                for (int n : kIntegers) {
+                    const std::string where = std::string(slot.name) + " with a " +
+                                              Name(pointer) + " pointer and " + std::to_string(n);
+                    const std::string state = State(handle);
+                    // A call before may have written its answer there, as it may.
+                    std::memset(pages.Page(4), 'A', pages.page);
+                    const uintptr_t answer = slot.call(handle, At(pointer), n, real);
+                    const bool mustFail =
+                        slot.when == When::Always ||
+                        (slot.when == When::UnlessEmptyText && pointer != Pointer::ReadOnly) ||
+                        (slot.when == When::UnlessZero && n != 0);
+                    if (mustFail) {
+                        ExpectFailed(slot, answer, where);
+                        EXPECT_EQ(State(handle), state) << where;
+                    }
+                }
+            }
+        }
+    }
+
+    Real real{};
+    MappedPages pages;
+    MappedPages handlePages;
+};
+
+TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
+    // Arguments a real handle's call would act on: a readable, writable buffer holding a text.
+    std::vector<char> buffer(4096, 0);
+    std::strcpy(buffer.data(), "ID_TEXT");
+    const std::vector<char> before = buffer;
+    auto* unmapped = static_cast<ModHandle*>(kUnmapped);
+    auto* untagged = reinterpret_cast<ModHandle*>(handlePages.Page(0) + 64);
+    const std::string state = State(first);
+    const MenuNavigationInterface& b = MenuNavigation::Table();
+    std::vector<Slot> slots = Slots();
+    slots.push_back({"box_menu.Back", Failure::None, When::Never,
+                     [&](ModHandle* h, void*, int, const Real&) { return b.Back(h), Answer(0); }});
+    slots.push_back({"box_menu.CloseAll", Failure::None, When::Never,
+                     [&](ModHandle* h, void*, int, const Real&) {
+                         return b.CloseAll(h), Answer(0);
+                     }});
+    for (ModHandle* handle : {static_cast<ModHandle*>(nullptr), unmapped, untagged}) {
+        for (const Slot& slot : slots) {
+            const std::string where = std::string(slot.name) + " with a handle at " +
+                                      std::to_string(reinterpret_cast<uintptr_t>(handle));
+            const uintptr_t answer = slot.call(handle, buffer.data(), 1, real);
+            ExpectFailed(slot, answer, where);
+            EXPECT_EQ(buffer, before) << where;
+            EXPECT_EQ(State(first), state) << where;
+        }
+    }
+}
+
+TEST_F(HostileCallTest, EverySlotSurvivesHostilePointersAndIntegersFromARealHandle) {
+    Sweep(Slots(), second);
+}
+
+// The launcher's slots again while its dialog is up, where they reach the dialog's items.
+std::function<void()> g_whileShown;
+void OXEL_CALL WhileShown(int event, void*, void*) {
+    if (event == OXEL_LAUNCHER_SHOWN && g_whileShown) g_whileShown();
+}
+
+TEST_F(HostileCallTest, TheLauncherSlotsSurviveThemWhileTheDialogIsUp) {
+    std::vector<Slot> launcher;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "launcher.", 9) == 0) launcher.push_back(slot);
+    }
+    ASSERT_NE(Launcher::Table().AddHandler(first, OXEL_LAUNCHER_SHOWN, &WhileShown, nullptr), 0u);
+    bool shown = false;
+    g_whileShown = [&] {
+        shown = Launcher::Table().IsOpen(second) == 1;
+        Sweep(launcher, second);
+    };
+    Standin::Launcher::Script({Standin::Launcher::kPlay});
+    Standin::Launcher::Run(Image());
+    g_whileShown = nullptr;
+    EXPECT_TRUE(shown);
+}
+
+}  // namespace
