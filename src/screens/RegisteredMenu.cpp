@@ -33,9 +33,9 @@ bool Open(const GameMenuManager& manager, const void* menu) {
 
 // The array's entries, when the manager's array is there to read and write.
 void** Entries(const GameMenuManager& manager) {
-    if (manager.menus == nullptr || manager.menuCount <= 0) return nullptr;
-    const size_t bytes = static_cast<size_t>(manager.menuCount) * sizeof(void*);
-    return Api::IsCommitted(manager.menus, bytes) ? manager.menus : nullptr;
+    const bool there = manager.menus != nullptr &&
+                       Api::IsCommittedArray(manager.menus, manager.menuCount, sizeof(void*));
+    return there ? manager.menus : nullptr;
 }
 
 bool Listed(const GameMenuManager& manager, const void* menu) {
