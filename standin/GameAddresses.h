@@ -230,4 +230,16 @@ constexpr uint32_t kColourDrawPointerAddress = 0x691310;
 // The texture manager: its first word heads the game's list of texture records.
 constexpr uint32_t kTexManagerAddress = 0x695D38;
 
+// GameConsole*: the game's console, null until the game has made it. The console's first
+// variable at +4, its 256 command buckets from +8.
+constexpr uint32_t kGameConsolePointerAddress = 0x67A0D8;
+// Non-zero while the console is open; its input line (255 characters and a NUL) and the
+// line's length.
+constexpr uint32_t kConsoleOpenAddress = 0x6887B4;
+constexpr uint32_t kConsoleInputLineAddress = 0x688698;
+constexpr uint32_t kConsoleInputLengthAddress = 0x688798;
+// The game's input object itself (not a pointer): the keys' binding entries, key states and
+// mode bytes.
+constexpr uint32_t kGameInputAddress = 0x67CBB0;
+
 }  // namespace Standin
