@@ -137,6 +137,10 @@ void* CompleteAlloc(void* raw, uint32_t size, const char* source, uint32_t line)
     return Track(state, raw, size, source, line);
 }
 
+void* Allocate(uint32_t size, const char* source, uint32_t line) {
+    return CompleteAlloc(RawAlloc(size + sizeof(TrackedBlockHeader)), size, source, line);
+}
+
 void* CompleteRealloc(void* raw, void* oldBlock, uint32_t size, const char* source,
                       uint32_t line) {
     if (raw == nullptr) return nullptr;

@@ -74,6 +74,9 @@ __attribute__((cdecl, force_align_arg_pointer)) void* CompleteAlloc(
 // gives null.
 __attribute__((cdecl, force_align_arg_pointer)) void* CompleteRealloc(
     void* raw, void* oldBlock, uint32_t size, const char* source, uint32_t line);
+// The whole of Mem_AllocTracked for the stand-in's own game code: a tracked block of size
+// bytes tagged with source and line, or null.
+void* Allocate(uint32_t size, const char* source, uint32_t line);
 // Mem_FreeTracked on a tagged block, or with no tracker to check tags.
 __attribute__((cdecl, force_align_arg_pointer)) void Release(void* block);
 // Mem_FreeTracked on a block without the tag: counted, left alone.

@@ -105,6 +105,18 @@ constexpr uint32_t kPackageOpenFileAddress = 0x422F00;
 // Closes such a record: the record as its one stack argument; C calling convention.
 constexpr uint32_t kPackageCloseFileAddress = 0x422200;
 
+// ---- Console routines ----------------------------------------------------------------------
+
+// Writes to the console: (kind, printf format, arguments...), C calling convention.
+constexpr uint32_t kGameConsoleWriteAddress = 0x4220C0;
+// Adds a command: the console in ECX, 0 in EDX, (name, handler) removed by the routine.
+constexpr uint32_t kCmdRegisterAddress = 0x423990;
+// Runs a console line: the console in ECX, 0 in EDX, (line) removed by the routine.
+constexpr uint32_t kConsoleExecuteAddress = 0x4237B0;
+// Finds a command's node: the command table (console +8) in ECX, 0 in EDX, (name) removed by
+// the routine; answers the node or 0. At a fixed address, no signature names it.
+constexpr uint32_t kConsoleFindCommandAddress = 0x4232F0;
+
 // ---- Exit routines -------------------------------------------------------------------------
 
 // The game's exit: no arguments, C calling convention; logs the text at kAppShutdownTextAddress.

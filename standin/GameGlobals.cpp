@@ -4,6 +4,7 @@
 
 #include "Allocator.h"
 #include "GameAddresses.h"
+#include "GameConsole.h"
 #include "GameImage.h"
 #include "GameMenus.h"
 #include "LauncherRoutines.h"
@@ -42,6 +43,8 @@ void SetUpGlobals(const GameImage& image) {
     NewGameScreen::Reset();
     Textures::Reset(image);
     Launcher::SetUp(image);
+    // No console until the game makes it during its start-up.
+    Console::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -50,6 +50,9 @@ std::vector<Routine> RenderRoutines();
 // LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
 std::vector<Routine> TextureRoutines();
 
+// GameConsoleWrite, Cmd_Register, Console_Execute and Console_FindCommand.
+std::vector<Routine> ConsoleRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 

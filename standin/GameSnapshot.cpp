@@ -7,6 +7,7 @@
 
 #include "Direct3D.h"
 #include "GameAddresses.h"
+#include "GameConsole.h"
 #include "GameImage.h"
 #include "GameMenus.h"
 #include "platform/D3d8Interface.h"
@@ -29,6 +30,11 @@ constexpr GameWritten kGameWritten[] = {
     {kMenuManagerRecordAddress + offsetof(GameMenuManager, own) + sizeof(GameMenu) +
          offsetof(GameMenu, name),
      sizeof(GameMenu::name)},
+    // The game makes its console at start-up; the player opens it and types into its line.
+    {kGameConsolePointerAddress, 4},
+    {kConsoleOpenAddress, 1},
+    {kConsoleInputLineAddress, kConsoleInputCapacity},
+    {kConsoleInputLengthAddress, 4},
 };
 
 bool WrittenByTheGame(uint32_t address) {
