@@ -3,6 +3,7 @@
 #include "GameGlobals.h"
 
 #include "Allocator.h"
+#include "CvarRoutines.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "GameMenus.h"
@@ -42,6 +43,7 @@ void SetUpGlobals(const GameImage& image) {
     NewGameScreen::Reset();
     Textures::Reset(image);
     Launcher::SetUp(image);
+    Cvars::Reset();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

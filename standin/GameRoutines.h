@@ -50,6 +50,9 @@ std::vector<Routine> RenderRoutines();
 // LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
 std::vector<Routine> TextureRoutines();
 
+// Cvar_Find, Cvar_SetString, Cvar_SetFloat, Cvar_Add and Config_Write.
+std::vector<Routine> CvarRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 
