@@ -250,6 +250,16 @@ constexpr uint32_t kGameConsolePointerAddress = 0x67A0D8;
 constexpr uint32_t kConsoleOpenAddress = 0x6887B4;
 constexpr uint32_t kConsoleInputLineAddress = 0x688698;
 constexpr uint32_t kConsoleInputLengthAddress = 0x688798;
+// The console variable routines, each removing its stack arguments. Cvar_Find: the console
+// in ECX, 0 in EDX, (name) -> the variable or 0. Cvar_SetString and Cvar_SetFloat: the
+// variable in ECX, 0 in EDX, (text) or (float). Cvar_Add: the console in ECX, 0 in EDX,
+// (name, default text, flags) -> the variable, 0 when refused. Config_Write: the console in
+// ECX, a word in EDX, two stack words -> 1 when Morvanth.cfg was written.
+constexpr uint32_t kCvarFindAddress = 0x4231C0;
+constexpr uint32_t kCvarSetStringAddress = 0x424890;
+constexpr uint32_t kCvarSetFloatAddress = 0x424930;
+constexpr uint32_t kCvarAddAddress = 0x423590;
+constexpr uint32_t kConfigWriteAddress = 0x423060;
 // The game's input object itself (not a pointer): the keys' binding entries, key states and
 // mode bytes.
 constexpr uint32_t kGameInputAddress = 0x67CBB0;

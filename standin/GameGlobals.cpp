@@ -3,6 +3,7 @@
 #include "GameGlobals.h"
 
 #include "Allocator.h"
+#include "CvarRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameImage.h"
@@ -45,6 +46,7 @@ void SetUpGlobals(const GameImage& image) {
     Launcher::SetUp(image);
     // No console until the game makes it during its start-up.
     Console::SetUp(image);
+    Cvars::Reset();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

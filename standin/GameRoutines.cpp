@@ -12,7 +12,7 @@ std::vector<Routine> StandardRoutines() {
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &ScoringRoutines, &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
-          &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines}) {
+          &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
         std::vector<Routine> more = group();
         routines.insert(routines.end(), more.begin(), more.end());
     }

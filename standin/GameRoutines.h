@@ -52,6 +52,8 @@ std::vector<Routine> TextureRoutines();
 
 // GameConsoleWrite, Cmd_Register, Console_Execute and Console_FindCommand.
 std::vector<Routine> ConsoleRoutines();
+// Cvar_Find, Cvar_SetString, Cvar_SetFloat, Cvar_Add and Config_Write.
+std::vector<Routine> CvarRoutines();
 
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
