@@ -3,9 +3,12 @@
 #include "GameGlobals.h"
 
 #include "Allocator.h"
+#include "CursorRoutines.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "GameMenus.h"
+#include "GameWindow.h"
+#include "Keyboard.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
@@ -42,6 +45,11 @@ void SetUpGlobals(const GameImage& image) {
     NewGameScreen::Reset();
     Textures::Reset(image);
     Launcher::SetUp(image);
+    // The game's window, its keys and its cursor; the window's handle replaces the one the
+    // renderer's set-up wrote.
+    GameWindow::Create(image);
+    Keyboard::SetUp(image);
+    Cursor::Reset();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -50,6 +50,9 @@ std::vector<Routine> RenderRoutines();
 // LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
 std::vector<Routine> TextureRoutines();
 
+// Cursor_Get, Cursor_Set and Cursor_Hide.
+std::vector<Routine> CursorRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 
