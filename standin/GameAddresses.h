@@ -194,6 +194,18 @@ constexpr uint32_t kLoadOrFindTextureAddress = 0x47C200;
 // Texture_Release: the manager in ECX, 0 in EDX, (texture) removed by the callee.
 constexpr uint32_t kTextureReleaseAddress = 0x47C400;
 
+// ---- Input routines ------------------------------------------------------------------------
+
+// The keyboard-poll import slot: the routine the game asks for a key's state, stdcall
+// (virtual key) -> a 16-bit state whose bit 15 is set while the key is down.
+constexpr uint32_t kKeyboardPollSlotAddress = 0x4C7228;
+// The game's cursor in its 640 x 480 space, y counted upward from the bottom; each removes its
+// stack arguments. Cursor_Get: (float* x, float* y). Cursor_Set: (float x, float y).
+constexpr uint32_t kCursorGetAddress = 0x426940;
+constexpr uint32_t kCursorSetAddress = 0x4268B0;
+// Cursor_Hide: (byte hide), removed by the routine; hides or shows the system cursor.
+constexpr uint32_t kCursorHideAddress = 0x426870;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check

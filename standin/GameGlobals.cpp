@@ -4,10 +4,13 @@
 
 #include "Allocator.h"
 #include "CvarRoutines.h"
+#include "CursorRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameImage.h"
 #include "GameMenus.h"
+#include "GameWindow.h"
+#include "Keyboard.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
@@ -47,6 +50,11 @@ void SetUpGlobals(const GameImage& image) {
     // No console until the game makes it during its start-up.
     Console::SetUp(image);
     Cvars::Reset();
+    // The game's window, its keys and its cursor; the window's handle replaces the one the
+    // renderer's set-up wrote.
+    GameWindow::Create(image);
+    Keyboard::SetUp(image);
+    Cursor::Reset();
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -22,6 +22,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), newGame.begin(), newGame.end());
     std::vector<Routine> contents = MenuContentRoutines();
     routines.insert(routines.end(), contents.begin(), contents.end());
+    std::vector<Routine> cursor = CursorRoutines();
+    routines.insert(routines.end(), cursor.begin(), cursor.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -54,6 +54,8 @@ std::vector<Routine> TextureRoutines();
 std::vector<Routine> ConsoleRoutines();
 // Cvar_Find, Cvar_SetString, Cvar_SetFloat, Cvar_Add and Config_Write.
 std::vector<Routine> CvarRoutines();
+// Cursor_Get, Cursor_Set and Cursor_Hide.
+std::vector<Routine> CursorRoutines();
 
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();

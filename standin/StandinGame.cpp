@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Allocator.h"
+#include "CursorRoutines.h"
 #include "Direct3D.h"
 #include "ExitRoutines.h"
 #include "FrameRoutines.h"
@@ -18,6 +19,7 @@
 #include "GameMenus.h"
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
+#include "Keyboard.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
@@ -127,8 +129,14 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             elements.push_back(element);
         }
     }
+    // Play starts: the game hides the system cursor, and hides it again once it has its
+    // window back.
+    Standin::Cursor::Hide(image, true);
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
+        if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
+        // The game reads its keys before its tick.
+        Standin::Keyboard::Read(image);
         tick(game);
         PlayMenus(image, frame, onShow);
         if (frame == kFocusLostFrame) Standin::Direct3D::Lose(renderer.Device());

@@ -1,5 +1,5 @@
-// The few window and dialog calls the loader makes on the game's launcher dialog, in the
-// loader's own terms. The win32 side makes exactly these user32 and gdi32 calls; the posix
+// The few window and dialog calls the loader makes on the game's launcher dialog and on the
+// game's window (its procedure, for the mouse wheel and clicks), in the loader's own terms. The win32 side makes exactly these user32 and gdi32 calls; the posix
 // side keeps windows, bitmaps and device contexts as records the stand-in game creates.
 // Handles are opaque; none (nullptr) is refused by every call.
 #pragma once
@@ -44,5 +44,25 @@ GdiHandle CreateMemoryDcFor(WindowHandle window);
 void DeleteGdiObject(GdiHandle object);
 // InvalidateRect(window, nullptr, TRUE).
 void InvalidateWithErase(WindowHandle window);
+
+// A window procedure as the system calls it: (window, message, wParam, lParam), stdcall.
+#if defined(__i386__)
+using WindowProcedure = intptr_t(__attribute__((stdcall)) *)(WindowHandle window,
+                                                              uint32_t message, uintptr_t wParam,
+                                                              intptr_t lParam);
+#else
+using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam);
+#endif
+// GetWindowLongA(window, GWL_WNDPROC); nullptr for no window.
+WindowProcedure WindowProcedureOf(WindowHandle window);
+// SetWindowLongA(window, GWL_WNDPROC, procedure): the procedure the window had, nullptr when
+// refused.
+WindowProcedure ReplaceWindowProcedure(WindowHandle window, WindowProcedure procedure);
+// CallWindowProcA(previous, window, message, wParam, lParam); 0 for no previous procedure.
+intptr_t CallWindowProcedure(WindowProcedure previous, WindowHandle window, uint32_t message,
+                             uintptr_t wParam, intptr_t lParam);
+// ShowCursor(show): the cursor's display count after the call (shown while it is 0 or more).
+int ShowSystemCursor(bool show);
 
 }  // namespace Platform

@@ -20,6 +20,8 @@ struct WindowRecord {
     int32_t clientLeft;  // client origin, relative to the rectangle's corner
     int32_t clientTop;
     uint32_t invalidations;
+    // What the window's class gave it, or whoever subclassed it last.
+    Platform::WindowProcedure procedure;
 };
 
 struct GdiRecord {
@@ -33,6 +35,8 @@ struct State {
     uintptr_t next = 0x10010;
     std::map<uintptr_t, WindowRecord> windows;
     std::map<uintptr_t, GdiRecord> gdi;
+    // ShowCursor's display count.
+    int cursorCount = 0;
 };
 
 State& Windows() {
@@ -207,6 +211,31 @@ void InvalidateWithErase(WindowHandle window) {
     if (WindowRecord* record = Find(window)) ++record->invalidations;
 }
 
+WindowProcedure WindowProcedureOf(WindowHandle window) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    const WindowRecord* record = Find(window);
+    return record != nullptr ? record->procedure : nullptr;
+}
+
+WindowProcedure ReplaceWindowProcedure(WindowHandle window, WindowProcedure procedure) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    WindowRecord* record = Find(window);
+    if (record == nullptr) return nullptr;
+    const WindowProcedure previous = record->procedure;
+    record->procedure = procedure;
+    return previous;
+}
+
+intptr_t CallWindowProcedure(WindowProcedure previous, WindowHandle window, uint32_t message,
+                             uintptr_t wParam, intptr_t lParam) {
+    return previous != nullptr ? previous(window, message, wParam, lParam) : 0;
+}
+
+int ShowSystemCursor(bool show) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    return show ? ++Windows().cursorCount : --Windows().cursorCount;
+}
+
 }  // namespace Platform
 
 namespace PosixWindows {
@@ -215,6 +244,7 @@ void Reset() {
     std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
     Windows().windows.clear();
     Windows().gdi.clear();
+    Windows().cursorCount = 0;
 }
 
 Platform::WindowHandle CreateWindow(Platform::WindowHandle parent, int id,
@@ -223,8 +253,25 @@ Platform::WindowHandle CreateWindow(Platform::WindowHandle parent, int id,
     const bool child = Find(parent) != nullptr;
     const uintptr_t handle = NewHandle();
     Windows().windows[handle] = WindowRecord{child ? Key(parent) : 0, id, text, true, true,
-                                             rect, child ? 0 : 3, child ? 0 : 22, 0};
+                                             rect, child ? 0 : 3, child ? 0 : 22, 0, nullptr};
     return Handle(handle);
+}
+
+void SetProcedure(Platform::WindowHandle window, Platform::WindowProcedure procedure) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    if (WindowRecord* record = Find(window)) record->procedure = procedure;
+}
+
+intptr_t Send(Platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+              intptr_t lParam) {
+    // Called outside the lock: a procedure may make window calls of its own.
+    const Platform::WindowProcedure procedure = Platform::WindowProcedureOf(window);
+    return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
+}
+
+int CursorCount() {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    return Windows().cursorCount;
 }
 
 void DestroyWindow(Platform::WindowHandle window) {

@@ -1,6 +1,6 @@
 // What the test build adds to the POSIX side of the window calls: the stand-in game makes its
-// dialog windows, items and bitmaps here, as user32 and gdi32 would for the real game, and
-// tests read back what the loader's calls did to them. Only tests and the stand-in include
+// dialog windows, items, bitmaps and its game window (with its procedure) here, as user32 and
+// gdi32 would for the real game, and tests read back what the loader's calls did to them. Only tests and the stand-in include
 // this; the loader never does.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace PosixWindows {
 
-// Forgets every window, bitmap and device context.
+// Forgets every window, bitmap and device context; the cursor's display count back to 0.
 void Reset();
 
 // A window at a screen rectangle: a top-level one (no parent) has a frame, so its client area
@@ -32,6 +32,15 @@ struct WindowState {
     uint32_t invalidations = 0;   // InvalidateWithErase calls
 };
 WindowState Window(Platform::WindowHandle window);
+
+// The procedure the window's class gives it, as RegisterClass and CreateWindow would.
+void SetProcedure(Platform::WindowHandle window, Platform::WindowProcedure procedure);
+// A message the system sends the window: its procedure as it stands answers (0 for no window
+// or no procedure).
+intptr_t Send(Platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+              intptr_t lParam);
+// ShowCursor's display count: the cursor shows while it is 0 or more.
+int CursorCount();
 
 // A bitmap as the game loads its own from its resources.
 Platform::GdiHandle CreateBitmap(int32_t width, int32_t height, uint16_t bitCount);

@@ -1,4 +1,4 @@
-// The launcher dialog's window and GDI calls, straight through to user32 and gdi32.
+// The launcher dialog's and the game window's calls, straight through to user32 and gdi32.
 #include "platform/Window.h"
 
 #include "platform/win32/Win32.h"
@@ -81,5 +81,25 @@ void DeleteGdiObject(GdiHandle object) {
 void InvalidateWithErase(WindowHandle window) {
     if (window != nullptr) ::InvalidateRect(Hwnd(window), nullptr, TRUE);
 }
+
+WindowProcedure WindowProcedureOf(WindowHandle window) {
+    if (window == nullptr) return nullptr;
+    return reinterpret_cast<WindowProcedure>(::GetWindowLongA(Hwnd(window), GWL_WNDPROC));
+}
+
+WindowProcedure ReplaceWindowProcedure(WindowHandle window, WindowProcedure procedure) {
+    if (window == nullptr) return nullptr;
+    return reinterpret_cast<WindowProcedure>(::SetWindowLongA(
+        Hwnd(window), GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(procedure))));
+}
+
+intptr_t CallWindowProcedure(WindowProcedure previous, WindowHandle window, uint32_t message,
+                             uintptr_t wParam, intptr_t lParam) {
+    if (previous == nullptr) return 0;
+    return ::CallWindowProcA(reinterpret_cast<WNDPROC>(previous), Hwnd(window), message, wParam,
+                             lParam);
+}
+
+int ShowSystemCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
 
 }  // namespace Platform
