@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "core/Api.h"
+#include "core/ModText.h"
+
 namespace ConsoleCommands {
 
 Map& Commands() {
@@ -23,6 +26,15 @@ bool Run(int argc, char** argv) {
     const ConsoleCommand command = found->second;
     command.fn(argc, argv, command.user);
     return true;
+}
+
+Outcome Dispatch(int argc, char** argv, size_t maxName) {
+    if (argc <= 0 || !Api::IsCommittedArray(argv, argc, sizeof *argv)) return Outcome::Unreadable;
+    std::string_view name;
+    if (ModText::Read(argv[0], maxName, name) != ModText::Status::Read) {
+        return Outcome::Unreadable;
+    }
+    return Run(argc, argv) ? Outcome::Ran : Outcome::Unknown;
 }
 
 void EraseOwnedBy(const ModHandle* owner,

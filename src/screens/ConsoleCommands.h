@@ -41,6 +41,16 @@ HandedNames& Handed();
 // map has no such name. argv and argv[0] must have been checked by the caller.
 bool Run(int argc, char** argv);
 
+// What became of a command line the game handed over.
+enum class Outcome {
+    Ran,
+    Unknown,    // argv[0] names no command of the map
+    Unreadable  // argc below 1, or argv or argv[0] not there to read
+};
+// The game's argc and argv checked before anything is read through them (argv's argc words,
+// argv[0] a text of at most maxName bytes), then Run.
+Outcome Dispatch(int argc, char** argv, size_t maxName);
+
 // Erases every entry the mod owns, calling before(name) for each first, in map order.
 void EraseOwnedBy(const ModHandle* owner, const std::function<void(const std::string&)>& before);
 

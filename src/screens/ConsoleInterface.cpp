@@ -201,12 +201,11 @@ void OXEL_CALL SetInputLine(ModHandle* handle, const char* text) {
 
 void Dispatch(int argc, char** argv) {
     Guard::Run("a console command the game ran", [&] {
-        if (argc <= 0 || !Api::IsCommittedArray(argv, argc, sizeof *argv)) return;
-        std::string_view name;
-        if (ModText::Read(argv[0], kMaxLine, name) != ModText::Status::Read) return;
-        if (ConsoleCommands::Run(argc, argv)) return;
+        if (ConsoleCommands::Dispatch(argc, argv, kMaxLine) != ConsoleCommands::Outcome::Unknown) {
+            return;
+        }
         const std::string line =
-            std::string(name) + " is not available: the mod that added it is gone\n";
+            std::string(argv[0]) + " is not available: the mod that added it is gone\n";
         GameConsole::Write(1, line.c_str());
     });
 }

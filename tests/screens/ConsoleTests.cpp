@@ -157,6 +157,12 @@ TEST_F(ConsoleTest, BadNamesAndHandlersAreRefusedAndNothingIsHandedToTheGame) {
 TEST_F(ConsoleTest, ACommandAddedBeforeTheConsoleExistsIsHandedOverByTheFrameCallback) {
     EXPECT_EQ(Console::AddCommand(first, "early", &Remember, nullptr), 1);
     RunFrame();  // no console yet: the name waits
+    // Without a console no line runs; printing needs only the game's routine.
+    Standin::Console::ClearOutput();
+    Console::Execute(first, "early");
+    Console::Print(first, 0, "before the console\n");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Standin::Console::OutputText(), "before the console\n");
     StartConsole();
     EXPECT_EQ(GameCommands(), Own());
     RunFrame();
