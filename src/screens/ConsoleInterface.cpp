@@ -60,15 +60,21 @@ bool ReadCut(const char* text, size_t limit, std::string& out) {
     }
 }
 
+// A block handed back to the game's allocator, when its memory is there at all: a pointer
+// the game's node holds is checked like any other game pointer.
+void FreeBlock(void* block) {
+    if (Api::IsCommitted(block, 1)) GameFunctions::Free(block);
+}
+
 // The node's blocks and the node, in the order the game's own removal frees them.
 void FreeNode(GameConsole::CommandNode* node) {
     void** nameBlock = node->nameBlock;
-    if (nameBlock != nullptr && Api::IsCommitted(nameBlock, sizeof *nameBlock)) {
-        if (*nameBlock != nullptr) GameFunctions::Free(*nameBlock);
-        GameFunctions::Free(nameBlock);
+    if (Api::IsCommitted(nameBlock, sizeof *nameBlock)) {
+        FreeBlock(*nameBlock);
+        FreeBlock(nameBlock);
     }
-    if (node->bodyBlock != nullptr) GameFunctions::Free(node->bodyBlock);
-    GameFunctions::Free(node);
+    FreeBlock(node->bodyBlock);
+    FreeBlock(node);
 }
 
 // Takes the node out of its bucket. False, nothing changed, when the links cannot be
