@@ -261,11 +261,10 @@ void DropMod(ModHandle* handle) {
 }
 
 void Uninstall() {
-    // Every name the game was handed, also those whose map entry a mod removed: the game must
-    // not keep a handler that lives in this library.
+    // Every name the game was handed: the map's, and also those whose map entry a mod removed,
+    // since the game must not keep a handler that lives in this library.
     std::vector<std::string> names;
     for (const auto& entry : ConsoleCommands::Handed()) names.push_back(entry.first);
-    for (const auto& entry : ConsoleCommands::Commands()) names.push_back(entry.first);
     for (const std::string& name : names) RemoveFromGame(name.c_str());
     ConsoleCommands::Clear();
     table = ::ConsoleInterface{};
