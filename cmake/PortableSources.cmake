@@ -41,4 +41,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/ZipArchive.cpp
   src/screens/RenderLists.cpp
   src/screens/SpriteBatch.cpp
+  src/screens/ConsoleCommands.cpp
+  src/screens/TimeScaleGuard.cpp
+  src/core/PlainText.cpp
 )

@@ -1,6 +1,7 @@
 // standin-game <game folder>: plays the game's side of a short session against the loader in
 // the folder (its Vestrel.so and mods/) and prints the folder's torve.log to standard output
 // as it is. Exit codes: 0 the session ran, 1 usage, 2 no image or no loader, 3 no log.
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "ExitRoutines.h"
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
+#include "GameConsole.h"
 #include "GameFolder.h"
 #include "GameGlobals.h"
 #include "GameImage.h"
@@ -111,6 +113,35 @@ void ClickModButtons(const Standin::GameImage& image) {
                                               : ("saw '" + frame.itemId + "'").c_str());
     }
     Standin::Menus::CloseAll(image);
+}
+
+// The player opens the console and types a command a sample mod added; what the console
+// shows is printed, and the console is closed again.
+void TypeInConsole(const Standin::GameImage& image) {
+    const char* line = "sample_hello world 42";
+    *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 1;
+    Standin::Console::ClearOutput();
+    Standin::Console::Type(image, line);
+    std::string shown = Standin::Console::OutputText();
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    for (size_t at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at)) {
+        shown.replace(at, 1, " | ");
+    }
+    std::fprintf(stderr, "standin-game: the player typed '%s' in the console, which shows: %s\n",
+                 line, shown.c_str());
+    *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 0;
+}
+
+// The commands the game's console knows beyond its own, once the loader is gone.
+void CheckConsoleCommands(const Standin::GameImage& image) {
+    std::string others;
+    for (const std::string& name : Standin::Console::Commands(image)) {
+        const std::vector<std::string>& own = Standin::Console::OwnCommands();
+        if (std::find(own.begin(), own.end(), name) != own.end()) continue;
+        others += (others.empty() ? "" : ", ") + name;
+    }
+    std::fprintf(stderr, "standin-game: after the loader's shutdown the console knows %s\n",
+                 others.empty() ? "only the game's own commands" : others.c_str());
 }
 
 // The game's main loop: it sets the frame time, then ticks its game object, then draws.
@@ -253,6 +284,8 @@ int Run(const std::string& folder) {
     if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
 
     RunLauncher(image);
+    // The game makes its console during its start-up, once the launcher has closed.
+    if (!Standin::Console::Start(image)) std::fprintf(stderr, "standin-game: no console\n");
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
@@ -273,6 +306,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
     OpenFiles(image);
+    TypeInConsole(image);
 
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
@@ -289,8 +323,12 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
-    // The game lets go of its menus as it exits.
+    CheckConsoleCommands(image);
+    // The game lets go of its menus and its console as it exits.
     Standin::Menus::Release(image);
+    for (const std::string& problem : Standin::Console::Release(image)) {
+        std::fprintf(stderr, "standin-game: the game's console: %s\n", problem.c_str());
+    }
     const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();
     if (leftBlocks != 0) {
         std::fprintf(stderr, "standin-game: %zu block(s) of the game allocator were never freed\n",

@@ -211,6 +211,32 @@ typedef struct MenuNavigationInterface {
     void(OXEL_CALL* CloseAll)(ModHandle* handle);
 } MenuNavigationInterface;
 
+/* The console capability: print to the game's console, add commands its command line runs,
+ * run lines and open, close and fill its input line. A command is the game's from the moment
+ * its console exists; one added before then waits and is handed over then. A name is 1 to 63
+ * bytes of UTF-8 without control characters; a later add of a name by any mod takes it over;
+ * a name the game answers to already is refused by the game (the log says so once) and its
+ * own command keeps running. A mod's commands go when it unloads. A line that would set
+ * com_time_scale to 0 sets 0.0001 instead. None of these operations touches the last
+ * error. */
+typedef void(OXEL_CALL* OxelCommandFunction)(int argc, char** argv, void* user);
+typedef struct ConsoleInterface {
+    uint32_t size; /* 32 */
+    /* kind goes to the game as it is. */
+    void(OXEL_CALL* Print)(ModHandle* handle, int kind, const char* text);
+    /* 1 when stored; 0 for a bad name, a null fn, or a console the loader cannot register
+     * with. argv[0] is the command's name. */
+    int(OXEL_CALL* AddCommand)(ModHandle* handle, const char* name, OxelCommandFunction fn,
+                               void* user);
+    /* Typing the name afterwards only says that the command is gone. */
+    void(OXEL_CALL* RemoveCommand)(ModHandle* handle, const char* name);
+    void(OXEL_CALL* Execute)(ModHandle* handle, const char* line);
+    int(OXEL_CALL* IsOpen)(ModHandle* handle);
+    void(OXEL_CALL* SetOpen)(ModHandle* handle, int open);
+    /* At most 255 characters are kept. */
+    void(OXEL_CALL* SetInputLine)(ModHandle* handle, const char* text);
+} ConsoleInterface;
+
 /* Block documents (capability "block_expression", always given): trees of named blocks with
  * typed keys, built through these operations or parsed from the block syntax of the game's
  * script files ("$name values" or "$name { items }", "//" and slash-star comments). Each mod has
@@ -586,6 +612,9 @@ OXEL_STATIC_ASSERT(offsetof(RenderInterface, FindFont) == 48, "RenderInterface l
 OXEL_STATIC_ASSERT(offsetof(RenderInterface, AddDeviceCallback) == 68, "RenderInterface layout");
 OXEL_STATIC_ASSERT(offsetof(RenderInterface, DrawSprites) == 88, "RenderInterface layout");
 OXEL_STATIC_ASSERT(sizeof(SpriteItem) == 40, "SpriteItem layout");
+OXEL_STATIC_ASSERT(sizeof(ConsoleInterface) == 32, "ConsoleInterface is 8 words");
+OXEL_STATIC_ASSERT(offsetof(ConsoleInterface, AddCommand) == 8, "ConsoleInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ConsoleInterface, SetInputLine) == 28, "ConsoleInterface layout");
 OXEL_STATIC_ASSERT(offsetof(SpriteItem, colour) == 36, "SpriteItem layout");
 #undef OXEL_STATIC_ASSERT
 #endif

@@ -13,6 +13,7 @@
 #include "graphics/TexturesInterface.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -27,7 +28,7 @@ constexpr Row kTable[kCount] = {
     {"objects_menu", &ObjectsMenu::Install, false},
     {"box_menu", &MenuNavigation::Install, false},
     {"frame", &FrameHook::Install, false},
-    {"console", nullptr, false},
+    {"console", &Console::Install, false},
     {"render", &Render::Install, false},
     {"world", nullptr, false},
     {"bonuses", nullptr, false},

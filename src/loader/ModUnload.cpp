@@ -16,6 +16,7 @@
 #include "modhost/FilesInterface.h"
 #include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
+#include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/RegisteredMenu.h"
@@ -48,7 +49,9 @@ constexpr UnloadStep kSteps[] = {
     // Every block document and binding of the mod freed.
     {4, "the block documents of a mod being unloaded",
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
-    {5, "the console commands of a mod being unloaded", kNotBuilt},
+    // Its commands taken out of the game's console and out of the command map.
+    {5, "the console commands of a mod being unloaded",
+     [](ModHandle& handle) { Console::DropMod(&handle); }},
     // Its render callbacks, from every list; the patched slots and swapped pointers stay.
     {6, "the render callbacks of a mod being unloaded", &Render::DropMod},
     {7, "the world changes of a mod being unloaded", kNotBuilt},

@@ -28,6 +28,7 @@
 #include "modhost/ModSwitches.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
+#include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -69,8 +70,9 @@ constexpr TeardownStep kSteps[] = {
     // holds them.
     {10, "box_menu: its menus destroyed, its state and table zeroed", &MenuNavigation::Uninstall},
     {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameHook::Uninstall},
+    // Every command the loader handed the game comes out of its console again.
     {12, "console: the mods' commands taken out of the game's console, the table zeroed",
-     kNotBuilt},
+     &Console::Uninstall},
     {13, "hud: the game's HUD values put back, the table zeroed", kNotBuilt},
     {14, "monsters: its uninstall", kNotBuilt},
     {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},

@@ -12,12 +12,13 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "console, world, bonuses, inventory, "
+    "world, bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, config, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
+const std::string kConsoleInstalled = "[INFO ] Console interface installed";
 const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
@@ -68,6 +69,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kMenuElementsInstalled);
     expected.push_back(kMenuNavigationInstalled);
     expected.push_back(kFrameInstalled);
+    expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kDirectInstalled);
@@ -109,10 +111,11 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kMenuElementsInstalled,
         kMenuNavigationInstalled,
         kFrameInstalled,
+        kConsoleInstalled,
         kFilesInstalled,
         kDirectInstalled,
         // render is skipped; block_expression stays available.
-        std::string(kSummary).replace(kSummary.find("console, "), 9, "console, render, "),
+        std::string(kSummary).replace(kSummary.find("world, "), 7, "render, world, "),
         kMenusHooked,
         kExitHooked,
     };

@@ -1,7 +1,8 @@
-// Every slot of the launcher, menu navigation, menu elements, render and textures tables,
-// called the way a careless or hostile mod calls them: handles that are null, unmapped or
-// untagged, and from a real handle pointers that are null, unmapped, reserved, read-only where
-// the operation writes, texts that run into an unmapped page, and integers at their extremes.
+// Every slot of the launcher, menu navigation, menu elements, render, textures and console
+// tables, called the way a careless or hostile mod calls them: handles that are null, unmapped
+// or untagged, and from a real handle pointers that are null, unmapped, reserved, read-only
+// where the operation writes, texts that run into an unmapped page, and integers at their
+// extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "core/Availability.h"
 #include "graphics/TexturesSession.h"
 #include "platform/posix/PosixWindows.h"
+#include "screens/ConsoleCommands.h"
+#include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -74,6 +77,7 @@ const char* Text(void* p) { return static_cast<const char*>(p); }
 
 void OXEL_CALL NoElementDraw(void*, int, void*) {}
 void OXEL_CALL NoColour(void*, float*, float*, void*) {}
+void OXEL_CALL NoCommand(int, char**, void*) {}
 
 std::vector<Slot> Slots() {
     const LauncherInterface& l = Launcher::Table();
@@ -81,6 +85,7 @@ std::vector<Slot> Slots() {
     const MenuInterface& m = ObjectsMenu::Table();
     const RenderInterface& r = Render::Table();
     const TexturesInterface& t = Textures::Table();
+    const ConsoleInterface& c = Console::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -451,6 +456,29 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int, const Real& real) {
              return Answer(t.Save(h, real.texture, Text(p)));
          }},
+        // console
+        {"console.Print", F::None, W::Never,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return c.Print(h, n, Text(p)), Answer(0);
+         }},
+        {"console.AddCommand", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(c.AddCommand(h, Text(p), &NoCommand, nullptr));
+         }},
+        {"console.RemoveCommand", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return c.RemoveCommand(h, Text(p)), Answer(0);
+         }},
+        {"console.Execute", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) { return c.Execute(h, Text(p)), Answer(0); }},
+        {"console.IsOpen", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(c.IsOpen(h)); }},
+        {"console.SetOpen", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) { return c.SetOpen(h, n), Answer(0); }},
+        {"console.SetInputLine", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return c.SetInputLine(h, Text(p)), Answer(0);
+         }},
     };
 }
 
@@ -466,7 +494,8 @@ protected:
         Standin::Renderer::Attach(Image(), renderer.Device(), 640, 480);
         Boot();
         RegisterMenus();
-        for (const char* name : {"launcher", "box_menu", "objects_menu", "render", "textures"}) {
+        for (const char* name :
+             {"launcher", "box_menu", "objects_menu", "render", "textures", "console"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         const MenuInterface& m = ObjectsMenu::Table();
@@ -514,7 +543,8 @@ protected:
         return onShow + "|" + std::to_string(Textures::Table().Count(first)) + "|" +
                std::to_string(handle->releases.size()) + "|" +
                std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
-               std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone");
+               std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
+               "|" + std::to_string(ConsoleCommands::Commands().size());
     }
 
     static void ExpectFailed(const Slot& slot, uintptr_t answer, const std::string& where) {

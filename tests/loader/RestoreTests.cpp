@@ -7,6 +7,7 @@
 #include "Allocator.h"
 #include "Direct3D.h"
 #include "ExitRoutines.h"
+#include "GameConsole.h"
 #include "GameRenderer.h"
 #include "GameMenus.h"
 #include "GameSnapshot.h"
@@ -31,10 +32,13 @@ protected:
         ASSERT_TRUE(image.Map(layout)) << image.Error();
     }
 
-    // The game as it plays: its Direct3D object handed over and a device made, its menus
-    // registered on the loading screen, frames with the device lost and reset in between,
-    // its data files read, bonuses picked up, everything released, and its own exit.
+    // The game as it plays: its console made, its Direct3D object handed over and a device
+    // made, its menus registered on the loading screen, frames with the device lost and reset
+    // in between, its data files read, a command typed in its console, bonuses picked up,
+    // everything released, and its own exit.
     void PlayAndExit() {
+        ASSERT_TRUE(Standin::Console::Start(image));
+        const std::vector<std::string> gameCommands = Standin::Console::Commands(image);
         Standin::GameRenderer renderer(starter.HookD3d8(Standin::Direct3D::Create()));
         renderer.CreateDevice();
         Standin::LoadingScreen::Show(image);
@@ -49,6 +53,7 @@ protected:
         for (const char* name : {"data/motd.txt", "data/credits.txt"}) {
             EXPECT_EQ(Standin::PackageFiles::Open(image, name).problem, "") << name;
         }
+        Standin::Console::Type(image, "sample_hello");
         reinterpret_cast<Standin::BonusPointsForRoutine>(
             image.Address(Standin::kBonusPointsForAddress))(9);
         renderer.ReleaseDevice();
@@ -56,8 +61,11 @@ protected:
         reinterpret_cast<Standin::AppShutdownRoutine>(
             image.Address(Standin::kAppShutdownAddress))();
         starter.Shutdown();
-        // The game lets go of its menus as it exits.
+        // The console holds the game's own commands again, every node of it the game's.
+        EXPECT_EQ(Standin::Console::Commands(image), gameCommands);
+        // The game lets go of its menus and its console as it exits.
         Standin::Menus::Release(image);
+        EXPECT_EQ(Standin::Console::Release(image), std::vector<std::string>{});
     }
 
     void ExpectAsBefore(const Standin::GameSnapshot& beforeBoot) {
@@ -72,7 +80,8 @@ protected:
 };
 
 TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
-    Install({"sample_greeter", "sample_follower", "sample_interop", "sample_blocks"});
+    Install({"sample_greeter", "sample_follower", "sample_interop", "sample_blocks",
+             "sample_console"});
     const Standin::GameSnapshot beforeBoot(image);
     ASSERT_TRUE(starter.Boot());
     PlayAndExit();
@@ -81,7 +90,8 @@ TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     EXPECT_EQ(Standin::GameExits::Count(), 1u);
     EXPECT_TRUE(Logged("[INFO ] 'data/motd.txt' served by 'sample_greeter' (56 bytes)"));
     EXPECT_TRUE(Logged("[INFO ] Package_OpenFile restored, 1 request(s) were served by mods"));
-    EXPECT_TRUE(Logged("[INFO ] Unloading 4 mod libraries"));
+    EXPECT_TRUE(Logged("[INFO ] [sample_console] 'sample_hello' ran with 0 word(s): "));
+    EXPECT_TRUE(Logged("[INFO ] Unloading 5 mod libraries"));
     ExpectAsBefore(beforeBoot);
 }
 

@@ -126,8 +126,9 @@ TEST_F(ConsoleRoutines, RegisterRefusesNullEmptyAndTakenNamesAndANullHandler) {
 
 TEST_F(ConsoleRoutines, RoutinesKeepTheGamesRegistersAndRemoveTheirOwnArguments) {
     const char* name = "probe";
+    const uint32_t handler = Word(reinterpret_cast<const void*>(&Remember));
     const ProbeResult registered = ProbeRoutine(image.Address(kCmdRegisterAddress), Word(console),
-                                                {Word(name), Word(reinterpret_cast<const void*>(&Remember)), 0, 0});
+                                                {Word(name), handler, 0, 0});
     EXPECT_EQ(registered.stackLeft, 8u);
     const ProbeResult found = ProbeRoutine(image.Address(kConsoleFindCommandAddress),
                                            Word(console->buckets), {Word(name), 0, 0, 0});
