@@ -236,6 +236,25 @@ TEST_F(LiveSwitch, ASwitchAskedForInsideTheUnloadingModsShutdownUsesNoFreedHandl
     EXPECT_EQ(GameReads("data/motd.txt"), kTargetMotd);
 }
 
+// A launcher mod, up before the game's first frame, switches a mod on during a frame that
+// comes before the game registers its menus: the mod comes up then, and the load on the
+// loading screen leaves it as it is.
+TEST_F(LiveSwitch, AModBroughtUpBeforeTheLoadingScreenIsNotLoadedAgainThere) {
+    Install({"starter", "target"});
+    WriteSwitchesFile("target 0\r\n");
+    setenv("VESTREL_TEST_SWITCHES", "starter:0:on:target", 1);
+    ASSERT_TRUE(Boot::Run());
+    RunFrame();
+    RunFrame();
+    ModHandle* early = Handle("target");
+    ASSERT_NE(early, nullptr);
+    Standin::LoadingScreen::Show(Image());
+    RegisterMenus();
+    EXPECT_EQ(Handle("target"), early);
+    EXPECT_EQ(ModHost::Loaded().size(), 2u);
+    EXPECT_EQ(CountOf(Log(), "[INFO ] [target] init"), 1u);
+}
+
 TEST_F(LiveSwitch, WithoutTheGamesDialogRoutineTheSwitchesApplySilently) {
     Install({"switcher", "target"});
     Start("switcher:1:off:target");
