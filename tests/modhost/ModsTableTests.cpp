@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "LiveSwitchSession.h"
+#include "MappedPages.h"
 #include "modhost/IconMap.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModSwitches.h"
@@ -118,6 +119,21 @@ TEST_F(ModsTable, BadHandlesIndexesAndRecordsGetNothing) {
     EXPECT_STREQ(part.id, "target");
     const auto* past = reinterpret_cast<const uint8_t*>(&part) + 8;
     EXPECT_TRUE(std::all_of(past, past + sizeof part - 8, [](uint8_t b) { return b == 0xEE; }));
+
+    // Records the loader cannot write whole: unmapped, read-only, or running into a reserved
+    // page.
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map(
+        {PageKind::ReadWrite, PageKind::ReadOnly, PageKind::ReadWrite, PageKind::Reserved}));
+    EXPECT_EQ(mods.GetModInfo(Mine(), target, reinterpret_cast<ModInfo*>(0x3010)), 0);
+    auto* const readOnly = reinterpret_cast<ModInfo*>(pages.Page(1));
+    EXPECT_EQ(mods.GetModInfo(Mine(), target, readOnly), 0);  // its size word reads 0
+    for (uint8_t* end : {pages.Page(1), pages.Page(3)}) {
+        auto* const straddling = reinterpret_cast<ModInfo*>(end - 8);
+        straddling->size = sizeof(ModInfo);
+        EXPECT_EQ(mods.GetModInfo(Mine(), target, straddling), 0);
+        EXPECT_EQ(straddling->size, sizeof(ModInfo));
+    }
 
     // Empty or unknown ids change no switch.
     EXPECT_FALSE(ModSwitches::Set("", false));
