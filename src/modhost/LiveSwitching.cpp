@@ -33,7 +33,7 @@ struct DialogWords {
 
 struct State {
     std::vector<int32_t> queue;
-    // The loading screen is up because the worker put it there, over the saved dialog.
+    // The worker asked for the loading screen over the saved dialog and has not put it back.
     bool showing = false;
     DialogWords saved{};
 };
@@ -53,8 +53,10 @@ void ShowLine(size_t applied, size_t total) {
     LoadingScreen::Redraw();
 }
 
-// Puts the loading screen up over the current dialog, when the game's routine and record are
-// known and no reload has it up already. True when this call put it up.
+// Asks the game for its loading screen over the current dialog, when the game's routine and
+// record are known and no reload has asked already. True when this call asked: the earlier
+// dialog is then put back at the end, also when the game put up no screen object to write
+// the lines into.
 bool PutLoadingScreenUp() {
     State& state = Held();
     void* record = LoadingScreen::Slot();
@@ -63,11 +65,9 @@ bool PutLoadingScreenUp() {
         return false;
     }
     state.saved = *static_cast<const DialogWords*>(record);
-    show(record, 0, LoadingScreen::kLoadingScreenType, 1, 0);
-    void* screen = LoadingScreen::Screen();
-    if (screen == nullptr) return false;
-    LoadingScreen::SetBusy(screen);
     state.showing = true;
+    show(record, 0, LoadingScreen::kLoadingScreenType, 1, 0);
+    LoadingScreen::SetBusy(LoadingScreen::Screen());
     return true;
 }
 

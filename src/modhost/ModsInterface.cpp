@@ -90,80 +90,73 @@ const ModsInterface& Table() { return table; }
 int OXEL_CALL GetModCount(ModHandle* handle) {
     return Operation::Run("a mod's call of GetModCount in the mods interface", handle, 0,
                           LastError::Keep, [&] {
-                              return static_cast<int>(ModDiscovery::Manifests().size());
-                          });
+        return static_cast<int>(ModDiscovery::Manifests().size());
+    });
 }
 
 int OXEL_CALL GetModInfo(ModHandle* handle, int index, ModInfo* info) {
     return Operation::Run("a mod's call of GetModInfo in the mods interface", handle, 0,
                           LastError::Keep, [&] {
-                              const ModManifest* manifest = At(index);
-                              if (manifest == nullptr || info == nullptr) return 0;
-                              const ModInfo own = InfoOf(*manifest);
-                              return SizedRecords::CopyOut(info, &own, sizeof own) != 0 ? 1 : 0;
-                          });
+        const ModManifest* manifest = At(index);
+        if (manifest == nullptr || info == nullptr) return 0;
+        const ModInfo own = InfoOf(*manifest);
+        return SizedRecords::CopyOut(info, &own, sizeof own) != 0 ? 1 : 0;
+    });
 }
 
 const char* OXEL_CALL GetModCapability(ModHandle* handle, int index, int capability) {
     return Operation::Run("a mod's call of GetModCapability in the mods interface", handle, "",
                           LastError::Keep, [&]() -> const char* {
-                              const ModManifest* manifest = At(index);
-                              if (manifest == nullptr || capability < 0 ||
-                                  static_cast<size_t>(capability) >=
-                                      manifest->capabilities.size()) {
-                                  return "";
-                              }
-                              return manifest->capabilities[static_cast<size_t>(capability)]
-                                  .c_str();
-                          });
+        const ModManifest* manifest = At(index);
+        if (manifest == nullptr || capability < 0 ||
+            static_cast<size_t>(capability) >= manifest->capabilities.size()) {
+            return "";
+        }
+        return manifest->capabilities[static_cast<size_t>(capability)].c_str();
+    });
 }
 
 const char* OXEL_CALL GetModFailure(ModHandle* handle, int index) {
     return Operation::Run("a mod's call of GetModFailure in the mods interface", handle, "",
                           LastError::Keep, [&]() -> const char* {
-                              const ModManifest* manifest = At(index);
-                              return manifest == nullptr
-                                         ? ""
-                                         : ModHost::FailureText(manifest->id).c_str();
-                          });
+        const ModManifest* manifest = At(index);
+        return manifest != nullptr ? ModHost::FailureText(manifest->id).c_str() : "";
+    });
 }
 
 int OXEL_CALL SetModEnabled(ModHandle* handle, int index, int on) {
     return Operation::Run("a mod's call of SetModEnabled in the mods interface", handle, 0,
                           LastError::Keep, [&] {
-                              const ModManifest* manifest = At(index);
-                              return manifest != nullptr &&
-                                             ModSwitches::Set(manifest->id, on != 0)
-                                         ? 1
-                                         : 0;
-                          });
+        const ModManifest* manifest = At(index);
+        return manifest != nullptr && ModSwitches::Set(manifest->id, on != 0) ? 1 : 0;
+    });
 }
 
 int OXEL_CALL AnyModPending(ModHandle* handle) {
     return Operation::Run("a mod's call of AnyModPending in the mods interface", handle, 0,
                           LastError::Keep, [&] {
-                              for (const ModManifest& manifest : ModDiscovery::Manifests()) {
-                                  if (ModManifest::HasPendingChange(manifest)) return 1;
-                              }
-                              return 0;
-                          });
+        for (const ModManifest& manifest : ModDiscovery::Manifests()) {
+            if (ModManifest::HasPendingChange(manifest)) return 1;
+        }
+        return 0;
+    });
 }
 
 int OXEL_CALL QueueModReload(ModHandle* handle, int index) {
     return Operation::Run("a mod's call of QueueModReload in the mods interface", handle, 0,
                           LastError::Keep, [&] {
-                              const ModManifest* manifest = At(index);
-                              if (manifest == nullptr) return 0;
-                              if (LiveSwitching::TakesRestart(*manifest)) {
-                                  Log::Write(LogLevel::Warn,
-                                             "'%s' changes the launcher, which has already run; "
-                                             "it takes a restart, not a reload",
-                                             manifest->id.c_str());
-                                  return 0;
-                              }
-                              LiveSwitching::Queue(index);
-                              return 1;
-                          });
+        const ModManifest* manifest = At(index);
+        if (manifest == nullptr) return 0;
+        if (LiveSwitching::TakesRestart(*manifest)) {
+            Log::Write(LogLevel::Warn,
+                       "'%s' changes the launcher, which has already run; it takes a restart, "
+                       "not a reload",
+                       manifest->id.c_str());
+            return 0;
+        }
+        LiveSwitching::Queue(index);
+        return 1;
+    });
 }
 
 }  // namespace Mods
