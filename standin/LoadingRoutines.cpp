@@ -2,7 +2,8 @@
 // its one stack argument, which it removes. Its signature tests the record for the loading
 // screen and its object, calls the object's draw slot with the value, then asks an imported
 // routine (ours answers 0) whether to go on; every path ends at +0x39, where the
-// continuation records the call and returns.
+// continuation records the call and returns. Dialog_Show, beside it, makes a dialog current
+// as the game does when it swaps its loading screen in and out.
 #include <cstring>
 
 #include "GameAddresses.h"

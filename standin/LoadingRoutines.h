@@ -1,6 +1,7 @@
 // The game's loading screen as the stand-in keeps it: the current-dialog record at its game
-// address, one loading-screen object that a test puts up or takes down, and what each call of
-// Loading_SetProgress found. The routine starts with its signature bytes, run for real.
+// address, one loading-screen object that a test or Dialog_Show puts up or takes down, and
+// what each call of Loading_SetProgress and Dialog_Show found. Loading_SetProgress starts with
+// its signature bytes, run for real.
 #pragma once
 
 #include <cstddef>
