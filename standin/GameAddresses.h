@@ -38,6 +38,9 @@ constexpr uint32_t kMenuRegisterAllAddress = 0x43CAB0;
 // Redraws the loading screen: the current-dialog record in ECX, 0 in EDX, the progress value
 // as its one stack argument, which it removes.
 constexpr uint32_t kLoadingSetProgressAddress = 0x43A560;
+// Makes a dialog current: the current-dialog record in ECX, 0 in EDX, the dialog's type and
+// two words on the stack, which it removes.
+constexpr uint32_t kDialogShowAddress = 0x43A5E0;
 
 // The menu manager's routines: each takes the manager in ECX and removes its stack arguments.
 // (menu, script path, name, flag) -> byte: builds the menu from its script and adds it.

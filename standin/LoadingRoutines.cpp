@@ -2,7 +2,8 @@
 // its one stack argument, which it removes. Its signature tests the record for the loading
 // screen and its object, calls the object's draw slot with the value, then asks an imported
 // routine (ours answers 0) whether to go on; every path ends at +0x39, where the
-// continuation records the call and returns.
+// continuation records the call and returns. Dialog_Show, beside it, makes a dialog current
+// as the game does when it swaps its loading screen in and out.
 #include <cstring>
 
 #include "GameAddresses.h"
@@ -88,10 +89,60 @@ Routine LoadingSetProgress() {
     return routine;
 }
 
+std::vector<Dialogs::ShowCall>& ShowLedger() {
+    static std::vector<Dialogs::ShowCall> calls;
+    return calls;
+}
+
+// What a dialog other than the loading screen holds, as far as anyone here looks.
+uint8_t otherDialog[64];
+
+__attribute__((cdecl, force_align_arg_pointer)) void ShowDialog(DialogRecord* record,
+                                                               uint32_t edx, int32_t type,
+                                                               uint32_t first, uint32_t second) {
+    ShowLedger().push_back({static_cast<uint32_t>(reinterpret_cast<uintptr_t>(record)), edx,
+                            type, first, second});
+    uint32_t object = 0;
+    if (type == LoadingScreen::kType) {
+        LoadingScreenObject& screen = TheObject();
+        std::memset(&screen, 0, sizeof screen);
+        screen.vtable = &kVtable;
+        object = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&screen));
+    } else if (type != 0) {
+        object = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(otherDialog));
+    }
+    record->type = type;
+    record->unknown[0] = first;
+    record->unknown[1] = second;
+    record->object = object;
+}
+
+// No signature of the game's names this routine; its first bytes keep both registers.
+Routine DialogShow() {
+    Routine routine;
+    routine.name = "Dialog_Show";
+    routine.address = kDialogShowAddress;
+    routine.pattern = "56 8B F1 57 8B FA";  // PUSH ESI / MOV ESI,ECX / PUSH EDI / MOV EDI,EDX
+    routine.continuation = [](CodeWriter& code, const GameImage&) {
+        // [ESP] EDI, ESI, return, type, first, second: each push moves the next one to +0x14.
+        code.PushStackSlot(0x14);
+        code.PushStackSlot(0x14);
+        code.PushStackSlot(0x14);
+        code.Push(Reg::Edi);  // EDX as the caller left it
+        code.Push(Reg::Esi);  // the record
+        code.Call(reinterpret_cast<const void*>(&ShowDialog));
+        code.AddEsp(0x14);
+        code.Pop(Reg::Edi);
+        code.Pop(Reg::Esi);
+        code.Ret(0x0C);
+    };
+    return routine;
+}
+
 }  // namespace
 
 std::vector<Routine> LoadingRoutines() {
-    return {LoadingSetProgress()};
+    return {LoadingSetProgress(), DialogShow()};
 }
 
 namespace LoadingScreen {
@@ -136,5 +187,15 @@ void Reset() {
 }
 
 }  // namespace LoadingScreen
+
+namespace Dialogs {
+
+std::vector<ShowCall> Calls() { return ShowLedger(); }
+
+const void* OtherObject() { return otherDialog; }
+
+void Reset() { ShowLedger().clear(); }
+
+}  // namespace Dialogs
 
 }  // namespace Standin

@@ -1,6 +1,7 @@
 // The game's loading screen as the stand-in keeps it: the current-dialog record at its game
-// address, one loading-screen object that a test puts up or takes down, and what each call of
-// Loading_SetProgress found. The routine starts with its signature bytes, run for real.
+// address, one loading-screen object that a test or Dialog_Show puts up or takes down, and
+// what each call of Loading_SetProgress and Dialog_Show found. Loading_SetProgress starts with
+// its signature bytes, run for real.
 #pragma once
 
 #include <cstddef>
@@ -85,5 +86,27 @@ std::vector<ProgressCall> Calls();
 void Reset();
 
 }  // namespace LoadingScreen
+
+// Dialog_Show: the current-dialog record in ECX, 0 in EDX, and the type and two words of the
+// dialog to make current on the stack, which it removes. Type 7 puts the loading screen up
+// with a fresh object (texts empty, flags and progress 0); type 0 leaves no dialog; any other
+// type is a dialog with an object of its own. The record then holds the type, the two words
+// and the object.
+namespace Dialogs {
+
+// One call, with what it was given.
+struct ShowCall {
+    uint32_t ecx;
+    uint32_t edx;
+    int32_t type;
+    uint32_t first;
+    uint32_t second;
+};
+std::vector<ShowCall> Calls();
+// The object that dialogs other than the loading screen get.
+const void* OtherObject();
+void Reset();
+
+}  // namespace Dialogs
 
 }  // namespace Standin

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Api.h"
+#include "core/RangeCommitted.h"
 
 namespace SizedRecords {
 
@@ -15,7 +16,10 @@ uint32_t CopyOut(void* callerRecord, const void* own, uint32_t ownSize) {
     std::memcpy(&callerSize, callerRecord, sizeof callerSize);
     if (callerSize < sizeof callerSize) return 0;
     const uint32_t copied = std::min(callerSize, ownSize);
-    if (copied < sizeof copied || !Api::IsCommitted(callerRecord, copied)) return 0;
+    // Writable, not just committed: a record that runs into read-only memory would fault.
+    if (copied < sizeof copied || !RangeCommitted(callerRecord, copied, Access::kWritableMask)) {
+        return 0;
+    }
     std::memcpy(callerRecord, own, copied);
     std::memcpy(callerRecord, &copied, sizeof copied);
     return copied;

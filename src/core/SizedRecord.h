@@ -9,7 +9,7 @@ namespace SizedRecords {
 
 // Copies the smaller of the caller's size word and ownSize bytes of own into the caller's
 // record and writes that number into its size word, which it returns. A size word below 4,
-// a null record or one whose bytes are not committed memory gets nothing: 0.
+// a null record or one whose bytes are not committed, writable memory gets nothing: 0.
 uint32_t CopyOut(void* callerRecord, const void* own, uint32_t ownSize);
 
 }  // namespace SizedRecords

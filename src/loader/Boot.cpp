@@ -16,11 +16,13 @@
 #include "loader/Shutdown.h"
 #include "modhost/Amsi.h"
 #include "modhost/KeptSettings.h"
+#include "modhost/LiveSwitching.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModSwitches.h"
+#include "modhost/ModsInterface.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
 
@@ -91,6 +93,12 @@ bool Run() {
     Guard::Run("the kept-settings flush",
                [] { PostUpdateCallbackList::Append(&KeptSettings::FlushTick); });
     Capabilities::InstallAll();
+    // Last of the frame-callback list, after every capability's own entries: a switch is
+    // applied after the frame's other per-frame work and before the mods' updates. The mods
+    // table, which every mod gets, is made known before the first mod is loaded.
+    Guard::Run("the worker that applies queued mod switches",
+               [] { FrameCallbackList::Append(&LiveSwitching::ReloadQueuedMods); });
+    Guard::Run("the mods table", [] { Mods::Provide(); });
     Guard::Run("the capabilities' summary", [] { Capabilities::WriteSummary(); });
 
     // launcher mods now, before the game's launcher dialog; the rest when the game first

@@ -21,6 +21,8 @@
 #include "loader/Boot.h"
 #include "loader/StepOrder.h"
 #include "modhost/Amsi.h"
+#include "modhost/IconMap.h"
+#include "modhost/LiveSwitching.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
@@ -56,7 +58,8 @@ constexpr TeardownStep kSteps[] = {
     {4, "the mod screen: the game byte and the cursor put back, its icon textures released",
      kNotBuilt},
     {5, "removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
-    {5, "the reload worker's flag that it opened the game's loading dialog cleared", kNotBuilt},
+    {5, "the reload worker's flag that it opened the game's loading dialog cleared",
+     &LiveSwitching::ForgetLoadingScreen},
     // The game opens its own files again from here on.
     {6, "removing the Package_OpenFile hook", &PackageHook::Uninstall},
     // The Direct3D 8 object's and device's function tables get their routines back.
@@ -115,8 +118,10 @@ constexpr TeardownStep kSteps[] = {
     {33, "emptying the override map", &Overrides::Clear},
     {33, "stopping AMSI", &Amsi::Stop},
     {33, "forgetting the mod switches", &ModSwitches::Clear},
-    {34, "the icons extracted into the cache deleted, their map and the reload queue emptied",
-     kNotBuilt},
+    // Unless another copy of the game holds a live marker: it may be showing them.
+    {34, "the icons extracted into the cache deleted and their map emptied",
+     &IconMap::RemoveFiles},
+    {34, "emptying the reload queue", &LiveSwitching::Clear},
     {35, "closing the live marker and removing the cache folder", &ModCache::CloseLiveMarker},
     {36, "emptying the availability list", &Availability::Clear},
     {36, "forgetting the discovered mods", &ModDiscovery::Clear},

@@ -20,7 +20,9 @@ bool BelongsTo(const ModManifest& manifest, int phase) {
     if (manifest.entry.empty()) return false;
     const bool launcher = manifest.Declares("launcher");
     if (launcher != (phase == ModHost::kBeforeLauncher)) return false;
-    return ModSwitches::IsOn(manifest.id);
+    // A switch applied on a frame before the game registered its menus may have brought the
+    // mod up already: it is never loaded twice.
+    return ModSwitches::IsOn(manifest.id) && !ModHost::IsLoaded(manifest.id);
 }
 
 const char* Plural(size_t count) {

@@ -116,8 +116,18 @@ void SetProgressText(void* screen) {
         std::snprintf(line, sizeof line, "Mods loaded %zu out of %zu (%zu were not loaded)",
                       loaded, Total(), failed);
     }
+    SetText(object, line);
+}
+
+void SetText(void* screen, const char* line) {
+    if (screen == nullptr) return;
+    auto* object = static_cast<GameLoadingScreen*>(screen);
     CopyCut(object->text, line);
     CopyCut(object->secondText, line);
+}
+
+void SetBusy(void* screen) {
+    if (screen != nullptr) static_cast<GameLoadingScreen*>(screen)->busy = 1;
 }
 
 void Redraw() {

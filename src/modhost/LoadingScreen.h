@@ -46,6 +46,10 @@ void* Screen();
 void LoadMods();
 // Writes the progress line into both text fields of the screen object; none does nothing.
 void SetProgressText(void* object);
+// Writes a line, cut to fit, into both text fields of the screen object; none does nothing.
+void SetText(void* object, const char* line);
+// Marks the screen as busy with the loader's work (its byte +0x135); none does nothing.
+void SetBusy(void* object);
 // The phase-1 callback: the progress value put back, the line written, the screen redrawn.
 void OnModLoaded();
 // Loading_SetProgress with the object's progress value, when the routine, the slot and an

@@ -56,6 +56,18 @@ void FileFailure(const std::string& id, const char* text) {
                [&] { Host().failures[id] = text != nullptr ? text : ""; });
 }
 
+ModHandle* TakeOut(const std::string& id) {
+    State& host = Host();
+    for (auto it = host.loaded.begin(); it != host.loaded.end(); ++it) {
+        ModHandle* handle = *it;
+        if (handle->id != id) continue;
+        host.loaded.erase(it);
+        host.loadedIds.erase(id);
+        return handle;
+    }
+    return nullptr;
+}
+
 void UnloadAll() {
     State& host = Host();
     if (!host.loaded.empty()) {

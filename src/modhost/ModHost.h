@@ -49,4 +49,15 @@ void LoadPhase(const std::vector<ModManifest>& manifests, int phase, void (*call
 // forgets the ids, the failures and their count.
 void UnloadAll();
 
+// The loaded handle of the id taken out of the loaded handles and ids, the order of the others
+// kept; the caller owns it from now on. Null when the id is not loaded.
+ModHandle* TakeOut(const std::string& id);
+
+// Live switching: makes what is in effect for the mod follow its switch. A files-only mod
+// needs nothing here (the override rebuild carries it). A mod switched on and not loaded is
+// loaded, its earlier failure forgotten; one switched off and loaded is unloaded and
+// destroyed. False with the reason for a mod that declares launcher and for a failed load,
+// whose text is filed and counted.
+bool ApplySwitch(const ModManifest& manifest, std::string& error);
+
 }  // namespace ModHost

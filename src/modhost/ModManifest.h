@@ -40,6 +40,15 @@ struct ModManifest {
     // The icon's archive key: icon, or "icon.bmp" when that is empty, normalised and lowered
     // as archive keys are.
     std::string IconEntry() const;
+
+    // The mod's state while the game runs, which the mods table reports; these three are
+    // defined with it (ModsInterface.cpp, IconMap.cpp), not with the pure logic here.
+    // A mod with a library is in effect while loaded, a files-only mod while switched on.
+    static bool IsActive(const ModManifest& manifest);
+    // The switch differs from what is in effect.
+    static bool HasPendingChange(const ModManifest& manifest);
+    // The icon extracted into the cache on the first request (never retried), or "".
+    static const std::string& IconPath(const ModManifest& manifest);
 };
 
 namespace Manifest {
