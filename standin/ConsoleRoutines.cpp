@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Allocator.h"
+#include "CvarRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameRoutines.h"
@@ -114,10 +115,20 @@ std::vector<std::string> Commands(const char* line) {
     return commands;
 }
 
-// A line that names one of the console's variables shows or sets that variable (the list
-// at console +4). The stand-in keeps no variables yet, so no line names one.
-bool RunVariableLine(GameConsoleRecord* /*console*/, int /*argc*/, char** /*argv*/) {
-    return false;
+// A line that names one of the console's variables (the list at console +4) sets it to the
+// next word, or shows its value when there is none.
+bool RunVariableLine(GameConsoleRecord* console, int argc, char** argv) {
+    if (!Cvars::ExecuteLine(console, argc, argv)) return false;
+    if (argc == 1) {
+        const auto* cvar = static_cast<const GameCvar*>(console->firstVariable);
+        while (cvar != nullptr &&
+               (cvar->name == nullptr || std::strcmp(cvar->name, argv[0]) != 0)) {
+            cvar = cvar->next;
+        }
+        const char* value = cvar != nullptr && cvar->string != nullptr ? cvar->string : "";
+        Console::Show(0, std::string("\"") + argv[0] + "\" is \"" + value + "\"\n");
+    }
+    return true;
 }
 
 void RunCommand(GameConsoleRecord* console, const std::string& command) {

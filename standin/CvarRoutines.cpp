@@ -269,6 +269,22 @@ std::string ConfigPath() {
     return folder.empty() ? std::string() : folder + "/" + kConfigFileName;
 }
 
+void ReadConfig(const GameImage& image) {
+    const std::string path = ConfigPath();
+    if (path.empty()) return;
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.compare(0, 4, "set ") != 0) continue;
+        const size_t open = line.find(" \"", 4);
+        if (open == std::string::npos || line.size() < open + 3 || line.back() != '"') continue;
+        const std::string name = line.substr(4, open - 4);
+        const std::string value = line.substr(open + 2, line.size() - open - 3);
+        if (GameCvar* cvar = Find(image, name.c_str())) SetString(image, cvar, value.c_str());
+    }
+}
+
 GameCvar* Find(const GameImage& image, const char* name) {
     return reinterpret_cast<FindRoutine>(image.Address(kCvarFindAddress))(ConsoleOf(image), 0,
                                                                            name);
@@ -290,6 +306,20 @@ void SetFloat(const GameImage& image, GameCvar* cvar, float value) {
 uint32_t WriteConfig(const GameImage& image, uint32_t edx, uint32_t a, uint32_t b) {
     return reinterpret_cast<WriteRoutine>(image.Address(kConfigWriteAddress))(ConsoleOf(image),
                                                                               edx, a, b);
+}
+
+void Release(void* console) {
+    if (console == nullptr) return;
+    GameCvar* cvar = HeadOf(console);
+    HeadOf(console) = nullptr;
+    while (cvar != nullptr) {
+        GameCvar* next = cvar->next;
+        for (char* text : {cvar->name, cvar->resetString, cvar->string}) {
+            if (text != nullptr) Allocator::Release(text);
+        }
+        Allocator::Release(cvar);
+        cvar = next;
+    }
 }
 
 std::vector<GameCvar*> List(const GameImage& image) {

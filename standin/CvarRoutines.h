@@ -51,6 +51,9 @@ void AddGameOwn(const GameImage& image);
 // nothing and answers 0.
 void SetGameFolder(const std::string& folder);
 std::string ConfigPath();
+// The game's start, once it has its variables: each "set <name> "<value>"" line of
+// Morvanth.cfg sets a variable the game knows. Nothing without the file.
+void ReadConfig(const GameImage& image);
 
 // The game calling its routines at their addresses (through any detour placed there).
 GameCvar* Find(const GameImage& image, const char* name);
@@ -59,6 +62,9 @@ void SetString(const GameImage& image, GameCvar* cvar, const char* text);
 void SetFloat(const GameImage& image, GameCvar* cvar, float value);
 // Config_Write(console, edx, a, b): 1 when the file was written.
 uint32_t WriteConfig(const GameImage& image, uint32_t edx = 0, uint32_t a = 0, uint32_t b = 1);
+
+// The game's exit: every variable of the console's list freed, the list emptied.
+void Release(void* console);
 
 // The list in order, as the game walks it; empty without a console.
 std::vector<GameCvar*> List(const GameImage& image);

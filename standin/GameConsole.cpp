@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Allocator.h"
+#include "CvarRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameImage.h"
@@ -189,6 +190,7 @@ std::vector<std::string> Release(const GameImage& image) {
         }
         console->buckets[bucket] = nullptr;
     }
+    Cvars::Release(console);
     Allocator::Release(console);
     *Pointer(image) = nullptr;
     return problems;

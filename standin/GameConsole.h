@@ -95,9 +95,9 @@ void ClearOutput();
 void Show(int kind, const std::string& text);
 
 // The game letting its console go at exit: every node and its blocks freed through the
-// tracked allocator, then the record, the pointer cleared. Answers what was wrong with the
-// table (a node that is no block of the allocator, links that do not agree), each such node
-// left alone; empty when all was sound.
+// tracked allocator, its variables with them, then the record, the pointer cleared. Answers
+// what was wrong with the table (a node that is no block of the allocator, links that do not
+// agree), each such node left alone; empty when all was sound.
 std::vector<std::string> Release(const GameImage& image);
 
 }  // namespace Console

@@ -10,6 +10,7 @@
 
 #include "Allocator.h"
 #include "CursorRoutines.h"
+#include "CvarRoutines.h"
 #include "Direct3D.h"
 #include "ExitRoutines.h"
 #include "FrameRoutines.h"
@@ -130,6 +131,41 @@ void TypeInConsole(const Standin::GameImage& image) {
     std::fprintf(stderr, "standin-game: the player typed '%s' in the console, which shows: %s\n",
                  line, shown.c_str());
     *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 0;
+}
+
+// What the console shows for a line the player types, on one line.
+std::string TypeAndShow(const Standin::GameImage& image, const char* line) {
+    Standin::Console::ClearOutput();
+    Standin::Console::Type(image, line);
+    std::string shown = Standin::Console::OutputText();
+    shown = shown.substr(shown.find('\n') + 1);
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    return shown;
+}
+
+// The player turns the mouse sensitivity up in the console and the game writes its config
+// file, as it does when the player leaves its options; then the player asks for the volume.
+void SaveSettings(const Standin::GameImage& image) {
+    *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 1;
+    TypeAndShow(image, "sensitivity 7");
+    const uint32_t written = Standin::Cvars::WriteConfig(image);
+    std::fprintf(stderr,
+                 "standin-game: the player set sensitivity 7 and the game %s Morvanth.cfg; then "
+                 "the console shows: %s\n",
+                 written != 0 ? "wrote" : "could not write", TypeAndShow(image, "volume").c_str());
+    *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 0;
+}
+
+// The game's config file as it is once the loader is gone, its lines joined.
+void ShowConfigFile(const Standin::GameImage& image) {
+    std::string lines = Standin::GameFolder::ReadFile(Standin::Cvars::ConfigPath()).value_or("");
+    while (!lines.empty() && (lines.back() == '\n' || lines.back() == '\r')) lines.pop_back();
+    for (size_t at = lines.find("\r\n"); at != std::string::npos; at = lines.find("\r\n", at)) {
+        lines.replace(at, 2, " | ");
+    }
+    std::fprintf(stderr, "standin-game: after the loader's shutdown the volume is '%s'; "
+                         "Morvanth.cfg holds: %s\n",
+                 Standin::Cvars::ValueOf(image, "volume").c_str(), lines.c_str());
 }
 
 // The commands the game's console knows beyond its own, once the loader is gone.
@@ -286,6 +322,10 @@ int Run(const std::string& folder) {
     RunLauncher(image);
     // The game makes its console during its start-up, once the launcher has closed.
     if (!Standin::Console::Start(image)) std::fprintf(stderr, "standin-game: no console\n");
+    // Then its variables, with the player's values from its config file when it has one.
+    Standin::Cvars::AddGameOwn(image);
+    Standin::Cvars::SetGameFolder(folder);
+    Standin::Cvars::ReadConfig(image);
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
@@ -307,6 +347,7 @@ int Run(const std::string& folder) {
                  Standin::FrameTicks::Total());
     OpenFiles(image);
     TypeInConsole(image);
+    SaveSettings(image);
 
     std::fprintf(stderr, "standin-game: 5 bonuses picked up, worth %d points\n",
                  PickUpBonuses(image, 5));
@@ -324,6 +365,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
     CheckConsoleCommands(image);
+    ShowConfigFile(image);
     // The game lets go of its menus and its console as it exits.
     Standin::Menus::Release(image);
     for (const std::string& problem : Standin::Console::Release(image)) {

@@ -13,6 +13,7 @@
 #include "graphics/TexturesInterface.h"
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
+#include "screens/ConfigInterface.h"
 #include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
@@ -43,7 +44,7 @@ constexpr Row kTable[kCount] = {
     {"camera", nullptr, false},
     {"particles", nullptr, false},
     {"files", &Files::Install, false},
-    {"config", nullptr, false},
+    {"config", &Config::Install, false},
     {"scores", nullptr, false},
     {"sav", nullptr, false},
     {"interop", &Interop::Install, false},

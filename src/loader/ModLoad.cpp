@@ -21,6 +21,7 @@
 #include "modhost/KeptSettings.h"
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
+#include "screens/ConfigInterface.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
     // The mod's kept settings, read back before its OxelInit. The capabilities that keep
     // settings put theirs back here, in this order: config, input, scores, packs.
     KeptSettings::ReadBack(handle, handle->id);
+    Config::PutBackKept(handle);
 
     const int result = init(&handle->host);
     if (result != 0) {

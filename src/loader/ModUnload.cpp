@@ -16,6 +16,7 @@
 #include "modhost/FilesInterface.h"
 #include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
+#include "screens/ConfigInterface.h"
 #include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
@@ -80,7 +81,9 @@ constexpr UnloadStep kSteps[] = {
     // from the next request on.
     {21, "the served files of a mod being unloaded",
      [](ModHandle& handle) { Files::DropMod(&handle); }},
-    {22, "the config values of a mod being unloaded", kNotBuilt},
+    // Its kept variables follow the values it leaves; those it changed first get the player's.
+    {22, "the config values of a mod being unloaded",
+     [](ModHandle& handle) { Config::DropMod(&handle); }},
     {22, "the scores of a mod being unloaded", kNotBuilt},
     {22, "the level-pack changes of a mod being unloaded", kNotBuilt},
     {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},

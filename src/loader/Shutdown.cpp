@@ -30,6 +30,7 @@
 #include "modhost/ModSwitches.h"
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
+#include "screens/ConfigWriteHook.h"
 #include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
@@ -111,7 +112,7 @@ constexpr TeardownStep kSteps[] = {
     // files keeps no hook of its own (the package hook is step 6).
     {32, "bonuses: its hooks removed", kNotBuilt},
     {32, "inventory: its hooks removed", kNotBuilt},
-    {32, "config: its hooks removed", kNotBuilt},
+    {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
     {32, "scores: its hooks removed", kNotBuilt},
     {32, "sav: its hooks removed", kNotBuilt},
     // No file request is answered from the archives any more; they close with the manifests.

@@ -29,6 +29,8 @@ using SetFloatRoutine = void(__attribute__((fastcall))*)(GameCvar* cvar, uint32_
 using AddRoutine = uint32_t(__attribute__((fastcall))*)(void* console, uint32_t zero,
                                                         const char* name,
                                                         const char* defaultText, uint32_t flags);
+using WriteRoutine = uint32_t(__attribute__((fastcall))*)(void* console, uint32_t edx,
+                                                          uint32_t a, uint32_t b);
 
 uintptr_t GameAddress(uint32_t preferred) {
     return preferred + static_cast<uintptr_t>(HostModule::Delta());
@@ -104,6 +106,14 @@ bool Add(const char* name, const char* defaultText, uint32_t flags) {
     void* console = Console();
     if (add == nullptr || console == nullptr) return false;
     return add(console, 0, name, defaultText != nullptr ? defaultText : "", flags) != 0;
+}
+
+bool WriteConfig(uint32_t a, uint32_t b) {
+    const auto write = RoutineAt<WriteRoutine>(kConfigWriteAddress);
+    void* console = Console();
+    if (write == nullptr || console == nullptr) return false;
+    write(console, 0, a, b);
+    return true;
 }
 
 const char* NameOf(const GameCvar* cvar) { return Readable(cvar) ? TextOrEmpty(cvar->name) : ""; }

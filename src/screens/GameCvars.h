@@ -43,6 +43,9 @@ bool SetString(GameCvar* cvar, const char* text);
 bool SetFloat(GameCvar* cvar, float value);
 // Cvar_Add's success; false without the console or the routine.
 bool Add(const char* name, const char* defaultText, uint32_t flags);
+// Config_Write(console, 0, a, b) called at the routine's address, so that a detour placed
+// there runs; false without the console or the routine.
+bool WriteConfig(uint32_t a, uint32_t b);
 
 // A record's texts, each "" when null or not readable to its end.
 const char* NameOf(const GameCvar* cvar);

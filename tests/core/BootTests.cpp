@@ -13,7 +13,7 @@ const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
     "world, bonuses, inventory, "
-    "hud, monsters, mmd, sound, player, ctrls, camera, particles, config, "
+    "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
     "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
@@ -26,6 +26,7 @@ const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface 
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
+const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kExitHooked =
@@ -72,6 +73,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kFilesInstalled);
+    expected.push_back(kConfigInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
@@ -113,6 +115,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kFrameInstalled,
         kConsoleInstalled,
         kFilesInstalled,
+        kConfigInstalled,
         kDirectInstalled,
         // render is skipped; block_expression stays available.
         std::string(kSummary).replace(kSummary.find("world, "), 7, "render, world, "),

@@ -1,14 +1,16 @@
-// Every slot of the launcher, menu navigation, menu elements, render, textures and console
-// tables, called the way a careless or hostile mod calls them: handles that are null, unmapped
-// or untagged, and from a real handle pointers that are null, unmapped, reserved, read-only
-// where the operation writes, texts that run into an unmapped page, and integers at their
-// extremes.
+// Every slot of the launcher, menu navigation, menu elements, render, textures, console and
+// config tables, called the way a careless or hostile mod calls them: handles that are null,
+// unmapped or untagged, and from a real handle pointers that are null, unmapped, reserved,
+// read-only where the operation writes, texts that run into an unmapped page, and integers at
+// their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "CvarRoutines.h"
+#include "GameConsole.h"
 #include "GameMenus.h"
 #include "LauncherRoutines.h"
 #include "MappedPages.h"
@@ -17,6 +19,7 @@
 #include "graphics/TexturesSession.h"
 #include "platform/posix/PosixWindows.h"
 #include "screens/ConsoleCommands.h"
+#include "screens/ConfigInterface.h"
 #include "screens/ConsoleInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
@@ -86,6 +89,7 @@ std::vector<Slot> Slots() {
     const RenderInterface& r = Render::Table();
     const TexturesInterface& t = Textures::Table();
     const ConsoleInterface& c = Console::Table();
+    const ConfigInterface& g = Config::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -479,6 +483,65 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return c.SetInputLine(h, Text(p)), Answer(0);
          }},
+        // config (the game's console and its variables are up)
+        {"config.Has", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(g.Has(h, Text(p))); }},
+        {"config.Get name", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             CvarInfo info{};
+             info.size = sizeof info;
+             return Answer(g.Get(h, Text(p), &info));
+         }},
+        {"config.Get info", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(g.Get(h, "volume", static_cast<CvarInfo*>(p)));
+         }},
+        {"config.GetString", F::EmptyText, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(g.GetString(h, Text(p), nullptr));
+         }},
+        {"config.GetFloat", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(g.GetFloat(h, Text(p), 0));
+         }},
+        {"config.SetString name", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(g.SetString(h, Text(p), "1"));
+         }},
+        {"config.SetString value", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             // Null and "" are the empty value, which the variable takes.
+             if (p == nullptr) return Answer(0);
+             const uintptr_t answer = g.SetString(h, "volume", Text(p));
+             g.SetString(h, "volume", "0.8");
+             return answer;
+         }},
+        {"config.SetFloat", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(g.SetFloat(h, Text(p), static_cast<float>(n)));
+         }},
+        {"config.Add name", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(g.Add(h, Text(p), "1", static_cast<uint32_t>(n)));
+         }},
+        {"config.Add default", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return p == nullptr ? Answer(0)
+                                 : Answer(g.Add(h, "mod_hostile", Text(p),
+                                                static_cast<uint32_t>(n)));
+         }},
+        {"config.Count", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(g.Count(h)); }},
+        {"config.NameOf", F::EmptyText, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(g.NameOf(h, n)); }},
+        {"config.Write", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(g.Write(h, static_cast<uint32_t>(n)));
+         }},
+        {"config.Keep", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(g.Keep(h, Text(p), n, n));
+         }},
     };
 }
 
@@ -492,10 +555,14 @@ protected:
         Standin::Allocator::Attach(
             Image().At<Standin::MemTracker>(Standin::kMemTrackerRecordAddress));
         Standin::Renderer::Attach(Image(), renderer.Device(), 640, 480);
+        Standin::Console::SetUp(Image());
+        Standin::Cvars::Reset();
         Boot();
         RegisterMenus();
+        ASSERT_TRUE(Standin::Console::Start(Image()));
+        Standin::Cvars::AddGameOwn(Image());
         for (const char* name :
-             {"launcher", "box_menu", "objects_menu", "render", "textures", "console"}) {
+             {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "config"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         const MenuInterface& m = ObjectsMenu::Table();
@@ -521,6 +588,7 @@ protected:
     void TearDown() override {
         PosixWindows::Reset();
         TexturesSession::TearDown();
+        EXPECT_EQ(Standin::Console::Release(Image()), std::vector<std::string>{});
     }
 
     void* At(Pointer pointer) const {
@@ -544,7 +612,16 @@ protected:
                std::to_string(handle->releases.size()) + "|" +
                std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
                std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
-               "|" + std::to_string(ConsoleCommands::Commands().size());
+               "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" + Variables();
+    }
+
+    // The game's variables, each name with its value.
+    std::string Variables() const {
+        std::string text;
+        for (const Standin::GameCvar* cvar : Standin::Cvars::List(Image())) {
+            text += std::string(cvar->name) + "=" + (cvar->string ? cvar->string : "") + ";";
+        }
+        return text;
     }
 
     static void ExpectFailed(const Slot& slot, uintptr_t answer, const std::string& where) {

@@ -1,0 +1,56 @@
+/* A sample mod: it adds the variable sample_speed, sets it and the game's own volume, and
+ * keeps both, so that at its next start both come back before it runs (sample_speed sealed
+ * to this machine). The game's config file still gets the player's volume, and when the mod
+ * unloads the player's volume is back in the game. */
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "api/OxelHost.h"
+
+static const OxelHost* g_host;
+
+static void Say(int level, const char* format, ...) {
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    g_host->Log(g_host->handle, level, text);
+}
+
+int OXEL_CALL OxelInit(const OxelHost* host) {
+    const ConfigInterface* config;
+    if (host == NULL) return -1;
+    if (host->size < sizeof(OxelHost) || host->apiVersion < OXEL_API_VERSION) return -2;
+    g_host = host;
+    config = host->config;
+    if (config == NULL || config->size < sizeof(ConfigInterface)) {
+        Say(OXEL_LOG_ERROR, "the loader offers no config table");
+        return -1;
+    }
+    /* Not archived: the game's config file never holds it; the kept value, when there is one,
+     * is its starting value. */
+    if (!config->Add(host->handle, "sample_speed", "1", 0)) {
+        Say(OXEL_LOG_ERROR, "the game refused the variable sample_speed");
+        return -1;
+    }
+    Say(OXEL_LOG_INFO, "at start: volume is '%s', sample_speed is '%s'",
+        config->GetString(host->handle, "volume", "?"),
+        config->GetString(host->handle, "sample_speed", "?"));
+    if (!config->SetString(host->handle, "volume", "0.3") ||
+        !config->SetFloat(host->handle, "sample_speed", 7.0f) ||
+        !config->Keep(host->handle, "volume", 1, 0) ||
+        !config->Keep(host->handle, "sample_speed", 1, 1)) {
+        Say(OXEL_LOG_ERROR, "a change was refused: %s", host->GetLastErrorText(host->handle));
+        return -1;
+    }
+    Say(OXEL_LOG_INFO, "set volume to '%s' and sample_speed to '%s', and kept both",
+        config->GetString(host->handle, "volume", "?"),
+        config->GetString(host->handle, "sample_speed", "?"));
+    return 0;
+}
+
+void OXEL_CALL OxelShutdown(void) {
+    Say(OXEL_LOG_INFO, "goodbye; the game's volume is '%s' again",
+        g_host->config->GetString(g_host->handle, "volume", "?"));
+}
