@@ -1,8 +1,8 @@
 // Every slot of the launcher, menu navigation, menu elements, render, textures, console and
-// config tables, called the way a careless or hostile mod calls them: handles that are null,
-// unmapped or untagged, and from a real handle pointers that are null, unmapped, reserved,
-// read-only where the operation writes, texts that run into an unmapped page, and integers at
-// their extremes.
+// config and input tables, called the way a careless or hostile mod calls them: handles that
+// are null, unmapped or untagged, and from a real handle pointers that are null, unmapped,
+// reserved, read-only where the operation writes, texts that run into an unmapped page, and
+// integers at their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
@@ -21,6 +21,8 @@
 #include "screens/ConsoleCommands.h"
 #include "screens/ConfigInterface.h"
 #include "screens/ConsoleInterface.h"
+#include "screens/InputInterface.h"
+#include "screens/KeyPresses.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -90,6 +92,7 @@ std::vector<Slot> Slots() {
     const TexturesInterface& t = Textures::Table();
     const ConsoleInterface& c = Console::Table();
     const ConfigInterface& g = Config::Table();
+    const InputInterface& i = Input::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -542,6 +545,48 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int n, const Real&) {
              return Answer(g.Keep(h, Text(p), n, n));
          }},
+        // input (the binding slots are the bindings')
+        {"input.IsDown", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsDown(h, n)); }},
+        {"input.WasPressed", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.WasPressed(h, n)); }},
+        {"input.WasReleased", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.WasReleased(h, n)); }},
+        {"input.GetCursor", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return i.GetCursor(h, static_cast<float*>(p), static_cast<float*>(p)), Answer(0);
+         }},
+        {"input.SetCursor", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return i.SetCursor(h, static_cast<float>(n), static_cast<float>(n)), Answer(0);
+         }},
+        {"input.GetStateFlagA", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetStateFlagA(h)); }},
+        {"input.IsReadingKeyboard", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.IsReadingKeyboard(h)); }},
+        {"input.GetWheel", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetWheel(h)); }},
+        {"input.KeyCount", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.KeyCount(h)); }},
+        {"input.GetStateFlagB", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetStateFlagB(h)); }},
+        {"input.Press", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.Press(h, n)); }},
+        {"input.Hold", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             // Key 0 is a real key: its swallowing hold is let go at once.
+             const int answer = i.Hold(h, n, n, 1);
+             if (answer != 0) i.Hold(h, n, 0, 0);
+             return Answer(answer);
+         }},
+        {"input.IsHeld", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsHeld(h, n)); }},
+        {"input.ShowSystemCursor", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             const int answer = i.ShowSystemCursor(h, n);
+             i.ShowSystemCursor(h, -1);
+             return Answer(answer);
+         }},
     };
 }
 
@@ -562,7 +607,8 @@ protected:
         ASSERT_TRUE(Standin::Console::Start(Image()));
         Standin::Cvars::AddGameOwn(Image());
         for (const char* name :
-             {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "config"}) {
+             {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "config",
+              "input"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         const MenuInterface& m = ObjectsMenu::Table();
@@ -612,7 +658,8 @@ protected:
                std::to_string(handle->releases.size()) + "|" +
                std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
                std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
-               "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" + Variables();
+               "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
+               std::to_string(KeyPresses::Process().SwallowCount()) + "|" + Variables();
     }
 
     // The game's variables, each name with its value.
