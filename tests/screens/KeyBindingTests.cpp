@@ -2,20 +2,27 @@
 // game's entries read and changed through its own routines at their addresses, the players'
 // bindings remembered before a mod's first change and put back around the config write and
 // at the mod's unload, and the binding slots of the input table as a mod calls them.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Allocator.h"
+#include "ChildProcess.h"
 #include "CvarRoutines.h"
 #include "GameConsole.h"
 #include "KeyBindings.h"
+#include "MappedPages.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "modhost/KeptSettings.h"
+#include "platform/posix/PosixControl.h"
 #include "screens/GameBindings.h"
 #include "screens/InputBindings.h"
 
@@ -259,6 +266,283 @@ TEST_F(KeyBindingTest, UninstallEmptiesTheListWithoutApplying) {
     EXPECT_TRUE(InputBindings::Remembered().empty());
     InputBindings::DropMod(first);
     EXPECT_EQ(Bound(kF1), "");
+}
+
+// ---- The binding slots, as a mod calls them.
+
+TEST_F(KeyBindingTest, GetBindingCopiesAsMuchAsTheCallersSizeWordAndKeepsIt) {
+    struct Case {
+        uint32_t size;
+        size_t filled;  // bytes of the record after the size word that change
+    };
+    const Case cases[] = {{12, 8}, {28, 24}, {100, 24}, {4, 0}, {2, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        uint8_t record[128];
+        std::memset(record, 0xEE, sizeof record);
+        std::memcpy(record, &c.size, sizeof c.size);
+        EXPECT_EQ(InputBindings::GetBinding(first, kTab, reinterpret_cast<BindingInfo*>(record)),
+                  1)
+            << c.size;
+        uint32_t size = 0;
+        std::memcpy(&size, record, sizeof size);
+        EXPECT_EQ(size, c.size) << "the caller's own size word stays";
+        for (size_t i = 4 + c.filled; i < sizeof record; ++i) {
+            ASSERT_EQ(record[i], 0xEE) << c.size << " byte " << i;
+        }
+        BindingInfo info;
+        std::memcpy(&info, record, sizeof info);
+        if (c.filled >= 8) {
+            EXPECT_STREQ(info.keyName, "TAB");
+            EXPECT_EQ(info.isMouseButton, 0u);
+        }
+        if (c.filled >= 24) {
+            EXPECT_EQ(info.kind, OXEL_BINDING_COMMAND);
+            EXPECT_STREQ(info.target, "echo");
+            EXPECT_EQ(info.flag, 1u);
+            EXPECT_EQ(info.argumentCount, 2u);
+        }
+    }
+
+    BindingInfo info{};
+    info.size = sizeof info;
+    EXPECT_EQ(InputBindings::GetBinding(first, kMouse2, &info), 1);
+    EXPECT_STREQ(info.keyName, "MOUSE2");
+    EXPECT_EQ(info.isMouseButton, 1u);
+    EXPECT_EQ(info.kind, 0);
+    EXPECT_EQ(info.target, nullptr);
+    EXPECT_EQ(info.argumentCount, 0u);
+    EXPECT_EQ(InputBindings::GetBinding(first, kF11, &info), 1);
+    EXPECT_EQ(info.kind, OXEL_BINDING_CVAR);
+    EXPECT_STREQ(info.target, "r_gamma");
+    EXPECT_EQ(info.argumentCount, 0u);
+
+    // No record, a key out of range, a record the loader may not write, a bad handle: 0.
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite, PageKind::Reserved}));
+    auto* readOnly = reinterpret_cast<BindingInfo*>(pages.Page(0));
+    readOnly->size = 28;
+    ASSERT_EQ(mprotect(readOnly, pages.page, PROT_READ), 0);
+    auto* straddling = reinterpret_cast<BindingInfo*>(pages.Page(2) - 12);
+    straddling->size = 28;
+    char notAHandle[64] = {};
+    EXPECT_EQ(InputBindings::GetBinding(first, kTab, nullptr), 0);
+    EXPECT_EQ(InputBindings::GetBinding(first, 264, &info), 0);
+    EXPECT_EQ(InputBindings::GetBinding(first, -1, &info), 0);
+    EXPECT_EQ(InputBindings::GetBinding(first, kTab, readOnly), 0);
+    EXPECT_EQ(InputBindings::GetBinding(first, kTab, straddling), 0);
+    EXPECT_EQ(straddling->size, 28u);
+    EXPECT_EQ(InputBindings::GetBinding(reinterpret_cast<ModHandle*>(notAHandle), kTab, &info), 0);
+}
+
+TEST_F(KeyBindingTest, FindKeyMatchesANameInAnyCase) {
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved}));
+    char* runsOff = reinterpret_cast<char*>(pages.Page(1) - 3);
+    std::memcpy(runsOff, "TAB", 3);  // no zero before the unmapped page
+    const struct {
+        const char* name;
+        int key;
+    } cases[] = {
+        {"TAB", kTab},  {"tab", kTab},     {"Mouse2", kMouse2}, {"f11", kF11},
+        {"a", kA},      {"", -1},          {nullptr, -1},       {"TA", -1},
+        {"TABS", -1},   {"no key", -1},    {runsOff, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InputBindings::FindKey(first, c.name), c.key) << (c.name ? c.name : "null");
+    }
+    char notAHandle[64] = {};
+    EXPECT_EQ(InputBindings::FindKey(reinterpret_cast<ModHandle*>(notAHandle), "TAB"), -1);
+}
+
+TEST_F(KeyBindingTest, GetCommandArgAnswersTheGamesStoredArguments) {
+    EXPECT_STREQ(InputBindings::GetCommandArg(first, kTab, 0), "+echo");
+    EXPECT_STREQ(InputBindings::GetCommandArg(first, kTab, 1), "scores");
+    EXPECT_EQ(InputBindings::GetCommandArg(first, kTab, 0),
+              Standin::Bindings::Entry(Image(), kTab)->arguments[0])
+        << "the game's own text";
+    for (auto [key, index] : {std::pair{kTab, 2}, {kTab, -1}, {kF11, 0}, {kA, 0}, {264, 0},
+                              {-5, 0}}) {
+        EXPECT_EQ(InputBindings::GetCommandArg(first, key, index), nullptr) << key << " " << index;
+    }
+}
+
+TEST_F(KeyBindingTest, BindCommandBindsAKnownCommandWithItsArguments) {
+    const char* args[] = {"a b", nullptr, "c"};
+    EXPECT_EQ(InputBindings::BindCommand(first, kA, "echo", 3, args, 1), 1);
+    EXPECT_EQ(Bound(kA), "command 1 +echo a b  c");
+    EXPECT_EQ(InputBindings::BindCommand(first, kA, "clear", 5, nullptr, 0), 1);
+    EXPECT_EQ(Bound(kA), "command 0 clear");
+    EXPECT_EQ(InputBindings::BindCommand(first, kMouse2, "version", 0, args, 0), 1);
+    EXPECT_EQ(Bound(kMouse2), "command 0 version");
+    EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
+    ASSERT_EQ(InputBindings::Remembered().size(), 2u) << "one record per mod and key";
+    EXPECT_EQ(InputBindings::Remembered()[0].kind, 0);
+
+    InputBindings::DropMod(first);
+    EXPECT_EQ(Bound(kA), "");
+    EXPECT_EQ(Bound(kMouse2), "");
+    EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
+}
+
+TEST_F(KeyBindingTest, BindCommandOfAnUnknownCommandUnbindsAndThePlayersBindingComesBack) {
+    EXPECT_EQ(InputBindings::BindCommand(first, kF1, "no_such_command", 0, nullptr, 0), 0);
+    EXPECT_EQ(Bound(kF1), "");
+    InputBindings::DropMod(first);
+    EXPECT_EQ(Bound(kF1), "command 0 version");
+}
+
+TEST_F(KeyBindingTest, BindCommandRefusesWhatItCannotReadOrTheGameCouldNotWriteBack) {
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved}));
+    char* runsOff = reinterpret_cast<char*>(pages.Page(1) - 4);
+    std::memcpy(runsOff, "echo", 4);
+    const char** arrayRunsOff = reinterpret_cast<const char**>(pages.Page(1) - sizeof(char*));
+    *arrayRunsOff = "fine";
+    const char* plain[] = {"fine"};
+    const char* withNewline[] = {"two\nlines"};
+    const char* badUtf8[] = {"caf\xC3"};
+    const char* unreadable[] = {runsOff};
+    const struct {
+        const char* what;
+        int key;
+        const char* command;
+        int count;
+        const char** args;
+    } cases[] = {
+        {"a key out of range", 264, "echo", 1, plain},
+        {"a negative key", -1, "echo", 1, plain},
+        {"no command", kF1, nullptr, 1, plain},
+        {"an empty command", kF1, "", 1, plain},
+        {"a command with a control character", kF1, "ec\tho", 1, plain},
+        {"a command with invalid UTF-8", kF1, "\xFF", 1, plain},
+        {"a command that runs off its memory", kF1, runsOff, 1, plain},
+        {"an argument with a line end", kF1, "echo", 1, withNewline},
+        {"an argument with invalid UTF-8", kF1, "echo", 1, badUtf8},
+        {"an argument that runs off its memory", kF1, "echo", 1, unreadable},
+        {"an array that runs off its memory", kF1, "echo", 2, arrayRunsOff},
+        {"more arguments than any binding holds", kF1, "echo", 1 << 20, plain},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InputBindings::BindCommand(first, c.key, c.command, c.count, c.args, 0), 0)
+            << c.what;
+        EXPECT_EQ(Bound(kF1), "command 0 version") << c.what;
+        EXPECT_TRUE(InputBindings::Remembered().empty()) << c.what;
+    }
+    EXPECT_EQ(InputBindings::BindCommand(first, kF1, "echo", 1, arrayRunsOff + 0, 0), 1);
+}
+
+TEST_F(KeyBindingTest, BindCvarBindsAKnownCvarAndLeavesTheKeyAloneOtherwise) {
+    EXPECT_EQ(InputBindings::BindCvar(first, kTab, "volume", 7), 1);
+    EXPECT_EQ(Bound(kTab), "cvar volume 1");
+    EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
+    EXPECT_EQ(InputBindings::BindCvar(first, kF1, "no_such_cvar", 0), 0);
+    EXPECT_EQ(Bound(kF1), "command 0 version") << "not unbound first";
+    for (const char* bad : {static_cast<const char*>(nullptr), "", "vol\x7Fume", "\xC0\x80"}) {
+        EXPECT_EQ(InputBindings::BindCvar(first, kC, bad, 0), 0);
+    }
+    EXPECT_EQ(InputBindings::BindCvar(first, 264, "volume", 0), 0);
+    EXPECT_EQ(Bound(kC), "command 0 clear");
+    // Both keys that were asked about are remembered, the refused ones are not.
+    ASSERT_EQ(InputBindings::Remembered().size(), 2u);
+    InputBindings::DropMod(first);
+    EXPECT_EQ(Bound(kTab), "command 1 +echo scores");
+}
+
+TEST_F(KeyBindingTest, UnbindUnbindsAKeyInRange) {
+    EXPECT_EQ(InputBindings::Unbind(first, kTab), 1);
+    EXPECT_EQ(Bound(kTab), "");
+    EXPECT_EQ(InputBindings::Unbind(first, 264), 0);
+    EXPECT_EQ(InputBindings::Unbind(first, -1), 0);
+    char notAHandle[64] = {};
+    EXPECT_EQ(InputBindings::Unbind(reinterpret_cast<ModHandle*>(notAHandle), kF1), 0);
+    EXPECT_EQ(Bound(kF1), "command 0 version");
+    EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
+}
+
+TEST_F(KeyBindingTest, TwoModsOnOneKeyEachGetTheirRecord) {
+    EXPECT_EQ(InputBindings::BindCvar(first, kF1, "volume", 0), 1);
+    EXPECT_EQ(InputBindings::BindCommand(second, kF1, "clear", 0, nullptr, 0), 1);
+    EXPECT_EQ(Bound(kF1), "command 0 clear");
+    ASSERT_EQ(InputBindings::Remembered().size(), 2u);
+    EXPECT_EQ(InputBindings::Remembered()[1].target, "volume") << "the first mod's binding";
+    // Unloaded in the reverse order, the player's binding is back.
+    InputBindings::DropMod(second);
+    EXPECT_EQ(Bound(kF1), "cvar volume 0");
+    InputBindings::DropMod(first);
+    EXPECT_EQ(Bound(kF1), "command 0 version");
+}
+
+TEST_F(KeyBindingTest, KeepStoresTheKeysBindingAndItComesBackAtTheNextLoad) {
+    KeptSettings::ReadBack(first, "first");
+    EXPECT_EQ(InputBindings::BindCommand(first, kA, "echo", 1, nullptr, 1), 1);
+    EXPECT_EQ(InputBindings::Keep(first, kA, 1, 0), 1);
+    EXPECT_EQ(InputBindings::Keep(first, kMouse2, 1, 1), 1);
+    EXPECT_EQ(InputBindings::Keep(first, 264, 1, 0), 0);
+    std::vector<KeptSettings::Entry> kept = KeptSettings::List(first, "input");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].key, "65");
+    EXPECT_EQ(kept[0].values, (Words{"command", "echo", "1", "+echo"}));
+    EXPECT_EQ(kept[1].key, "257");
+    EXPECT_EQ(kept[1].values, (Words{"none", "", "0"}));
+    EXPECT_EQ(InputBindings::Keep(first, kMouse2, 0, 0), 1);
+    ASSERT_EQ(KeptSettings::List(first, "input").size(), 1u);
+
+    // What the mod leaves at its unload is what is kept.
+    EXPECT_EQ(InputBindings::BindCvar(first, kA, "volume", 1), 1);
+    InputBindings::DropMod(first);
+    EXPECT_EQ(Bound(kA), "");
+    kept = KeptSettings::List(first, "input");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].values, (Words{"cvar", "volume", "1"}));
+    KeptSettings::Write(first);
+    KeptSettings::Erase(first);
+
+    // The next load of the mod: its kept binding back, the player's remembered first.
+    ModHandle* again = ModHandle::New();
+    again->id = "first";
+    KeptSettings::ReadBack(again, "first");
+    InputBindings::PutBackKept(again);
+    EXPECT_EQ(Bound(kA), "cvar volume 1");
+    InputBindings::DropMod(again);
+    EXPECT_EQ(Bound(kA), "");
+    KeptSettings::Erase(again);
+    ModHandle::Delete(again);
+}
+
+// A sealed binding kept on one machine, read back on another: the kept settings refuse its
+// line and say so, and the key keeps the player's binding. Each run is a process of its own,
+// since the machine identity is read once a process.
+TEST_F(KeyBindingTest, ASealedBindingKeptOnAnotherMachineIsNotPutBack) {
+    const auto run = [&](const char16_t* machine, auto body) {
+        return RunInChild([&] {
+                   PosixControl::SetMachineGuid(machine);
+                   KeptSettings::ReadBack(first, "first");
+                   const int answer = body();
+                   KeptSettings::Write(first);
+                   return answer;
+               })
+            .exitCode;
+    };
+    const auto keep = [&] {
+        return InputBindings::BindCvar(first, kA, "volume", 1) == 1 &&
+                       InputBindings::Keep(first, kA, 1, 1) == 1
+                   ? 0
+                   : 1;
+    };
+    ASSERT_EQ(run(u"machine-a", keep), 0);
+    const auto putBack = [&] {
+        InputBindings::PutBackKept(first);
+        return Bound(kA) == "cvar volume 1" ? 1 : 0;
+    };
+    const std::string refused =
+        "[WARN ] [first] kept input '65' does not answer to its tag and is not put back";
+    EXPECT_EQ(run(u"machine-b", putBack), 0);
+    const std::vector<std::string> lines = LinesFrom();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), refused), 1);
+    // On the machine that kept it, it does come back. (The refusal above dropped the line
+    // from the file for good, so it is kept anew first.)
+    ASSERT_EQ(run(u"machine-a", keep), 0);
+    EXPECT_EQ(run(u"machine-a", putBack), 1);
 }
 
 }  // namespace
