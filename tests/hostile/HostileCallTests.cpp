@@ -1,5 +1,5 @@
-// Every slot of the launcher, menu navigation, menu elements, render, textures and console
-// tables, called the way a careless or hostile mod calls them: handles that are null, unmapped
+// Every slot of the launcher, menu navigation, menu elements, render, textures, console and
+// input tables, called the way a careless or hostile mod calls them: handles that are null, unmapped
 // or untagged, and from a real handle pointers that are null, unmapped, reserved, read-only
 // where the operation writes, texts that run into an unmapped page, and integers at their
 // extremes.
@@ -18,6 +18,8 @@
 #include "platform/posix/PosixWindows.h"
 #include "screens/ConsoleCommands.h"
 #include "screens/ConsoleInterface.h"
+#include "screens/InputInterface.h"
+#include "screens/KeyPresses.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -86,6 +88,7 @@ std::vector<Slot> Slots() {
     const RenderInterface& r = Render::Table();
     const TexturesInterface& t = Textures::Table();
     const ConsoleInterface& c = Console::Table();
+    const InputInterface& i = Input::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -479,6 +482,48 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return c.SetInputLine(h, Text(p)), Answer(0);
          }},
+        // input (the binding slots are the bindings')
+        {"input.IsDown", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsDown(h, n)); }},
+        {"input.WasPressed", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.WasPressed(h, n)); }},
+        {"input.WasReleased", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.WasReleased(h, n)); }},
+        {"input.GetCursor", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return i.GetCursor(h, static_cast<float*>(p), static_cast<float*>(p)), Answer(0);
+         }},
+        {"input.SetCursor", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return i.SetCursor(h, static_cast<float>(n), static_cast<float>(n)), Answer(0);
+         }},
+        {"input.GetStateFlagA", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetStateFlagA(h)); }},
+        {"input.IsReadingKeyboard", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.IsReadingKeyboard(h)); }},
+        {"input.GetWheel", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetWheel(h)); }},
+        {"input.KeyCount", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.KeyCount(h)); }},
+        {"input.GetStateFlagB", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetStateFlagB(h)); }},
+        {"input.Press", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.Press(h, n)); }},
+        {"input.Hold", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             // Key 0 is a real key: its swallowing hold is let go at once.
+             const int answer = i.Hold(h, n, n, 1);
+             if (answer != 0) i.Hold(h, n, 0, 0);
+             return Answer(answer);
+         }},
+        {"input.IsHeld", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsHeld(h, n)); }},
+        {"input.ShowSystemCursor", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             const int answer = i.ShowSystemCursor(h, n);
+             i.ShowSystemCursor(h, -1);
+             return Answer(answer);
+         }},
     };
 }
 
@@ -495,7 +540,7 @@ protected:
         Boot();
         RegisterMenus();
         for (const char* name :
-             {"launcher", "box_menu", "objects_menu", "render", "textures", "console"}) {
+             {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "input"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         const MenuInterface& m = ObjectsMenu::Table();
@@ -544,7 +589,8 @@ protected:
                std::to_string(handle->releases.size()) + "|" +
                std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
                std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
-               "|" + std::to_string(ConsoleCommands::Commands().size());
+               "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
+               std::to_string(KeyPresses::Process().SwallowCount());
     }
 
     static void ExpectFailed(const Slot& slot, uintptr_t answer, const std::string& where) {
