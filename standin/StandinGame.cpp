@@ -23,6 +23,7 @@
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
 #include "Keyboard.h"
+#include "KeyBindings.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
@@ -326,6 +327,8 @@ int Run(const std::string& folder) {
     Standin::Cvars::AddGameOwn(image);
     Standin::Cvars::SetGameFolder(folder);
     Standin::Cvars::ReadConfig(image);
+    // The player's key bindings, which the game binds once its console knows its commands.
+    Standin::Bindings::BindDefaults(image);
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
@@ -366,8 +369,11 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 1));
     CheckConsoleCommands(image);
     ShowConfigFile(image);
-    // The game lets go of its menus and its console as it exits.
+    // The game lets go of its menus, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
+    for (const std::string& problem : Standin::Bindings::Release(image)) {
+        std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
+    }
     for (const std::string& problem : Standin::Console::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's console: %s\n", problem.c_str());
     }

@@ -1,13 +1,27 @@
-/* A sample mod: it adds the variable sample_speed, sets it and the game's own volume, and
- * keeps both, so that at its next start both come back before it runs (sample_speed sealed
- * to this machine). The game's config file still gets the player's volume, and when the mod
- * unloads the player's volume is back in the game. */
+/* A sample mod: it adds the variable sample_speed, sets it and the game's own volume, binds
+ * the player's F1 key to the game's command clear, and keeps all three, so that at its next
+ * start they come back before it runs (sample_speed sealed to this machine). The game's
+ * config file still gets the player's volume and F1, and when the mod unloads the player's
+ * are back in the game. */
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "api/OxelHost.h"
 
 static const OxelHost* g_host;
+static int g_f1 = -1;
+
+/* The command or variable the key runs, "nothing" when it is unbound. */
+static const char* Binding(int key) {
+    static char target[64];
+    BindingInfo info;
+    memset(&info, 0, sizeof info);
+    info.size = sizeof info;
+    g_host->input->GetBinding(g_host->handle, key, &info);
+    snprintf(target, sizeof target, "%s", info.target != NULL ? info.target : "nothing");
+    return target;
+}
 
 static void Say(int level, const char* format, ...) {
     char text[256];
@@ -20,10 +34,12 @@ static void Say(int level, const char* format, ...) {
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
     const ConfigInterface* config;
+    const InputInterface* input;
     if (host == NULL) return -1;
     if (host->size < sizeof(OxelHost) || host->apiVersion < OXEL_API_VERSION) return -2;
     g_host = host;
     config = host->config;
+    input = host->input;
     if (config == NULL || config->size < sizeof(ConfigInterface)) {
         Say(OXEL_LOG_ERROR, "the loader offers no config table");
         return -1;
@@ -47,10 +63,26 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     Say(OXEL_LOG_INFO, "set volume to '%s' and sample_speed to '%s', and kept both",
         config->GetString(host->handle, "volume", "?"),
         config->GetString(host->handle, "sample_speed", "?"));
+
+    /* The binding slots came later than the rest of the input table. */
+    if (input == NULL || input->size < sizeof(InputInterface) || input->FindKey == NULL ||
+        input->GetBinding == NULL || input->BindCommand == NULL || input->Keep == NULL) {
+        Say(OXEL_LOG_WARN, "the loader offers no key bindings; F1 is left as it is");
+        return 0;
+    }
+    g_f1 = input->FindKey(host->handle, "F1");
+    Say(OXEL_LOG_INFO, "at start: F1 runs '%s'", Binding(g_f1));
+    if (!input->BindCommand(host->handle, g_f1, "clear", 0, NULL, 0) ||
+        !input->Keep(host->handle, g_f1, 1, 0)) {
+        Say(OXEL_LOG_ERROR, "the binding was refused: %s", host->GetLastErrorText(host->handle));
+        return -1;
+    }
+    Say(OXEL_LOG_INFO, "bound F1 to '%s' and kept it", Binding(g_f1));
     return 0;
 }
 
 void OXEL_CALL OxelShutdown(void) {
     Say(OXEL_LOG_INFO, "goodbye; the game's volume is '%s' again",
         g_host->config->GetString(g_host->handle, "volume", "?"));
+    if (g_f1 >= 0) Say(OXEL_LOG_INFO, "and F1 runs '%s' again", Binding(g_f1));
 }

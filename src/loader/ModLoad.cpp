@@ -22,6 +22,7 @@
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
 #include "screens/ConfigInterface.h"
+#include "screens/InputBindings.h"
 
 namespace {
 
@@ -122,7 +123,10 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
     // The mod's kept settings, read back before its OxelInit. The capabilities that keep
     // settings put theirs back here, in this order: config, input, scores, packs.
     KeptSettings::ReadBack(handle, handle->id);
+    // config: each kept variable put back, the player's value set aside first.
     Config::PutBackKept(handle);
+    // input: each kept binding put back, the player's binding of its key remembered first.
+    InputBindings::PutBackKept(handle);
 
     const int result = init(&handle->host);
     if (result != 0) {

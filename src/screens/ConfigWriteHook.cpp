@@ -1,12 +1,13 @@
 // The detour keeps the routine's calling form: the console in ECX and the word in EDX go
 // through, and the two stack words are removed here, as the game's routine removes them. The
-// mods' values are noted before the player's go in and are put back after the write, also
-// when something on the way throws: the game must never run on with the player's values
-// while mods think their own are set.
+// mods' values and bindings are noted before the player's go in and are put back after the
+// write, also when something on the way throws: the game must never run on with the
+// player's values while mods think their own are set.
 #include "screens/ConfigWriteHook.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Api.h"
@@ -14,6 +15,7 @@
 #include "core/Hook.h"
 #include "screens/ConfigInterface.h"
 #include "screens/GameCvars.h"
+#include "screens/InputBindings.h"
 
 namespace ConfigWriteHook {
 
@@ -33,6 +35,8 @@ struct Noted {
     std::string value;
 };
 std::vector<Noted> notedCvars;
+// The mods' bindings of the keys whose player's bindings are in for the write.
+std::vector<BindingRecord> notedBindings;
 
 void PutPlayersValuesIn() {
     notedCvars.clear();
@@ -51,11 +55,26 @@ void PutModsValuesBack() {
     notedCvars.clear();
 }
 
+void PutPlayersBindingsIn() {
+    notedBindings.clear();
+    notedBindings = InputBindings::PutPlayersBack();
+}
+
+void PutModsBindingsBack() {
+    const std::vector<BindingRecord> bindings = std::move(notedBindings);
+    notedBindings.clear();
+    InputBindings::ApplyInOrder(bindings);
+}
+
 __attribute__((fastcall, force_align_arg_pointer)) uint32_t Detour(void* console, uint32_t edx,
                                                                    uint32_t a, uint32_t b) {
     Guard::Run("the player's values put in for the game's config write", &PutPlayersValuesIn);
+    Guard::Run("the player's bindings put in for the game's config write",
+               &PutPlayersBindingsIn);
     const auto game = reinterpret_cast<Routine>(hook.Trampoline());
     const uint32_t result = game != nullptr ? game(console, edx, a, b) : 0;
+    Guard::Run("the mods' bindings put back after the game's config write",
+               &PutModsBindingsBack);
     Guard::Run("the mods' values put back after the game's config write", &PutModsValuesBack);
     return result;
 }

@@ -1,6 +1,6 @@
-// The detour of the game's Config_Write: for the time of the game's write every variable a
-// mod changed holds the player's value again, so Morvanth.cfg gets the player's values and
-// never a mod's; right after it the mods' values are back.
+// The detour of the game's Config_Write: for the time of the game's write every variable and
+// key binding a mod changed holds the player's value again, so Morvanth.cfg gets the
+// player's values and never a mod's; right after it the mods' values are back.
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@
 #include "Allocator.h"
 #include "CvarRoutines.h"
 #include "GameConsole.h"
+#include "KeyBindings.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
@@ -19,6 +20,7 @@
 #include "modhost/KeptSettings.h"
 #include "screens/ConfigInterface.h"
 #include "screens/GameCvars.h"
+#include "screens/InputBindings.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ protected:
             Image().At<Standin::MemTracker>(Standin::kMemTrackerRecordAddress));
         Standin::Console::SetUp(Image());
         Standin::Cvars::Reset();
+        // Every key named and unbound, and Config_Write writing the bound ones again.
+        Standin::Bindings::SetUp(Image());
         first = NewMod("first");
         second = NewMod("second");
         ASSERT_TRUE(Boot::Run());
@@ -39,6 +43,7 @@ protected:
         ModHandle::Delete(second);
         Shutdown::Run();
         EXPECT_TRUE(Config::Overrides().empty());
+        EXPECT_EQ(Standin::Bindings::Release(Image()), std::vector<std::string>{});
         EXPECT_EQ(Standin::Console::Release(Image()), std::vector<std::string>{});
     }
 
@@ -261,6 +266,30 @@ TEST_F(ConfigTest, TheConfigFileGetsThePlayersValuesAndTheGameKeepsTheMods) {
     EXPECT_EQ(ConfigFile(), players);
     EXPECT_EQ(Value("volume"), "0.3");
     EXPECT_EQ(Value("name"), "Modder");
+}
+
+// The same for key bindings: the file gets the player's, the game keeps the mods'.
+TEST_F(ConfigTest, TheConfigFileGetsThePlayersBindingsAndTheGameKeepsTheMods) {
+    StartGame();
+    Standin::Bindings::BindDefaults(Image());
+    Standin::Cvars::SetGameFolder(Folder().Folder());
+    constexpr int kF1 = 0x70;
+    constexpr int kTab = 0x09;
+    const std::string players = Standin::Bindings::ConfigLines(Image());
+    ASSERT_NE(players.find("bind F1"), std::string::npos) << players;
+    ASSERT_EQ(InputBindings::BindCvar(first, kF1, "volume", 0), 1);
+    ASSERT_EQ(InputBindings::Unbind(second, kTab), 1);
+    EXPECT_EQ(table.SetString(second, "volume", "0.3"), 1);
+    const std::string mods = Standin::Bindings::Describe(Image(), kF1);
+
+    EXPECT_EQ(table.Write(first, 0), 1);
+    const std::string file = ConfigFile();
+    EXPECT_NE(file.find("set volume \"0.8\"\r\n"), std::string::npos) << file;
+    ASSERT_GE(file.size(), players.size());
+    EXPECT_EQ(file.substr(file.size() - players.size()), players) << file;
+    EXPECT_EQ(Standin::Bindings::Describe(Image(), kF1), mods);
+    EXPECT_EQ(Standin::Bindings::Describe(Image(), kTab), "");
+    EXPECT_EQ(Value("volume"), "0.3");
 }
 
 // What a mod keeps comes back at its next load; Keep of a kept value the mod has not changed

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The README's session played twice in one game folder: the sample settings mod changes the
-# game's volume and a variable of its own and keeps both. After each run Morvanth.cfg holds
-# the player's values only (the sensitivity the player typed, the game's own volume, nothing
-# of the mod's); at the second start both kept values are back before the mod runs; after each
-# shutdown the game's console has none of the mods' commands and its volume is the player's.
+# game's volume, a variable of its own and the player's F1 key and keeps all three. After each
+# run Morvanth.cfg holds the player's values only (the sensitivity the player typed, the
+# game's own volume and F1, nothing of the mod's); at the second start the kept values are
+# back before the mod runs; after each shutdown the game's console has none of the mods'
+# commands and its volume and F1 are the player's.
 set -uo pipefail
 build=$1
 folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
@@ -19,10 +20,10 @@ expect() {  # expect <run> <output> <fixed text>
 players_file() {  # players_file <run>
   local cfg
   cfg=$(tr -d '\r' <"$folder/Morvanth.cfg" 2>/dev/null)
-  for line in 'set sensitivity "7"' 'set volume "0.8"'; do
+  for line in 'set sensitivity "7"' 'set volume "0.8"' 'bind F1 "version"'; do
     grep -qxF -- "$line" <<<"$cfg" || { echo "after run $1 Morvanth.cfg lacks: $line"; status=1; }
   done
-  if grep -qE '"0\.3"|sample_speed' <<<"$cfg"; then
+  if grep -qE '"0\.3"|sample_speed|F1 "clear"' <<<"$cfg"; then
     echo "after run $1 Morvanth.cfg holds a mod's value:"; echo "$cfg"; status=1
   fi
 }
