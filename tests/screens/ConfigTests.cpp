@@ -198,6 +198,10 @@ TEST_F(ConfigTest, SettingNeedsAVariableAndAValueThatFitsOneLineOfTheFile) {
     EXPECT_EQ(Config::Overrides().size(), 1u) << "a refused value sets no player's value aside";
     EXPECT_EQ(table.SetString(second, "volume", longest.c_str()), 1);
     EXPECT_EQ(table.SetString(second, "volume", "caf\xC3\xA9 \"quoted\""), 1);
+    // A double quote cannot be carried by an unsealed kept line: Keep says so, it keeps nothing.
+    EXPECT_EQ(table.Keep(second, "volume", 1, 0), 0);
+    EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_REFUSED);
+    EXPECT_TRUE(KeptSettings::List(second, "config").empty());
 
     const std::string tooLongName(64, 'n');
     const std::string badName =
