@@ -233,9 +233,7 @@ TEST_F(KeyBindingTest, ThePlayersBindingIsRememberedOncePerModAndComesBackAtUnlo
     EXPECT_TRUE(InputBindings::Remembered().empty());
 }
 
-TEST_F(KeyBindingTest, AModsRecordsComeBackFromTheLastToTheFirst) {
-    // Within one mod, a key remembered twice cannot happen; two keys are applied last first,
-    // which matters when applying one changes another (here, both name the same key).
+TEST_F(KeyBindingTest, EveryKeyAModChangedComesBackWithoutLeakingTheGamesBlocks) {
     InputBindings::RememberOriginalBinding(first, kF1);
     InputBindings::RememberOriginalBinding(first, kTab);
     Standin::Bindings::Unbind(Image(), kF1);
