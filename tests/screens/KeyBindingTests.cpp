@@ -38,7 +38,8 @@ constexpr int kF11 = 0x7A;
 constexpr int kA = 'A';
 constexpr int kMouse2 = 257;
 
-class KeyBindingTest : public InProcessLoader {
+// The game after its start-up: its console with its commands and variables, its keys bound.
+class StartedGame : public InProcessLoader {
 protected:
     void SetUp() override {
         InProcessLoader::SetUp();
@@ -50,6 +51,15 @@ protected:
         ASSERT_TRUE(Standin::Console::Start(Image()));
         Standin::Cvars::AddGameOwn(Image());
         Standin::Bindings::BindDefaults(Image());
+    }
+
+    static std::string Bound(int key) { return Standin::Bindings::Describe(Image(), key); }
+};
+
+class KeyBindingTest : public StartedGame {
+protected:
+    void SetUp() override {
+        StartedGame::SetUp();
         first = ModHandle::New();
         first->id = "first";
         second = ModHandle::New();
@@ -67,7 +77,6 @@ protected:
 
     // The input table as a mod gets it.
     static const InputInterface& Table() { return Input::Table(); }
-    static std::string Bound(int key) { return Standin::Bindings::Describe(Image(), key); }
 
     // The blocks the game's input code holds: each command binding's array and its texts.
     static size_t InputBlocks() {
@@ -545,6 +554,39 @@ TEST_F(KeyBindingTest, ASealedBindingKeptOnAnotherMachineIsNotPutBack) {
     // from the file for good, so it is kept anew first.)
     ASSERT_EQ(run(u"machine-a", keep), 0);
     EXPECT_EQ(run(u"machine-a", putBack), 1);
+}
+
+// A real mod that binds K and keeps it: at its next load the binding is back before its
+// OxelInit runs, and each unload gives K back to the player. Each run of the game is a process
+// of its own: boot, the mods loaded on the loading screen, shutdown.
+using KeptBindingMod = StartedGame;
+
+TEST_F(KeptBindingMod, AKeptBindingIsBackBeforeTheModsNextStart) {
+    Install({"binding_keeper"});
+    const auto runGame = [&] {
+        return RunInChild([&] {
+                   if (!Boot::Run()) return 100;
+                   Standin::LoadingScreen::Show(Image());
+                   RegisterMenus();
+                   const bool bound = Bound('K') == "cvar volume 1";
+                   Shutdown::Run();
+                   Shutdown::Final();
+                   return bound && Bound('K').empty() ? 0 : 1;
+               })
+            .exitCode;
+    };
+    // Each boot starts the log anew: what the mod saw at its start, run by run.
+    std::vector<std::string> starts;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(runGame(), 0) << run;
+        for (const std::string& line : LinesFrom()) {
+            if (line.find("[binding_keeper] K at start:") != std::string::npos) {
+                starts.push_back(line);
+            }
+        }
+    }
+    EXPECT_EQ(starts, (Words{"[INFO ] [binding_keeper] K at start: kind 0, target none, flag 0",
+                             "[INFO ] [binding_keeper] K at start: kind 1, target volume, flag 1"}));
 }
 
 }  // namespace
