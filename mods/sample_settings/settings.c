@@ -64,7 +64,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
         config->GetString(host->handle, "volume", "?"),
         config->GetString(host->handle, "sample_speed", "?"));
 
-    /* The binding slots came later than the rest of the input table. */
+    /* A loader whose input table lacks the binding slots leaves them null. */
     if (input == NULL || input->size < sizeof(InputInterface) || input->FindKey == NULL ||
         input->GetBinding == NULL || input->BindCommand == NULL || input->Keep == NULL) {
         Say(OXEL_LOG_WARN, "the loader offers no key bindings; F1 is left as it is");

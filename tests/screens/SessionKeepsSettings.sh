@@ -33,6 +33,9 @@ expect 1 "$first" "[sample_settings] at start: volume is '0.8', sample_speed is 
 expect 1 "$first" "[sample_settings] set volume to '0.3' and sample_speed to '7', and kept both"
 expect 1 "$first" "then the console shows: \"volume\" is \"0.3\""
 expect 1 "$first" "[sample_settings] goodbye; the game's volume is '0.8' again"
+expect 1 "$first" "[sample_settings] at start: F1 runs 'version'"
+expect 1 "$first" "[sample_settings] bound F1 to 'clear' and kept it"
+expect 1 "$first" "[sample_settings] and F1 runs 'version' again"
 expect 1 "$first" "after the loader's shutdown the console knows only the game's own commands"
 expect 1 "$first" "after the loader's shutdown the volume is '0.8'"
 players_file 1
@@ -41,6 +44,8 @@ players_file 1
 second=$(qemu-i386-static "$build/standin/standin-game" "$folder" 2>&1) || { echo "$second"; exit 1; }
 expect 2 "$second" "[sample_settings] at start: volume is '0.3', sample_speed is '7'"
 expect 2 "$second" "[sample_settings] goodbye; the game's volume is '0.8' again"
+expect 2 "$second" "[sample_settings] at start: F1 runs 'clear'"
+expect 2 "$second" "[sample_settings] and F1 runs 'version' again"
 expect 2 "$second" "after the loader's shutdown the console knows only the game's own commands"
 expect 2 "$second" "after the loader's shutdown the volume is '0.8'"
 players_file 2
