@@ -52,6 +52,12 @@ NameRead ReadName(const char* name, std::string& out) {
     return NameRead::Read;
 }
 
+// The variable a mod names, for the operations that answer "none" rather than an error.
+const GameCvars::GameCvar* Named(const char* name) {
+    std::string read;
+    return ReadName(name, read) == NameRead::Read ? GameCvars::Find(read.c_str()) : nullptr;
+}
+
 int BadName(ModHandle* handle) {
     return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", kBadName);
 }
@@ -157,13 +163,7 @@ const ::ConfigInterface& Table() { return table; }
 
 int OXEL_CALL Has(ModHandle* handle, const char* name) {
     return Operation::Run("a mod's call of Has in the config interface", handle, 0,
-                          LastError::Clear, [&] {
-                              std::string read;
-                              return ReadName(name, read) == NameRead::Read &&
-                                             GameCvars::Find(read.c_str()) != nullptr
-                                         ? 1
-                                         : 0;
-                          });
+                          LastError::Clear, [&] { return Named(name) != nullptr ? 1 : 0; });
 }
 
 int OXEL_CALL Get(ModHandle* handle, const char* name, CvarInfo* info) {
@@ -195,11 +195,7 @@ const char* OXEL_CALL GetString(ModHandle* handle, const char* name, const char*
     const char* orElse = fallback != nullptr ? fallback : "";
     return Operation::Run("a mod's call of GetString in the config interface", handle, orElse,
                           LastError::Clear, [&] {
-                              std::string read;
-                              const GameCvars::GameCvar* cvar =
-                                  ReadName(name, read) == NameRead::Read
-                                      ? GameCvars::Find(read.c_str())
-                                      : nullptr;
+                              const GameCvars::GameCvar* cvar = Named(name);
                               return cvar != nullptr ? GameCvars::StringOf(cvar) : orElse;
                           });
 }
@@ -207,11 +203,7 @@ const char* OXEL_CALL GetString(ModHandle* handle, const char* name, const char*
 float OXEL_CALL GetFloat(ModHandle* handle, const char* name, float fallback) {
     return Operation::Run("a mod's call of GetFloat in the config interface", handle, fallback,
                           LastError::Clear, [&] {
-                              std::string read;
-                              const GameCvars::GameCvar* cvar =
-                                  ReadName(name, read) == NameRead::Read
-                                      ? GameCvars::Find(read.c_str())
-                                      : nullptr;
+                              const GameCvars::GameCvar* cvar = Named(name);
                               return cvar != nullptr ? cvar->value : fallback;
                           });
 }
