@@ -45,6 +45,12 @@ State& Held() {
 
 constexpr size_t kLineSize = 64;
 
+// Dialog_Show where it was stored, when its first byte is there to run; else null.
+DialogShowRoutine DialogShow() {
+    const auto address = reinterpret_cast<const void*>(LoadingScreen::DialogShow());
+    return Api::IsCommitted(address, 1) ? reinterpret_cast<DialogShowRoutine>(address) : nullptr;
+}
+
 void ShowLine(size_t applied, size_t total) {
     char line[kLineSize];
     std::snprintf(line, sizeof line, "Mods %zu of %zu", applied, total);
@@ -60,7 +66,7 @@ void ShowLine(size_t applied, size_t total) {
 bool PutLoadingScreenUp() {
     State& state = Held();
     void* record = LoadingScreen::Slot();
-    const auto show = reinterpret_cast<DialogShowRoutine>(LoadingScreen::DialogShow());
+    const DialogShowRoutine show = DialogShow();
     if (state.showing || show == nullptr || !Api::IsCommitted(record, sizeof(DialogWords))) {
         return false;
     }
@@ -75,7 +81,7 @@ void PutEarlierDialogBack() {
     State& state = Held();
     state.showing = false;
     void* record = LoadingScreen::Slot();
-    const auto show = reinterpret_cast<DialogShowRoutine>(LoadingScreen::DialogShow());
+    const DialogShowRoutine show = DialogShow();
     if (show == nullptr || !Api::IsCommitted(record, sizeof(DialogWords))) return;
     show(record, 0, state.saved.type, state.saved.first, state.saved.second);
 }
