@@ -47,8 +47,10 @@ constexpr size_t kLineSize = 64;
 
 // Dialog_Show where it was stored, when its first byte is there to run; else null.
 DialogShowRoutine DialogShow() {
-    const auto address = reinterpret_cast<const void*>(LoadingScreen::DialogShow());
-    return Api::IsCommitted(address, 1) ? reinterpret_cast<DialogShowRoutine>(address) : nullptr;
+    const uintptr_t address = LoadingScreen::DialogShow();
+    return Api::IsCommitted(reinterpret_cast<const void*>(address), 1)
+               ? reinterpret_cast<DialogShowRoutine>(address)
+               : nullptr;
 }
 
 void ShowLine(size_t applied, size_t total) {
