@@ -44,4 +44,5 @@ set(VESTREL_PORTABLE_SOURCES
   src/screens/ConsoleCommands.cpp
   src/screens/TimeScaleGuard.cpp
   src/core/PlainText.cpp
+  src/screens/KeyPresses.cpp
 )

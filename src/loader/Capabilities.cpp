@@ -14,6 +14,7 @@
 #include "modhost/BlockDocumentInterface.h"
 #include "modhost/FilesInterface.h"
 #include "screens/ConsoleInterface.h"
+#include "screens/InputInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -47,7 +48,7 @@ constexpr Row kTable[kCount] = {
     {"scores", nullptr, false},
     {"sav", nullptr, false},
     {"interop", &Interop::Install, false},
-    {"input", nullptr, false},
+    {"input", &Input::Install, false},
     {"level_editor", nullptr, false},
     {"demo", nullptr, false},
     {"sprite_font", nullptr, false},

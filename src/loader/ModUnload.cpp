@@ -17,6 +17,7 @@
 #include "modhost/KeptSettings.h"
 #include "platform/Platform.h"
 #include "screens/ConsoleInterface.h"
+#include "screens/InputInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/RegisteredMenu.h"
@@ -85,7 +86,9 @@ constexpr UnloadStep kSteps[] = {
     {22, "the level-pack changes of a mod being unloaded", kNotBuilt},
     {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},
     {22, "the demo handlers of a mod being unloaded", kNotBuilt},
-    {22, "the key bindings of a mod being unloaded", kNotBuilt},
+    // Its presses, holds and mouse claim end; the player's bindings come back.
+    {22, "the key bindings of a mod being unloaded",
+     [](ModHandle& handle) { Input::DropMod(&handle); }},
     // Its kept settings written, then its record forgotten, also when the write throws.
     {23, "the kept settings of a mod being unloaded",
      [](ModHandle& handle) {

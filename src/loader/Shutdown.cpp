@@ -31,6 +31,7 @@
 #include "modhost/Overrides.h"
 #include "modhost/PackageHook.h"
 #include "screens/ConsoleInterface.h"
+#include "screens/InputInterface.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -100,8 +101,9 @@ constexpr TeardownStep kSteps[] = {
     {26, "world: its uninstall", kNotBuilt},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
     {27, "removing the direct hooks", &Interop::Uninstall},
+    // Put back only while they still hold ours: a later subclasser calls on through ours.
     {28, "input: the window procedure and the keyboard import slot put back, its hook removed",
-     kNotBuilt},
+     &Input::Uninstall},
     {29, "level_editor: its uninstall", kNotBuilt},
     {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
     {31, "sprite_font: the game's fonts put back, its hook removed", kNotBuilt},

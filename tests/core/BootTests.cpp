@@ -14,7 +14,7 @@ const std::string kSeparator(60, '-');
 const std::string kNotInstalled =
     "world, bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, config, "
-    "scores, sav, input, level_editor, demo, sprite_font, stage, ulk, shader, "
+    "scores, sav, level_editor, demo, sprite_font, stage, ulk, shader, "
     "mod_screen";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
@@ -26,6 +26,7 @@ const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface 
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
+const std::string kInputInstalled = "[INFO ] Input interface installed";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kExitHooked =
@@ -73,6 +74,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kRenderInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kDirectInstalled);
+    expected.push_back(kInputInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
     expected.push_back(kExitHooked);
@@ -114,6 +116,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kConsoleInstalled,
         kFilesInstalled,
         kDirectInstalled,
+        kInputInstalled,
         // render is skipped; block_expression stays available.
         std::string(kSummary).replace(kSummary.find("world, "), 7, "render, world, "),
         kMenusHooked,

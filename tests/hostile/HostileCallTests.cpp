@@ -1,8 +1,8 @@
-// Every slot of the launcher, menu navigation, menu elements, render, textures, console and
-// mods tables, called the way a careless or hostile mod calls them: handles that are null,
-// unmapped or untagged, and from a real handle pointers that are null, unmapped, reserved,
-// read-only where the operation writes, texts that run into an unmapped page, and integers at
-// their extremes.
+// Every slot of the launcher, menu navigation, menu elements, render, textures, console,
+// input and mods tables, called the way a careless or hostile mod calls them: handles that are
+// null, unmapped or untagged, and from a real handle pointers that are null, unmapped,
+// reserved, read-only where the operation writes, texts that run into an unmapped page, and
+// integers at their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
@@ -23,6 +23,8 @@
 #include "platform/posix/PosixWindows.h"
 #include "screens/ConsoleCommands.h"
 #include "screens/ConsoleInterface.h"
+#include "screens/InputInterface.h"
+#include "screens/KeyPresses.h"
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
@@ -98,6 +100,7 @@ std::vector<Slot> Slots() {
     const RenderInterface& r = Render::Table();
     const TexturesInterface& t = Textures::Table();
     const ConsoleInterface& c = Console::Table();
+    const InputInterface& i = Input::Table();
     const ModsInterface& mods = Mods::Table();
     using F = Failure;
     using W = When;
@@ -492,6 +495,48 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return c.SetInputLine(h, Text(p)), Answer(0);
          }},
+        // input (the binding slots are the bindings')
+        {"input.IsDown", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsDown(h, n)); }},
+        {"input.WasPressed", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.WasPressed(h, n)); }},
+        {"input.WasReleased", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.WasReleased(h, n)); }},
+        {"input.GetCursor", F::None, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return i.GetCursor(h, static_cast<float*>(p), static_cast<float*>(p)), Answer(0);
+         }},
+        {"input.SetCursor", F::None, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return i.SetCursor(h, static_cast<float>(n), static_cast<float>(n)), Answer(0);
+         }},
+        {"input.GetStateFlagA", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetStateFlagA(h)); }},
+        {"input.IsReadingKeyboard", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.IsReadingKeyboard(h)); }},
+        {"input.GetWheel", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetWheel(h)); }},
+        {"input.KeyCount", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.KeyCount(h)); }},
+        {"input.GetStateFlagB", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(i.GetStateFlagB(h)); }},
+        {"input.Press", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.Press(h, n)); }},
+        {"input.Hold", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             // Key 0 is a real key: its swallowing hold is let go at once.
+             const int answer = i.Hold(h, n, n, 1);
+             if (answer != 0) i.Hold(h, n, 0, 0);
+             return Answer(answer);
+         }},
+        {"input.IsHeld", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsHeld(h, n)); }},
+        {"input.ShowSystemCursor", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             const int answer = i.ShowSystemCursor(h, n);
+             i.ShowSystemCursor(h, -1);
+             return Answer(answer);
+         }},
         // mods: one mod installed, files only, declaring two capabilities. An index or a
         // capability number is the hostile integer, or for 0 the first one past the end.
         {"mods.GetModCount", F::Zero, W::Never,
@@ -557,7 +602,7 @@ protected:
                   static_cast<size_t>(kDeclared));
         RegisterMenus();
         for (const char* name :
-             {"launcher", "box_menu", "objects_menu", "render", "textures", "console"}) {
+             {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "input"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         const MenuInterface& m = ObjectsMenu::Table();
@@ -607,6 +652,7 @@ protected:
                std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
                std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
                "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
+               std::to_string(KeyPresses::Process().SwallowCount()) + "|" +
                std::to_string(LiveSwitching::Queued().size()) + "|" +
                (ModSwitches::IsOn("listed") ? "on" : "off");
     }

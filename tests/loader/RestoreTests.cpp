@@ -11,6 +11,8 @@
 #include "GameRenderer.h"
 #include "GameMenus.h"
 #include "GameSnapshot.h"
+#include "GameWindow.h"
+#include "Keyboard.h"
 #include "ModHostSession.h"
 #include "PackageRoutines.h"
 #include "ScanLayout.h"
@@ -45,6 +47,7 @@ protected:
         RegisterMenus();
         Standin::LoadingScreen::Hide(image);
         for (int frame = 0; frame < 30; ++frame) {
+            Standin::Keyboard::Read(image);
             Tick();
             if (frame == 10) Standin::Direct3D::Lose(renderer.Device());
             if (frame == 15) Standin::Direct3D::Regain(renderer.Device());
@@ -76,12 +79,14 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(folder.Mods() + "/.cache"));
         EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), 0u);
         EXPECT_EQ(Standin::Direct3D::ReplacedSlots(), std::vector<std::string>{});
+        EXPECT_EQ(Platform::WindowProcedureOf(Standin::GameWindow::Handle(image)),
+                  Standin::GameWindow::Procedure());
     }
 };
 
 TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     Install({"sample_greeter", "sample_follower", "sample_interop", "sample_blocks",
-             "sample_console"});
+             "sample_console", "sample_keys"});
     const Standin::GameSnapshot beforeBoot(image);
     ASSERT_TRUE(starter.Boot());
     PlayAndExit();
@@ -91,7 +96,9 @@ TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     EXPECT_TRUE(Logged("[INFO ] 'data/motd.txt' served by 'sample_greeter' (56 bytes)"));
     EXPECT_TRUE(Logged("[INFO ] Package_OpenFile restored, 1 request(s) were served by mods"));
     EXPECT_TRUE(Logged("[INFO ] [sample_console] 'sample_hello' ran with 0 word(s): "));
-    EXPECT_TRUE(Logged("[INFO ] Unloading 5 mod libraries"));
+    EXPECT_TRUE(Logged("[INFO ] [sample_keys] pressed P for the player on frame 3: the game read "
+                       "it down on the next frame, and it was up again a frame later"));
+    EXPECT_TRUE(Logged("[INFO ] Unloading 6 mod libraries"));
     ExpectAsBefore(beforeBoot);
 }
 

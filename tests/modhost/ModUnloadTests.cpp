@@ -90,8 +90,14 @@ TEST_F(ModUnloadTest, TheSampleModsStartInLoadOrderRunAndStopInReverse) {
     Standin::SetFrameTime(image, 0.25f);
     using FrameTick = void(__attribute__((thiscall))*)(void* gameObject);
     reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress))(&image);
-    EXPECT_EQ(Lines().back(),
+    // The input's post-update routine then finds the game's window on this first frame.
+    const std::vector<std::string> afterFrame = Lines();
+    ASSERT_GE(afterFrame.size(), 2u);
+    EXPECT_EQ(afterFrame[afterFrame.size() - 2],
               "[INFO ] [sample_greeter] frame 0: 0.2500 s this frame, 0.2500 s in all");
+    EXPECT_EQ(afterFrame.back(),
+              "[INFO ] The game's window is watched for the mouse wheel, which the game itself "
+              "does not read");
 
     EXPECT_EQ(Window(ShutDown(), 0, 4),
               (std::vector<std::string>{
