@@ -127,6 +127,8 @@ void ReloadQueuedMods() {
         const std::vector<ModManifest>& manifests = ModDiscovery::Manifests();
         if (index < 0 || static_cast<size_t>(index) >= manifests.size()) continue;
         const ModManifest& manifest = manifests[static_cast<size_t>(index)];
+        // Kept apart from the manifest, which a mod ending the game destroys.
+        const std::string id = manifest.id;
         if (showing) {
             Guard::Run("the reload's line on the loading screen",
                        [&] { ShowLine(applied, queue.size()); });
@@ -134,7 +136,7 @@ void ReloadQueuedMods() {
         Guard::Run("applying a mod's switch", [&] {
             std::string error;
             if (!ModHost::ApplySwitch(manifest, error)) {
-                Log::Write(LogLevel::Warn, "'%s' was not reloaded: %s", manifest.id.c_str(),
+                Log::Write(LogLevel::Warn, "'%s' was not reloaded: %s", id.c_str(),
                            error.c_str());
             }
         });
