@@ -208,6 +208,12 @@ constexpr uint32_t kCursorGetAddress = 0x426940;
 constexpr uint32_t kCursorSetAddress = 0x4268B0;
 // Cursor_Hide: (byte hide), removed by the routine; hides or shows the system cursor.
 constexpr uint32_t kCursorHideAddress = 0x426870;
+// The key binding routines, each removing its stack arguments. Input_Unbind: the entry in ECX
+// and as its one argument. Input_BindCvar: the cvar in ECX, (entry, cvar, flag byte).
+// Input_BindCommand: (entry, command name block, argument count, argument array, flag byte).
+constexpr uint32_t kInputUnbindAddress = 0x426D00;
+constexpr uint32_t kInputBindCvarAddress = 0x427580;
+constexpr uint32_t kInputBindCommandAddress = 0x4274C0;
 
 // ---- Globals -------------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "GameMenus.h"
 #include "GameWindow.h"
 #include "Keyboard.h"
+#include "KeyBindings.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuElementTables.h"
@@ -54,6 +55,7 @@ void SetUpGlobals(const GameImage& image) {
     // renderer's set-up wrote.
     GameWindow::Create(image);
     Keyboard::SetUp(image);
+    Bindings::SetUp(image);
     Cursor::Reset();
 }
 

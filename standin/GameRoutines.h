@@ -56,6 +56,8 @@ std::vector<Routine> ConsoleRoutines();
 std::vector<Routine> CvarRoutines();
 // Cursor_Get, Cursor_Set and Cursor_Hide.
 std::vector<Routine> CursorRoutines();
+// Input_Unbind, Input_BindCvar and Input_BindCommand (KeyBindings.h).
+std::vector<Routine> BindingRoutines();
 
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();

@@ -10,6 +10,7 @@
 #include "GameConsole.h"
 #include "GameImage.h"
 #include "GameMenus.h"
+#include "KeyBindings.h"
 #include "platform/D3d8Interface.h"
 
 namespace Standin {
@@ -35,6 +36,11 @@ constexpr GameWritten kGameWritten[] = {
     {kConsoleOpenAddress, 1},
     {kConsoleInputLineAddress, kConsoleInputCapacity},
     {kConsoleInputLengthAddress, 4},
+    // The keys' bindings: the game binds its own at start-up, and a binding a mod changed
+    // comes back as the same binding in new blocks of the game's, not the same bytes.
+    {kGameInputAddress + kKeyEntriesOffset, 256 * sizeof(GameBindingEntry)},
+    {kGameInputAddress + kMouseEntriesOffset + 256 * sizeof(GameBindingEntry),
+     8 * sizeof(GameBindingEntry)},
 };
 
 bool WrittenByTheGame(uint32_t address) {

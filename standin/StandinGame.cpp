@@ -22,6 +22,7 @@
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
 #include "Keyboard.h"
+#include "KeyBindings.h"
 #include "LauncherRoutines.h"
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
@@ -286,6 +287,8 @@ int Run(const std::string& folder) {
     RunLauncher(image);
     // The game makes its console during its start-up, once the launcher has closed.
     if (!Standin::Console::Start(image)) std::fprintf(stderr, "standin-game: no console\n");
+    // The player's key bindings, which the game binds once its console knows its commands.
+    Standin::Bindings::BindDefaults(image);
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
@@ -324,8 +327,11 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
     CheckConsoleCommands(image);
-    // The game lets go of its menus and its console as it exits.
+    // The game lets go of its menus, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
+    for (const std::string& problem : Standin::Bindings::Release(image)) {
+        std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
+    }
     for (const std::string& problem : Standin::Console::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's console: %s\n", problem.c_str());
     }

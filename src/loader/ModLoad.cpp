@@ -21,6 +21,7 @@
 #include "modhost/KeptSettings.h"
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
+#include "screens/InputBindings.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
     // The mod's kept settings, read back before its OxelInit. The capabilities that keep
     // settings put theirs back here, in this order: config, input, scores, packs.
     KeptSettings::ReadBack(handle, handle->id);
+    // input: each kept binding put back, the player's binding of its key remembered first.
+    InputBindings::PutBackKept(handle);
 
     const int result = init(&handle->host);
     if (result != 0) {
