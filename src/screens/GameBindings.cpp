@@ -10,9 +10,6 @@ namespace GameBindings {
 
 namespace {
 
-constexpr uint32_t kGameInputAddress = 0x67CBB0;
-constexpr uint32_t kKeyEntriesOffset = 4;
-constexpr uint32_t kMouseEntriesOffset = 264;
 constexpr uint32_t kUnbindAddress = 0x426D00;
 constexpr uint32_t kBindCvarAddress = 0x427580;
 constexpr uint32_t kBindCommandAddress = 0x4274C0;
@@ -64,10 +61,7 @@ bool Located() {
 }
 
 Entry* EntryOf(int key) {
-    if (key < 0 || key >= kKeyCount) return nullptr;
-    const uint32_t offset = key < kFirstMouseButton ? kKeyEntriesOffset : kMouseEntriesOffset;
-    auto* entry = reinterpret_cast<Entry*>(GameAddress(kGameInputAddress) + offset +
-                                           static_cast<uint32_t>(key) * 56u);
+    auto* entry = reinterpret_cast<Entry*>(GameInput::Binding(key));
     return Api::IsCommitted(entry, sizeof *entry) ? entry : nullptr;
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "screens/GameInput.h"
+
 namespace GameBindings {
 
-constexpr int kKeyCount = 264;
+constexpr int kKeyCount = GameInput::kKeyCount;
 constexpr int kFirstMouseButton = 256;
 constexpr int kKindCvar = 1;
 constexpr int kKindCommand = 2;
@@ -30,7 +32,7 @@ struct Entry {
     uint8_t reserved[3];
 };
 #pragma pack(pop)
-static_assert(sizeof(void*) != 4 || sizeof(Entry) == 56, "the game's binding entry");
+static_assert(sizeof(void*) != 4 || sizeof(Entry) == GameInput::kBindingSize, "the game's binding entry");
 
 // A key's binding as the game holds it now; every text the game's own, checked readable.
 struct View {

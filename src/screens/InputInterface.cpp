@@ -15,6 +15,7 @@
 #include "screens/CursorHideHook.h"
 #include "screens/GameConsole.h"
 #include "screens/GameInput.h"
+#include "screens/InputBindings.h"
 #include "screens/KeyPresses.h"
 #include "screens/KeyboardPoll.h"
 #include "screens/WindowWatch.h"
@@ -57,12 +58,18 @@ void FillTable() {
     table.IsReadingKeyboard = &Input::IsReadingKeyboard;
     table.GetWheel = &Input::GetWheel;
     table.KeyCount = &Input::KeyCount;
+    table.GetBinding = &InputBindings::GetBinding;
+    table.FindKey = &InputBindings::FindKey;
+    table.GetCommandArg = &InputBindings::GetCommandArg;
+    table.BindCommand = &InputBindings::BindCommand;
+    table.BindCvar = &InputBindings::BindCvar;
+    table.Unbind = &InputBindings::Unbind;
     table.GetStateFlagB = &Input::GetStateFlagB;
+    table.Keep = &InputBindings::Keep;
     table.Press = &Input::Press;
     table.Hold = &Input::Hold;
     table.IsHeld = &Input::IsHeld;
     table.ShowSystemCursor = &Input::ShowSystemCursor;
-    // Slots 10 to 15 and 17, the key bindings, are filled by the bindings.
 }
 
 }  // namespace
@@ -209,6 +216,7 @@ bool TakeMouse(ModHandle* handle, bool take) {
 void DropMod(ModHandle* handle) {
     if (handle == nullptr) return;
     Presses().DropMod(handle);
+    InputBindings::DropMod(handle);
 }
 
 void Uninstall() {
@@ -216,6 +224,7 @@ void Uninstall() {
     CursorHideHook::Uninstall();
     KeyboardPoll::Restore();
     Presses().Clear();
+    InputBindings::Clear();
     table = ::InputInterface{};
 }
 

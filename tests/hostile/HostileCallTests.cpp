@@ -482,7 +482,7 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return c.SetInputLine(h, Text(p)), Answer(0);
          }},
-        // input (the binding slots are the bindings')
+        // input
         {"input.IsDown", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsDown(h, n)); }},
         {"input.WasPressed", F::Zero, W::UnlessZero,
@@ -518,6 +518,32 @@ std::vector<Slot> Slots() {
          }},
         {"input.IsHeld", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.IsHeld(h, n)); }},
+        // the key bindings: a record, a name, a command and its arguments, keys at the extremes
+        {"input.GetBinding", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(i.GetBinding(h, n, static_cast<BindingInfo*>(p)));
+         }},
+        // -1 for no key: moved up by one so a refusal answers 0.
+        {"input.FindKey", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(i.FindKey(h, Text(p)) + 1); }},
+        {"input.GetCommandArg", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.GetCommandArg(h, n, n)); }},
+        {"input.BindCommand", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(i.BindCommand(h, n, Text(p), n, static_cast<const char**>(p), n));
+         }},
+        {"input.BindCommand arguments", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(i.BindCommand(h, n, "echo", n, static_cast<const char**>(p), n));
+         }},
+        {"input.BindCvar", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(i.BindCvar(h, n, Text(p), n));
+         }},
+        {"input.Unbind", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.Unbind(h, n)); }},
+        {"input.Keep", F::Zero, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.Keep(h, n, n, n)); }},
         {"input.ShowSystemCursor", F::Zero, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) {
              const int answer = i.ShowSystemCursor(h, n);

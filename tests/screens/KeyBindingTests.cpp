@@ -25,6 +25,7 @@
 #include "platform/posix/PosixControl.h"
 #include "screens/GameBindings.h"
 #include "screens/InputBindings.h"
+#include "screens/InputInterface.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ constexpr int kF11 = 0x7A;
 constexpr int kA = 'A';
 constexpr int kMouse2 = 257;
 
-class KeyBindingTest : public InProcessLoader {
+// The game after its start-up: its console with its commands and variables, its keys bound.
+class StartedGame : public InProcessLoader {
 protected:
     void SetUp() override {
         InProcessLoader::SetUp();
@@ -49,6 +51,15 @@ protected:
         ASSERT_TRUE(Standin::Console::Start(Image()));
         Standin::Cvars::AddGameOwn(Image());
         Standin::Bindings::BindDefaults(Image());
+    }
+
+    static std::string Bound(int key) { return Standin::Bindings::Describe(Image(), key); }
+};
+
+class KeyBindingTest : public StartedGame {
+protected:
+    void SetUp() override {
+        StartedGame::SetUp();
         first = ModHandle::New();
         first->id = "first";
         second = ModHandle::New();
@@ -59,13 +70,13 @@ protected:
         ModHandle::Delete(first);
         ModHandle::Delete(second);
         Shutdown::Run();
-        InputBindings::Clear();
         EXPECT_EQ(Standin::Bindings::Release(Image()), std::vector<std::string>{});
         EXPECT_EQ(InputBlocks(), 0u);
         EXPECT_EQ(Standin::Console::Release(Image()), std::vector<std::string>{});
     }
 
-    static std::string Bound(int key) { return Standin::Bindings::Describe(Image(), key); }
+    // The input table as a mod gets it.
+    static const InputInterface& Table() { return Input::Table(); }
 
     // The blocks the game's input code holds: each command binding's array and its texts.
     static size_t InputBlocks() {
@@ -231,9 +242,7 @@ TEST_F(KeyBindingTest, ThePlayersBindingIsRememberedOncePerModAndComesBackAtUnlo
     EXPECT_TRUE(InputBindings::Remembered().empty());
 }
 
-TEST_F(KeyBindingTest, AModsRecordsComeBackFromTheLastToTheFirst) {
-    // Within one mod, a key remembered twice cannot happen; two keys are applied last first,
-    // which matters when applying one changes another (here, both name the same key).
+TEST_F(KeyBindingTest, EveryKeyAModChangedComesBackWithoutLeakingTheGamesBlocks) {
     InputBindings::RememberOriginalBinding(first, kF1);
     InputBindings::RememberOriginalBinding(first, kTab);
     Standin::Bindings::Unbind(Image(), kF1);
@@ -259,11 +268,13 @@ TEST_F(KeyBindingTest, TheConfigWriteGetsThePlayersBindingsAndTheModsComeBackAft
     EXPECT_EQ(InputBindings::Remembered().size(), 2u);
 }
 
-TEST_F(KeyBindingTest, UninstallEmptiesTheListWithoutApplying) {
+// Shutdown unloads every mod first; what is left of the list then belongs to no loaded mod.
+TEST_F(KeyBindingTest, TheInputUninstallEmptiesTheListWithoutApplying) {
     InputBindings::RememberOriginalBinding(first, kF1);
     Standin::Bindings::Unbind(Image(), kF1);
-    InputBindings::Clear();
+    Shutdown::Run();
     EXPECT_TRUE(InputBindings::Remembered().empty());
+    EXPECT_EQ(Bound(kF1), "");
     InputBindings::DropMod(first);
     EXPECT_EQ(Bound(kF1), "");
 }
@@ -280,7 +291,7 @@ TEST_F(KeyBindingTest, GetBindingCopiesAsMuchAsTheCallersSizeWordAndKeepsIt) {
         uint8_t record[128];
         std::memset(record, 0xEE, sizeof record);
         std::memcpy(record, &c.size, sizeof c.size);
-        EXPECT_EQ(InputBindings::GetBinding(first, kTab, reinterpret_cast<BindingInfo*>(record)),
+        EXPECT_EQ(Table().GetBinding(first, kTab, reinterpret_cast<BindingInfo*>(record)),
                   1)
             << c.size;
         uint32_t size = 0;
@@ -305,13 +316,13 @@ TEST_F(KeyBindingTest, GetBindingCopiesAsMuchAsTheCallersSizeWordAndKeepsIt) {
 
     BindingInfo info{};
     info.size = sizeof info;
-    EXPECT_EQ(InputBindings::GetBinding(first, kMouse2, &info), 1);
+    EXPECT_EQ(Table().GetBinding(first, kMouse2, &info), 1);
     EXPECT_STREQ(info.keyName, "MOUSE2");
     EXPECT_EQ(info.isMouseButton, 1u);
     EXPECT_EQ(info.kind, 0);
     EXPECT_EQ(info.target, nullptr);
     EXPECT_EQ(info.argumentCount, 0u);
-    EXPECT_EQ(InputBindings::GetBinding(first, kF11, &info), 1);
+    EXPECT_EQ(Table().GetBinding(first, kF11, &info), 1);
     EXPECT_EQ(info.kind, OXEL_BINDING_CVAR);
     EXPECT_STREQ(info.target, "r_gamma");
     EXPECT_EQ(info.argumentCount, 0u);
@@ -325,13 +336,13 @@ TEST_F(KeyBindingTest, GetBindingCopiesAsMuchAsTheCallersSizeWordAndKeepsIt) {
     auto* straddling = reinterpret_cast<BindingInfo*>(pages.Page(2) - 12);
     straddling->size = 28;
     char notAHandle[64] = {};
-    EXPECT_EQ(InputBindings::GetBinding(first, kTab, nullptr), 0);
-    EXPECT_EQ(InputBindings::GetBinding(first, 264, &info), 0);
-    EXPECT_EQ(InputBindings::GetBinding(first, -1, &info), 0);
-    EXPECT_EQ(InputBindings::GetBinding(first, kTab, readOnly), 0);
-    EXPECT_EQ(InputBindings::GetBinding(first, kTab, straddling), 0);
+    EXPECT_EQ(Table().GetBinding(first, kTab, nullptr), 0);
+    EXPECT_EQ(Table().GetBinding(first, 264, &info), 0);
+    EXPECT_EQ(Table().GetBinding(first, -1, &info), 0);
+    EXPECT_EQ(Table().GetBinding(first, kTab, readOnly), 0);
+    EXPECT_EQ(Table().GetBinding(first, kTab, straddling), 0);
     EXPECT_EQ(straddling->size, 28u);
-    EXPECT_EQ(InputBindings::GetBinding(reinterpret_cast<ModHandle*>(notAHandle), kTab, &info), 0);
+    EXPECT_EQ(Table().GetBinding(reinterpret_cast<ModHandle*>(notAHandle), kTab, &info), 0);
 }
 
 TEST_F(KeyBindingTest, FindKeyMatchesANameInAnyCase) {
@@ -348,31 +359,31 @@ TEST_F(KeyBindingTest, FindKeyMatchesANameInAnyCase) {
         {"TABS", -1},   {"no key", -1},    {runsOff, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(InputBindings::FindKey(first, c.name), c.key) << (c.name ? c.name : "null");
+        EXPECT_EQ(Table().FindKey(first, c.name), c.key) << (c.name ? c.name : "null");
     }
     char notAHandle[64] = {};
-    EXPECT_EQ(InputBindings::FindKey(reinterpret_cast<ModHandle*>(notAHandle), "TAB"), -1);
+    EXPECT_EQ(Table().FindKey(reinterpret_cast<ModHandle*>(notAHandle), "TAB"), -1);
 }
 
 TEST_F(KeyBindingTest, GetCommandArgAnswersTheGamesStoredArguments) {
-    EXPECT_STREQ(InputBindings::GetCommandArg(first, kTab, 0), "+echo");
-    EXPECT_STREQ(InputBindings::GetCommandArg(first, kTab, 1), "scores");
-    EXPECT_EQ(InputBindings::GetCommandArg(first, kTab, 0),
+    EXPECT_STREQ(Table().GetCommandArg(first, kTab, 0), "+echo");
+    EXPECT_STREQ(Table().GetCommandArg(first, kTab, 1), "scores");
+    EXPECT_EQ(Table().GetCommandArg(first, kTab, 0),
               Standin::Bindings::Entry(Image(), kTab)->arguments[0])
         << "the game's own text";
     for (auto [key, index] : {std::pair{kTab, 2}, {kTab, -1}, {kF11, 0}, {kA, 0}, {264, 0},
                               {-5, 0}}) {
-        EXPECT_EQ(InputBindings::GetCommandArg(first, key, index), nullptr) << key << " " << index;
+        EXPECT_EQ(Table().GetCommandArg(first, key, index), nullptr) << key << " " << index;
     }
 }
 
 TEST_F(KeyBindingTest, BindCommandBindsAKnownCommandWithItsArguments) {
     const char* args[] = {"a b", nullptr, "c"};
-    EXPECT_EQ(InputBindings::BindCommand(first, kA, "echo", 3, args, 1), 1);
+    EXPECT_EQ(Table().BindCommand(first, kA, "echo", 3, args, 1), 1);
     EXPECT_EQ(Bound(kA), "command 1 +echo a b  c");
-    EXPECT_EQ(InputBindings::BindCommand(first, kA, "clear", 5, nullptr, 0), 1);
+    EXPECT_EQ(Table().BindCommand(first, kA, "clear", 5, nullptr, 0), 1);
     EXPECT_EQ(Bound(kA), "command 0 clear");
-    EXPECT_EQ(InputBindings::BindCommand(first, kMouse2, "version", 0, args, 0), 1);
+    EXPECT_EQ(Table().BindCommand(first, kMouse2, "version", 0, args, 0), 1);
     EXPECT_EQ(Bound(kMouse2), "command 0 version");
     EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
     ASSERT_EQ(InputBindings::Remembered().size(), 2u) << "one record per mod and key";
@@ -385,9 +396,9 @@ TEST_F(KeyBindingTest, BindCommandBindsAKnownCommandWithItsArguments) {
 }
 
 TEST_F(KeyBindingTest, BindCommandOfAnUnknownCommandUnbindsAndThePlayersBindingComesBack) {
-    EXPECT_EQ(InputBindings::BindCommand(first, kF1, "no_such_command", 0, nullptr, 0), 0);
+    EXPECT_EQ(Table().BindCommand(first, kF1, "no_such_command", 0, nullptr, 0), 0);
     EXPECT_EQ(Bound(kF1), "");
-    InputBindings::DropMod(first);
+    ModHandle::Unload(first);
     EXPECT_EQ(Bound(kF1), "command 0 version");
 }
 
@@ -423,24 +434,24 @@ TEST_F(KeyBindingTest, BindCommandRefusesWhatItCannotReadOrTheGameCouldNotWriteB
         {"more arguments than any binding holds", kF1, "echo", 1 << 20, plain},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(InputBindings::BindCommand(first, c.key, c.command, c.count, c.args, 0), 0)
+        EXPECT_EQ(Table().BindCommand(first, c.key, c.command, c.count, c.args, 0), 0)
             << c.what;
         EXPECT_EQ(Bound(kF1), "command 0 version") << c.what;
         EXPECT_TRUE(InputBindings::Remembered().empty()) << c.what;
     }
-    EXPECT_EQ(InputBindings::BindCommand(first, kF1, "echo", 1, arrayRunsOff + 0, 0), 1);
+    EXPECT_EQ(Table().BindCommand(first, kF1, "echo", 1, arrayRunsOff + 0, 0), 1);
 }
 
 TEST_F(KeyBindingTest, BindCvarBindsAKnownCvarAndLeavesTheKeyAloneOtherwise) {
-    EXPECT_EQ(InputBindings::BindCvar(first, kTab, "volume", 7), 1);
+    EXPECT_EQ(Table().BindCvar(first, kTab, "volume", 7), 1);
     EXPECT_EQ(Bound(kTab), "cvar volume 1");
     EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
-    EXPECT_EQ(InputBindings::BindCvar(first, kF1, "no_such_cvar", 0), 0);
+    EXPECT_EQ(Table().BindCvar(first, kF1, "no_such_cvar", 0), 0);
     EXPECT_EQ(Bound(kF1), "command 0 version") << "not unbound first";
     for (const char* bad : {static_cast<const char*>(nullptr), "", "vol\x7Fume", "\xC0\x80"}) {
-        EXPECT_EQ(InputBindings::BindCvar(first, kC, bad, 0), 0);
+        EXPECT_EQ(Table().BindCvar(first, kC, bad, 0), 0);
     }
-    EXPECT_EQ(InputBindings::BindCvar(first, 264, "volume", 0), 0);
+    EXPECT_EQ(Table().BindCvar(first, 264, "volume", 0), 0);
     EXPECT_EQ(Bound(kC), "command 0 clear");
     // Both keys that were asked about are remembered, the refused ones are not.
     ASSERT_EQ(InputBindings::Remembered().size(), 2u);
@@ -449,46 +460,46 @@ TEST_F(KeyBindingTest, BindCvarBindsAKnownCvarAndLeavesTheKeyAloneOtherwise) {
 }
 
 TEST_F(KeyBindingTest, UnbindUnbindsAKeyInRange) {
-    EXPECT_EQ(InputBindings::Unbind(first, kTab), 1);
+    EXPECT_EQ(Table().Unbind(first, kTab), 1);
     EXPECT_EQ(Bound(kTab), "");
-    EXPECT_EQ(InputBindings::Unbind(first, 264), 0);
-    EXPECT_EQ(InputBindings::Unbind(first, -1), 0);
+    EXPECT_EQ(Table().Unbind(first, 264), 0);
+    EXPECT_EQ(Table().Unbind(first, -1), 0);
     char notAHandle[64] = {};
-    EXPECT_EQ(InputBindings::Unbind(reinterpret_cast<ModHandle*>(notAHandle), kF1), 0);
+    EXPECT_EQ(Table().Unbind(reinterpret_cast<ModHandle*>(notAHandle), kF1), 0);
     EXPECT_EQ(Bound(kF1), "command 0 version");
     EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
 }
 
 TEST_F(KeyBindingTest, TwoModsOnOneKeyEachGetTheirRecord) {
-    EXPECT_EQ(InputBindings::BindCvar(first, kF1, "volume", 0), 1);
-    EXPECT_EQ(InputBindings::BindCommand(second, kF1, "clear", 0, nullptr, 0), 1);
+    EXPECT_EQ(Table().BindCvar(first, kF1, "volume", 0), 1);
+    EXPECT_EQ(Table().BindCommand(second, kF1, "clear", 0, nullptr, 0), 1);
     EXPECT_EQ(Bound(kF1), "command 0 clear");
     ASSERT_EQ(InputBindings::Remembered().size(), 2u);
     EXPECT_EQ(InputBindings::Remembered()[1].target, "volume") << "the first mod's binding";
     // Unloaded in the reverse order, the player's binding is back.
-    InputBindings::DropMod(second);
+    ModHandle::Unload(second);
     EXPECT_EQ(Bound(kF1), "cvar volume 0");
-    InputBindings::DropMod(first);
+    ModHandle::Unload(first);
     EXPECT_EQ(Bound(kF1), "command 0 version");
 }
 
 TEST_F(KeyBindingTest, KeepStoresTheKeysBindingAndItComesBackAtTheNextLoad) {
     KeptSettings::ReadBack(first, "first");
-    EXPECT_EQ(InputBindings::BindCommand(first, kA, "echo", 1, nullptr, 1), 1);
-    EXPECT_EQ(InputBindings::Keep(first, kA, 1, 0), 1);
-    EXPECT_EQ(InputBindings::Keep(first, kMouse2, 1, 1), 1);
-    EXPECT_EQ(InputBindings::Keep(first, 264, 1, 0), 0);
+    EXPECT_EQ(Table().BindCommand(first, kA, "echo", 1, nullptr, 1), 1);
+    EXPECT_EQ(Table().Keep(first, kA, 1, 0), 1);
+    EXPECT_EQ(Table().Keep(first, kMouse2, 1, 1), 1);
+    EXPECT_EQ(Table().Keep(first, 264, 1, 0), 0);
     std::vector<KeptSettings::Entry> kept = KeptSettings::List(first, "input");
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[0].key, "65");
     EXPECT_EQ(kept[0].values, (Words{"command", "echo", "1", "+echo"}));
     EXPECT_EQ(kept[1].key, "257");
     EXPECT_EQ(kept[1].values, (Words{"none", "", "0"}));
-    EXPECT_EQ(InputBindings::Keep(first, kMouse2, 0, 0), 1);
+    EXPECT_EQ(Table().Keep(first, kMouse2, 0, 0), 1);
     ASSERT_EQ(KeptSettings::List(first, "input").size(), 1u);
 
     // What the mod leaves at its unload is what is kept.
-    EXPECT_EQ(InputBindings::BindCvar(first, kA, "volume", 1), 1);
+    EXPECT_EQ(Table().BindCvar(first, kA, "volume", 1), 1);
     InputBindings::DropMod(first);
     EXPECT_EQ(Bound(kA), "");
     kept = KeptSettings::List(first, "input");
@@ -524,8 +535,8 @@ TEST_F(KeyBindingTest, ASealedBindingKeptOnAnotherMachineIsNotPutBack) {
             .exitCode;
     };
     const auto keep = [&] {
-        return InputBindings::BindCvar(first, kA, "volume", 1) == 1 &&
-                       InputBindings::Keep(first, kA, 1, 1) == 1
+        return Table().BindCvar(first, kA, "volume", 1) == 1 &&
+                       Table().Keep(first, kA, 1, 1) == 1
                    ? 0
                    : 1;
     };
@@ -543,6 +554,39 @@ TEST_F(KeyBindingTest, ASealedBindingKeptOnAnotherMachineIsNotPutBack) {
     // from the file for good, so it is kept anew first.)
     ASSERT_EQ(run(u"machine-a", keep), 0);
     EXPECT_EQ(run(u"machine-a", putBack), 1);
+}
+
+// A real mod that binds K and keeps it: at its next load the binding is back before its
+// OxelInit runs, and each unload gives K back to the player. Each run of the game is a process
+// of its own: boot, the mods loaded on the loading screen, shutdown.
+using KeptBindingMod = StartedGame;
+
+TEST_F(KeptBindingMod, AKeptBindingIsBackBeforeTheModsNextStart) {
+    Install({"binding_keeper"});
+    const auto runGame = [&] {
+        return RunInChild([&] {
+                   if (!Boot::Run()) return 100;
+                   Standin::LoadingScreen::Show(Image());
+                   RegisterMenus();
+                   const bool bound = Bound('K') == "cvar volume 1";
+                   Shutdown::Run();
+                   Shutdown::Final();
+                   return bound && Bound('K').empty() ? 0 : 1;
+               })
+            .exitCode;
+    };
+    // Each boot starts the log anew: what the mod saw at its start, run by run.
+    std::vector<std::string> starts;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(runGame(), 0) << run;
+        for (const std::string& line : LinesFrom()) {
+            if (line.find("[binding_keeper] K at start:") != std::string::npos) {
+                starts.push_back(line);
+            }
+        }
+    }
+    EXPECT_EQ(starts, (Words{"[INFO ] [binding_keeper] K at start: kind 0, target none, flag 0",
+                             "[INFO ] [binding_keeper] K at start: kind 1, target volume, flag 1"}));
 }
 
 }  // namespace
