@@ -14,6 +14,9 @@
 namespace {
 
 bool BringUp(const ModManifest& manifest, std::string& error) {
+    // The mod's OxelInit may end the game, whose teardown destroys the manifest list: the id
+    // is taken before it runs.
+    const std::string id = manifest.id;
     ModHandle* handle = ModHandle::New();
     bool filed = false;
     if (ModHandle::Load(handle, manifest, error)) {
@@ -26,12 +29,11 @@ bool BringUp(const ModManifest& manifest, std::string& error) {
     }
     if (!filed) {
         ModHandle::Delete(handle);
-        ModHost::FileFailure(manifest.id, error.c_str());
+        ModHost::FileFailure(id, error.c_str());
         return false;
     }
-    ModHost::Failures().erase(manifest.id);
-    Log::Write(LogLevel::Info, "'%s' was brought up while the game was running",
-               manifest.id.c_str());
+    ModHost::Failures().erase(id);
+    Log::Write(LogLevel::Info, "'%s' was brought up while the game was running", id.c_str());
     return true;
 }
 
@@ -49,11 +51,13 @@ bool ApplySwitch(const ModManifest& manifest, std::string& error) {
     const bool on = ModSwitches::IsOn(manifest.id);
     if (on && !IsLoaded(manifest.id)) return BringUp(manifest, error);
     if (!on) {
-        ModHandle* handle = TakeOut(manifest.id);
+        // Its OxelShutdown may end the game and destroy the manifest list with it.
+        const std::string id = manifest.id;
+        ModHandle* handle = TakeOut(id);
         if (handle == nullptr) return true;
         ModHandle::Delete(handle);
         Log::Write(LogLevel::Info, "'%s' was taken down while the game was running",
-                   manifest.id.c_str());
+                   id.c_str());
     }
     return true;
 }

@@ -45,6 +45,14 @@ State& Held() {
 
 constexpr size_t kLineSize = 64;
 
+// Dialog_Show where it was stored, when its first byte is there to run; else null.
+DialogShowRoutine DialogShow() {
+    const uintptr_t address = LoadingScreen::DialogShow();
+    return Api::IsCommitted(reinterpret_cast<const void*>(address), 1)
+               ? reinterpret_cast<DialogShowRoutine>(address)
+               : nullptr;
+}
+
 void ShowLine(size_t applied, size_t total) {
     char line[kLineSize];
     std::snprintf(line, sizeof line, "Mods %zu of %zu", applied, total);
@@ -60,7 +68,7 @@ void ShowLine(size_t applied, size_t total) {
 bool PutLoadingScreenUp() {
     State& state = Held();
     void* record = LoadingScreen::Slot();
-    const auto show = reinterpret_cast<DialogShowRoutine>(LoadingScreen::DialogShow());
+    const DialogShowRoutine show = DialogShow();
     if (state.showing || show == nullptr || !Api::IsCommitted(record, sizeof(DialogWords))) {
         return false;
     }
@@ -75,7 +83,7 @@ void PutEarlierDialogBack() {
     State& state = Held();
     state.showing = false;
     void* record = LoadingScreen::Slot();
-    const auto show = reinterpret_cast<DialogShowRoutine>(LoadingScreen::DialogShow());
+    const DialogShowRoutine show = DialogShow();
     if (show == nullptr || !Api::IsCommitted(record, sizeof(DialogWords))) return;
     show(record, 0, state.saved.type, state.saved.first, state.saved.second);
 }
@@ -119,6 +127,8 @@ void ReloadQueuedMods() {
         const std::vector<ModManifest>& manifests = ModDiscovery::Manifests();
         if (index < 0 || static_cast<size_t>(index) >= manifests.size()) continue;
         const ModManifest& manifest = manifests[static_cast<size_t>(index)];
+        // Kept apart from the manifest, which a mod ending the game destroys.
+        const std::string id = manifest.id;
         if (showing) {
             Guard::Run("the reload's line on the loading screen",
                        [&] { ShowLine(applied, queue.size()); });
@@ -126,7 +136,7 @@ void ReloadQueuedMods() {
         Guard::Run("applying a mod's switch", [&] {
             std::string error;
             if (!ModHost::ApplySwitch(manifest, error)) {
-                Log::Write(LogLevel::Warn, "'%s' was not reloaded: %s", manifest.id.c_str(),
+                Log::Write(LogLevel::Warn, "'%s' was not reloaded: %s", id.c_str(),
                            error.c_str());
             }
         });

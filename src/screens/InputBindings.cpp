@@ -3,7 +3,7 @@
 // that the binding each key had before that mod's first change is the one that stays.
 #include "screens/InputBindings.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -144,13 +144,18 @@ void RememberOriginalBinding(ModHandle* handle, int key) {
 const std::vector<BindingRecord>& Remembered() { return Records(); }
 
 std::vector<BindingRecord> PutPlayersBack() {
-    std::vector<BindingRecord> current;
     // Over a copy: applying calls into the game, which must not see the list change under it.
     const std::vector<BindingRecord> players = Records();
+    // Each key's current binding is noted once, before any is applied. When several mods
+    // changed a key, the earliest record holds the player's binding and the later ones hold
+    // mods' bindings; applied from the last to the first, the earliest is the one that stays.
+    std::vector<BindingRecord> current;
     for (const BindingRecord& player : players) {
-        current.push_back(ReadBinding(player.key));
-        player.Apply();
+        const bool noted = std::any_of(current.begin(), current.end(),
+                                       [&](const BindingRecord& c) { return c.key == player.key; });
+        if (!noted) current.push_back(ReadBinding(player.key));
     }
+    for (auto it = players.rbegin(); it != players.rend(); ++it) it->Apply();
     return current;
 }
 

@@ -37,8 +37,9 @@ void RememberOriginalBinding(ModHandle* handle, int key);
 // The players' bindings, in the order they were remembered.
 const std::vector<BindingRecord>& Remembered();
 
-// Around the game's config write: each remembered binding applied in order, answering the
-// bindings its key had just before (the mods'), to apply again in order afterwards.
+// Around the game's config write: every key a mod changed gets the player's binding (its
+// earliest record), answering the bindings the keys had just before (the mods'), one a key,
+// to apply again in order afterwards.
 std::vector<BindingRecord> PutPlayersBack();
 void ApplyInOrder(const std::vector<BindingRecord>& bindings);
 

@@ -1,8 +1,8 @@
-// Every slot of the launcher, menu navigation, menu elements, render, textures, console and
-// input tables, called the way a careless or hostile mod calls them: handles that are null, unmapped
-// or untagged, and from a real handle pointers that are null, unmapped, reserved, read-only
-// where the operation writes, texts that run into an unmapped page, and integers at their
-// extremes.
+// Every slot of the launcher, menu navigation, menu elements, render, textures, console,
+// input and mods tables, called the way a careless or hostile mod calls them: handles that are
+// null, unmapped or untagged, and from a real handle pointers that are null, unmapped,
+// reserved, read-only where the operation writes, texts that run into an unmapped page, and
+// integers at their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
@@ -14,7 +14,12 @@
 #include "MappedPages.h"
 #include "Renderer2D.h"
 #include "core/Availability.h"
+#include "core/ModApi.h"
 #include "graphics/TexturesSession.h"
+#include "modhost/LiveSwitching.h"
+#include "modhost/ModDiscovery.h"
+#include "modhost/ModSwitches.h"
+#include "modhost/ModsInterface.h"
 #include "platform/posix/PosixWindows.h"
 #include "screens/ConsoleCommands.h"
 #include "screens/ConsoleInterface.h"
@@ -77,6 +82,13 @@ uintptr_t Answer(T value) {
 
 const char* Text(void* p) { return static_cast<const char*>(p); }
 
+// The mods installed for the mods table, and the capabilities the one mod declares.
+constexpr int kInstalledMods = 1;
+constexpr int kDeclared = 2;
+
+// The hostile integer as an index into count items: 0 becomes the first one past the end.
+int PastTheEnd(int n, int count) { return n == 0 ? count : n; }
+
 void OXEL_CALL NoElementDraw(void*, int, void*) {}
 void OXEL_CALL NoColour(void*, float*, float*, void*) {}
 void OXEL_CALL NoCommand(int, char**, void*) {}
@@ -89,6 +101,7 @@ std::vector<Slot> Slots() {
     const TexturesInterface& t = Textures::Table();
     const ConsoleInterface& c = Console::Table();
     const InputInterface& i = Input::Table();
+    const ModsInterface& mods = Mods::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -550,6 +563,47 @@ std::vector<Slot> Slots() {
              i.ShowSystemCursor(h, -1);
              return Answer(answer);
          }},
+        // mods: one mod installed, files only, declaring two capabilities. An index or a
+        // capability number is the hostile integer, or for 0 the first one past the end.
+        {"mods.GetModCount", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(mods.GetModCount(h)); }},
+        {"mods.GetModInfo record", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(mods.GetModInfo(h, 0, static_cast<ModInfo*>(p)));
+         }},
+        {"mods.GetModInfo index", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             ModInfo info{};
+             info.size = sizeof info;
+             return Answer(mods.GetModInfo(h, PastTheEnd(n, kInstalledMods), &info));
+         }},
+        {"mods.GetModCapability index", F::EmptyText, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(mods.GetModCapability(h, PastTheEnd(n, kInstalledMods), 0));
+         }},
+        {"mods.GetModCapability capability", F::EmptyText, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(mods.GetModCapability(h, 0, PastTheEnd(n, kDeclared)));
+         }},
+        {"mods.GetModFailure", F::EmptyText, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(mods.GetModFailure(h, PastTheEnd(n, kInstalledMods)));
+         }},
+        // The mod is on: switching it on again changes nothing, at any index.
+        {"mods.SetModEnabled on", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(mods.SetModEnabled(h, n, 1));
+         }},
+        {"mods.SetModEnabled off", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(mods.SetModEnabled(h, PastTheEnd(n, kInstalledMods), 0));
+         }},
+        {"mods.AnyModPending", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(mods.AnyModPending(h)); }},
+        {"mods.QueueModReload", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(mods.QueueModReload(h, PastTheEnd(n, kInstalledMods)));
+         }},
     };
 }
 
@@ -563,7 +617,15 @@ protected:
         Standin::Allocator::Attach(
             Image().At<Standin::MemTracker>(Standin::kMemTrackerRecordAddress));
         Standin::Renderer::Attach(Image(), renderer.Device(), 640, 480);
+        Install({"listed"});
         Boot();
+        // The mods table is filled by the first record built, as for a loaded mod.
+        ModApi::Build(first);
+        ModApi::Build(second);
+        ASSERT_EQ(Mods::Table().size, sizeof(ModsInterface));
+        ASSERT_EQ(ModDiscovery::Manifests().size(), static_cast<size_t>(kInstalledMods));
+        ASSERT_EQ(ModDiscovery::Manifests()[0].capabilities.size(),
+                  static_cast<size_t>(kDeclared));
         RegisterMenus();
         for (const char* name :
              {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "input"}) {
@@ -616,7 +678,9 @@ protected:
                std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
                std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
                "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
-               std::to_string(KeyPresses::Process().SwallowCount());
+               std::to_string(KeyPresses::Process().SwallowCount()) + "|" +
+               std::to_string(LiveSwitching::Queued().size()) + "|" +
+               (ModSwitches::IsOn("listed") ? "on" : "off");
     }
 
     static void ExpectFailed(const Slot& slot, uintptr_t answer, const std::string& where) {

@@ -57,6 +57,9 @@ protected:
         return LinesFrom(before);
     }
 
+    // Frames count from 0 again, for a test that boots once more.
+    void Rewind() { frame_ = 0; }
+
     // This boot's lines.
     std::vector<std::string> Log() const { return LinesFrom(first_); }
 

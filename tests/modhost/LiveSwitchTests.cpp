@@ -255,14 +255,22 @@ TEST_F(LiveSwitch, AModBroughtUpBeforeTheLoadingScreenIsNotLoadedAgainThere) {
     EXPECT_EQ(CountOf(Log(), "[INFO ] [target] init"), 1u);
 }
 
+// No dialog routine stored, or one at an address where nothing is mapped: the switches apply
+// without the loading screen, and nothing is called there.
 TEST_F(LiveSwitch, WithoutTheGamesDialogRoutineTheSwitchesApplySilently) {
-    Install({"switcher", "target"});
-    Start("switcher:1:off:target");
-    LoadingScreen::Store(LoadingScreen::SetProgress(), LoadingScreen::Slot(), 0);
-    const std::vector<std::string> lines = PlayTo(2);
-    EXPECT_TRUE(Has(lines, "[INFO ] 'target' was taken down while the game was running"));
-    EXPECT_TRUE(Standin::Dialogs::Calls().empty());
-    EXPECT_TRUE(Standin::LoadingScreen::Calls().empty());
+    for (const uintptr_t routine : {uintptr_t{0}, uintptr_t{0x3010}}) {
+        SCOPED_TRACE(routine);
+        Install({"switcher", "target"});
+        Start("switcher:1:off:target;switcher:2:on:target");
+        LoadingScreen::Store(LoadingScreen::SetProgress(), LoadingScreen::Slot(), routine);
+        std::vector<std::string> lines = PlayTo(3);
+        EXPECT_TRUE(Has(lines, "[INFO ] 'target' was taken down while the game was running"));
+        EXPECT_TRUE(Has(lines, "[INFO ] 'target' was brought up while the game was running"));
+        EXPECT_TRUE(Standin::Dialogs::Calls().empty());
+        EXPECT_TRUE(Standin::LoadingScreen::Calls().empty());
+        Shutdown::Run();
+        Rewind();
+    }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 Usage: SwitchArchives.py <output folder> switcher=<library file>
 Mods with the scripted switching library (one of them serving a file and shipping an icon, one
-declaring launcher), a mod whose library the system refuses, a files-only mod and one whose
-manifest names an icon its archive lacks.
+declaring launcher), a mod whose library the system refuses, a files-only mod, one whose
+manifest names an icon its archive lacks, and one that only declares capabilities.
 """
 
 import json
@@ -45,6 +45,7 @@ def main():
                        Entry("files/data/credits.txt", b"files_only's credits\n", DEFLATED),
                        Entry("icon.bmp", b"BM files_only's icon", STORED)],
         "missing_icon": [manifest("missing_icon", icon="nowhere.bmp")],
+        "listed": [manifest("listed", capabilities=["files", "frame"])],
     }
     for mod_id, entries in archives.items():
         write_archive(os.path.join(out, mod_id + ".oxel"), entries)

@@ -9,7 +9,11 @@
 
 #include "Allocator.h"
 #include "GameConsole.h"
+#include "core/FrameLists.h"
+#include "core/HostModule.h"
 #include "core/ModHandle.h"
+#include "core/SignatureTable.h"
+#include "core/Signatures.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -325,6 +329,46 @@ TEST_F(ConsoleTest, TheInputLineAndTheOpenFlagAreTheGamesOwn) {
     EXPECT_EQ(open, 0);
 }
 
+// The game calling the loader's handler with what its node holds, the way its tokenizer
+// would for a line it could not split: nothing is read through a missing argv, nothing runs
+// and nothing is shown; a name the map no longer has gets the not-available line.
+TEST_F(ConsoleTest, TheGamesCallOfTheHandlerIsCheckedBeforeAnythingRuns) {
+    StartConsole();
+    EXPECT_EQ(Console::AddCommand(first, "probe", &Remember, nullptr), 1);
+    const Standin::GameCommandNode* node =
+        Standin::Console::Get(Image())->buckets[Standin::Console::BucketOf("probe")];
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->body, nullptr);
+    const Standin::GameCommandHandler handler = node->body->handler;
+    char probe[] = "probe";
+    char gone[] = "gone";
+    char* named[] = {probe, nullptr};
+    char* unnamed[] = {nullptr, probe};
+    char* stranger[] = {gone, nullptr};
+    struct Case {
+        const char* what;
+        int argc;
+        char** argv;
+        const char* shown;
+        size_t runs;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"argc 0", 0, named, "", 0},
+             {"argc below 0", -1, named, "", 0},
+             {"argv null", 1, nullptr, "", 0},
+             {"argv[0] null", 2, unnamed, "", 0},
+             {"a name the map lacks", 1, stranger,
+              "gone is not available: the mod that added it is gone\n", 0},
+             {"its own name", 1, named, "", 1},
+         }) {
+        calls.clear();
+        Standin::Console::ClearOutput();
+        handler(c.argc, c.argv);
+        EXPECT_EQ(Standin::Console::OutputText(), c.shown) << c.what;
+        EXPECT_EQ(calls.size(), c.runs) << c.what;
+    }
+}
+
 TEST_F(ConsoleTest, PrintHandsTheTextAndTheKindToTheGame) {
     StartConsole();
     Standin::Console::ClearOutput();
@@ -334,6 +378,35 @@ TEST_F(ConsoleTest, PrintHandsTheTextAndTheKindToTheGame) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, 2);
     EXPECT_EQ(shown[0].text, "100% sure %s\n");
+}
+
+// The install on its own, before boot has located anything: refused while any of the three
+// routines it calls is missing, offered once all three are.
+class ConsoleInstall : public InProcessLoader {
+protected:
+    void TearDown() override {
+        Console::Uninstall();
+        FrameCallbackList::Clear();
+    }
+};
+
+TEST_F(ConsoleInstall, IsRefusedUntilWriteRegisterAndExecuteAreAllLocated) {
+    ASSERT_TRUE(HostModule::Check());
+    for (const char* row : {"GameConsoleWrite", "Cmd_Register", "Console_Execute"}) {
+        PosixControl::Reset();
+        EXPECT_FALSE(Console::Install()) << "before " << row;
+        EXPECT_EQ(LogLines::FromDebugger(),
+                  std::vector<std::string>{"[WARN ] The console routines were not all located, "
+                                           "so the console interface is not offered"})
+            << "before " << row;
+        EXPECT_EQ(Console::Table().size, 0u);
+        ASSERT_TRUE(Signatures::Resolve(SignatureTable::RowOf(row))) << row;
+    }
+    PosixControl::Reset();
+    EXPECT_TRUE(Console::Install());
+    EXPECT_EQ(LogLines::FromDebugger(),
+              std::vector<std::string>{"[INFO ] Console interface installed"});
+    EXPECT_EQ(Console::Table().size, 32u);
 }
 
 }  // namespace

@@ -269,6 +269,18 @@ TEST_F(KeyBindingTest, TheConfigWriteGetsThePlayersBindingsAndTheModsComeBackAft
 }
 
 // Shutdown unloads every mod first; what is left of the list then belongs to no loaded mod.
+// Two mods on one key: the second's record holds the first mod's binding. The write still gets
+// the player's, and the game goes on with the second mod's.
+TEST_F(KeyBindingTest, TheConfigWriteOfAKeyTwoModsChangedGetsThePlayersAndKeepsTheLastMods) {
+    ASSERT_EQ(Table().BindCvar(first, kF1, "volume", 0), 1);
+    ASSERT_EQ(Table().BindCommand(second, kF1, "clear", 0, nullptr, 0), 1);
+    const std::vector<BindingRecord> mods = InputBindings::PutPlayersBack();
+    EXPECT_EQ(Bound(kF1), "command 0 version");
+    InputBindings::ApplyInOrder(mods);
+    EXPECT_EQ(Bound(kF1), "command 0 clear");
+    EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
+}
+
 TEST_F(KeyBindingTest, TheInputUninstallEmptiesTheListWithoutApplying) {
     InputBindings::RememberOriginalBinding(first, kF1);
     Standin::Bindings::Unbind(Image(), kF1);
@@ -496,6 +508,12 @@ TEST_F(KeyBindingTest, KeepStoresTheKeysBindingAndItComesBackAtTheNextLoad) {
     EXPECT_EQ(kept[1].key, "257");
     EXPECT_EQ(kept[1].values, (Words{"none", "", "0"}));
     EXPECT_EQ(Table().Keep(first, kMouse2, 0, 0), 1);
+    ASSERT_EQ(KeptSettings::List(first, "input").size(), 1u);
+    // A binding the kept file cannot hold as it is (a double quote in a plain value) is
+    // refused, not kept mangled.
+    const char* quoted[] = {"say \"hi\""};
+    ASSERT_EQ(Table().BindCommand(first, kC, "echo", 1, quoted, 0), 1);
+    EXPECT_EQ(Table().Keep(first, kC, 1, 0), 0);
     ASSERT_EQ(KeptSettings::List(first, "input").size(), 1u);
 
     // What the mod leaves at its unload is what is kept.
