@@ -5,6 +5,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/RangeCommitted.h"
 
 namespace GameInput {
 
@@ -25,7 +26,12 @@ T* Committed(uintptr_t preferred, size_t length) {
 
 }  // namespace
 
-uint8_t* Object() { return Committed<uint8_t>(kObjectAddress, kObjectSize); }
+uint8_t* Object() {
+    // The object spans pages that need not make one region: each is walked, and each must
+    // take the key states the loader writes.
+    auto* object = reinterpret_cast<uint8_t*>(Shifted(kObjectAddress));
+    return RangeCommitted(object, kObjectSize, Access::kWritableMask) ? object : nullptr;
+}
 
 uint8_t* State(uint8_t* object, int key) {
     if (object == nullptr || key < 0 || key >= kKeyCount) return nullptr;

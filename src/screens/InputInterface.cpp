@@ -70,7 +70,6 @@ void FillTable() {
     table.Hold = &Input::Hold;
     table.IsHeld = &Input::IsHeld;
     table.ShowSystemCursor = &Input::ShowSystemCursor;
-    // Slots 10 to 15 and 17, the key bindings, are filled by the bindings.
 }
 
 }  // namespace

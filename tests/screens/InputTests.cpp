@@ -91,6 +91,46 @@ TEST_F(InputTest, InstallTakesThePollSlotFillsTheTableAndHooksCursorHide) {
     EXPECT_EQ(Input::KeyCount(nullptr), 0);
 }
 
+TEST_F(InputTest, APollSlotOrCursorHideNotTakenCostsOnlyWhatNeedsThem) {
+    Shutdown::Run();
+    // Cursor_Hide opening otherwise, and an empty poll slot.
+    uint8_t* hide = Image().At<uint8_t>(kCursorHideAddress);
+    void* const gamePoll = *Slot();
+    uint32_t previous = 0;
+    ASSERT_TRUE(Platform::MakeWritable(hide, 1, previous));
+    hide[0] = 0x90;
+    ASSERT_TRUE(Platform::RestoreProtection(hide, 1, previous));
+    ASSERT_TRUE(Platform::MakeWritable(Slot(), 4, previous));
+    *Slot() = nullptr;
+    ASSERT_TRUE(Platform::RestoreProtection(Slot(), 4, previous));
+    const size_t first = LinesFrom().size();
+    ASSERT_TRUE(Boot::Run());
+    const std::vector<std::string> lines = LinesFrom(first);
+    for (const char* line :
+         {"[WARN ] The keyboard poll was not taken, so a mod cannot press a key on the player's "
+          "behalf",
+          "[WARN ] The game's cursor hiding was not taken, so a mod cannot keep the system "
+          "cursor up",
+          "[INFO ] Input interface installed"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    EXPECT_EQ(Input::Press(mod, 65), 0);
+    EXPECT_EQ(Input::Hold(mod, 65, 1, 1), 0);
+    EXPECT_EQ(Input::ShowSystemCursor(mod, 1), 0);
+    EXPECT_FALSE(Input::ForceSystemCursor(true));
+    EXPECT_FALSE(Input::TakeMouse(mod, true));
+    EXPECT_EQ(Input::KeyCount(mod), 264) << "the rest of the table is there";
+    Shutdown::Run();
+    EXPECT_EQ(hide[0], 0x90) << "nothing was placed on it";
+    ASSERT_TRUE(Platform::MakeWritable(hide, 1, previous));
+    hide[0] = kCursorHidePrologue[0];
+    ASSERT_TRUE(Platform::RestoreProtection(hide, 1, previous));
+    ASSERT_TRUE(Platform::MakeWritable(Slot(), 4, previous));
+    *Slot() = gamePoll;
+    ASSERT_TRUE(Platform::RestoreProtection(Slot(), 4, previous));
+    ASSERT_TRUE(Boot::Run());
+}
+
 TEST_F(InputTest, APressIsSeenByOnePollOfTheGameAndLapsesAfterTwoFramesUnpolled) {
     ASSERT_EQ(Input::Press(mod, 65), 1);
     EXPECT_EQ(Input::IsHeld(other, 65), 1) << "any mod sees a taken entry";
@@ -195,7 +235,8 @@ TEST_F(InputTest, AnUnloadedModsPressesAndHoldsEndAndTheirSwallowingWithThem) {
     ASSERT_EQ(Input::Press(mod, 11), 1);
     ASSERT_EQ(Input::Hold(other, 13, 1, 0), 1);
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 1u);
-    Input::DropMod(mod);
+    ModHandle::Unload(mod);  // the unload's own step
+    EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
     Input::DropMod(mod);  // a second drop finds nothing
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
     for (int key : {10, 11, 12}) EXPECT_EQ(Input::IsHeld(other, key), 0) << key;
