@@ -146,6 +146,10 @@ std::vector<const uint8_t*> FindInCode(const Pattern& pattern) {
     return all;
 }
 
+uintptr_t GameAddress(uintptr_t preferred) {
+    return preferred + static_cast<uintptr_t>(Delta());
+}
+
 uintptr_t Base() { return Host().done ? Host().handle : 0; }
 
 uint32_t ImageSize() { return Host().done ? Host().imageSize : 0; }

@@ -27,6 +27,8 @@ bool Done();
 
 // The module's base minus the preferred base; 0 until Check has run.
 int32_t Delta();
+// A fixed game address (written for the preferred base) where the running game has it.
+uintptr_t GameAddress(uintptr_t preferred);
 // The executable sections in header order; empty until Check has succeeded.
 const std::vector<Range>& ExecutableRanges();
 // The pattern's matches over the executable sections in order; a section is searched only

@@ -50,9 +50,7 @@ __attribute__((naked)) void MenuRegisterAllDetour() {
         "jmp *%eax\n\t");
 }
 
-uintptr_t GameAddress(uintptr_t preferred) {
-    return preferred + static_cast<uintptr_t>(HostModule::Delta());
-}
+using HostModule::GameAddress;
 
 }  // namespace
 

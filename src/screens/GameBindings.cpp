@@ -4,6 +4,7 @@
 #include "screens/GameBindings.h"
 
 #include "core/Api.h"
+#include "core/GameRoutine.h"
 #include "core/HostModule.h"
 
 namespace GameBindings {
@@ -28,17 +29,6 @@ using BindCommandRoutine = void(__attribute__((stdcall))*)(Entry* entry, void* n
                                                            const char* const* arguments,
                                                            uint32_t flag);
 
-uintptr_t GameAddress(uint32_t preferred) {
-    return preferred + static_cast<uintptr_t>(HostModule::Delta());
-}
-
-template <typename Routine>
-Routine RoutineAt(uint32_t preferred) {
-    const auto address = reinterpret_cast<const void*>(GameAddress(preferred));
-    return Api::IsCommitted(address, 1) ? reinterpret_cast<Routine>(GameAddress(preferred))
-                                        : nullptr;
-}
-
 const char* TextOrNull(const char* text) {
     size_t length = 0;
     return Api::IsCommittedText(text, kMaxText, length) ? text : nullptr;
@@ -55,9 +45,9 @@ const char* TextAt(const void* record, uint32_t offset) {
 
 bool Located() {
     return EntryOf(0) != nullptr && EntryOf(kKeyCount - 1) != nullptr &&
-           RoutineAt<UnbindRoutine>(kUnbindAddress) != nullptr &&
-           RoutineAt<BindCvarRoutine>(kBindCvarAddress) != nullptr &&
-           RoutineAt<BindCommandRoutine>(kBindCommandAddress) != nullptr;
+           GameRoutineAt<UnbindRoutine>(kUnbindAddress) != nullptr &&
+           GameRoutineAt<BindCvarRoutine>(kBindCvarAddress) != nullptr &&
+           GameRoutineAt<BindCommandRoutine>(kBindCommandAddress) != nullptr;
 }
 
 Entry* EntryOf(int key) {
@@ -90,7 +80,7 @@ View Read(int key) {
 }
 
 bool Unbind(int key) {
-    const auto unbind = RoutineAt<UnbindRoutine>(kUnbindAddress);
+    const auto unbind = GameRoutineAt<UnbindRoutine>(kUnbindAddress);
     Entry* entry = EntryOf(key);
     if (unbind == nullptr || entry == nullptr) return false;
     unbind(entry, entry);
@@ -98,7 +88,7 @@ bool Unbind(int key) {
 }
 
 bool BindCvar(int key, void* cvar, bool flag) {
-    const auto bind = RoutineAt<BindCvarRoutine>(kBindCvarAddress);
+    const auto bind = GameRoutineAt<BindCvarRoutine>(kBindCvarAddress);
     Entry* entry = EntryOf(key);
     if (bind == nullptr || entry == nullptr || cvar == nullptr) return false;
     bind(cvar, entry, cvar, flag ? 1 : 0);
@@ -107,7 +97,7 @@ bool BindCvar(int key, void* cvar, bool flag) {
 
 bool BindCommand(int key, void* nameBlock, const std::vector<const char*>& arguments,
                  bool flag) {
-    const auto bind = RoutineAt<BindCommandRoutine>(kBindCommandAddress);
+    const auto bind = GameRoutineAt<BindCommandRoutine>(kBindCommandAddress);
     Entry* entry = EntryOf(key);
     if (bind == nullptr || entry == nullptr || nameBlock == nullptr) return false;
     bind(entry, nameBlock, static_cast<uint32_t>(arguments.size()), arguments.data(),

@@ -3,6 +3,7 @@
 #include "screens/GameCvars.h"
 
 #include "core/Api.h"
+#include "core/GameRoutine.h"
 #include "core/HostModule.h"
 
 namespace GameCvars {
@@ -32,18 +33,6 @@ using AddRoutine = uint32_t(__attribute__((fastcall))*)(void* console, uint32_t 
 using WriteRoutine = uint32_t(__attribute__((fastcall))*)(void* console, uint32_t edx,
                                                           uint32_t a, uint32_t b);
 
-uintptr_t GameAddress(uint32_t preferred) {
-    return preferred + static_cast<uintptr_t>(HostModule::Delta());
-}
-
-// The routine's address when its first byte is mapped, else null.
-template <typename Routine>
-Routine RoutineAt(uint32_t preferred) {
-    const auto address = reinterpret_cast<const void*>(GameAddress(preferred));
-    return Api::IsCommitted(address, 1) ? reinterpret_cast<Routine>(GameAddress(preferred))
-                                        : nullptr;
-}
-
 const char* TextOrEmpty(const char* text) {
     size_t length = 0;
     return Api::IsCommittedText(text, kMaxText, length) ? text : "";
@@ -61,13 +50,15 @@ const GameCvar* First() {
 
 }  // namespace
 
-uintptr_t ConsolePointerAddress() { return GameAddress(kConsolePointerAddress); }
-uintptr_t ConfigWriteAddress() { return GameAddress(kConfigWriteAddress); }
+uintptr_t ConsolePointerAddress() {
+    return HostModule::GameAddress(kConsolePointerAddress);
+}
+uintptr_t ConfigWriteAddress() { return HostModule::GameAddress(kConfigWriteAddress); }
 
 bool Located() {
     return Api::IsCommitted(reinterpret_cast<const void*>(ConsolePointerAddress()),
                             sizeof(void*)) &&
-           RoutineAt<FindRoutine>(kCvarFindAddress) != nullptr;
+           GameRoutineAt<FindRoutine>(kCvarFindAddress) != nullptr;
 }
 
 void* Console() {
@@ -78,7 +69,7 @@ void* Console() {
 }
 
 GameCvar* Find(const char* name) {
-    const auto find = RoutineAt<FindRoutine>(kCvarFindAddress);
+    const auto find = GameRoutineAt<FindRoutine>(kCvarFindAddress);
     void* console = Console();
     if (find == nullptr || console == nullptr || name == nullptr || name[0] == '\0') {
         return nullptr;
@@ -88,28 +79,28 @@ GameCvar* Find(const char* name) {
 }
 
 bool SetString(GameCvar* cvar, const char* text) {
-    const auto set = RoutineAt<SetStringRoutine>(kCvarSetStringAddress);
+    const auto set = GameRoutineAt<SetStringRoutine>(kCvarSetStringAddress);
     if (set == nullptr || !Readable(cvar)) return false;
     set(cvar, 0, text != nullptr ? text : "");
     return true;
 }
 
 bool SetFloat(GameCvar* cvar, float value) {
-    const auto set = RoutineAt<SetFloatRoutine>(kCvarSetFloatAddress);
+    const auto set = GameRoutineAt<SetFloatRoutine>(kCvarSetFloatAddress);
     if (set == nullptr || !Readable(cvar)) return false;
     set(cvar, 0, value);
     return true;
 }
 
 bool Add(const char* name, const char* defaultText, uint32_t flags) {
-    const auto add = RoutineAt<AddRoutine>(kCvarAddAddress);
+    const auto add = GameRoutineAt<AddRoutine>(kCvarAddAddress);
     void* console = Console();
     if (add == nullptr || console == nullptr) return false;
     return add(console, 0, name, defaultText != nullptr ? defaultText : "", flags) != 0;
 }
 
 bool WriteConfig(uint32_t a, uint32_t b) {
-    const auto write = RoutineAt<WriteRoutine>(kConfigWriteAddress);
+    const auto write = GameRoutineAt<WriteRoutine>(kConfigWriteAddress);
     void* console = Console();
     if (write == nullptr || console == nullptr) return false;
     write(console, 0, a, b);

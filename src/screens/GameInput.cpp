@@ -14,13 +14,11 @@ namespace {
 // A routine counts as there when the bytes a call starts with are.
 constexpr size_t kRoutineBytes = 8;
 
-uintptr_t Shifted(uintptr_t preferred) {
-    return preferred + static_cast<uintptr_t>(HostModule::Delta());
-}
+using HostModule::GameAddress;
 
 template <typename T>
 T* Committed(uintptr_t preferred, size_t length) {
-    T* at = reinterpret_cast<T*>(Shifted(preferred));
+    T* at = reinterpret_cast<T*>(GameAddress(preferred));
     return Api::IsCommitted(at, length) ? at : nullptr;
 }
 
@@ -29,7 +27,7 @@ T* Committed(uintptr_t preferred, size_t length) {
 uint8_t* Object() {
     // The object spans pages that need not make one region: each is walked, and each must
     // take the key states the loader writes.
-    auto* object = reinterpret_cast<uint8_t*>(Shifted(kObjectAddress));
+    auto* object = reinterpret_cast<uint8_t*>(GameAddress(kObjectAddress));
     return RangeCommitted(object, kObjectSize, Access::kWritableMask) ? object : nullptr;
 }
 
@@ -59,7 +57,7 @@ CursorSetRoutine CursorSet() {
     return reinterpret_cast<CursorSetRoutine>(Committed<uint8_t>(kCursorSetAddress, kRoutineBytes));
 }
 
-uintptr_t CursorHideAddress() { return Shifted(kCursorHideAddress); }
+uintptr_t CursorHideAddress() { return GameAddress(kCursorHideAddress); }
 
 Platform::WindowHandle Window() {
     const uint32_t* slot = Committed<uint32_t>(kWindowHandleAddress, sizeof(uint32_t));

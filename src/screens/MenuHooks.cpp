@@ -158,9 +158,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t NewGameClickDetour(u
 
 uintptr_t Row(const char* name) { return Signatures::Resolved(SignatureTable::RowOf(name)); }
 
-uintptr_t GameAddress(uintptr_t preferred) {
-    return preferred + static_cast<uintptr_t>(HostModule::Delta());
-}
+using HostModule::GameAddress;
 
 // The three registry hooks log with the interface's own words.
 bool PlaceRequired(Hook& hook, const char* name, const void* detour, const uint8_t* prologue,

@@ -78,9 +78,7 @@ State& S() {
     return state;
 }
 
-uintptr_t GameAddress(uintptr_t preferred) {
-    return preferred + static_cast<uintptr_t>(HostModule::Delta());
-}
+using HostModule::GameAddress;
 
 template <typename T>
 T ReadGame(uintptr_t address, T failure) {
