@@ -1,12 +1,15 @@
 // The remembered bindings are kept in one list in the order they were taken: the config
 // write applies them in that order, and a mod's unload walks its own from the last back, so
-// that the binding each key had before that mod's first change is the one that stays.
+// that the binding each key had before that mod's first change is the one that stays; on a
+// key another mod changed since, that mod's record takes the binding over instead.
 #include "screens/InputBindings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "core/Api.h"
 #include "core/ModText.h"
@@ -179,17 +182,33 @@ void DropMod(ModHandle* handle) {
         if (!InRange(key)) continue;
         KeptSettings::Set(handle, {kSection, setting.key, ReadBinding(key).KeptValues()});
     }
-    std::vector<BindingRecord> own;
-    std::vector<BindingRecord>& records = Records();
-    for (auto it = records.begin(); it != records.end();) {
-        if (it->owner == handle) {
-            own.push_back(std::move(*it));
-            it = records.erase(it);
+    // Each of the mod's records with its place among the others'.
+    std::vector<std::pair<BindingRecord, size_t>> own;
+    std::vector<BindingRecord> others;
+    for (BindingRecord& record : Records()) {
+        if (record.owner == handle) {
+            own.emplace_back(std::move(record), others.size());
         } else {
-            ++it;
+            others.push_back(std::move(record));
         }
     }
-    for (auto it = own.rbegin(); it != own.rend(); ++it) it->Apply();
+    std::vector<BindingRecord>& records = Records();
+    records = std::move(others);
+    // A key another mod changed after this one holds that mod's binding: applying ours would
+    // undo it, and that mod's record (this mod's binding) would later put a gone mod's binding
+    // back for good. That record takes over ours instead.
+    for (auto it = own.rbegin(); it != own.rend(); ++it) {
+        BindingRecord& dropped = it->first;
+        const auto later = std::find_if(
+            records.begin() + static_cast<std::ptrdiff_t>(it->second), records.end(),
+            [&](const BindingRecord& record) { return record.key == dropped.key; });
+        if (later == records.end()) {
+            dropped.Apply();
+        } else {
+            dropped.owner = later->owner;
+            *later = std::move(dropped);
+        }
+    }
 }
 
 void Clear() { Records().clear(); }

@@ -232,13 +232,16 @@ TEST_F(KeyBindingTest, ThePlayersBindingIsRememberedOncePerModAndComesBackAtUnlo
     EXPECT_EQ(InputBindings::Remembered()[1].owner, second);
     EXPECT_EQ(InputBindings::Remembered()[1].kind, 0);
 
+    // second changed the key after first: its binding stays, and its record takes first's.
     InputBindings::DropMod(first);
-    EXPECT_EQ(Bound(kF1), "command 0 version");
+    EXPECT_EQ(Bound(kF1), "cvar volume 1");
     InputBindings::DropMod(first);  // a second run finds nothing
-    EXPECT_EQ(Bound(kF1), "command 0 version");
+    EXPECT_EQ(Bound(kF1), "cvar volume 1");
     ASSERT_EQ(InputBindings::Remembered().size(), 1u);
+    EXPECT_EQ(InputBindings::Remembered()[0].owner, second);
+    EXPECT_EQ(InputBindings::Remembered()[0].target, "version");
     InputBindings::DropMod(second);
-    EXPECT_EQ(Bound(kF1), "") << "second's record held first's change";
+    EXPECT_EQ(Bound(kF1), "command 0 version");
     EXPECT_TRUE(InputBindings::Remembered().empty());
 }
 
@@ -493,6 +496,24 @@ TEST_F(KeyBindingTest, TwoModsOnOneKeyEachGetTheirRecord) {
     EXPECT_EQ(Bound(kF1), "cvar volume 0");
     ModHandle::Unload(first);
     EXPECT_EQ(Bound(kF1), "command 0 version");
+}
+
+// Unloaded in the order they came, the first mod's record goes to the second: the second keeps
+// its binding, the config write still gets the player's, and after both the player's is back
+// rather than the gone first mod's.
+TEST_F(KeyBindingTest, TwoModsOnOneKeyUnloadedInLoadOrderLeaveThePlayersBinding) {
+    ASSERT_EQ(Table().BindCvar(first, kF1, "volume", 0), 1);
+    ASSERT_EQ(Table().BindCommand(second, kF1, "clear", 0, nullptr, 0), 1);
+    ModHandle::Unload(first);
+    EXPECT_EQ(Bound(kF1), "command 0 clear");
+    const std::vector<BindingRecord> mods = InputBindings::PutPlayersBack();
+    EXPECT_EQ(Bound(kF1), "command 0 version");
+    InputBindings::ApplyInOrder(mods);
+    EXPECT_EQ(Bound(kF1), "command 0 clear");
+    ModHandle::Unload(second);
+    EXPECT_EQ(Bound(kF1), "command 0 version");
+    EXPECT_TRUE(InputBindings::Remembered().empty());
+    EXPECT_EQ(InputBlocks(), BlocksHeldByEntries());
 }
 
 TEST_F(KeyBindingTest, KeepStoresTheKeysBindingAndItComesBackAtTheNextLoad) {
