@@ -18,6 +18,7 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "modhost/KeptSettings.h"
+#include "platform/Platform.h"
 #include "screens/ConfigInterface.h"
 #include "screens/GameCvars.h"
 #include "screens/InputBindings.h"
@@ -270,6 +271,47 @@ TEST_F(ConfigTest, TheConfigFileGetsThePlayersValuesAndTheGameKeepsTheMods) {
     EXPECT_EQ(ConfigFile(), players);
     EXPECT_EQ(Value("volume"), "0.3");
     EXPECT_EQ(Value("name"), "Modder");
+}
+
+// A Config_Write that opens otherwise is left alone: the table is still offered, and the
+// game's write then holds the mods' values, as the WARN line says.
+TEST_F(ConfigTest, WithoutTheWriteDetourTheTableIsStillOffered) {
+    Shutdown::Run();
+    // MOV EBX,ECX in its other encoding: the same routine, another opening.
+    uint8_t* move = reinterpret_cast<uint8_t*>(GameCvars::ConfigWriteAddress()) + 3;
+    const auto encode = [&](uint8_t first, uint8_t second) {
+        uint32_t previous = 0;
+        ASSERT_TRUE(Platform::MakeWritable(move, 2, previous));
+        move[0] = first;
+        move[1] = second;
+        ASSERT_TRUE(Platform::RestoreProtection(move, 2, previous));
+    };
+    ASSERT_EQ(move[0], 0x8B);
+    ASSERT_EQ(move[1], 0xD9);
+    encode(0x89, 0xCB);
+    const size_t from = LinesFrom().size();
+    ASSERT_TRUE(Boot::Run());
+    const std::vector<std::string> lines = LinesFrom(from);
+    for (const char* line :
+         {"[WARN ] Config_Write is not hooked, so a mod's cvars and key bindings are saved into "
+          "Morvanth.cfg as the player's own",
+          "[INFO ] Config interface installed"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    EXPECT_EQ(move[-3], 0x53) << "nothing was placed on it";
+    EXPECT_EQ(table.size, 48u);
+
+    StartGame();
+    Standin::Cvars::SetGameFolder(Folder().Folder());
+    EXPECT_EQ(table.SetString(first, "volume", "0.3"), 1);
+    EXPECT_EQ(table.Write(first, 0), 1);
+    EXPECT_NE(ConfigFile().find("set volume \"0.3\"\r\n"), std::string::npos) << ConfigFile();
+    ModHandle::Unload(first);
+    EXPECT_EQ(Value("volume"), "0.8");
+
+    Shutdown::Run();
+    encode(0x8B, 0xD9);
+    ASSERT_TRUE(Boot::Run());
 }
 
 // The same for key bindings: the file gets the player's, the game keeps the mods'.
