@@ -318,8 +318,8 @@ int OXEL_CALL Keep(ModHandle* handle, int key, int keep, int sealed) {
         if (!KeptSettings::Set(handle, {kSection, keyText, ReadBinding(key).KeptValues()})) {
             return 0;
         }
-        KeptSettings::SetSealed(handle, kSection, keyText.c_str(), sealed != 0);
-        return 1;
+        // A seal the line cannot take leaves the binding kept plain, and the mod told so.
+        return KeptSettings::SetSealed(handle, kSection, keyText.c_str(), sealed != 0) ? 1 : 0;
     });
 }
 

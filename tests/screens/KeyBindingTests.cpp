@@ -536,6 +536,14 @@ TEST_F(KeyBindingTest, KeepStoresTheKeysBindingAndItComesBackAtTheNextLoad) {
     ASSERT_EQ(Table().BindCommand(first, kC, "echo", 1, quoted, 0), 1);
     EXPECT_EQ(Table().Keep(first, kC, 1, 0), 0);
     ASSERT_EQ(KeptSettings::List(first, "input").size(), 1u);
+    // Sealed, a value takes twice its length: a binding whose line fits plain but not sealed
+    // is kept plain, and the mod is told its seal was not given.
+    const std::string longArgument(4000, 'x');
+    std::vector<const char*> many(150, longArgument.c_str());
+    ASSERT_EQ(Table().BindCommand(first, kC, "echo", 150, many.data(), 0), 1);
+    EXPECT_EQ(Table().Keep(first, kC, 1, 1), 0);
+    EXPECT_EQ(Table().Keep(first, kC, 0, 0), 1);
+    ASSERT_EQ(KeptSettings::List(first, "input").size(), 1u);
 
     // What the mod leaves at its unload is what is kept.
     EXPECT_EQ(Table().BindCvar(first, kA, "volume", 1), 1);
