@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/CommittedPages.h"
+#include "core/PlainText.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ Status Read(const char* text, size_t limit, std::string_view& out, CommittedPage
         searched += span;
     }
     return Status::TooLong;
+}
+
+bool ReadPlain(const char* text, size_t limit, std::string_view& out) {
+    return Read(text, limit, out) == Status::Read && PlainText::IsPlain(out);
 }
 
 }  // namespace ModText

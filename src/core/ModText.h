@@ -20,5 +20,8 @@ enum class Status {
 Status Read(const char* text, size_t limit, std::string_view& out);
 // The same, asking only about pages the call has not found committed already.
 Status Read(const char* text, size_t limit, std::string_view& out, CommittedPages& pages);
+// True when the text was read (as Read) and is plain (PlainText::IsPlain): one the game may
+// take into its console or write back into its files as it is.
+bool ReadPlain(const char* text, size_t limit, std::string_view& out);
 
 }  // namespace ModText

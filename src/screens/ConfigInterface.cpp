@@ -71,9 +71,7 @@ bool ReadValue(const char* value, std::string& out) {
     out.clear();
     if (value == nullptr) return true;
     std::string_view text;
-    if (ModText::Read(value, kMaxValue, text) != ModText::Status::Read || !Acceptable(text)) {
-        return false;
-    }
+    if (!ModText::ReadPlain(value, kMaxValue, text)) return false;
     out.assign(text);
     return true;
 }

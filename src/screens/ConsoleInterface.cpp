@@ -19,7 +19,6 @@
 #include "core/ModApi.h"
 #include "core/ModText.h"
 #include "core/Operation.h"
-#include "core/PlainText.h"
 #include "screens/ConsoleCommands.h"
 #include "screens/GameConsole.h"
 #include "screens/TimeScaleGuard.h"
@@ -39,8 +38,7 @@ bool timeScaleNoticeLogged = false;
 // A command name a mod passes, when it is one the game may be handed.
 bool ReadName(const char* name, std::string& out) {
     std::string_view text;
-    if (ModText::Read(name, kMaxName, text) != ModText::Status::Read) return false;
-    if (text.empty() || !PlainText::IsPlain(text)) return false;
+    if (!ModText::ReadPlain(name, kMaxName, text) || text.empty()) return false;
     out.assign(text);
     return true;
 }

@@ -14,7 +14,6 @@
 #include "core/Api.h"
 #include "core/ModText.h"
 #include "core/Operation.h"
-#include "core/PlainText.h"
 #include "core/SizedRecord.h"
 #include "screens/GameBindings.h"
 #include "screens/GameConsole.h"
@@ -43,12 +42,6 @@ int KeyOf(const std::string& text) {
         return -1;
     }
     return std::atoi(text.c_str());
-}
-
-// A text from a mod the game may keep as a word of its config file: readable, short enough,
-// and plain.
-bool ReadPlain(const char* text, size_t limit, std::string_view& out) {
-    return ModText::Read(text, limit, out) == ModText::Status::Read && PlainText::IsPlain(out);
 }
 
 // Key names are ASCII; other bytes must match exactly.
@@ -266,7 +259,7 @@ int OXEL_CALL BindCommand(ModHandle* handle, int key, const char* command, int c
                           const char** args, int flag) {
     return Operation::Run("a mod's call of BindCommand", handle, 0, LastError::Keep, [&]() -> int {
         std::string_view name;
-        if (!InRange(key) || !ReadPlain(command, kMaxName, name) || name.empty()) return 0;
+        if (!InRange(key) || !ModText::ReadPlain(command, kMaxName, name) || name.empty()) return 0;
         std::vector<std::string> arguments;
         if (args != nullptr && count > 0) {
             if (count > kMaxArguments ||
@@ -275,7 +268,7 @@ int OXEL_CALL BindCommand(ModHandle* handle, int key, const char* command, int c
             }
             for (int i = 0; i < count; ++i) {
                 std::string_view argument;
-                if (args[i] != nullptr && !ReadPlain(args[i], kMaxArgument, argument)) return 0;
+                if (args[i] != nullptr && !ModText::ReadPlain(args[i], kMaxArgument, argument)) return 0;
                 arguments.emplace_back(argument);
             }
         }
@@ -288,7 +281,7 @@ int OXEL_CALL BindCommand(ModHandle* handle, int key, const char* command, int c
 int OXEL_CALL BindCvar(ModHandle* handle, int key, const char* cvar, int flag) {
     return Operation::Run("a mod's call of BindCvar", handle, 0, LastError::Keep, [&]() -> int {
         std::string_view name;
-        if (!InRange(key) || !ReadPlain(cvar, kMaxName, name) || name.empty()) return 0;
+        if (!InRange(key) || !ModText::ReadPlain(cvar, kMaxName, name) || name.empty()) return 0;
         const std::string owned(name);
         RememberOriginalBinding(handle, key);
         GameCvars::GameCvar* found = GameCvars::Find(owned.c_str());
