@@ -55,10 +55,7 @@ void PutModsValuesBack() {
     notedCvars.clear();
 }
 
-void PutPlayersBindingsIn() {
-    notedBindings.clear();
-    notedBindings = InputBindings::PutPlayersBack();
-}
+void PutPlayersBindingsIn() { notedBindings = InputBindings::PutPlayersBack(); }
 
 void PutModsBindingsBack() {
     const std::vector<BindingRecord> bindings = std::move(notedBindings);
