@@ -1,12 +1,13 @@
 // Game_FrameTick: called by the game's main loop once a frame, thiscall with a game object in
 // ECX and no stack arguments. Its signature asks for the object's state (our TickedObject),
 // keeps it in ESI, zeroes a local whose address it passes on with the ledger's address; the
-// continuation counts the tick there and unwinds the frame. The result is not used.
+// continuation counts the tick there, updates the game state and unwinds the frame. The result is not used.
 #include <map>
 
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
 #include "GameRoutines.h"
+#include "GameStateRoutines.h"
 
 namespace Standin {
 
@@ -37,6 +38,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     const uint32_t count = ++ledger->ticks[gameObject];
     ++ledger->total;
     if (tickNumber != nullptr) *tickNumber = count;
+    // The tick updates the game state, through its function table as it stands.
+    GameState::Tick();
     return count;
 }
 

@@ -215,6 +215,29 @@ constexpr uint32_t kInputUnbindAddress = 0x426D00;
 constexpr uint32_t kInputBindCvarAddress = 0x427580;
 constexpr uint32_t kInputBindCommandAddress = 0x4274C0;
 
+// ---- Game state, scene and music routines --------------------------------------------------
+
+// The game state's getter: no arguments, answers the game state object.
+constexpr uint32_t kGameStateGetterAddress = 0x41D7B0;
+// The game state's routines, each thiscall on the game state. The data read and the third
+// routine answer an int; the update takes the frame's time as a float stack argument, removes
+// it and answers an int; the draw answers nothing the game uses.
+constexpr uint32_t kGameStateDataReadAddress = 0x41D390;
+constexpr uint32_t kGameStateDrawAddress = 0x41D440;
+constexpr uint32_t kGameStateUpdateAddress = 0x41D450;
+constexpr uint32_t kGameStateThirdAddress = 0x41D540;
+// What the game runs before its data read: a routine without arguments, then the scene's
+// reset (the scene record in ECX).
+constexpr uint32_t kDataReadPrepareAddress = 0x402B70;
+constexpr uint32_t kSceneResetAddress = 0x4085B0;
+// The matrix builders, the output matrix in ECX, removing their stack arguments. Look-at:
+// (eye, at, up), each three floats. Perspective: (vertical field of view in radians, aspect,
+// near, far).
+constexpr uint32_t kMatrixLookAtAddress = 0x408170;
+constexpr uint32_t kMatrixPerspectiveAddress = 0x4080C0;
+// The music player's per-frame routine: the music player in ECX; answers an int.
+constexpr uint32_t kMusicPumpAddress = 0x4028A0;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check
@@ -259,6 +282,20 @@ constexpr uint32_t kSpriteStatesAddress = 0x516C40;
 constexpr uint32_t kTextDrawPointerAddress = 0x691308;
 constexpr uint32_t kQuadDrawPointerAddress = 0x6912F0;
 constexpr uint32_t kColourDrawPointerAddress = 0x691310;
+
+// The game's read-only tables that the loader patches: the game state's function table lies
+// on this page, which the image keeps read-only as a real one is.
+constexpr uint32_t kReadOnlyTablesStart = 0x4CB000;
+constexpr uint32_t kReadOnlyTablesEnd = 0x4CC000;
+// The game state's function table, and the game state object itself (a static of the game's).
+constexpr uint32_t kGameStateVtableAddress = 0x4CBBAC;
+constexpr uint32_t kGameStateAddress = 0x69E000;
+// The scene record, its scene-state word (scene +0x11180) that the game applies before it
+// draws the scene.
+constexpr uint32_t kSceneAddress = 0x505AA8;
+constexpr uint32_t kSceneStateAddress = 0x516C28;
+// The music player object: two music records of 276 bytes from here.
+constexpr uint32_t kMusicPlayerAddress = 0x5028A8;
 
 // The texture manager: its first word heads the game's list of texture records.
 constexpr uint32_t kTexManagerAddress = 0x695D38;

@@ -9,6 +9,7 @@
 #include "GameConsole.h"
 #include "GameImage.h"
 #include "GameMenus.h"
+#include "GameStateRoutines.h"
 #include "GameWindow.h"
 #include "Keyboard.h"
 #include "KeyBindings.h"
@@ -21,6 +22,7 @@
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
 #include "RoomRoutines.h"
+#include "SceneRoutines.h"
 #include "TextureRoutines.h"
 #include "ThreadBlock.h"
 
@@ -57,14 +59,19 @@ void SetUpGlobals(const GameImage& image) {
     Keyboard::SetUp(image);
     Bindings::SetUp(image);
     Cursor::Reset();
+    // The game state with its function table, the scene and the music player.
+    GameState::SetUp(image);
+    Scene::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {
     *image.At<float>(kFrameTimeAddress) = seconds;
+    GameState::SetFrameTime(seconds);
 }
 
 void TearDownGlobals() {
     Allocator::Detach();
+    GameState::TearDown();
 }
 
 }  // namespace Standin

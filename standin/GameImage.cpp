@@ -174,6 +174,7 @@ bool GameImage::Protect() {
         {kPreferredBase, kCodeSectionStart, PROT_READ},
         {kCodeSectionStart, kCodeSectionEnd, PROT_READ | PROT_EXEC},
         {kDataSectionStart, kDataSectionEnd, PROT_READ | PROT_WRITE},
+        {kReadOnlyTablesStart, kReadOnlyTablesEnd, PROT_READ},
     };
     for (const Span& span : spans) {
         if (mprotect(At<void>(span.start), span.end - span.start, span.protection) != 0) {

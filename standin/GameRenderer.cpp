@@ -4,6 +4,7 @@
 #include "Direct3D.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "GameStateRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
 
@@ -117,6 +118,8 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
     Direct3D::Invoke<int32_t>(device_, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 1u,
                               static_cast<const void*>(kTriangle),
                               static_cast<uint32_t>(sizeof(Vertex)));
+    // The game state draws itself, through its function table as it stands.
+    GameState::Draw();
     if (menu != nullptr) {
         reinterpret_cast<DrawDecorationsRoutine>(image.Address(kMenuDrawDecorationsAddress))(
             menu, 0);
@@ -127,6 +130,7 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
         reinterpret_cast<ElementDraw>((*static_cast<void***>(element))[0])(element,
                                                                            kElementDrawPass);
     }
+    GameState::Third();
     present(renderer, 0);
     return Frame::Drawn;
 }

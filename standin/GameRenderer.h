@@ -25,9 +25,9 @@ public:
     Frame DrawFrame(void* texture = nullptr);
     // One frame as the game draws it through its own routines and its renderer object (which
     // must be attached): the device's state tested (a lost device marks the renderer lost, one
-    // waiting for Reset is reset), Render_Begin, the scene's triangle, the menu's decorations
-    // when a menu is given, the menu elements' draws, and Render_Present, which the game
-    // calls also while the device is lost.
+    // waiting for Reset is reset), Render_Begin, the scene's triangle, the game state's draw,
+    // the menu's decorations when a menu is given, the menu elements' draws, the game state's
+    // third routine and Render_Present, which the game calls also while the device is lost.
     Frame PlayFrame(const GameImage& image, void* menu = nullptr,
                     const std::vector<void*>& elements = {});
     // Release of the device and of the object; each answers the count left.

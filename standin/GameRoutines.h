@@ -59,6 +59,11 @@ std::vector<Routine> CursorRoutines();
 // Input_Unbind, Input_BindCvar and Input_BindCommand (KeyBindings.h).
 std::vector<Routine> BindingRoutines();
 
+// The game state's getter and routines (GameStateRoutines.h).
+std::vector<Routine> GameStateRoutines();
+// The scene, matrix and music routines (SceneRoutines.h).
+std::vector<Routine> SceneRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 

@@ -8,6 +8,7 @@
 #include "Direct3D.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "SceneRoutines.h"
 
 namespace Standin::Renderer {
 
@@ -110,6 +111,9 @@ void** MethodTable() {
     table[0x18 / 4] = reinterpret_cast<void*>(&SetColour);
     table[0x28 / 4] = reinterpret_cast<void*>(&BindTexture);
     table[0x38 / 4] = reinterpret_cast<void*>(&ApplySpriteStates);
+    table[0x48 / 4] = Scene::SetProjectionMethod();
+    table[0x4C / 4] = Scene::SetViewMethod();
+    table[0x50 / 4] = Scene::SetWorldMethod();
     table[0x5C / 4] = reinterpret_cast<void*>(&DrawQuadMethod);
     return table;
 }

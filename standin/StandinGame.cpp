@@ -22,6 +22,7 @@
 #include "GameMenus.h"
 #include "GameRenderer.h"
 #include "GameSnapshot.h"
+#include "GameStateRoutines.h"
 #include "Keyboard.h"
 #include "KeyBindings.h"
 #include "LauncherRoutines.h"
@@ -329,6 +330,8 @@ int Run(const std::string& folder) {
     Standin::Cvars::ReadConfig(image);
     // The player's key bindings, which the game binds once its console knows its commands.
     Standin::Bindings::BindDefaults(image);
+    // The game reads its data once, before its first frame (and before it registers its menus).
+    Standin::GameState::ReadData();
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.

@@ -20,6 +20,7 @@
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
+#include "screens/StageInterface.h"
 
 namespace Capabilities {
 
@@ -53,7 +54,7 @@ constexpr Row kTable[kCount] = {
     {"level_editor", nullptr, false},
     {"demo", nullptr, false},
     {"sprite_font", nullptr, false},
-    {"stage", nullptr, false},
+    {"stage", &Stage::Install, false},
     {"ulk", nullptr, false},
     {"shader", nullptr, false},
     {"mod_screen", nullptr, false},

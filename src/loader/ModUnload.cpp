@@ -23,6 +23,7 @@
 #include "screens/MenuInterface.h"
 #include "screens/RegisteredMenu.h"
 #include "screens/RenderInterface.h"
+#include "screens/StageInterface.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ constexpr UnloadStep kSteps[] = {
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
     {12, "the monsters of a mod being unloaded", kNotBuilt},
     {13, "the models of a mod being unloaded", kNotBuilt},
-    {14, "the stage claims of a mod being unloaded", kNotBuilt},
+    // The halves of the frame it holds go back to the game from the next frame on.
+    {14, "the stage claims of a mod being unloaded", &Stage::DropMod},
     {15, "the ulk models of a mod being unloaded", kNotBuilt},
     {16, "the shaders of a mod being unloaded", kNotBuilt},
     {17, "the sprite fonts of a mod being unloaded", kNotBuilt},

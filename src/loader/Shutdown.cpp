@@ -37,6 +37,7 @@
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
+#include "screens/StageInterface.h"
 
 namespace {
 
@@ -108,7 +109,8 @@ constexpr TeardownStep kSteps[] = {
     {29, "level_editor: its uninstall", kNotBuilt},
     {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
     {31, "sprite_font: the game's fonts put back, its hook removed", kNotBuilt},
-    {32, "stage: its uninstall", kNotBuilt},
+    // The game state's four slots get the game's routines back, while they still hold ours.
+    {32, "stage: its uninstall", &Stage::Uninstall},
     // The hooks these capabilities keep for the process come off here as well: left to the
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
     // files keeps no hook of its own (the package hook is step 6).

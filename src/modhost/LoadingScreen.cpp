@@ -126,6 +126,14 @@ void SetText(void* screen, const char* line) {
     CopyCut(object->secondText, line);
 }
 
+int32_t Progress(void* screen) {
+    return screen != nullptr ? static_cast<GameLoadingScreen*>(screen)->progress : 0;
+}
+
+void SetProgressValue(void* screen, int32_t progress) {
+    if (screen != nullptr) static_cast<GameLoadingScreen*>(screen)->progress = progress;
+}
+
 void SetBusy(void* screen) {
     if (screen != nullptr) static_cast<GameLoadingScreen*>(screen)->busy = 1;
 }

@@ -48,6 +48,9 @@ void LoadMods();
 void SetProgressText(void* object);
 // Writes a line, cut to fit, into both text fields of the screen object; none does nothing.
 void SetText(void* object, const char* line);
+// The screen object's progress value (0 for none), and its setting.
+int32_t Progress(void* object);
+void SetProgressValue(void* object, int32_t progress);
 // Marks the screen as busy with the loader's work (its byte +0x135); none does nothing.
 void SetBusy(void* object);
 // The phase-1 callback: the progress value put back, the line written, the screen redrawn.

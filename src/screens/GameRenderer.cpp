@@ -76,4 +76,12 @@ bool DrawQuad(void* renderer, const float quad[8]) {
     return true;
 }
 
+bool SetMatrix(void* renderer, uint32_t method, const float matrix[16]) {
+    using Routine = void(__attribute__((thiscall))*)(void*, const float*);
+    auto routine = reinterpret_cast<Routine>(Method(renderer, method));
+    if (routine == nullptr) return false;
+    routine(renderer, matrix);
+    return true;
+}
+
 }  // namespace GameRenderer

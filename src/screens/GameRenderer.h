@@ -1,6 +1,7 @@
 // The game's renderer object, reached through its pointer at 0x67CB40: its Direct3D 8 device,
-// whether that device is lost, the back buffer's size, and the four virtual methods 2-D
-// drawing uses. Every read checks the memory first; without a renderer nothing is called.
+// whether that device is lost, the back buffer's size, the four virtual methods 2-D drawing
+// uses and the three that take the projection, view and world matrices. Every read checks the
+// memory first; without a renderer nothing is called.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,9 @@ constexpr uint32_t kSize = 188;
 constexpr uint32_t kSetColourMethod = 0x18;      // (const float colour[4])
 constexpr uint32_t kBindTextureMethod = 0x28;    // (GameTexture*, null for none)
 constexpr uint32_t kSpriteStatesMethod = 0x38;   // (the sprite-state word)
+constexpr uint32_t kProjectionMethod = 0x48;     // (const float matrix[16])
+constexpr uint32_t kViewMethod = 0x4C;           // (const float matrix[16])
+constexpr uint32_t kWorldMethod = 0x50;          // (const float matrix[16])
 constexpr uint32_t kDrawQuadMethod = 0x5C;       // (x, y, width, height, ua, va, ub, vb)
 
 struct View {
@@ -45,5 +49,7 @@ bool SetColour(void* renderer, const float colour[4]);
 bool BindTexture(void* renderer, void* texture);
 bool ApplySpriteStates(void* renderer, uint32_t states);
 bool DrawQuad(void* renderer, const float quad[8]);
+// One of the three matrix methods (kProjectionMethod, kViewMethod, kWorldMethod).
+bool SetMatrix(void* renderer, uint32_t method, const float matrix[16]);
 
 }  // namespace GameRenderer

@@ -10,6 +10,7 @@
 #include "core/Api.h"
 #include "core/RangeCommitted.h"
 #include "platform/D3d8Interface.h"
+#include "screens/DeviceCalls.h"
 #include "screens/GameRenderer.h"
 #include "screens/RenderHooks.h"
 #include "screens/SpriteBatch.h"
@@ -57,25 +58,14 @@ constexpr uint32_t kArgTexture = 2;
 
 std::vector<SpriteBatch::Vertex> spriteVertices;
 
-// A device method through the device's table as it is now (the loader's own detours
-// included), stdcall as COM methods are.
-template <typename Result, typename... Arguments>
-Result Invoke(void* device, uint32_t slot, Arguments... arguments) {
-    using Method = Result(__attribute__((stdcall))*)(void*, Arguments...);
-    return reinterpret_cast<Method>((*static_cast<void***>(device))[slot])(device, arguments...);
-}
+using DeviceCalls::Invoke;
 
 // Whether the device's table has every method DrawSprites calls.
 bool HasMethods(void* device) {
-    if (!Api::IsCommitted(device, sizeof(void*))) return false;
-    void** table = *static_cast<void***>(device);
-    if (!Api::IsCommitted(table, Device8::kSlotCount * sizeof(void*))) return false;
-    for (uint32_t slot : {Device8::SetRenderState, Device8::GetRenderState,
-                          Device8::GetTextureStageState, Device8::SetTextureStageState,
-                          Device8::SetVertexShader, Device8::DrawPrimitiveUP}) {
-        if (table[slot] == nullptr) return false;
-    }
-    return true;
+    return DeviceCalls::HasMethods(
+        device, {Device8::SetRenderState, Device8::GetRenderState, Device8::GetTextureStageState,
+                 Device8::SetTextureStageState, Device8::SetVertexShader,
+                 Device8::DrawPrimitiveUP});
 }
 
 // Back-buffer placement of a rectangle given by its virtual bottom-left corner.
