@@ -237,6 +237,23 @@ constexpr uint32_t kMatrixLookAtAddress = 0x408170;
 constexpr uint32_t kMatrixPerspectiveAddress = 0x4080C0;
 // The music player's per-frame routine: the music player in ECX; answers an int.
 constexpr uint32_t kMusicPumpAddress = 0x4028A0;
+// ---- Font routines -------------------------------------------------------------------------
+
+// Font_Draw: the font's data in ECX, 0 in EDX, (text, float* position {x, y}, float* size
+// {w, h}, float* colour {r, g, b, a}, 0, 0) removed by the routine. The position is the
+// text's bottom-left in back-buffer pixels counted upward from the bottom; the size
+// multiplies each glyph's pixel size.
+constexpr uint32_t kFontDrawAddress = 0x4253F0;
+// Font_Measure: the font's data in ECX, 0 in EDX, (text, float* width, 0) removed by the
+// routine; the width is the sum of the glyphs' pixel widths.
+constexpr uint32_t kFontMeasureAddress = 0x425760;
+// The game's 2-D phase: thiscall, its object in ECX, no stack arguments.
+constexpr uint32_t kTwoDPhaseAddress = 0x4284D0;
+// The font list: a pointer to the 68-byte records, and their count.
+constexpr uint32_t kGameFontListAddress = 0x693908;
+constexpr uint32_t kGameFontCountAddress = 0x69390C;
+// Where the game keeps the records themselves.
+constexpr uint32_t kGameFontRecordsAddress = 0x693920;
 
 // ---- Globals -------------------------------------------------------------------------------
 

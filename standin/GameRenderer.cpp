@@ -2,6 +2,7 @@
 #include "GameRenderer.h"
 
 #include "Direct3D.h"
+#include "FontRoutines.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "GameStateRoutines.h"
@@ -131,6 +132,7 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
                                                                            kElementDrawPass);
     }
     GameState::Third();
+    TwoDPhase::Run(image, renderer);
     present(renderer, 0);
     return Frame::Drawn;
 }
