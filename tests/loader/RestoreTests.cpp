@@ -11,6 +11,7 @@
 #include "GameRenderer.h"
 #include "GameMenus.h"
 #include "GameSnapshot.h"
+#include "GameStateRoutines.h"
 #include "GameWindow.h"
 #include "Keyboard.h"
 #include "ModHostSession.h"
@@ -52,6 +53,7 @@ protected:
             if (frame == 10) Standin::Direct3D::Lose(renderer.Device());
             if (frame == 15) Standin::Direct3D::Regain(renderer.Device());
             renderer.DrawFrame();
+            Standin::GameState::Draw();
         }
         for (const char* name : {"data/motd.txt", "data/credits.txt"}) {
             EXPECT_EQ(Standin::PackageFiles::Open(image, name).problem, "") << name;
@@ -86,7 +88,7 @@ protected:
 
 TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     Install({"sample_greeter", "sample_follower", "sample_interop", "sample_blocks",
-             "sample_console", "sample_keys"});
+             "sample_console", "sample_keys", "sample_stage"});
     const Standin::GameSnapshot beforeBoot(image);
     ASSERT_TRUE(starter.Boot());
     PlayAndExit();
@@ -98,7 +100,10 @@ TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     EXPECT_TRUE(Logged("[INFO ] [sample_console] 'sample_hello' ran with 0 word(s): "));
     EXPECT_TRUE(Logged("[INFO ] [sample_keys] pressed P for the player on frame 3: the game read "
                        "it down on the next frame, and it was up again a frame later"));
-    EXPECT_TRUE(Logged("[INFO ] Unloading 6 mod libraries"));
+    // The stage's mod held the game state's draw half when it unloaded; its four slots are
+    // the game's again all the same.
+    EXPECT_TRUE(Logged("[INFO ] [sample_stage] goodbye; the draw half was still held"));
+    EXPECT_TRUE(Logged("[INFO ] Unloading 7 mod libraries"));
     ExpectAsBefore(beforeBoot);
 }
 
