@@ -44,17 +44,6 @@ __attribute__((thiscall, force_align_arg_pointer)) int32_t Third(GameStateObject
     return static_cast<int32_t>(++TheState().seen.thirds);
 }
 
-// JMP rel32 to the body.
-template <typename Body>
-Routine Jump(const char* name, uint32_t address, Body* body) {
-    Routine routine;
-    routine.name = name;
-    routine.address = address;
-    routine.pattern = "E9 ?? ?? ?? ??";
-    routine.fills = {Fill::CallTo(body)};
-    return routine;
-}
-
 Routine Getter() {
     Routine routine;
     routine.name = "GameState_Get";
@@ -83,10 +72,10 @@ Routine SlotOf(uint32_t offset, GameStateObject*& object) {
 }  // namespace
 
 std::vector<Routine> GameStateRoutines() {
-    return {Getter(), Jump("GameState_ReadData", kGameStateDataReadAddress, &DataRead),
-            Jump("GameState_Draw", kGameStateDrawAddress, &Draw),
-            Jump("GameState_Update", kGameStateUpdateAddress, &Update),
-            Jump("GameState_Third", kGameStateThirdAddress, &Third)};
+    return {Getter(), JumpRoutine("GameState_ReadData", kGameStateDataReadAddress, &DataRead),
+            JumpRoutine("GameState_Draw", kGameStateDrawAddress, &Draw),
+            JumpRoutine("GameState_Update", kGameStateUpdateAddress, &Update),
+            JumpRoutine("GameState_Third", kGameStateThirdAddress, &Third)};
 }
 
 namespace GameState {

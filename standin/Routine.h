@@ -50,6 +50,18 @@ struct Routine {
     std::function<void(CodeWriter&, const GameImage&)> continuation;
 };
 
+// A routine that is one JMP rel32 to a C++ body of the routine's own calling form, which so gets
+// the game's registers and stack as they came.
+template <typename Body>
+Routine JumpRoutine(const char* name, uint32_t address, Body* body) {
+    Routine routine;
+    routine.name = name;
+    routine.address = address;
+    routine.pattern = "E9 ?? ?? ?? ??";
+    routine.fills = {Fill::CallTo(body)};
+    return routine;
+}
+
 // A byte range of the image taken by a routine, as game addresses at the preferred base.
 struct PlacedRange {
     std::string name;

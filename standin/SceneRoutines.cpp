@@ -79,25 +79,14 @@ __attribute__((thiscall)) void SetWorld(void* renderer, const float* m) {
     ++TheLedger().worlds;
 }
 
-// JMP rel32 to the body.
-template <typename Body>
-Routine Jump(const char* name, uint32_t address, Body* body) {
-    Routine routine;
-    routine.name = name;
-    routine.address = address;
-    routine.pattern = "E9 ?? ?? ?? ??";
-    routine.fills = {Fill::CallTo(body)};
-    return routine;
-}
-
 }  // namespace
 
 std::vector<Routine> SceneRoutines() {
-    return {Jump("Game_PrepareData", kDataReadPrepareAddress, &Prepare),
-            Jump("Scene_Reset", kSceneResetAddress, &ResetScene),
-            Jump("Matrix_LookAt", kMatrixLookAtAddress, &BuildLookAt),
-            Jump("Matrix_Perspective", kMatrixPerspectiveAddress, &BuildPerspective),
-            Jump("Music_Pump", kMusicPumpAddress, &PumpMusic)};
+    return {JumpRoutine("Game_PrepareData", kDataReadPrepareAddress, &Prepare),
+            JumpRoutine("Scene_Reset", kSceneResetAddress, &ResetScene),
+            JumpRoutine("Matrix_LookAt", kMatrixLookAtAddress, &BuildLookAt),
+            JumpRoutine("Matrix_Perspective", kMatrixPerspectiveAddress, &BuildPerspective),
+            JumpRoutine("Music_Pump", kMusicPumpAddress, &PumpMusic)};
 }
 
 namespace Scene {

@@ -354,6 +354,9 @@ TEST_F(StageTest, ClearClearsTheDevicesTargetAndSaysWhenThereIsNoRenderer) {
     EXPECT_EQ(Stage::Clear(mod, 0xFF102030u), D3d8Interface::kOk);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NONE);
     EXPECT_EQ(Device().clears, 1u);
+    ASSERT_EQ(Device().drawing.clears.size(), 1u);
+    EXPECT_EQ(Device().drawing.clears[0].colour, 0xFF102030u);
+    EXPECT_TRUE(Device().drawing.clears[0].rects.empty()) << "the whole target";
 }
 
 TEST_F(StageTest, PumpMusicRunsTheMusicPlayersRoutineOnItsObject) {
