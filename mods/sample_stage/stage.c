@@ -13,7 +13,7 @@ static unsigned long g_drawn;
 static int g_holding;
 
 /* The frames of the stretch, counted by OxelUpdate from the first frame the mod sees. */
-enum { kTakeFrame = 20, kGiveBackFrame = 50 };
+enum { kTakeFrame = 145, kGiveBackFrame = 175 };
 
 static void Say(int level, const char* format, ...) {
     char text[512];

@@ -100,9 +100,8 @@ TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     EXPECT_TRUE(Logged("[INFO ] [sample_console] 'sample_hello' ran with 0 word(s): "));
     EXPECT_TRUE(Logged("[INFO ] [sample_keys] pressed P for the player on frame 3: the game read "
                        "it down on the next frame, and it was up again a frame later"));
-    // The stage's mod held the game state's draw half when it unloaded; its four slots are
-    // the game's again all the same.
-    EXPECT_TRUE(Logged("[INFO ] [sample_stage] goodbye; the draw half was still held"));
+    // The stage's four slots of the game state's function table are the game's again.
+    EXPECT_TRUE(Logged("[INFO ] [sample_stage] goodbye; the draw half was the game's"));
     EXPECT_TRUE(Logged("[INFO ] Unloading 7 mod libraries"));
     ExpectAsBefore(beforeBoot);
 }

@@ -13,6 +13,7 @@
 #include "GameGlobals.h"
 #include "GameRenderer.h"
 #include "GameStateRoutines.h"
+#include "Keyboard.h"
 #include "Renderer2D.h"
 #include "SceneRoutines.h"
 #include "core/ModHandle.h"
@@ -20,6 +21,7 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "screens/DrawNesting.h"
+#include "screens/InputInterface.h"
 #include "screens/StageClaims.h"
 #include "screens/StageInterface.h"
 
@@ -39,12 +41,14 @@ struct ModSide {
     int32_t gameResult = -1;             // what RunGame answered inside
     uint32_t nesting = 0;                // the draw nesting counter inside the draw
     uint32_t gameDrawsBefore = 0;
+    int keyDown = -1;                    // key 65 as its update saw it
 };
 
 __attribute__((cdecl)) int ModUpdate(float value, void* user) {
     auto* side = static_cast<ModSide*>(user);
     ++side->calls;
     side->lastValue = value;
+    side->keyDown = Input::IsDown(side->handle, 65);
     if (side->runGame) side->gameResult = Stage::RunGameUpdate(side->handle, side->gameValue);
     return side->answer;
 }
@@ -230,6 +234,19 @@ TEST_F(StageTest, TheHoldersUpdateRunsInsteadAndItsAnswerIsTheGames) {
     EXPECT_EQ(Stage::RunGameThird(mod), 0);
     EXPECT_EQ(Stage::RunGameDataRead(mod), 0);
     EXPECT_EQ(Seen::Seen().updates, gameUpdates + 1);
+}
+
+TEST_F(StageTest, TheKeysAreReadForTheHoldersUpdateAsTheGamesOwnUpdateWouldHaveThem) {
+    // The game leaves its key states to be written for it; a mod holds A for the player.
+    uint8_t& mode = Keyboard::Byte(Image(), kKeyboardModeOffset);
+    mode = 1;
+    *Image().At<uint8_t>(kConsoleOpenAddress) = 0;
+    ModSide side{mod};
+    ASSERT_EQ(Stage::TakeUpdate(mod, &ModUpdate, &side), 1);
+    ASSERT_EQ(Input::Hold(other, 65, 1, 0), 1);
+    RunFrame();
+    mode = 0;
+    EXPECT_EQ(side.keyDown, 1) << "polled before the mod's update, not only after the tick";
 }
 
 TEST_F(StageTest, TheHoldersDrawRunsNestedWithTheScenesStatesAndTheGamesOwnOnRequest) {
