@@ -442,6 +442,32 @@ TEST_F(StageTest, ALoadingFrameIsDrawnAndPresentedOnTheGamesDevice) {
     EXPECT_LE(firstLines, 1u) << "once a process";
 }
 
+// The device's BeginScene while the game has a scene open already: the first call fails.
+uint32_t g_beginCalls = 0;
+void* g_realBegin = nullptr;
+__attribute__((stdcall)) int32_t BeginInsideAScene(void* device) {
+    if (g_beginCalls++ == 0) return D3d8Interface::kInvalidCall;
+    return reinterpret_cast<int32_t(__attribute__((stdcall))*)(void*)>(g_realBegin)(device);
+}
+
+TEST_F(StageTest, ALoadingFrameDrawnInsideTheGamesSceneOpensItAgainAfterThePresent) {
+    AttachRenderer();
+    void** table = Direct3D::Table(Direct3D::Interface::Device8);
+    void** slot = &table[D3d8Interface::Device8::BeginScene];
+    uint32_t previous = 0;
+    ASSERT_TRUE(Platform::MakeWritable(slot, 4, previous));
+    g_realBegin = *slot;
+    *slot = reinterpret_cast<void*>(&BeginInsideAScene);
+    g_beginCalls = 0;
+    const int drawn = Stage::DrawLoadingFrame(mod, nullptr, nullptr);
+    *slot = g_realBegin;
+    ASSERT_TRUE(Platform::RestoreProtection(slot, 4, previous));
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(g_beginCalls, 2u);
+    EXPECT_EQ(Device().presents, 1u);
+    EXPECT_EQ(Device().scenes, 1u) << "the game's scene is open again";
+}
+
 // ---- The install's refusals -----------------------------------------------------------------
 
 class StageInstallTest : public StageTest {
