@@ -306,7 +306,6 @@ TEST_F(StandinFramePicture, APictureIsOfTheLastFramePresented) {
     Clear(0xFF0000FF);
     Rect(0, 0, 10, 10, 0xFFFF0000);
     Present();
-    Clear(0xFF00FF00);
     Rect(20, 0, 10, 10, 0xFFFF0000);
     // A clear of two rectangles after the draw covers part of it.
     const int32_t rects[2][4] = {{20, 0, 25, 5}, {600, 470, 700, 500}};
@@ -316,11 +315,11 @@ TEST_F(StandinFramePicture, APictureIsOfTheLastFramePresented) {
     Rect(40, 0, 10, 10, 0xFFFF0000);  // not presented yet
     FramePicture picture = Picture();
     EXPECT_EQ(picture.Number(), 2u);
-    EXPECT_EQ(picture.Pixel(5, 5), 0xFF00FF00u) << "the first frame's draw is not in it";
+    EXPECT_EQ(picture.Pixel(5, 5), 0xFF000000u) << "the first frame's clear and draw are not in it";
     EXPECT_EQ(picture.Pixel(27, 7), 0xFFFF0000u);
     EXPECT_EQ(picture.Pixel(22, 2), 0xFFFFFFFFu);
     EXPECT_EQ(picture.Pixel(639, 479), 0xFFFFFFFFu);
-    EXPECT_EQ(picture.Pixel(45, 5), 0xFF00FF00u);
+    EXPECT_EQ(picture.Pixel(45, 5), 0xFF000000u);
 
     Direct3D::Lose(device_);
     Present();
