@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "Direct3D.h"
+#include "FontRoutines.h"
 #include "FramePicture.h"
+#include "GameFonts.h"
 #include "GameRenderer.h"
+#include "MappedGame.h"
 #include "PngWriter.h"
+#include "Renderer2D.h"
 
 namespace {
 
@@ -394,6 +398,51 @@ TEST_F(StandinFramePicture, ThePngHoldsThePicturesPixels) {
     }
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(picture.Pixel(1, 2), 0xFFFF8000u);
+}
+
+// The game's own Font_Draw, called at its address: the glyph's lit texels show in the text's
+// colour, the others let the background through.
+class StandinFramePictureOfText : public MappedGame {
+protected:
+    void SetUp() override {
+        Direct3D::Reset();
+        MappedGame::SetUp();
+        if (HasFatalFailure()) return;
+        game_.emplace(Direct3D::Create());
+        ASSERT_EQ(game_->CreateDevice(), D3d8Interface::kOk);
+        Standin::Renderer::Attach(image, game_->Device(), 640, 480);
+        ASSERT_TRUE(Standin::GameFonts::Load(image, game_->Device()));
+    }
+    void TearDown() override {
+        Standin::GameFonts::Unload(image);
+        Standin::Renderer::Detach(image);
+        Direct3D::Reset();
+    }
+
+    std::optional<Standin::GameRenderer> game_;
+};
+
+TEST_F(StandinFramePictureOfText, AGlyphShowsItsLitTexelsInTheTextsColour) {
+    void* device = game_->Device();
+    Direct3D::Invoke<int32_t>(device, Device8::Clear, 0u, static_cast<const void*>(nullptr), 1u,
+                              0xFF0000FFu, 1.0f, 0u);
+    // 'A' from (100, 348) down to the text's bottom at 480 - 100: a texel 4 x 4 pixels.
+    const float position[2] = {100, 100};
+    const float size[2] = {1, 2};
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    reinterpret_cast<Standin::FontDrawRoutine>(image.Address(Standin::kFontDrawAddress))(
+        Standin::GameFonts::System(image), 0, "A", position, size, colour, 0, 0);
+    Direct3D::Invoke<int32_t>(device, Device8::Present, static_cast<const void*>(nullptr),
+                              static_cast<const void*>(nullptr), static_cast<void*>(nullptr),
+                              static_cast<const void*>(nullptr));
+    const std::optional<FramePicture> picture = FramePicture::LastPresented(device);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->LeftOut(), 0u);
+    EXPECT_EQ(picture->Pixel(105, 349), 0xFFFF8000u) << "the top row's second texel is lit";
+    EXPECT_EQ(picture->Pixel(113, 349), 0xFFFF8000u) << "and its fourth";
+    EXPECT_EQ(picture->Pixel(101, 349), 0xFF0000FFu) << "its first is not";
+    EXPECT_EQ(picture->Pixel(117, 349), 0xFF0000FFu) << "nor its fifth";
+    EXPECT_EQ(picture->Pixel(101, 373), 0xFFFF8000u) << "the left leg on the seventh row";
 }
 
 TEST(StandinPng, RefusesPixelsThatDoNotMatchTheSize) {
