@@ -244,6 +244,43 @@ TEST_F(StandinFramePicture, ATexturedQuadShowsItsTexelsModulatedByItsColour) {
     EXPECT_EQ(picture.MeanOf(200, 100, 20, 20).Colour(), 0xFFFF0000u) << "a texel a 20 x 20 block";
 }
 
+// Stage 0's colour operations and arguments on one texel and one vertex colour, blending off.
+TEST_F(StandinFramePicture, StageZeroCombinesTextureDiffuseAndFactorAsItsStatesSay) {
+    constexpr uint32_t kDisable = 1, kSelectArg2 = 3, kModulate2x = 5, kAdd = 7;
+    constexpr uint32_t kFactor = 3, kComplement = 0x10, kAlphaReplicate = 0x20;
+    constexpr uint32_t kTexel = 0x40604020, kVertex = 0xFF302010;
+    struct Case {
+        const char* name;
+        uint32_t op, arg1, arg2;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"the default stage: texture times diffuse", 0, 0, 0, 0xFF120802},
+        {"disabled: diffuse", kDisable, kTexture, kTexture, 0xFF302010},
+        {"second argument", kSelectArg2, kTexture, kDiffuse, 0xFF302010},
+        {"twice the product", kModulate2x, kTexture, kDiffuse, 0xFF241004},
+        {"sum", kAdd, kTexture, kDiffuse, 0xFF906030},
+        {"texture factor", kSelectArg1, kFactor, kDiffuse, 0xFF123456},
+        {"complemented texture", kSelectArg1, kTexture | kComplement, kDiffuse, 0xFF9FBFDF},
+        {"texture alpha replicated", kSelectArg1, kTexture | kAlphaReplicate, kDiffuse, 0xFF404040},
+    };
+    void* texture = Texture(1, 1, {kTexel});
+    for (const Case& c : cases) {
+        Clear(0xFF000000);
+        Bind(texture);
+        RenderState(60, 0x00123456);  // D3DRS_TEXTUREFACTOR
+        if (c.op != 0) {
+            StageState(kColourOp, c.op);
+            StageState(kColourArg1, c.arg1);
+            StageState(kColourArg2, c.arg2);
+        }
+        TexturedQuad(10, 10, 4, 4, kVertex);
+        Present();
+        EXPECT_EQ(Picture().Pixel(11, 11), c.expected) << c.name;
+        ResetTo(640, 480);
+    }
+}
+
 // Without a texture and with the device's default stage, the game's own triangle shows its
 // vertices' colours, mixed across it.
 TEST_F(StandinFramePicture, TheGamesTriangleMixesItsCornerColours) {
