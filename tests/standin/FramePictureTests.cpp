@@ -244,6 +244,41 @@ TEST_F(StandinFramePicture, ATexturedQuadShowsItsTexelsModulatedByItsColour) {
     EXPECT_EQ(picture.MeanOf(200, 100, 20, 20).Colour(), 0xFFFF0000u) << "a texel a 20 x 20 block";
 }
 
+// Indexed draws pick their corners by 16- or 32-bit indices; an index past the vertices
+// leaves the draw out.
+TEST_F(StandinFramePicture, IndexedDrawsTakeTheirCornersFromTheIndices) {
+    const std::vector<ColouredVertex> vertices = {{0, 0, 0, 1, 0xFFFFFFFF},
+                                                  {30, 20, 0, 1, 0xFF00FF00},
+                                                  {40, 20, 0, 1, 0xFF00FF00},
+                                                  {40, 30, 0, 1, 0xFF00FF00},
+                                                  {30, 30, 0, 1, 0xFF00FF00}};
+    const uint16_t short16[6] = {1, 2, 3, 1, 3, 4};
+    const uint32_t long32[6] = {1, 2, 3, 1, 3, 4};
+    const uint16_t outside[6] = {1, 2, 3, 1, 3, 5};
+    struct Case {
+        const char* name;
+        const void* indices;
+        uint32_t format;
+        uint32_t leftOut, inside;
+    };
+    for (const Case& c :
+         {Case{"16-bit", short16, 101, 0, 0xFF00FF00}, Case{"32-bit", long32, 102, 0, 0xFF00FF00},
+          Case{"an index past the vertices", outside, 101, 1, 0xFF000000}}) {
+        SelectDiffuse();
+        Call(Device8::SetVertexShader, kColoured, 0);
+        Direct3D::Invoke<int32_t>(device_, Device8::DrawIndexedPrimitiveUP, Direct3D::kTriangleList,
+                                  0u, 5u, 2u, c.indices, c.format,
+                                  static_cast<const void*>(vertices.data()),
+                                  static_cast<uint32_t>(sizeof(ColouredVertex)));
+        Present();
+        const FramePicture picture = Picture();
+        EXPECT_EQ(picture.LeftOut(), c.leftOut) << c.name;
+        EXPECT_EQ(picture.Pixel(35, 25), c.inside) << c.name;
+        EXPECT_EQ(picture.Pixel(1, 1), 0xFF000000u) << c.name << ": vertex 0 is no corner";
+        EXPECT_EQ(picture.MeanOf(30, 20, 10, 10).Colour(), c.inside) << c.name;
+    }
+}
+
 // Stage 0's colour operations and arguments on one texel and one vertex colour, blending off.
 TEST_F(StandinFramePicture, StageZeroCombinesTextureDiffuseAndFactorAsItsStatesSay) {
     constexpr uint32_t kDisable = 1, kSelectArg2 = 3, kModulate2x = 5, kAdd = 7;
