@@ -20,6 +20,7 @@
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
+#include "screens/SpriteFontInterface.h"
 
 namespace Capabilities {
 
@@ -52,7 +53,7 @@ constexpr Row kTable[kCount] = {
     {"input", &Input::Install, false},
     {"level_editor", nullptr, false},
     {"demo", nullptr, false},
-    {"sprite_font", nullptr, false},
+    {"sprite_font", &SpriteFonts::Install, false},
     {"stage", nullptr, false},
     {"ulk", nullptr, false},
     {"shader", nullptr, false},

@@ -37,6 +37,7 @@
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
+#include "screens/SpriteFontInterface.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ constexpr TeardownStep kSteps[] = {
      &Input::Uninstall},
     {29, "level_editor: its uninstall", kNotBuilt},
     {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
-    {31, "sprite_font: the game's fonts put back, its hook removed", kNotBuilt},
+    {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFonts::Uninstall},
     {32, "stage: its uninstall", kNotBuilt},
     // The hooks these capabilities keep for the process come off here as well: left to the
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
