@@ -115,6 +115,7 @@ TEST_F(SpriteFontQueue, TextsQueuedOnAFontGoWithItWhicheverModQueuedThem) {
         } else {
             SpriteFonts::DropMod(*owner);
         }
+        EXPECT_EQ(::SpriteFontQueue::Size(), 1u) << "the text on the font is out of the queue";
         SpriteFonts::FlushText();
         ASSERT_EQ(Texts().size(), 1u) << "nothing drawn with a font that is gone";
         EXPECT_EQ(Texts()[0].text, "XYZ");
