@@ -10,55 +10,16 @@
 #include "FontRoutines.h"
 #include "GameFonts.h"
 #include "GameRenderer.h"
-#include "LoaderSession.h"
-#include "LoadingRoutines.h"
-#include "Renderer2D.h"
-#include "TextureRoutines.h"
+#include "ScreenSession.h"
 
 namespace {
 
 namespace Direct3D = Standin::Direct3D;
 namespace GameFonts = Standin::GameFonts;
 
-class SpriteFontSession : public LoaderSession {
+class SpriteFontSession : public ScreenSession {
 protected:
-    void SetUp() override {
-        Direct3D::Reset();
-        LoaderSession::SetUp();
-        if (HasFatalFailure()) return;
-        const std::string name = "sample_fonts.oxel";
-        const auto bytes =
-            Standin::GameFolder::ReadFile(std::string(VESTREL_SAMPLE_MODS) + "/" + name);
-        ASSERT_TRUE(bytes.has_value());
-        ASSERT_TRUE(folder.WriteModsFile(name, *bytes));
-    }
-    void TearDown() override {
-        GameFonts::Unload(image);
-        if (game != nullptr) {
-            Standin::Renderer::Detach(image);
-            game->ReleaseDevice();
-            game->ReleaseDirect3D();
-        }
-        LoaderSession::TearDown();
-        Direct3D::Reset();
-    }
-
-    // Boot, the device and renderer, the game's fonts loaded, the menus registered on the
-    // loading screen, where the mod is loaded.
-    void StartGame() {
-        ASSERT_TRUE(starter.Boot());
-        game = std::make_unique<Standin::GameRenderer>(starter.HookD3d8(Direct3D::Create()));
-        ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
-        Standin::Textures::UseDevice(game->Device());
-        Standin::Renderer::Attach(image, game->Device(), 640, 480);
-        ASSERT_TRUE(GameFonts::Load(image, game->Device()));
-        using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void*, uint32_t, uint32_t);
-        static char menus[64];
-        Standin::LoadingScreen::Show(image);
-        reinterpret_cast<MenuRegisterAll>(image.Address(Standin::kMenuRegisterAllAddress))(
-            menus, 0, 0);
-        Standin::LoadingScreen::Hide(image);
-    }
+    SpriteFontSession() : ScreenSession("sample_fonts") {}
 
     // The game's frame: its tick (the mods' updates), then its drawing.
     void PlayFrame() {
@@ -68,19 +29,12 @@ protected:
         ASSERT_EQ(game->PlayFrame(image), Standin::GameRenderer::Frame::Drawn);
     }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = Lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
     const Standin::FontDraws::Text* Drawn(const std::string& text) const {
         for (const auto& drawn : Standin::FontDraws::Texts()) {
             if (drawn.text == text) return &drawn;
         }
         return nullptr;
     }
-
-    std::unique_ptr<Standin::GameRenderer> game;
 };
 
 TEST_F(SpriteFontSession, TheSampleWritesInItsOwnFontAndTheGamesAndItsDrawOverEndsWithTheLoader) {
