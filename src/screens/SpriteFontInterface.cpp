@@ -89,7 +89,7 @@ bool MeasureIn(ModFont& font, const std::string& text, float& width) {
 int OXEL_CALL CreateFont(ModHandle* handle, const char* name) {
     return Operation::Run("a mod's call of CreateFont", handle, 0, LastError::Clear, [&]() -> int {
         std::string text;
-        if (!ReadText(name, kMaxName, text)) text.clear();
+        if (!ReadText(name, kMaxName, text)) return 0;
         return static_cast<int>(SpriteFontList::Create(handle, text));
     });
 }
