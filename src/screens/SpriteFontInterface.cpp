@@ -160,7 +160,8 @@ int OXEL_CALL CutGrid(ModHandle* handle, int id, GameTexture* texture, const cha
         }
         const double columns = resolved->width > 0 ? std::floor(resolved->width / cellWidth) : 0;
         if (resolved->width <= 0 || columns < 1) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "a %g wide cell does not fit texture %u",
+            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+                                 "a %g wide cell does not fit texture %u",
                                  static_cast<double>(cellWidth), AsUnsigned(texture));
         }
         const auto perRow = static_cast<size_t>(columns);
@@ -176,38 +177,30 @@ int OXEL_CALL CutGrid(ModHandle* handle, int id, GameTexture* texture, const cha
 }
 
 int OXEL_CALL SetLineHeight(ModHandle* handle, int id, float height) {
-    return Operation::Run("a mod's call of SetLineHeight", handle, 0, LastError::Clear, [&]() -> int {
+    return Operation::Run("a mod's call of SetLineHeight", handle, 0, LastError::Clear, [&] {
         ModFont* font = OwnFont(handle, id);
-        if (font == nullptr) return 0;
-        SpriteFontList::SetLineHeight(*font, height);
-        return 1;
+        if (font != nullptr) SpriteFontList::SetLineHeight(*font, height);
+        return font != nullptr ? 1 : 0;
     });
 }
 
 float OXEL_CALL GetLineHeight(ModHandle* handle, int id) {
-    return Operation::Run("a mod's call of GetLineHeight", handle, 0.0f, LastError::Clear,
-                          [&]() -> float {
-                              const ModFont* font = SpriteFontList::Find(static_cast<uint32_t>(id));
-                              const SpriteFontGame::FontData* data =
-                                  font != nullptr ? font->Data() : nullptr;
-                              if (!Api::IsCommitted(data, SpriteFontGame::kReadSize)) return 0.0f;
-                              return data->lineHeight;
-                          });
+    return Operation::Run("a mod's call of GetLineHeight", handle, 0.0f, LastError::Clear, [&] {
+        const ModFont* font = SpriteFontList::Find(static_cast<uint32_t>(id));
+        const SpriteFontGame::FontData* data = font != nullptr ? font->Data() : nullptr;
+        return Api::IsCommitted(data, SpriteFontGame::kReadSize) ? data->lineHeight : 0.0f;
+    });
 }
 
 float OXEL_CALL MeasureText(ModHandle* handle, int id, const char* text, float scale) {
-    return Operation::Run("a mod's call of MeasureText", handle, 0.0f, LastError::Clear,
-                          [&]() -> float {
-                              ModFont* font = SpriteFontList::Find(static_cast<uint32_t>(id));
-                              std::string bytes;
-                              float width = 0;
-                              if (font == nullptr || text == nullptr ||
-                                  !ReadText(text, kMaxText, bytes) ||
-                                  !MeasureIn(*font, bytes, width)) {
-                                  return 0.0f;
-                              }
-                              return width * scale;
-                          });
+    return Operation::Run("a mod's call of MeasureText", handle, 0.0f, LastError::Clear, [&] {
+        ModFont* font = SpriteFontList::Find(static_cast<uint32_t>(id));
+        std::string bytes;
+        float width = 0;
+        const bool measured = font != nullptr && text != nullptr &&
+                              ReadText(text, kMaxText, bytes) && MeasureIn(*font, bytes, width);
+        return measured ? width * scale : 0.0f;
+    });
 }
 
 void OXEL_CALL DrawText(ModHandle* handle, int id, float x, float y, const char* text,
@@ -250,7 +243,8 @@ int OXEL_CALL DrawOver(ModHandle* handle, const char* gameFontName, int id) {
                                  static_cast<unsigned>(id));
         }
         std::string name;
-        if (!ReadText(gameFontName, kMaxName, name) || !SpriteFontList::BeginDrawOver(handle, name, font->Data())) {
+        if (!ReadText(gameFontName, kMaxName, name) ||
+            !SpriteFontList::BeginDrawOver(handle, name, font->Data())) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the game has no font called '%s'",
                                  name.c_str());
         }
@@ -259,17 +253,15 @@ int OXEL_CALL DrawOver(ModHandle* handle, const char* gameFontName, int id) {
 }
 
 int OXEL_CALL StopDrawingOver(ModHandle* handle, const char* gameFontName) {
-    return Operation::Run("a mod's call of StopDrawingOver", handle, 0, LastError::Clear,
-                          [&]() -> int {
-                              std::string name;
-                              if (!ReadText(gameFontName, kMaxName, name) ||
-                                  !SpriteFontList::StopDrawOver(handle, name)) {
-                                  return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
-                                                       "this mod is not drawing over '%s'",
-                                                       name.c_str());
-                              }
-                              return 1;
-                          });
+    return Operation::Run("a mod's call of StopDrawingOver", handle, 0, LastError::Clear, [&] {
+        std::string name;
+        if (!ReadText(gameFontName, kMaxName, name) ||
+            !SpriteFontList::StopDrawOver(handle, name)) {
+            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+                                 "this mod is not drawing over '%s'", name.c_str());
+        }
+        return 1;
+    });
 }
 
 void Fill() {
