@@ -19,16 +19,6 @@ namespace {
 using X86::Reg;
 namespace Device8 = D3d8Interface::Device8;
 
-// D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1.
-constexpr uint32_t kQuadVertexFormat = 0x144;
-
-struct Vertex {
-    float x, y, z, rhw;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(Vertex) == 28);
-
 struct Ledger {
     std::vector<FontDraws::Text> texts;
     uint32_t stale = 0;
@@ -41,16 +31,6 @@ struct Ledger {
 Ledger& TheLedger() {
     static Ledger ledger;
     return ledger;
-}
-
-uint32_t Argb(const float colour[4]) {
-    auto channel = [](float value) {
-        if (!(value > 0.0f)) return 0u;
-        if (value >= 1.0f) return 255u;
-        return static_cast<uint32_t>(value * 255.0f + 0.5f);
-    };
-    return channel(colour[3]) << 24 | channel(colour[0]) << 16 | channel(colour[1]) << 8 |
-           channel(colour[2]);
 }
 
 void ApplyTextStates(void* device) {
@@ -71,19 +51,9 @@ void ApplyTextStates(void* device) {
 
 void DrawGlyph(void* device, const FontGlyph& glyph, float left, float top, float right,
                float bottom, uint32_t colour) {
-    const float u0 = glyph.u, v0 = glyph.v;
-    const float u1 = glyph.u + glyph.width, v1 = glyph.v + glyph.height;
-    const Vertex corners[4] = {{left, top, 0, 1, colour, u0, v0},
-                               {right, top, 0, 1, colour, u1, v0},
-                               {right, bottom, 0, 1, colour, u1, v1},
-                               {left, bottom, 0, 1, colour, u0, v1}};
-    const Vertex triangles[6] = {corners[0], corners[1], corners[2],
-                                 corners[0], corners[2], corners[3]};
     Direct3D::Invoke<int32_t>(device, Device8::SetTexture, 0u, glyph.texture->deviceTexture);
-    Direct3D::Invoke<int32_t>(device, Device8::SetVertexShader, kQuadVertexFormat);
-    Direct3D::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 2u,
-                              static_cast<const void*>(triangles),
-                              static_cast<uint32_t>(sizeof(Vertex)));
+    Renderer::DrawQuad(device, left, top, right, bottom, glyph.u, glyph.v, glyph.u + glyph.width,
+                       glyph.v + glyph.height, colour);
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* image,
@@ -102,7 +72,7 @@ __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* i
     const Renderer::Record* renderer = Renderer::Current(*image);
     void* device = renderer != nullptr ? renderer->device : nullptr;
     if (device != nullptr) ApplyTextStates(device);
-    const uint32_t argb = Argb(colour);
+    const uint32_t argb = Renderer::Argb(colour);
     const float bottom = renderer != nullptr ? static_cast<float>(renderer->height) - position[1]
                                              : 0.0f;
     float x = position[0];

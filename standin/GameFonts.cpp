@@ -185,6 +185,10 @@ FontData* Find(const GameImage& image, const char* name) {
 
 FontData* System(const GameImage& image) { return image.At<FontData>(kDefaultFontAddress); }
 
+FontData* Made(const GameImage& image, uint32_t index) {
+    return index < kFontCount ? DataOf(image, index) : nullptr;
+}
+
 GameTexture* GlyphTexture() {
     return glyphTexture.deviceTexture != nullptr ? &glyphTexture : nullptr;
 }

@@ -74,6 +74,8 @@ GameFont* At(const GameImage& image, uint32_t index);
 // The data the list holds for that name now (null: the system font's entry), or null.
 FontData* Find(const GameImage& image, const char* name);
 FontData* System(const GameImage& image);
+// The data the game made its index-th font with, wherever the list points now.
+FontData* Made(const GameImage& image, uint32_t index);
 // The texture every game font's glyphs come from; null while unloaded.
 GameTexture* GlyphTexture();
 // Whether the texture is one a font's glyph may name: the glyph texture or one the texture

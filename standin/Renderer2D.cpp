@@ -39,32 +39,6 @@ Ledger& TheLedger() {
 
 Record renderer{};
 
-uint32_t Argb(const float colour[4]) {
-    auto channel = [](float value) {
-        if (value <= 0.0f) return 0u;
-        if (value >= 1.0f) return 255u;
-        return static_cast<uint32_t>(value * 255.0f + 0.5f);
-    };
-    return channel(colour[3]) << 24 | channel(colour[0]) << 16 | channel(colour[1]) << 8 |
-           channel(colour[2]);
-}
-
-// A quad from (left, top) to (right, bottom) in screen pixels.
-void DrawQuad(void* device, float left, float top, float right, float bottom, float u0,
-              float v0, float u1, float v1, uint32_t colour) {
-    if (device == nullptr) return;
-    const Vertex corners[4] = {{left, top, 0, 1, colour, u0, v0},
-                               {right, top, 0, 1, colour, u1, v0},
-                               {right, bottom, 0, 1, colour, u1, v1},
-                               {left, bottom, 0, 1, colour, u0, v1}};
-    const Vertex triangles[6] = {corners[0], corners[1], corners[2],
-                                 corners[0], corners[2], corners[3]};
-    Direct3D::Invoke<int32_t>(device, Device8::SetVertexShader, kScreenVertexFormat);
-    Direct3D::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 2u,
-                              static_cast<const void*>(triangles),
-                              static_cast<uint32_t>(sizeof(Vertex)));
-}
-
 void* DeviceTextureOf(const void* texture) {
     if (texture == nullptr) return nullptr;
     void* deviceTexture;
@@ -159,6 +133,31 @@ void SetPointer(const GameImage& image, uint32_t address, Routine routine) {
 }
 
 }  // namespace
+
+uint32_t Argb(const float colour[4]) {
+    auto channel = [](float value) {
+        if (value <= 0.0f) return 0u;
+        if (value >= 1.0f) return 255u;
+        return static_cast<uint32_t>(value * 255.0f + 0.5f);
+    };
+    return channel(colour[3]) << 24 | channel(colour[0]) << 16 | channel(colour[1]) << 8 |
+           channel(colour[2]);
+}
+
+void DrawQuad(void* device, float left, float top, float right, float bottom, float u0,
+              float v0, float u1, float v1, uint32_t colour) {
+    if (device == nullptr) return;
+    const Vertex corners[4] = {{left, top, 0, 1, colour, u0, v0},
+                               {right, top, 0, 1, colour, u1, v0},
+                               {right, bottom, 0, 1, colour, u1, v1},
+                               {left, bottom, 0, 1, colour, u0, v1}};
+    const Vertex triangles[6] = {corners[0], corners[1], corners[2],
+                                 corners[0], corners[2], corners[3]};
+    Direct3D::Invoke<int32_t>(device, Device8::SetVertexShader, kScreenVertexFormat);
+    Direct3D::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 2u,
+                              static_cast<const void*>(triangles),
+                              static_cast<uint32_t>(sizeof(Vertex)));
+}
 
 void SetUp(const GameImage& image) {
     renderer = Record{};

@@ -67,6 +67,13 @@ struct ColourDraw {
 const std::vector<ColourDraw>& Colours();
 void Reset();
 
+// A colour of four floats R, G, B, A from 0 to 1 as an ARGB word.
+uint32_t Argb(const float colour[4]);
+// A quad from (left, top) to (right, bottom) in screen pixels, two triangles of XYZRHW |
+// DIFFUSE | TEX1 vertices with the texture stage as it is; nothing without a device.
+void DrawQuad(void* device, float left, float top, float right, float bottom, float u0,
+              float v0, float u1, float v1, uint32_t colour);
+
 // The game texture record's Direct3D texture (GameTexture +284), which binding hands the
 // device.
 constexpr uint32_t kTextureDeviceTextureOffset = 284;

@@ -22,6 +22,7 @@
 #include "GameImage.h"
 #include "GameMenus.h"
 #include "GameRenderer.h"
+#include "FontRoutines.h"
 #include "GameFonts.h"
 #include "GameSnapshot.h"
 #include "GameStateRoutines.h"
@@ -248,6 +249,27 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
 }
 
+const char kTitleText[] = "MORVANTH 2026";
+
+// What the game's text routine drew over the frames: the game's title, in its own font or a
+// mod's, and the texts of the mods.
+void ReportTexts(const Standin::GameImage& image) {
+    const Standin::FontData* title = Standin::GameFonts::Made(image, 2);
+    size_t titles = 0, titlesInOwnFont = 0, others = 0, glyphs = 0;
+    for (const Standin::FontDraws::Text& text : Standin::FontDraws::Texts()) {
+        glyphs += text.quads;
+        if (text.text != kTitleText) {
+            ++others;
+        } else if (++titles, text.font == title) {
+            ++titlesInOwnFont;
+        }
+    }
+    std::fprintf(stderr, "standin-game: Font_Draw drew the game's title %zu time(s) (%zu in its "
+                         "own font) and %zu other text(s), %zu glyph(s) in all; %u stale "
+                         "glyph texture(s)\n",
+                 titles, titlesInOwnFont, others, glyphs, Standin::FontDraws::StaleTextures());
+}
+
 // The game loading the textures of its first level, and later a texture it needs on the way.
 struct LevelTextures {
     Standin::GameTexture* wall = nullptr;
@@ -379,7 +401,10 @@ int Run(const std::string& folder) {
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
     LoadSky(image, textures);
+    // The game writes its title in its 2-D phase each frame.
+    Standin::TwoDPhase::Show("title", kTitleText, 250, 444);
     PlayFrames(image, renderer, folder);
+    ReportTexts(image);
     ClickModButtons(image);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());

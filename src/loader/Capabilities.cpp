@@ -21,6 +21,7 @@
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
 #include "screens/StageInterface.h"
+#include "screens/SpriteFontInterface.h"
 
 namespace Capabilities {
 
@@ -53,7 +54,7 @@ constexpr Row kTable[kCount] = {
     {"input", &Input::Install, false},
     {"level_editor", nullptr, false},
     {"demo", nullptr, false},
-    {"sprite_font", nullptr, false},
+    {"sprite_font", &SpriteFonts::Install, false},
     {"stage", &Stage::Install, false},
     {"ulk", nullptr, false},
     {"shader", nullptr, false},

@@ -24,6 +24,7 @@
 #include "screens/RegisteredMenu.h"
 #include "screens/RenderInterface.h"
 #include "screens/StageInterface.h"
+#include "screens/SpriteFontInterface.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ constexpr UnloadStep kSteps[] = {
     {14, "the stage claims of a mod being unloaded", &Stage::DropMod},
     {15, "the ulk models of a mod being unloaded", kNotBuilt},
     {16, "the shaders of a mod being unloaded", kNotBuilt},
-    {17, "the sprite fonts of a mod being unloaded", kNotBuilt},
+    // Its queued texts, its draw-overs (the game fonts get their data back), then its fonts,
+    // with the draw-overs and texts of other mods that use them.
+    {17, "the sprite fonts of a mod being unloaded", &SpriteFonts::DropMod},
     // Its stand-ins end, the textures it changed first get their pixels back and what it
     // loaded or made is given back to the game.
     {17, "the textures of a mod being unloaded",

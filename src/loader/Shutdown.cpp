@@ -38,6 +38,7 @@
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
 #include "screens/StageInterface.h"
+#include "screens/SpriteFontInterface.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ constexpr TeardownStep kSteps[] = {
      &Input::Uninstall},
     {29, "level_editor: its uninstall", kNotBuilt},
     {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
-    {31, "sprite_font: the game's fonts put back, its hook removed", kNotBuilt},
+    {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFonts::Uninstall},
     // The game state's four slots get the game's routines back, while they still hold ours.
     {32, "stage: its uninstall", &Stage::Uninstall},
     // The hooks these capabilities keep for the process come off here as well: left to the

@@ -14,7 +14,7 @@ const std::string kSeparator(60, '-');
 const std::string kNotInstalled =
     "world, bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
-    "scores, sav, level_editor, demo, sprite_font, ulk, shader, "
+    "scores, sav, level_editor, demo, ulk, shader, "
     "mod_screen";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
@@ -29,6 +29,7 @@ const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kInputInstalled = "[INFO ] Input interface installed";
 const std::string kStageInstalled = "[INFO ] Stage interface installed";
+const std::string kSpriteFontInstalled = "[INFO ] Sprite font interface installed";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kExitHooked =
@@ -78,6 +79,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kConfigInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kInputInstalled);
+    expected.push_back(kSpriteFontInstalled);
     expected.push_back(kStageInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
@@ -122,6 +124,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kConfigInstalled,
         kDirectInstalled,
         kInputInstalled,
+        kSpriteFontInstalled,
         kStageInstalled,
         // render is skipped; block_expression stays available.
         std::string(kSummary).replace(kSummary.find("world, "), 7, "render, world, "),

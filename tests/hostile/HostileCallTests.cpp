@@ -32,6 +32,8 @@
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
 #include "screens/RenderInterface.h"
+#include "screens/SpriteFontInterface.h"
+#include "screens/SpriteFontQueue.h"
 
 namespace {
 
@@ -106,6 +108,7 @@ std::vector<Slot> Slots() {
     const ConfigInterface& g = Config::Table();
     const InputInterface& i = Input::Table();
     const ModsInterface& mods = Mods::Table();
+    const SpriteFontInterface& s = SpriteFonts::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -667,6 +670,67 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void*, int n, const Real&) {
              return Answer(mods.QueueModReload(h, PastTheEnd(n, kInstalledMods)));
          }},
+        // sprite_font (no font has a hostile id; own fonts are made and destroyed in the call)
+        {"spriteFont.CreateFont", F::Zero, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             const int id = s.CreateFont(h, Text(p));
+             s.DestroyFont(h, id);
+             return Answer(id);
+         }},
+        {"spriteFont.DestroyFont", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.DestroyFont(h, n)); }},
+        {"spriteFont.UseGameFont", F::Zero, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.UseGameFont(h, Text(p))); }},
+        {"spriteFont.SetGlyph", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             const int id = s.CreateFont(h, "hostile");
+             const int answer = s.SetGlyph(h, id, n, static_cast<GameTexture*>(p), 0, 0, 1, 1, 0, 0) +
+                                s.SetGlyph(h, n, 'A', static_cast<GameTexture*>(p), 0, 0, 1, 1, 0, 0);
+             s.DestroyFont(h, id);
+             return Answer(answer);
+         }},
+        {"spriteFont.CutGrid", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             const int id = s.CreateFont(h, "hostile");
+             const float cell = static_cast<float>(n);
+             const int answer = s.CutGrid(h, id, real.texture, Text(p), 1, 1, n) +
+                                s.CutGrid(h, id, static_cast<GameTexture*>(p), "AB", 1, 1, n) +
+                                s.CutGrid(h, id, real.texture, "AB", cell, cell, n);
+             s.DestroyFont(h, id);
+             return Answer(answer);
+         }},
+        {"spriteFont.SetLineHeight", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.SetLineHeight(h, n, 1)); }},
+        {"spriteFont.GetLineHeight", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.GetLineHeight(h, n)); }},
+        {"spriteFont.MeasureText", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             const int font = s.UseGameFont(h, "menu");
+             return Answer(s.MeasureText(h, font, Text(p), 1) + s.MeasureText(h, n, "A", 1));
+         }},
+        {"spriteFont.DrawText", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             const int font = s.UseGameFont(h, "menu");
+             const size_t before = SpriteFontQueue::Size();
+             s.DrawText(h, font, 0, 0, Text(p), 1, 0, n);
+             s.DrawText(h, n, 0, 0, "A", 1, 0, n);
+             const size_t queued = SpriteFontQueue::Size() - before;
+             SpriteFontQueue::Clear();
+             return Answer(queued);
+         }},
+        {"spriteFont.GetGameFont", F::EmptyText, W::UnlessZero,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(s.GetGameFont(h, n == 0 ? 0 : PastTheEnd(n, s.GetGameFontCount(h))));
+         }},
+        {"spriteFont.DrawOver", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             const int font = s.UseGameFont(h, "menu");
+             return Answer(s.DrawOver(h, Text(p), font) + s.DrawOver(h, "title", n));
+         }},
+        {"spriteFont.StopDrawingOver", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(s.StopDrawingOver(h, Text(p)));
+         }},
     };
 }
 
@@ -696,7 +760,7 @@ protected:
         Standin::Cvars::AddGameOwn(Image());
         for (const char* name :
              {"launcher", "box_menu", "objects_menu", "render", "textures", "console", "config",
-              "input"}) {
+              "input", "sprite_font"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         const MenuInterface& m = ObjectsMenu::Table();

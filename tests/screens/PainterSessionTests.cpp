@@ -11,10 +11,7 @@
 #include "Direct3D.h"
 #include "GameGlobals.h"
 #include "GameRenderer.h"
-#include "LoaderSession.h"
-#include "LoadingRoutines.h"
-#include "Renderer2D.h"
-#include "TextureRoutines.h"
+#include "ScreenSession.h"
 
 namespace {
 
@@ -32,43 +29,9 @@ constexpr uint32_t kTextColour = 0xFFFFE040u;
 constexpr uint32_t kRectColour = 0xC0204080u;
 constexpr uint32_t kQuadColour = 0xFFFFFFFFu;
 
-class PainterSession : public LoaderSession {
+class PainterSession : public ScreenSession {
 protected:
-    void SetUp() override {
-        Direct3D::Reset();
-        LoaderSession::SetUp();
-        if (HasFatalFailure()) return;
-        const std::string name = "sample_painter.oxel";
-        const auto bytes =
-            Standin::GameFolder::ReadFile(std::string(VESTREL_SAMPLE_MODS) + "/" + name);
-        ASSERT_TRUE(bytes.has_value());
-        ASSERT_TRUE(folder.WriteModsFile(name, *bytes));
-    }
-    void TearDown() override {
-        if (game != nullptr) {
-            Standin::Renderer::Detach(image);
-            game->ReleaseDevice();
-            game->ReleaseDirect3D();
-        }
-        LoaderSession::TearDown();
-        Direct3D::Reset();
-    }
-
-    // Boot, the device with a renderer of this back buffer, the menus registered on the
-    // loading screen (where the painter is loaded).
-    void StartGame(int32_t width, int32_t height) {
-        ASSERT_TRUE(starter.Boot());
-        game = std::make_unique<Standin::GameRenderer>(starter.HookD3d8(Direct3D::Create()));
-        ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
-        Standin::Textures::UseDevice(game->Device());
-        Standin::Renderer::Attach(image, game->Device(), width, height);
-        using MenuRegisterAll = uint32_t(__attribute__((thiscall))*)(void*, uint32_t, uint32_t);
-        static char menus[64];
-        Standin::LoadingScreen::Show(image);
-        reinterpret_cast<MenuRegisterAll>(image.Address(Standin::kMenuRegisterAllAddress))(
-            menus, 0, 0);
-        Standin::LoadingScreen::Hide(image);
-    }
+    PainterSession() : ScreenSession("sample_painter") {}
 
     // The draws of one frame, the scene's triangle left out.
     std::vector<Direct3D::Draw> Frame() {
@@ -84,12 +47,6 @@ protected:
         return vertices;
     }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = Lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
-    std::unique_ptr<Standin::GameRenderer> game;
 };
 
 struct WindowSize {
