@@ -19,6 +19,7 @@
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
+#include "screens/ModScreen.h"
 #include "screens/RenderInterface.h"
 
 namespace Capabilities {
@@ -56,7 +57,7 @@ constexpr Row kTable[kCount] = {
     {"stage", nullptr, false},
     {"ulk", nullptr, false},
     {"shader", nullptr, false},
-    {"mod_screen", nullptr, false},
+    {"mod_screen", &ModScreen::Install, false},
     {"block_expression", &BlockDocumentTable::Provide, true},
 };
 
