@@ -2,6 +2,7 @@
 // point on a page, and each state's word and colour.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct WrapCase {
     size_t limit;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 class Wrap : public ::testing::TestWithParam<WrapCase> {};
 

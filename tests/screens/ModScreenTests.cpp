@@ -5,6 +5,8 @@
 // around the draw, and shutdown.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ModScreenSession.h"
 #include "core/Availability.h"
 #include "modhost/ModHost.h"
@@ -112,6 +114,8 @@ struct Moves {
     int wheel;
     int expected;
 };
+
+void PrintTo(const Moves& moves, std::ostream* out) { *out << moves.name; }
 
 class ModScreenMoves : public ModScreenTest, public ::testing::WithParamInterface<Moves> {};
 
