@@ -33,20 +33,7 @@ namespace {
 
 namespace Layout = ModScreenLayout;
 
-constexpr uint32_t kBackground = 0xFF080A10;
-constexpr uint32_t kPanel = 0xFF161C28;
-constexpr uint32_t kFrame = 0xFF707C90;
-constexpr uint32_t kTileSelected = 0xFF263048;
-constexpr uint32_t kTileHovered = 0xFF1E2638;
-constexpr uint32_t kBorderSelected = 0xFFFFD070;
-constexpr uint32_t kBorderHovered = 0xFF909CB0;
-constexpr uint32_t kBorder = 0xFF606C80;
-constexpr uint32_t kDetailsPanel = 0xFF101828;
-constexpr uint32_t kButton = 0xFF304058;
-constexpr uint32_t kGold = 0xFFFFD070;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kPlain = 0xFFC8CCD8;
-constexpr uint32_t kHelp = 0xFFB0B8C8;
+using namespace ModScreenLayout::Colour;
 
 __attribute__((cdecl)) void Command(int argc, char** argv, void*) { ModsCommand(argc, argv); }
 

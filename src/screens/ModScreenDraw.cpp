@@ -16,6 +16,7 @@
 #include "screens/GameRenderer.h"
 #include "screens/ModScreen.h"
 #include "screens/ModScreenState.h"
+#include "screens/SpriteBatch.h"
 
 namespace ModScreen {
 
@@ -24,21 +25,14 @@ namespace {
 namespace Device8 = D3d8Interface::Device8;
 
 constexpr uint32_t kTriangleFan = 6;
-// D3DFVF_XYZRHW | D3DFVF_DIFFUSE, and with one texture coordinate pair.
+// D3DFVF_XYZRHW | D3DFVF_DIFFUSE; the icons take the sprites' vertices.
 constexpr uint32_t kColourFormat = 0x44;
-constexpr uint32_t kTexturedFormat = 0x144;
 
 struct ColourVertex {
     float x, y, z, rhw;
     uint32_t colour;
 };
 static_assert(sizeof(ColourVertex) == 20);
-struct TexturedVertex {
-    float x, y, z, rhw;
-    uint32_t colour;
-    float u, v;
-};
-static_assert(sizeof(TexturedVertex) == 28);
 
 template <typename Vertex>
 void DrawFan(const Vertex (&corners)[4]) {
@@ -94,12 +88,13 @@ bool DrawIcon(void* renderer, GameTexture* icon, float x, float y) {
     // The game may have let the record or its device texture go since it was loaded.
     if (!TextureSnapshot::InListNow(icon) || icon->deviceTexture == nullptr) return false;
     if (!GameRenderer::BindTexture(renderer, icon)) return false;
-    DrawStates::Invoke<int32_t>(Screen().device, Device8::SetVertexShader, kTexturedFormat);
+    DrawStates::Invoke<int32_t>(Screen().device, Device8::SetVertexShader,
+                                SpriteBatch::kVertexFormat);
     const VirtualScreen& s = Screen().screen;
     const float left = (x + 20) * s.sx, top = (y + 6) * s.sy;
     const float right = (x + 76) * s.sx, bottom = (y + 62) * s.sy;
     constexpr uint32_t kWhite = 0xFFFFFFFF;
-    const TexturedVertex corners[4] = {{left, top, 0, 1, kWhite, 0, 0},
+    const SpriteBatch::Vertex corners[4] = {{left, top, 0, 1, kWhite, 0, 0},
                                        {right, top, 0, 1, kWhite, 1, 0},
                                        {right, bottom, 0, 1, kWhite, 1, 1},
                                        {left, bottom, 0, 1, kWhite, 0, 1}};

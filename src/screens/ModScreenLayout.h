@@ -59,6 +59,26 @@ constexpr int TileAt(float x, float y, int selected, int count) {
     return -1;
 }
 
+// The screen's colours, ARGB.
+namespace Colour {
+constexpr uint32_t kBackground = 0xFF080A10;
+constexpr uint32_t kPanel = 0xFF161C28;
+constexpr uint32_t kFrame = 0xFF707C90;
+constexpr uint32_t kTileSelected = 0xFF263048;
+constexpr uint32_t kTileHovered = 0xFF1E2638;
+constexpr uint32_t kBorderSelected = 0xFFFFD070;
+constexpr uint32_t kBorderHovered = 0xFF909CB0;
+constexpr uint32_t kBorder = 0xFF606C80;
+constexpr uint32_t kDetailsPanel = 0xFF101828;
+constexpr uint32_t kButton = 0xFF304058;
+constexpr uint32_t kGold = 0xFFFFD070;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kPlain = 0xFFC8CCD8;
+constexpr uint32_t kHelp = 0xFFB0B8C8;
+constexpr uint32_t kCapabilities = 0xFF80C0E0;
+constexpr uint32_t kFailure = 0xFFE06060;
+}  // namespace Colour
+
 struct StateLook {
     const char* word;
     uint32_t colour;  // ARGB

@@ -19,12 +19,7 @@ namespace {
 
 namespace Layout = ModScreenLayout;
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kPlain = 0xFFC8CCD8;
-constexpr uint32_t kGold = 0xFFFFD070;
-constexpr uint32_t kCapabilities = 0xFF80C0E0;
-constexpr uint32_t kDescription = 0xFFB0B8C8;
-constexpr uint32_t kFailure = 0xFFE06060;
+using namespace ModScreenLayout::Colour;
 
 // The details panel's text column and its centre.
 constexpr float kDetailsX = 400;
@@ -136,7 +131,7 @@ void DrawDetails(const ModManifest& manifest) {
                   kDetailsX, y, 0.55f);
         y += 6;
     }
-    y = Lines(kDescription, WrapText(manifest.description, 0.6f, kDetailsWidth, 8), kDetailsX, y,
+    y = Lines(kHelp, WrapText(manifest.description, 0.6f, kDetailsWidth, 8), kDetailsX, y,
               0.6f);
     const std::string& failure = ModHost::FailureText(manifest.id);
     if (!failure.empty()) {

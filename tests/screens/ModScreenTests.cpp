@@ -14,6 +14,7 @@
 #include "modhost/ModSwitches.h"
 #include "screens/CursorHideHook.h"
 #include "screens/ModScreen.h"
+#include "screens/ModScreenLayout.h"
 #include "screens/WindowWatch.h"
 
 namespace {
@@ -21,12 +22,7 @@ namespace {
 using Standin::Direct3D::Draw;
 using namespace VirtualKey;
 
-constexpr uint32_t kTileSelected = 0xFF263048;
-constexpr uint32_t kTileHovered = 0xFF1E2638;
-constexpr uint32_t kBorderSelected = 0xFFFFD070;
-constexpr uint32_t kBorderHovered = 0xFF909CB0;
-constexpr uint32_t kBackground = 0xFF080A10;
-constexpr uint32_t kDetailsPanel = 0xFF101828;
+using namespace ModScreenLayout::Colour;
 
 class ModScreenTest : public ModScreenSession {
 protected:
@@ -83,6 +79,19 @@ TEST_F(ModScreenTest, F10OpensHoldingTheGameByteAndTheCursorAndF10ClosesPuttingT
     EXPECT_EQ(HeldByte(), 0x5A);
     Open();
     EXPECT_EQ(ModScreen::Selected(), 1);
+}
+
+TEST_F(ModScreenTest, WithoutTheSystemFontItOpensWithAWarningEachTimeAndDrawsOnlyShapes) {
+    StartWith({"alpha"});
+    const std::string warning =
+        "[WARN ] The mod screen is open, but the game's system font is not loaded yet, so it has "
+        "no text to draw";
+    const std::vector<Draw> draws = Open();
+    EXPECT_FALSE(Rects(draws).empty());
+    Press(kF10);
+    Open();
+    const std::vector<std::string> lines = Log();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 2);
 }
 
 TEST_F(ModScreenTest, AWindowNotInFrontIgnoresF10) {
@@ -155,12 +164,12 @@ TEST_F(ModScreenTest, SevenModsMakeTwoPagesAndTheSecondShowsOneTile) {
     std::vector<Rect> rects = Rects(Open());
     // Six tiles: one selected fill and border, five plain borders.
     EXPECT_EQ(CountColour(rects, kTileSelected), 1u);
-    EXPECT_EQ(CountColour(rects, 0xFF606C80), 5u * 4u);
+    EXPECT_EQ(CountColour(rects, kBorder), 5u * 4u);
     Press(kPageDown);
     rects = Rects(Frame());
     EXPECT_EQ(ModScreen::Selected(), 6);
     EXPECT_EQ(CountColour(rects, kTileSelected), 1u);
-    EXPECT_EQ(CountColour(rects, 0xFF606C80), 0u);
+    EXPECT_EQ(CountColour(rects, kBorder), 0u);
     EXPECT_EQ(CountColour(rects, kBorderSelected), 4u + 4u);  // the tile's and the button's
     // The second page's one tile is the first place on the page.
     EXPECT_NE(std::find(rects.begin(), rects.end(), Rect{kTileSelected, 40, 88, 136, 200}),
