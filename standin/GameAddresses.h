@@ -215,6 +215,24 @@ constexpr uint32_t kInputUnbindAddress = 0x426D00;
 constexpr uint32_t kInputBindCvarAddress = 0x427580;
 constexpr uint32_t kInputBindCommandAddress = 0x4274C0;
 
+// ---- Font routines -------------------------------------------------------------------------
+
+// Font_Draw: the font's data in ECX, 0 in EDX, (text, float* position {x, y}, float* size
+// {w, h}, float* colour {r, g, b, a}, 0, 0) removed by the routine. The position is the
+// text's bottom-left in back-buffer pixels counted upward from the bottom; the size
+// multiplies each glyph's pixel size.
+constexpr uint32_t kFontDrawAddress = 0x4253F0;
+// Font_Measure: the font's data in ECX, 0 in EDX, (text, float* width, 0) removed by the
+// routine; the width is the sum of the glyphs' pixel widths.
+constexpr uint32_t kFontMeasureAddress = 0x425760;
+// The game's 2-D phase: thiscall, its object in ECX, no stack arguments.
+constexpr uint32_t kTwoDPhaseAddress = 0x4284D0;
+// The font list: a pointer to the 68-byte records, and their count.
+constexpr uint32_t kGameFontListAddress = 0x693908;
+constexpr uint32_t kGameFontCountAddress = 0x69390C;
+// Where the game keeps the records themselves.
+constexpr uint32_t kGameFontRecordsAddress = 0x693920;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check

@@ -5,6 +5,7 @@
 #include "Allocator.h"
 #include "CvarRoutines.h"
 #include "CursorRoutines.h"
+#include "FontRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameImage.h"
@@ -38,6 +39,9 @@ void SetUpGlobals(const GameImage& image) {
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
     Renderer::SetUp(image);
+    GameFonts::SetUp(image);
+    FontDraws::Reset();
+    TwoDPhase::Reset();
     Decorations::Reset();
     // The game's menus and the parser objects of the last image are gone; menu routines and
     // element routines open exception frames through FS.

@@ -2,6 +2,7 @@
 #include "GameRenderer.h"
 
 #include "Direct3D.h"
+#include "FontRoutines.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
 #include "RenderRoutines.h"
@@ -127,6 +128,7 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
         reinterpret_cast<ElementDraw>((*static_cast<void***>(element))[0])(element,
                                                                            kElementDrawPass);
     }
+    TwoDPhase::Run(image, renderer);
     present(renderer, 0);
     return Frame::Drawn;
 }

@@ -26,6 +26,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), cursor.begin(), cursor.end());
     std::vector<Routine> bindings = BindingRoutines();
     routines.insert(routines.end(), bindings.begin(), bindings.end());
+    std::vector<Routine> fonts = FontRoutines();
+    routines.insert(routines.end(), fonts.begin(), fonts.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -49,6 +49,8 @@ std::vector<Routine> PackageRoutines();
 std::vector<Routine> RenderRoutines();
 // LoadOrFindTexture, Texture_Construct, Texture_Upload and Texture_Release.
 std::vector<Routine> TextureRoutines();
+// Font_Draw, Font_Measure and the game's 2-D phase.
+std::vector<Routine> FontRoutines();
 
 // GameConsoleWrite, Cmd_Register, Console_Execute and Console_FindCommand.
 std::vector<Routine> ConsoleRoutines();

@@ -7,6 +7,7 @@
 
 #include "Direct3D.h"
 #include "GameAddresses.h"
+#include "GameFonts.h"
 #include "GameImage.h"
 #include "GameRoutines.h"
 #include "Renderer2D.h"
@@ -134,12 +135,10 @@ Routine MenuDrawDecorations() {
 // ---- Menu_FindFont ---------------------------------------------------------------------------
 
 const char kDefaultFontName[] = "default";
-uint32_t fontCount = 0;
-uint32_t fontTable = 0;
 
 __attribute__((cdecl, force_align_arg_pointer)) const void* FindFontByName(
     const GameImage* image, const char* name) {
-    return Renderer::FindFont(*image, name);
+    return GameFonts::Find(*image, name);
 }
 
 Routine MenuFindFont() {
@@ -151,10 +150,9 @@ Routine MenuFindFont() {
     routine.pattern =
         "53 55 8B 6C 24 0C 56 57 85 ED 75 05 BD ?? ?? ?? ?? 8B 1D ?? ?? ?? ?? 33 F6 85 DB 7E 3B "
         "8B 3D ?? ?? ?? ??";
-    routine.fills = {Fill::Pointer(kDefaultFontName), Fill::Pointer(&fontCount),
-                     Fill::Pointer(&fontTable)};
+    routine.fills = {Fill::Pointer(kDefaultFontName), Fill::Address(kGameFontCountAddress),
+                     Fill::Address(kGameFontListAddress)};
     routine.continuation = [](CodeWriter& code, const GameImage& image) {
-        fontCount = static_cast<uint32_t>(Renderer::FontCount());
         code.Push(Reg::Ebp);
         code.PushImm(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&image)));
         code.Call(reinterpret_cast<const void*>(&FindFontByName));

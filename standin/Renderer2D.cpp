@@ -37,8 +37,6 @@ Ledger& TheLedger() {
 }
 
 Record renderer{};
-Font menuFont{"menu", 1, 0, 20.0f};
-Font titleFont{"title", 1, 0, 32.0f};
 
 uint32_t Argb(const float colour[4]) {
     auto channel = [](float value) {
@@ -166,8 +164,6 @@ void SetUp(const GameImage& image) {
     SetPointer(image, kTextDrawPointerAddress, &DrawTextRoutine);
     SetPointer(image, kQuadDrawPointerAddress, &DrawQuadRoutine);
     SetPointer(image, kColourDrawPointerAddress, &DrawColourRoutine);
-    Font* standard = image.At<Font>(kDefaultFontAddress);
-    *standard = Font{"default", 1, 0, 16.0f};
     Reset();
 }
 
@@ -203,16 +199,6 @@ void Reset() {
     TheLedger().texts.clear();
     TheLedger().colours.clear();
 }
-
-const Font* FindFont(const GameImage& image, const char* name) {
-    const Font* fonts[] = {image.At<Font>(kDefaultFontAddress), &menuFont, &titleFont};
-    for (const Font* font : fonts) {
-        if (name != nullptr && std::strcmp(font->name, name) == 0) return font;
-    }
-    return nullptr;
-}
-
-size_t FontCount() { return 3; }
 
 TextRoutine GameText() { return &DrawTextRoutine; }
 QuadRoutine GameQuad() { return &DrawQuadRoutine; }

@@ -1,7 +1,7 @@
 // The game's renderer object and its 2-D drawing: the object the pointer at 0x67CB40 leads to
 // (its device, lost flag and back-buffer size, and the methods that set a colour, bind a
-// texture, apply the 2-D states and draw a quad), the three routines the game draws 2-D text,
-// textured quads and plain colours through, and its fonts. Everything is drawn on the
+// texture, apply the 2-D states and draw a quad) and the three routines the game draws 2-D text,
+// textured quads and plain colours through (its fonts are GameFonts.h). Everything is drawn on the
 // renderer's device through the device's function table, so the device's record shows it.
 // Positions the game's 2-D routines take are back-buffer pixels, y downward; a quad or text is
 // placed by its bottom-left corner and rises from there.
@@ -66,18 +66,6 @@ struct ColourDraw {
 };
 const std::vector<ColourDraw>& Colours();
 void Reset();
-
-// A font record: its name, a loaded word at +0x104 and the glyph height at +0x10C.
-struct Font {
-    char name[0x104];
-    uint32_t loaded;
-    uint32_t reserved;
-    float glyphHeight;
-};
-static_assert(offsetof(Font, loaded) == 0x104 && offsetof(Font, glyphHeight) == 0x10C);
-// The fonts Menu_FindFont searches, the default one first (in the image).
-const Font* FindFont(const GameImage& image, const char* name);
-size_t FontCount();
 
 // The game texture record's Direct3D texture (GameTexture +284), which binding hands the
 // device.

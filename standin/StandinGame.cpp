@@ -21,6 +21,7 @@
 #include "GameImage.h"
 #include "GameMenus.h"
 #include "GameRenderer.h"
+#include "GameFonts.h"
 #include "GameSnapshot.h"
 #include "Keyboard.h"
 #include "KeyBindings.h"
@@ -339,6 +340,10 @@ int Run(const std::string& folder) {
     // The game's renderer object, made with the device for its 640 x 480 window.
     Standin::Renderer::Attach(image, renderer.Device(), 640, 480);
     Standin::Textures::UseDevice(renderer.Device());
+    // The game's fonts get their glyph texture once it has a device.
+    if (!Standin::GameFonts::Load(image, renderer.Device())) {
+        std::fprintf(stderr, "standin-game: the game's fonts were not loaded\n");
+    }
     LevelTextures textures = LoadLevelTextures(image);
 
     // The game's session, in the order the game plays it.
@@ -356,6 +361,7 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 5));
 
     ReleaseLevelTextures(image, textures);
+    Standin::GameFonts::Unload(image);
     Standin::Renderer::Detach(image);
     // The player quits from the menus: the game closes them all before it exits.
     Standin::Menus::CloseAll(image);
