@@ -29,6 +29,7 @@
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
 #include "MenuElementTables.h"
+#include "ModScreenPlayer.h"
 #include "PackageRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
@@ -204,6 +205,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
+        Standin::ModScreenPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -215,6 +217,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (renderer.PlayFrame(image, menu, elements) == Standin::GameRenderer::Frame::Drawn) {
             ++drawn;
         }
+        Standin::ModScreenPlayer::AfterFrame(image, frame);
     }
     for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Direct3D.h"
+#include "FontRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameRenderer.h"
@@ -54,6 +55,8 @@ protected:
     }
     void TearDown() override {
         Shutdown::Run();
+        Standin::GameFonts::Unload(Image());
+        Standin::FontDraws::Reset();
         if (game != nullptr) {
             Standin::Renderer::Detach(Image());
             game->ReleaseDevice();
@@ -77,12 +80,9 @@ protected:
         Standin::LoadingScreen::Hide(Image());
         Standin::LoadingScreen::Reset();
         ASSERT_TRUE(Standin::Console::Start(Image()));
-        if (!withFont) SystemFontLoadedWord() = 0;
+        if (withFont) ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
         Frame();
     }
-
-    // The word of the system font's record that says it is loaded.
-    static uint32_t& SystemFontLoadedWord() { return *Image().At<uint32_t>(0x503598 + 0x104); }
 
     // One frame: the game's tick (where queued switches apply), then its drawing and
     // present; answers the draws after the scene's own triangle.
@@ -159,9 +159,38 @@ protected:
             rects.begin(), rects.end(), [&](const Rect& r) { return r.colour == colour; }));
     }
 
+    // The texts Font_Draw drew on the last frame played, as {text, colour, x, y}: the
+    // text's bottom-left in back-buffer pixels counted upward.
+    struct Text {
+        std::string text;
+        uint32_t colour;
+        float x, y;
+    };
+    std::vector<Text> FrameTexts() {
+        Standin::FontDraws::Reset();
+        Frame();
+        std::vector<Text> texts;
+        for (const auto& drawn : Standin::FontDraws::Texts()) {
+            const auto channel = [](float value) {
+                return static_cast<uint32_t>(value * 255.0f + 0.5f);
+            };
+            texts.push_back({drawn.text,
+                             channel(drawn.colour[3]) << 24 | channel(drawn.colour[0]) << 16 |
+                                 channel(drawn.colour[1]) << 8 | channel(drawn.colour[2]),
+                             drawn.x, drawn.y});
+        }
+        return texts;
+    }
+    static const Text* Find(const std::vector<Text>& texts, const std::string& text) {
+        for (const Text& t : texts) {
+            if (t.text == text) return &t;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<Standin::GameRenderer> game;
-    // Whether Start leaves the system font loaded.
-    bool withFont = false;
+    // Whether the game has loaded its fonts by the time the mods are loaded.
+    bool withFont = true;
 
 private:
     size_t first_ = 0;

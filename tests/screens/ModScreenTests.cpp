@@ -82,6 +82,7 @@ TEST_F(ModScreenTest, F10OpensHoldingTheGameByteAndTheCursorAndF10ClosesPuttingT
 }
 
 TEST_F(ModScreenTest, WithoutTheSystemFontItOpensWithAWarningEachTimeAndDrawsOnlyShapes) {
+    withFont = false;
     StartWith({"alpha"});
     const std::string warning =
         "[WARN ] The mod screen is open, but the game's system font is not loaded yet, so it has "
@@ -92,6 +93,7 @@ TEST_F(ModScreenTest, WithoutTheSystemFontItOpensWithAWarningEachTimeAndDrawsOnl
     Open();
     const std::vector<std::string> lines = Log();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 2);
+    EXPECT_TRUE(FrameTexts().empty());
 }
 
 TEST_F(ModScreenTest, AWindowNotInFrontIgnoresF10) {
@@ -264,7 +266,10 @@ TEST_F(ModScreenTest, AnIconIsLoadedOnceThroughTheGameAndDrawnInItsTileAndReleas
     const std::vector<Draw> draws = Frame();
     std::vector<const Draw*> textured;
     for (const Draw& draw : draws) {
-        if (draw.stride == sizeof(TexturedVertex)) textured.push_back(&draw);
+        // The text's glyphs are textured too, but as triangle lists.
+        if (draw.stride == sizeof(TexturedVertex) && draw.primitiveType == 6) {
+            textured.push_back(&draw);
+        }
     }
     // Only alpha has one; missing_icon's tile is text only.
     ASSERT_EQ(textured.size(), 1u);
@@ -304,6 +309,92 @@ TEST_F(ModScreenTest, AnIconIsLoadedOnceThroughTheGameAndDrawnInItsTileAndReleas
     Shutdown::Run();
     EXPECT_EQ(listed(), 0u);
     EXPECT_EQ(HeldByte(), 0);
+}
+
+TEST_F(ModScreenTest, EachTileShowsItsNameAndItsStatesWordInTheStatesColour) {
+    StartWith({"alpha", "broken", "files_only", "missing_icon", "starter"});
+    Open();
+    std::vector<Text> texts = FrameTexts();
+    // The title, centred at 320: "MODS" is 4 glyphs of 24 pixels, drawn at 1.1 x 0.5 of that,
+    // its top 32 units down, 16 x 1.1 high.
+    const Text* title = Find(texts, "MODS");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->colour, kGold);
+    EXPECT_FLOAT_EQ(title->x, 320 - 4 * 24 * 1.1f * 0.5f / 2);
+    EXPECT_FLOAT_EQ(title->y, 480 - 32 - 16 * 1.1f);
+    const auto words = [&](const std::vector<Text>& drawn) {
+        std::vector<std::pair<std::string, uint32_t>> found;
+        for (const Text& t : drawn) {
+            for (const char* word : {"OFF", "LOADED", "FILES", "FAILED", "RESTART"}) {
+                // The tiles' words sit 94 units down their tile, 0.5 high.
+                if (t.text == word && (t.y == 480 - 182 - 8 || t.y == 480 - 320 - 8)) {
+                    found.emplace_back(t.text, t.colour);
+                }
+            }
+        }
+        return found;
+    };
+    using Words = std::vector<std::pair<std::string, uint32_t>>;
+    EXPECT_EQ(words(texts), (Words{{"LOADED", 0xFF80E080},
+                                   {"FAILED", 0xFFE06060},
+                                   {"FILES", 0xFF80C0E0},
+                                   {"FILES", 0xFF80C0E0},
+                                   {"LOADED", 0xFF80E080}}));
+    // Names: white for the selected tile, the plain colour for the others.
+    // (The details panel shows the selected name too, in gold and larger.)
+    const auto coloured = [&](const char* text, uint32_t colour) {
+        return std::count_if(texts.begin(), texts.end(), [&](const Text& t) {
+            return t.text == text && t.colour == colour;
+        });
+    };
+    EXPECT_EQ(coloured("Alpha With", kWhite), 1);
+    EXPECT_EQ(coloured("An Icon", kWhite), 1);
+    EXPECT_EQ(coloured("Alpha With An", kGold), 1);
+    EXPECT_EQ(coloured("Broken", kPlain), 1);
+    EXPECT_EQ(coloured("Library", kPlain), 1);
+    EXPECT_NE(Find(texts, "1 of 5      page 1 of 1"), nullptr);
+    EXPECT_NE(Find(texts, "DISABLE"), nullptr);
+
+    // alpha off, starter off (it waits for a restart).
+    Press(kReturn);
+    Press(kDown);
+    Press(kRight);
+    Press(kReturn);
+    texts = FrameTexts();
+    EXPECT_EQ(words(texts), (Words{{"OFF", 0xFF909098},
+                                   {"FAILED", 0xFFE06060},
+                                   {"FILES", 0xFF80C0E0},
+                                   {"FILES", 0xFF80C0E0},
+                                   {"RESTART", 0xFFE0C060}}));
+    EXPECT_NE(Find(texts, "ENABLE"), nullptr);
+    EXPECT_NE(Find(texts, "5 of 5      page 1 of 1"), nullptr);
+}
+
+TEST_F(ModScreenTest, TheDetailsShowTheSelectedModsFieldsAndWhyItFailed) {
+    StartWith({"alpha", "broken"});
+    Open();
+    std::vector<Text> texts = FrameTexts();
+    for (const char* line : {"id      alpha", "version 1.2.0", "author  Vestrel", "api     1",
+                             "file    alpha.oxel", "files, frame",
+                             "Shows its icon on the", "mod screen."}) {
+        ASSERT_NE(Find(texts, line), nullptr) << line;
+        EXPECT_EQ(Find(texts, line)->x, 400) << line;
+    }
+    EXPECT_EQ(Find(texts, "files, frame")->colour, kCapabilities);
+    // One line under another, from the top down.
+    EXPECT_GT(Find(texts, "id      alpha")->y, Find(texts, "version 1.2.0")->y);
+    EXPECT_GT(Find(texts, "file    alpha.oxel")->y, Find(texts, "files, frame")->y);
+
+    Press(kRight);
+    texts = FrameTexts();
+    EXPECT_EQ(Find(texts, "author  "), nullptr);
+    EXPECT_NE(Find(texts, "id      broken"), nullptr);
+    // Its failure, in red, below the rest.
+    const std::string failure = ModHost::FailureText("broken");
+    ASSERT_FALSE(failure.empty());
+    size_t red = 0;
+    for (const Text& t : texts) red += t.colour == kFailure && t.x == 400;
+    EXPECT_GE(red, 1u);
 }
 
 TEST_F(ModScreenTest, TheDrawPutsTheGamesRenderAndStageStatesBack) {
@@ -360,6 +451,7 @@ TEST_F(ModScreenTest, ALostDeviceDrawsNothingAndTheScreenComesBackWithIt) {
 TEST_F(ModScreenTest, NoModsInstalledStillOpensAnEmptyScreen) {
     Start();
     const std::vector<Rect> rects = Rects(Open());
+    EXPECT_NE(Find(FrameTexts(), "no mods are installed"), nullptr);
     EXPECT_FALSE(rects.empty());
     EXPECT_EQ(CountColour(rects, kDetailsPanel), 0u);
     EXPECT_EQ(CountColour(rects, kTileSelected), 0u);
