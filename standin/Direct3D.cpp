@@ -77,6 +77,13 @@ TextureObject* AsTexture(void* object) {
 void AddRefOf(void* object) { Invoke<uint32_t>(object, 1); }
 void ReleaseOf(void* object) { Invoke<uint32_t>(object, 2); }
 
+// The back buffer's size: the first two words of D3DPRESENT_PARAMETERS.
+void TakeBackBufferSize(DeviceRecord& record, const void* parameters) {
+    const auto* words = static_cast<const uint32_t*>(parameters);
+    record.backBufferWidth = words[0];
+    record.backBufferHeight = words[1];
+}
+
 // ---- IDirect3D8 --------------------------------------------------------------------------------
 
 __attribute__((stdcall)) Result D3dQueryInterface(void*, const void*, void** out) {
@@ -120,6 +127,7 @@ __attribute__((stdcall)) Result D3dCreateDevice(void* object, uint32_t adapter, 
     device->table = Tables::Live(Interface::Device8);
     device->record.direct3d = object;
     device->record.references = 1;
+    TakeBackBufferSize(device->record, parameters);
     AddRefOf(object);  // a device keeps its Direct3D object
     *out = device.get();
     world.devices.push_back(std::move(device));
@@ -200,6 +208,8 @@ __attribute__((stdcall)) Result DeviceReset(void* object, void* parameters) {
     record.renderStates.clear();
     record.stageStates.clear();
     record.vertexShader = 0;
+    TakeBackBufferSize(record, parameters);
+    record.drawing = FrameRecord{};
     record.cooperation = Cooperation::Operational;
     ++record.resets;
     return D3d8::kOk;
@@ -210,8 +220,15 @@ __attribute__((stdcall)) Result DevicePresent(void* object, const void*, const v
     Count(Interface::Device8, Device8::Present);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    if (device->record.cooperation != Cooperation::Operational) return D3d8::kDeviceLost;
-    ++device->record.presents;
+    DeviceRecord& record = device->record;
+    FrameRecord frame = std::move(record.drawing);
+    record.drawing = FrameRecord{};
+    if (record.cooperation != Cooperation::Operational) return D3d8::kDeviceLost;
+    ++record.presents;
+    frame.number = record.presents;
+    frame.width = record.backBufferWidth;
+    frame.height = record.backBufferHeight;
+    record.presented = std::move(frame);
     return D3d8::kOk;
 }
 
@@ -250,12 +267,22 @@ __attribute__((stdcall)) Result DeviceEndScene(void* object) {
     return AsDevice(object) == nullptr ? D3d8::kInvalidCall : D3d8::kOk;
 }
 
-__attribute__((stdcall)) Result DeviceClear(void* object, uint32_t, const void*, uint32_t, uint32_t,
-                                            float, uint32_t) {
+__attribute__((stdcall)) Result DeviceClear(void* object, uint32_t count, const void* rects,
+                                            uint32_t flags, uint32_t colour, float, uint32_t) {
     Count(Interface::Device8, Device8::Clear);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    ++device->record.clears;
+    DeviceRecord& record = device->record;
+    ++record.clears;
+    constexpr uint32_t kClearTarget = 1;  // D3DCLEAR_TARGET
+    if ((flags & kClearTarget) != 0) {
+        TargetClear clear;
+        clear.beforeDraw = record.drawing.draws.size();
+        clear.colour = colour;
+        const auto* rectangles = static_cast<const std::array<int32_t, 4>*>(rects);
+        if (rectangles != nullptr) clear.rects.assign(rectangles, rectangles + count);
+        record.drawing.clears.push_back(std::move(clear));
+    }
     return D3d8::kOk;
 }
 
@@ -341,6 +368,7 @@ Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
     draw.vertexShader = record.vertexShader;
     draw.renderStates = record.renderStates;
     draw.stageStates = record.stageStates;
+    record.drawing.draws.push_back(draw);
     record.draws.push_back(std::move(draw));
     return D3d8::kOk;
 }

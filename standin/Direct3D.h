@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,24 @@ struct Draw {
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;  // (stage, type) -> value
 };
 
+// A Clear of the render target, made before the frame's draw of that index.
+struct TargetClear {
+    size_t beforeDraw = 0;
+    uint32_t colour = 0;  // D3DCOLOR
+    // D3DRECTs (x1, y1, x2, y2); none clears the whole target.
+    std::vector<std::array<int32_t, 4>> rects;
+};
+
+// What one frame drew: every draw and target clear from the Present before it (or the
+// device's creation or Reset) to the Present that showed it, with the back buffer's size.
+struct FrameRecord {
+    uint32_t number = 0;  // the device's presents, this one counted
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<TargetClear> clears;
+    std::vector<Draw> draws;
+};
+
 // D3DERR_DEVICELOST while the window is away, D3DERR_DEVICENOTRESET once it is back and until
 // a Reset succeeds.
 enum class Cooperation { Operational, Lost, NotReset };
@@ -70,6 +89,13 @@ struct DeviceRecord {
     std::map<uint32_t, uint32_t> renderStates;
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;
     std::vector<Draw> draws;
+    // The back buffer's size as the present parameters of the creation or last Reset gave it.
+    uint32_t backBufferWidth = 0;
+    uint32_t backBufferHeight = 0;
+    // Only the frame being drawn and the last one presented are kept, so a long session holds
+    // two frames, not all of them; a failed Present or a Reset drops the frame being drawn.
+    FrameRecord drawing;
+    std::optional<FrameRecord> presented;
 };
 
 struct TextureRecord {

@@ -13,6 +13,7 @@
 #include "CvarRoutines.h"
 #include "Direct3D.h"
 #include "ExitRoutines.h"
+#include "FramePicture.h"
 #include "FrameRoutines.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
@@ -183,8 +184,31 @@ void CheckConsoleCommands(const Standin::GameImage& image) {
                  others.empty() ? "only the game's own commands" : others.c_str());
 }
 
+// The picture of the frame the device presented last, written beside torve.log as
+// <name>.png for a person to look at; its path is printed.
+void WriteFramePicture(void* device, const std::string& folder, int frame,
+                       const std::string& name) {
+    const std::optional<Standin::FramePicture> picture =
+        Standin::FramePicture::LastPresented(device);
+    const std::string path = folder + "/" + name + ".png";
+    if (!picture) {
+        std::fprintf(stderr, "standin-game: frame %d presented nothing to picture\n", frame);
+    } else if (!picture->WritePng(path)) {
+        std::fprintf(stderr, "standin-game: the picture of frame %d could not be written to %s\n",
+                     frame, path.c_str());
+    } else {
+        std::fprintf(stderr, "standin-game: the picture of frame %d (%ux%u, %u draw(s) left out) "
+                             "is %s\n",
+                     frame, picture->Width(), picture->Height(), picture->LeftOut(), path.c_str());
+    }
+}
+
+// A frame of play pictured beside the log, with the menu on show over the game's triangle.
+constexpr int kPictureFrame = 45;
+
 // The game's main loop: it sets the frame time, then ticks its game object, then draws.
-void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer) {
+void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer,
+                const std::string& folder) {
     static char game[64];
     const auto tick = reinterpret_cast<FrameTick>(image.Address(Standin::kGameFrameTickAddress));
     int drawn = 0;
@@ -218,6 +242,12 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             ++drawn;
         }
         Standin::ModScreenPlayer::AfterFrame(image, frame);
+        if (frame == kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
+        }
+        if (frame == Standin::ModScreenPlayer::kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "mod-screen");
+        }
     }
     for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
@@ -352,7 +382,7 @@ int Run(const std::string& folder) {
     // The game's session, in the order the game plays it.
     RegisterMenus(image);
     LoadSky(image, textures);
-    PlayFrames(image, renderer);
+    PlayFrames(image, renderer, folder);
     ClickModButtons(image);
     std::fprintf(stderr, "standin-game: %d frames played, %u ticks reached the game\n", kFrames,
                  Standin::FrameTicks::Total());
