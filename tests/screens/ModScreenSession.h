@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Direct3D.h"
 #include "FontRoutines.h"
+#include "FramePicture.h"
 #include "GameAddresses.h"
 #include "GameConsole.h"
 #include "GameRenderer.h"
@@ -186,6 +188,23 @@ protected:
             if (t.text == text) return &t;
         }
         return nullptr;
+    }
+
+    // The picture of the frame the device presented last.
+    Standin::FramePicture Picture() const {
+        std::optional<Standin::FramePicture> picture =
+            Standin::FramePicture::LastPresented(game->Device());
+        EXPECT_TRUE(picture.has_value());
+        return picture ? *picture : Standin::FramePicture{};
+    }
+    // Pixels of exactly that colour in a rectangle of the picture.
+    static size_t PixelsOf(const Standin::FramePicture& picture, uint32_t colour, int32_t x,
+                           int32_t y, int32_t w, int32_t h) {
+        size_t count = 0;
+        for (int32_t py = y; py < y + h; ++py) {
+            for (int32_t px = x; px < x + w; ++px) count += picture.Pixel(px, py) == colour;
+        }
+        return count;
     }
 
     std::unique_ptr<Standin::GameRenderer> game;

@@ -370,6 +370,42 @@ TEST_F(ModScreenTest, EachTileShowsItsNameAndItsStatesWordInTheStatesColour) {
     EXPECT_NE(Find(texts, "5 of 5      page 1 of 1"), nullptr);
 }
 
+TEST_F(ModScreenTest, ThePictureShowsEachTileWithItsIconAndItsStatesWordInItsColour) {
+    StartWith({"alpha", "broken", "files_only", "missing_icon", "starter"});
+    Open();
+    Press(kDown);
+    Press(kRight);
+    Press(kReturn);  // starter off: it waits for a restart
+    Press(kPageUp);  // back to alpha
+    Frame();
+    const Standin::FramePicture picture = Picture();
+    // Tile by tile, in the picture's pixels (640 x 480): the word's band at the tile's foot
+    // holds its state's colour and none of the others'.
+    const uint32_t looks[] = {0xFF80E080, 0xFFE06060, 0xFF80C0E0, 0xFF80C0E0, 0xFFE0C060};
+    const uint32_t all[] = {0xFF909098, 0xFF80E080, 0xFF80C0E0, 0xFFE06060, 0xFFE0C060};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const ModScreenLayout::Rect tile = ModScreenLayout::Tile(i);
+        const auto x = static_cast<int32_t>(tile.x), y = static_cast<int32_t>(tile.y);
+        for (uint32_t colour : all) {
+            const size_t found = PixelsOf(picture, colour, x + 2, y + 92, 92, 12);
+            if (colour == looks[i]) {
+                EXPECT_GT(found, 10u);
+            } else {
+                EXPECT_EQ(found, 0u) << std::hex << colour;
+            }
+        }
+    }
+    // The selected tile's fill around its text, a plain one's, and alpha's icon in its green.
+    EXPECT_EQ(picture.MeanOf(44, 180, 6, 6).Colour(), kTileSelected);
+    EXPECT_EQ(picture.MeanOf(164, 180, 6, 6).Colour(), kPanel);
+    EXPECT_EQ(picture.MeanOf(62, 96, 52, 52).Colour(), 0xFF20C040u);
+    EXPECT_EQ(PixelsOf(picture, 0xFF20C040u, 160, 88, 96, 112), 0u);
+    // The background and the button.
+    EXPECT_EQ(picture.MeanOf(0, 0, 20, 20).Colour(), kBackground);
+    EXPECT_EQ(picture.MeanOf(394, 418, 4, 4).Colour(), kButton);
+}
+
 TEST_F(ModScreenTest, TheDetailsShowTheSelectedModsFieldsAndWhyItFailed) {
     StartWith({"alpha", "broken"});
     Open();
