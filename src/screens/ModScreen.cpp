@@ -5,12 +5,11 @@
 #include "screens/ModScreen.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "core/Api.h"
 #include "core/Availability.h"
-#include "core/GameRoutine.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "modhost/LiveSwitching.h"
