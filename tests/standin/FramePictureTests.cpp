@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "Direct3D.h"
+#include "FontRoutines.h"
 #include "FramePicture.h"
+#include "GameFonts.h"
 #include "GameRenderer.h"
+#include "MappedGame.h"
 #include "PngWriter.h"
+#include "Renderer2D.h"
 
 namespace {
 
@@ -240,6 +244,78 @@ TEST_F(StandinFramePicture, ATexturedQuadShowsItsTexelsModulatedByItsColour) {
     EXPECT_EQ(picture.MeanOf(200, 100, 20, 20).Colour(), 0xFFFF0000u) << "a texel a 20 x 20 block";
 }
 
+// Indexed draws pick their corners by 16- or 32-bit indices; an index past the vertices
+// leaves the draw out.
+TEST_F(StandinFramePicture, IndexedDrawsTakeTheirCornersFromTheIndices) {
+    const std::vector<ColouredVertex> vertices = {{0, 0, 0, 1, 0xFFFFFFFF},
+                                                  {30, 20, 0, 1, 0xFF00FF00},
+                                                  {40, 20, 0, 1, 0xFF00FF00},
+                                                  {40, 30, 0, 1, 0xFF00FF00},
+                                                  {30, 30, 0, 1, 0xFF00FF00}};
+    const uint16_t short16[6] = {1, 2, 3, 1, 3, 4};
+    const uint32_t long32[6] = {1, 2, 3, 1, 3, 4};
+    const uint16_t outside[6] = {1, 2, 3, 1, 3, 5};
+    struct Case {
+        const char* name;
+        const void* indices;
+        uint32_t format;
+        uint32_t leftOut, inside;
+    };
+    for (const Case& c :
+         {Case{"16-bit", short16, 101, 0, 0xFF00FF00}, Case{"32-bit", long32, 102, 0, 0xFF00FF00},
+          Case{"an index past the vertices", outside, 101, 1, 0xFF000000}}) {
+        SelectDiffuse();
+        Call(Device8::SetVertexShader, kColoured, 0);
+        Direct3D::Invoke<int32_t>(device_, Device8::DrawIndexedPrimitiveUP, Direct3D::kTriangleList,
+                                  0u, 5u, 2u, c.indices, c.format,
+                                  static_cast<const void*>(vertices.data()),
+                                  static_cast<uint32_t>(sizeof(ColouredVertex)));
+        Present();
+        const FramePicture picture = Picture();
+        EXPECT_EQ(picture.LeftOut(), c.leftOut) << c.name;
+        EXPECT_EQ(picture.Pixel(35, 25), c.inside) << c.name;
+        EXPECT_EQ(picture.Pixel(1, 1), 0xFF000000u) << c.name << ": vertex 0 is no corner";
+        EXPECT_EQ(picture.MeanOf(30, 20, 10, 10).Colour(), c.inside) << c.name;
+    }
+}
+
+// Stage 0's colour operations and arguments on one texel and one vertex colour, blending off.
+TEST_F(StandinFramePicture, StageZeroCombinesTextureDiffuseAndFactorAsItsStatesSay) {
+    constexpr uint32_t kDisable = 1, kSelectArg2 = 3, kModulate2x = 5, kAdd = 7;
+    constexpr uint32_t kFactor = 3, kComplement = 0x10, kAlphaReplicate = 0x20;
+    constexpr uint32_t kTexel = 0x40604020, kVertex = 0xFF302010;
+    struct Case {
+        const char* name;
+        uint32_t op, arg1, arg2;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"the default stage: texture times diffuse", 0, 0, 0, 0xFF120802},
+        {"disabled: diffuse", kDisable, kTexture, kTexture, 0xFF302010},
+        {"second argument", kSelectArg2, kTexture, kDiffuse, 0xFF302010},
+        {"twice the product", kModulate2x, kTexture, kDiffuse, 0xFF241004},
+        {"sum", kAdd, kTexture, kDiffuse, 0xFF906030},
+        {"texture factor", kSelectArg1, kFactor, kDiffuse, 0xFF123456},
+        {"complemented texture", kSelectArg1, kTexture | kComplement, kDiffuse, 0xFF9FBFDF},
+        {"texture alpha replicated", kSelectArg1, kTexture | kAlphaReplicate, kDiffuse, 0xFF404040},
+    };
+    void* texture = Texture(1, 1, {kTexel});
+    for (const Case& c : cases) {
+        Clear(0xFF000000);
+        Bind(texture);
+        RenderState(60, 0x00123456);  // D3DRS_TEXTUREFACTOR
+        if (c.op != 0) {
+            StageState(kColourOp, c.op);
+            StageState(kColourArg1, c.arg1);
+            StageState(kColourArg2, c.arg2);
+        }
+        TexturedQuad(10, 10, 4, 4, kVertex);
+        Present();
+        EXPECT_EQ(Picture().Pixel(11, 11), c.expected) << c.name;
+        ResetTo(640, 480);
+    }
+}
+
 // Without a texture and with the device's default stage, the game's own triangle shows its
 // vertices' colours, mixed across it.
 TEST_F(StandinFramePicture, TheGamesTriangleMixesItsCornerColours) {
@@ -306,7 +382,6 @@ TEST_F(StandinFramePicture, APictureIsOfTheLastFramePresented) {
     Clear(0xFF0000FF);
     Rect(0, 0, 10, 10, 0xFFFF0000);
     Present();
-    Clear(0xFF00FF00);
     Rect(20, 0, 10, 10, 0xFFFF0000);
     // A clear of two rectangles after the draw covers part of it.
     const int32_t rects[2][4] = {{20, 0, 25, 5}, {600, 470, 700, 500}};
@@ -316,11 +391,11 @@ TEST_F(StandinFramePicture, APictureIsOfTheLastFramePresented) {
     Rect(40, 0, 10, 10, 0xFFFF0000);  // not presented yet
     FramePicture picture = Picture();
     EXPECT_EQ(picture.Number(), 2u);
-    EXPECT_EQ(picture.Pixel(5, 5), 0xFF00FF00u) << "the first frame's draw is not in it";
+    EXPECT_EQ(picture.Pixel(5, 5), 0xFF000000u) << "the first frame's clear and draw are not in it";
     EXPECT_EQ(picture.Pixel(27, 7), 0xFFFF0000u);
     EXPECT_EQ(picture.Pixel(22, 2), 0xFFFFFFFFu);
     EXPECT_EQ(picture.Pixel(639, 479), 0xFFFFFFFFu);
-    EXPECT_EQ(picture.Pixel(45, 5), 0xFF00FF00u);
+    EXPECT_EQ(picture.Pixel(45, 5), 0xFF000000u);
 
     Direct3D::Lose(device_);
     Present();
@@ -395,6 +470,51 @@ TEST_F(StandinFramePicture, ThePngHoldsThePicturesPixels) {
     }
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(picture.Pixel(1, 2), 0xFFFF8000u);
+}
+
+// The game's own Font_Draw, called at its address: the glyph's lit texels show in the text's
+// colour, the others let the background through.
+class StandinFramePictureOfText : public MappedGame {
+protected:
+    void SetUp() override {
+        Direct3D::Reset();
+        MappedGame::SetUp();
+        if (HasFatalFailure()) return;
+        game_.emplace(Direct3D::Create());
+        ASSERT_EQ(game_->CreateDevice(), D3d8Interface::kOk);
+        Standin::Renderer::Attach(image, game_->Device(), 640, 480);
+        ASSERT_TRUE(Standin::GameFonts::Load(image, game_->Device()));
+    }
+    void TearDown() override {
+        Standin::GameFonts::Unload(image);
+        Standin::Renderer::Detach(image);
+        Direct3D::Reset();
+    }
+
+    std::optional<Standin::GameRenderer> game_;
+};
+
+TEST_F(StandinFramePictureOfText, AGlyphShowsItsLitTexelsInTheTextsColour) {
+    void* device = game_->Device();
+    Direct3D::Invoke<int32_t>(device, Device8::Clear, 0u, static_cast<const void*>(nullptr), 1u,
+                              0xFF0000FFu, 1.0f, 0u);
+    // 'A' from (100, 348) down to the text's bottom at 480 - 100: a texel 4 x 4 pixels.
+    const float position[2] = {100, 100};
+    const float size[2] = {1, 2};
+    const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    reinterpret_cast<Standin::FontDrawRoutine>(image.Address(Standin::kFontDrawAddress))(
+        Standin::GameFonts::System(image), 0, "A", position, size, colour, 0, 0);
+    Direct3D::Invoke<int32_t>(device, Device8::Present, static_cast<const void*>(nullptr),
+                              static_cast<const void*>(nullptr), static_cast<void*>(nullptr),
+                              static_cast<const void*>(nullptr));
+    const std::optional<FramePicture> picture = FramePicture::LastPresented(device);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->LeftOut(), 0u);
+    EXPECT_EQ(picture->Pixel(105, 349), 0xFFFF8000u) << "the top row's second texel is lit";
+    EXPECT_EQ(picture->Pixel(113, 349), 0xFFFF8000u) << "and its fourth";
+    EXPECT_EQ(picture->Pixel(101, 349), 0xFF0000FFu) << "its first is not";
+    EXPECT_EQ(picture->Pixel(117, 349), 0xFF0000FFu) << "nor its fifth";
+    EXPECT_EQ(picture->Pixel(101, 373), 0xFFFF8000u) << "the left leg on the seventh row";
 }
 
 TEST(StandinPng, RefusesPixelsThatDoNotMatchTheSize) {
