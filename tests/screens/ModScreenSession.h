@@ -121,15 +121,6 @@ protected:
     }
     static uint8_t& HeldByte() { return *Image().At<uint8_t>(0x680681); }
 
-    static int IndexOf(const std::string& id) {
-        const auto& manifests = ModDiscovery::Manifests();
-        for (size_t i = 0; i < manifests.size(); ++i) {
-            if (manifests[i].id == id) return static_cast<int>(i);
-        }
-        ADD_FAILURE() << id << " was not discovered";
-        return -1;
-    }
-
     // This boot's log lines.
     std::vector<std::string> Log() const { return LinesFrom(first_); }
     bool Logged(const std::string& line) const {
