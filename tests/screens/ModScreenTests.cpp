@@ -12,10 +12,9 @@
 #include "modhost/ModHost.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"
-#include "screens/CursorHideHook.h"
+#include "screens/ConsoleCommands.h"
 #include "screens/ModScreen.h"
 #include "screens/ModScreenLayout.h"
-#include "screens/WindowWatch.h"
 
 namespace {
 
@@ -46,6 +45,27 @@ TEST_F(ModScreenTest, InstallsAfterTheOthersWithItsCommand) {
     // Closed, it draws nothing and leaves the game byte alone.
     HeldByte() = 0x5A;
     EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(HeldByte(), 0x5A);
+}
+
+TEST_F(ModScreenTest, WithoutTheConsoleThereIsNoCommandButF10StillOpensIt) {
+    Install({"alpha"});
+    ASSERT_TRUE(Folder().WriteModsFile("skip.txt", "console\n"));
+    Start();
+    EXPECT_EQ(ConsoleCommands::Commands().count("mods"), 0u);
+    const std::vector<std::string> commands = Standin::Console::Commands(Image());
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "mods"), commands.end());
+    Open();
+}
+
+TEST_F(ModScreenTest, SkippedItNeitherOpensNorHoldsTheByte) {
+    Install({"alpha"});
+    ASSERT_TRUE(Folder().WriteModsFile("skip.txt", "mod_screen\n"));
+    Start();
+    EXPECT_FALSE(Availability::IsAvailable("mod_screen"));
+    HeldByte() = 0x5A;
+    EXPECT_TRUE(Press(kF10).empty());
+    EXPECT_FALSE(ModScreen::IsOpen());
     EXPECT_EQ(HeldByte(), 0x5A);
 }
 
