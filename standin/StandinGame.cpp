@@ -32,6 +32,7 @@
 #include "LoadingRoutines.h"
 #include "MenuContents.h"
 #include "MenuElementTables.h"
+#include "ModScreenPlayer.h"
 #include "PackageRoutines.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
@@ -230,6 +231,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::SetFrameTime(image, kFrameTime);
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
+        Standin::ModScreenPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -241,8 +243,12 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (renderer.PlayFrame(image, menu, elements) == Standin::GameRenderer::Frame::Drawn) {
             ++drawn;
         }
+        Standin::ModScreenPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
+        }
+        if (frame == Standin::ModScreenPlayer::kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "mod-screen");
         }
     }
     for (void* element : elements) Standin::MenuElementTables::Destroy(element);

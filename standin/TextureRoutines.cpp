@@ -10,6 +10,7 @@
 #include "Direct3D.h"
 #include "GameAddresses.h"
 #include "GameImage.h"
+#include "PackageImages.h"
 #include "GameNames.h"
 #include "GameRoutines.h"
 
@@ -100,10 +101,18 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t Upload(GameTexture* tex
     if (pixels == nullptr) {
         if (texture->madeFromPixels != 0) return 0;
         const Textures::File* file = FindFile(texture->fileName);
-        if (file == nullptr) return 0;
-        filePixels = Textures::FilePixels(file->name);
-        texture->width = file->width;
-        texture->height = file->height;
+        const PackageImages::Image* read = PackageImages::Find(texture->fileName);
+        if (file != nullptr) {
+            filePixels = Textures::FilePixels(file->name);
+            texture->width = file->width;
+            texture->height = file->height;
+        } else if (read != nullptr) {
+            filePixels = read->pixels;
+            texture->width = read->width;
+            texture->height = read->height;
+        } else {
+            return 0;
+        }
         pixels = filePixels.data();
     }
     if (texture->width < 1 || texture->width > kMaxSide || texture->height < 1 ||
@@ -138,7 +147,8 @@ __attribute__((cdecl, force_align_arg_pointer)) GameTexture* FindOrLoad(void* ma
             return texture;
         }
     }
-    if (FindFile(path) == nullptr) return nullptr;
+    // A file the game does not hold itself is asked of its package routine.
+    if (FindFile(path) == nullptr && !PackageImages::Load(manager, path)) return nullptr;
     auto* texture = static_cast<GameTexture*>(Allocator::CompleteAlloc(
         Allocator::RawAlloc(sizeof(GameTexture) + sizeof(TrackedBlockHeader)),
         sizeof(GameTexture), kTexManagerSource, kRecordLine));
@@ -322,6 +332,7 @@ std::vector<uint8_t> UploadedPixels(const GameTexture* texture) {
 void Reset(const GameImage& image) {
     *image.At<GameTexture*>(kTexManagerAddress) = nullptr;
     TheState() = State{};
+    PackageImages::Reset();
 }
 
 }  // namespace Textures

@@ -19,6 +19,7 @@
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
+#include "screens/ModScreen.h"
 #include "screens/RenderInterface.h"
 #include "screens/StageInterface.h"
 #include "screens/SpriteFontInterface.h"
@@ -58,7 +59,7 @@ constexpr Row kTable[kCount] = {
     {"stage", &Stage::Install, false},
     {"ulk", nullptr, false},
     {"shader", nullptr, false},
-    {"mod_screen", nullptr, false},
+    {"mod_screen", &ModScreen::Install, false},
     {"block_expression", &BlockDocumentTable::Provide, true},
 };
 

@@ -36,6 +36,7 @@
 #include "screens/LauncherInterface.h"
 #include "screens/MenuInterface.h"
 #include "screens/MenuNavigationInterface.h"
+#include "screens/ModScreen.h"
 #include "screens/RenderInterface.h"
 #include "screens/StageInterface.h"
 #include "screens/SpriteFontInterface.h"
@@ -60,7 +61,7 @@ constexpr TeardownStep kSteps[] = {
     {2, "the teardown's first line", [] { Log::Write(LogLevel::Info, "Vestrel shutting down"); }},
     {3, "unloading the mods, the last loaded first", &ModHost::UnloadAll},
     {4, "the mod screen: the game byte and the cursor put back, its icon textures released",
-     kNotBuilt},
+     &ModScreen::Shutdown},
     {5, "removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
     {5, "the reload worker's flag that it opened the game's loading dialog cleared",
      &LiveSwitching::ForgetLoadingScreen},

@@ -13,6 +13,15 @@
 #include "modhost/JsonValue.h"
 #include "modhost/ZipArchive.h"
 
+// What the mod screen and the console command show of a mod (with its word and colour there).
+enum class ModState {
+    Off = 0,      // switched off and not in effect
+    Loaded = 1,   // switched on and loaded, a mod with a library
+    Files = 2,    // switched on, a files-only mod
+    Failed = 3,   // switched on, not loaded, with a failure text
+    Restart = 4,  // any other difference between the switch and what is in effect
+};
+
 struct ModManifest {
     // UTF-8, as read; empty when absent.
     std::string id;
@@ -41,12 +50,15 @@ struct ModManifest {
     // as archive keys are.
     std::string IconEntry() const;
 
-    // The mod's state while the game runs, which the mods table reports; these three are
-    // defined with it (ModsInterface.cpp, IconMap.cpp), not with the pure logic here.
+    // The mod's state while the game runs, which the mods table reports; these are defined
+    // with it (ModsInterface.cpp, IconMap.cpp), not with the pure logic here.
     // A mod with a library is in effect while loaded, a files-only mod while switched on.
     static bool IsActive(const ModManifest& manifest);
     // The switch differs from what is in effect.
     static bool HasPendingChange(const ModManifest& manifest);
+    static ModState State(const ModManifest& manifest);
+    // The archive's file name (UTF-8), kept for the process once asked.
+    static const std::string& ArchiveName(const ModManifest& manifest);
     // The icon extracted into the cache on the first request (never retried), or "".
     static const std::string& IconPath(const ModManifest& manifest);
 };

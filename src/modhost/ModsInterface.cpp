@@ -29,17 +29,6 @@ const ModManifest* At(int index) {
     return &manifests[static_cast<size_t>(index)];
 }
 
-// Id to the archive's file name (UTF-8), kept for the process once asked.
-const std::string& ArchiveName(const ModManifest& manifest) {
-    static std::map<std::string, std::string> names;
-    const auto found = names.find(manifest.id);
-    if (found != names.end()) return found->second;
-    const std::u16string& path = manifest.archivePath;
-    const size_t slash = path.find_last_of(u"/\\");
-    return names[manifest.id] =
-               Text::Utf8FromWide(slash == std::u16string::npos ? path : path.substr(slash + 1));
-}
-
 ModInfo InfoOf(const ModManifest& manifest) {
     ModInfo info{};
     info.size = sizeof info;
@@ -48,7 +37,7 @@ ModInfo InfoOf(const ModManifest& manifest) {
     info.version = manifest.version.c_str();
     info.author = manifest.author.c_str();
     info.description = manifest.description.c_str();
-    info.archiveName = ArchiveName(manifest).c_str();
+    info.archiveName = ModManifest::ArchiveName(manifest).c_str();
     info.apiVersion = manifest.apiVersion;
     info.iconPath = ModManifest::IconPath(manifest).c_str();
     info.switchedOn = ModSwitches::IsOn(manifest.id) ? 1 : 0;
@@ -79,6 +68,26 @@ bool ModManifest::IsActive(const ModManifest& manifest) {
 
 bool ModManifest::HasPendingChange(const ModManifest& manifest) {
     return ModSwitches::IsOn(manifest.id) != IsActive(manifest);
+}
+
+ModState ModManifest::State(const ModManifest& manifest) {
+    const bool on = ModSwitches::IsOn(manifest.id);
+    const bool active = IsActive(manifest);
+    if (!on && !active) return ModState::Off;
+    if (on && active) return manifest.entry.empty() ? ModState::Files : ModState::Loaded;
+    // A launcher mod switched on after its phase stays unloaded without a failure: it waits.
+    if (on && !ModHost::FailureText(manifest.id).empty()) return ModState::Failed;
+    return ModState::Restart;
+}
+
+const std::string& ModManifest::ArchiveName(const ModManifest& manifest) {
+    static std::map<std::string, std::string> names;
+    const auto found = names.find(manifest.id);
+    if (found != names.end()) return found->second;
+    const std::u16string& path = manifest.archivePath;
+    const size_t slash = path.find_last_of(u"/\\");
+    return names[manifest.id] =
+               Text::Utf8FromWide(slash == std::u16string::npos ? path : path.substr(slash + 1));
 }
 
 namespace Mods {

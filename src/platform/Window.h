@@ -65,4 +65,14 @@ intptr_t CallWindowProcedure(WindowProcedure previous, WindowHandle window, uint
 // ShowCursor(show): the cursor's display count after the call (shown while it is 0 or more).
 int ShowSystemCursor(bool show);
 
+// The player's keyboard and mouse as the system has them now, for the loader's own screen.
+// GetAsyncKeyState(virtualKey): whether its high bit is set (the key is down).
+bool IsKeyDownNow(int virtualKey);
+// GetForegroundWindow; nullptr when none.
+WindowHandle ForegroundWindow();
+// GetCursorPos: screen coordinates.
+bool CursorScreenPoint(int32_t& x, int32_t& y);
+// GetClientRect: the client area's width and height.
+bool ClientSizeOf(WindowHandle window, int32_t& width, int32_t& height);
+
 }  // namespace Platform

@@ -11,6 +11,7 @@
 #include "core/RangeCommitted.h"
 #include "platform/D3d8Interface.h"
 #include "screens/DeviceCalls.h"
+#include "screens/DrawStates.h"
 #include "screens/GameRenderer.h"
 #include "screens/RenderHooks.h"
 #include "screens/SpriteBatch.h"
@@ -24,49 +25,9 @@ namespace Device8 = D3d8Interface::Device8;
 // The longest text handed to the game's text routine.
 constexpr size_t kMaxText = 65536;
 
-// D3DRENDERSTATETYPE values and D3DTEXTURESTAGESTATETYPE values used here.
-enum : uint32_t {
-    kZEnable = 7,
-    kZWriteEnable = 14,
-    kAlphaTestEnable = 15,
-    kSrcBlend = 19,
-    kDestBlend = 20,
-    kCullMode = 22,
-    kAlphaBlendEnable = 27,
-    kFogEnable = 28,
-    kLighting = 137,
-};
-enum : uint32_t {
-    kColorOp = 1,
-    kColorArg1 = 2,
-    kColorArg2 = 3,
-    kAlphaOp = 4,
-    kAlphaArg1 = 5,
-    kAlphaArg2 = 6,
-};
-constexpr uint32_t kSavedRenderStates[] = {kZEnable,  kZWriteEnable,     kAlphaTestEnable,
-                                           kSrcBlend, kDestBlend,        kCullMode,
-                                           kAlphaBlendEnable, kFogEnable, kLighting};
 constexpr uint32_t kTriangleList = 4;
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kBlendSrcAlpha = 5;
-constexpr uint32_t kBlendInvSrcAlpha = 6;
-constexpr uint32_t kOpSelectArg1 = 2;
-constexpr uint32_t kOpModulate = 4;
-constexpr uint32_t kArgDiffuse = 0;
-constexpr uint32_t kArgTexture = 2;
 
 std::vector<SpriteBatch::Vertex> spriteVertices;
-
-using DeviceCalls::Invoke;
-
-// Whether the device's table has every method DrawSprites calls.
-bool HasMethods(void* device) {
-    return DeviceCalls::HasMethods(
-        device, {Device8::SetRenderState, Device8::GetRenderState, Device8::GetTextureStageState,
-                 Device8::SetTextureStageState, Device8::SetVertexShader,
-                 Device8::DrawPrimitiveUP});
-}
 
 // Back-buffer placement of a rectangle given by its virtual bottom-left corner.
 std::array<float, 4> Placed(const GameRenderer::View& view, float x, float y, float width,
@@ -134,53 +95,25 @@ int Sprites(void* texture, const SpriteItem* items, int count) {
     const auto sprites = static_cast<size_t>(count);
     if (sprites > SpriteBatch::kMaxSprites ||
         !RangeCommitted(items, sprites * sizeof(SpriteItem), Access::kReadMask) ||
-        !HasMethods(view.device)) {
+        !DrawStates::HasMethods(view.device)) {
         return 0;
     }
     SpriteBatch::Build(items, sprites, view.Screen(), spriteVertices);
 
     void* device = view.device;
-    uint32_t savedStates[sizeof kSavedRenderStates / sizeof kSavedRenderStates[0]] = {};
-    uint32_t savedStages[6] = {};
-    for (size_t i = 0; i < std::size(kSavedRenderStates); ++i) {
-        Invoke<int32_t>(device, Device8::GetRenderState, kSavedRenderStates[i], &savedStates[i]);
-    }
-    for (uint32_t type = kColorOp; type <= kAlphaArg2; ++type) {
-        Invoke<int32_t>(device, Device8::GetTextureStageState, 0u, type, &savedStages[type - 1]);
-    }
-
-    const std::pair<uint32_t, uint32_t> states[] = {
-        {kZEnable, 0},          {kZWriteEnable, 0},          {kAlphaTestEnable, 0},
-        {kCullMode, kCullNone}, {kFogEnable, 0},             {kLighting, 0},
-        {kAlphaBlendEnable, 1}, {kSrcBlend, kBlendSrcAlpha}, {kDestBlend, kBlendInvSrcAlpha}};
-    for (const auto& [state, value] : states) {
-        Invoke<int32_t>(device, Device8::SetRenderState, state, value);
-    }
+    DrawStates::Saved saved(device);
+    saved.SetFlat();
     GameRenderer::BindTexture(view.renderer, texture);
-    const bool textured = texture != nullptr;
-    const uint32_t op = textured ? kOpModulate : kOpSelectArg1;
-    const uint32_t arg1 = textured ? kArgTexture : kArgDiffuse;
-    const std::pair<uint32_t, uint32_t> stages[] = {{kColorOp, op},           {kAlphaOp, op},
-                                                    {kColorArg1, arg1},       {kAlphaArg1, arg1},
-                                                    {kColorArg2, kArgDiffuse}, {kAlphaArg2, kArgDiffuse}};
-    for (const auto& [type, value] : stages) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, value);
-    }
-    Invoke<int32_t>(device, Device8::SetVertexShader, SpriteBatch::kVertexFormat);
+    saved.SetStage(texture != nullptr);
+    DeviceCalls::Invoke<int32_t>(device, Device8::SetVertexShader, SpriteBatch::kVertexFormat);
 
     SpriteBatch::ForEachChunk(spriteVertices, [&](const SpriteBatch::Vertex* first,
                                                   uint32_t triangles) {
-        Invoke<int32_t>(device, Device8::DrawPrimitiveUP, kTriangleList, triangles,
-                        static_cast<const void*>(first),
-                        static_cast<uint32_t>(sizeof(SpriteBatch::Vertex)));
+        DeviceCalls::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, kTriangleList, triangles,
+                                    static_cast<const void*>(first),
+                                    static_cast<uint32_t>(sizeof(SpriteBatch::Vertex)));
     });
 
-    for (size_t i = 0; i < std::size(kSavedRenderStates); ++i) {
-        Invoke<int32_t>(device, Device8::SetRenderState, kSavedRenderStates[i], savedStates[i]);
-    }
-    for (uint32_t type = kColorOp; type <= kAlphaArg2; ++type) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, savedStages[type - 1]);
-    }
     return count;
 }
 

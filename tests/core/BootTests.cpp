@@ -14,8 +14,7 @@ const std::string kSeparator(60, '-');
 const std::string kNotInstalled =
     "world, bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
-    "scores, sav, level_editor, demo, ulk, shader, "
-    "mod_screen";
+    "scores, sav, level_editor, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -30,6 +29,7 @@ const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kInputInstalled = "[INFO ] Input interface installed";
 const std::string kStageInstalled = "[INFO ] Stage interface installed";
 const std::string kSpriteFontInstalled = "[INFO ] Sprite font interface installed";
+const std::string kModScreenInstalled = "[INFO ] The loader's own mod screen is on F10";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kExitHooked =
@@ -81,6 +81,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kInputInstalled);
     expected.push_back(kSpriteFontInstalled);
     expected.push_back(kStageInstalled);
+    expected.push_back(kModScreenInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
     expected.push_back(kExitHooked);
@@ -126,6 +127,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kInputInstalled,
         kSpriteFontInstalled,
         kStageInstalled,
+        kModScreenInstalled,
         // render is skipped; block_expression stays available.
         std::string(kSummary).replace(kSummary.find("world, "), 7, "render, world, "),
         kMenusHooked,

@@ -20,6 +20,7 @@
 #include "MenuRoutines.h"
 #include "WindowsPath.h"
 #include "core/Paths.h"
+#include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/RoutineProbe.h"
 
@@ -78,6 +79,16 @@ protected:
         using FrameTick = void(__attribute__((thiscall))*)(void* gameObject);
         int object = 0;
         reinterpret_cast<FrameTick>(Image().Address(Standin::kGameFrameTickAddress))(&object);
+    }
+
+    // A discovered mod's index in load order.
+    static int IndexOf(const std::string& id) {
+        const auto& manifests = ModDiscovery::Manifests();
+        for (size_t i = 0; i < manifests.size(); ++i) {
+            if (manifests[i].id == id) return static_cast<int>(i);
+        }
+        ADD_FAILURE() << id << " was not discovered";
+        return -1;
     }
 
     // torve.log's lines, from index first on.

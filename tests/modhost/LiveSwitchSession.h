@@ -76,14 +76,6 @@ protected:
         }
         return nullptr;
     }
-    static int IndexOf(const std::string& id) {
-        const auto& manifests = ModDiscovery::Manifests();
-        for (size_t i = 0; i < manifests.size(); ++i) {
-            if (manifests[i].id == id) return static_cast<int>(i);
-        }
-        ADD_FAILURE() << id << " was not discovered";
-        return -1;
-    }
 
     // What the game reads when it opens the file now.
     static std::string GameReads(const char* name) {

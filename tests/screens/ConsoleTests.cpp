@@ -48,6 +48,8 @@ protected:
         first->id = "first";
         second = ModHandle::New();
         second->id = "second";
+        // The mod screen's own `mods` command would be in every count here.
+        ASSERT_TRUE(Folder().WriteModsFile("skip.txt", "mod_screen\n"));
         ASSERT_TRUE(Boot::Run());
     }
     void TearDown() override {

@@ -4,6 +4,7 @@
 #include "platform/posix/PosixWindows.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -37,6 +38,12 @@ struct State {
     std::map<uintptr_t, GdiRecord> gdi;
     // ShowCursor's display count.
     int cursorCount = 0;
+    // The player's keyboard and mouse: keys down (GetAsyncKeyState), the window in front and
+    // the cursor in screen coordinates.
+    bool keysDown[256] = {};
+    uintptr_t foreground = 0;
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
 };
 
 State& Windows() {
@@ -236,6 +243,33 @@ int ShowSystemCursor(bool show) {
     return show ? ++Windows().cursorCount : --Windows().cursorCount;
 }
 
+bool IsKeyDownNow(int virtualKey) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    return virtualKey >= 0 && virtualKey < 256 && Windows().keysDown[virtualKey];
+}
+
+WindowHandle ForegroundWindow() {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    return Find(Handle(Windows().foreground)) != nullptr ? Handle(Windows().foreground) : nullptr;
+}
+
+bool CursorScreenPoint(int32_t& x, int32_t& y) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    x = Windows().cursorX;
+    y = Windows().cursorY;
+    return true;
+}
+
+bool ClientSizeOf(WindowHandle window, int32_t& width, int32_t& height) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    const WindowRecord* record = Find(window);
+    if (record == nullptr) return false;
+    // A top-level frame is as wide on the right and at the bottom as on the left.
+    width = record->rect.right - record->rect.left - 2 * record->clientLeft;
+    height = record->rect.bottom - record->rect.top - record->clientTop - record->clientLeft;
+    return true;
+}
+
 }  // namespace Platform
 
 namespace PosixWindows {
@@ -245,6 +279,26 @@ void Reset() {
     Windows().windows.clear();
     Windows().gdi.clear();
     Windows().cursorCount = 0;
+    std::fill(std::begin(Windows().keysDown), std::end(Windows().keysDown), false);
+    Windows().foreground = 0;
+    Windows().cursorX = 0;
+    Windows().cursorY = 0;
+}
+
+void SetKeyDown(int virtualKey, bool down) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    if (virtualKey >= 0 && virtualKey < 256) Windows().keysDown[virtualKey] = down;
+}
+
+void SetForeground(Platform::WindowHandle window) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    Windows().foreground = Key(window);
+}
+
+void SetCursorScreenPoint(int32_t x, int32_t y) {
+    std::lock_guard<std::recursive_mutex> hold(Windows().mutex);
+    Windows().cursorX = x;
+    Windows().cursorY = y;
 }
 
 Platform::WindowHandle CreateWindow(Platform::WindowHandle parent, int id,
@@ -254,6 +308,8 @@ Platform::WindowHandle CreateWindow(Platform::WindowHandle parent, int id,
     const uintptr_t handle = NewHandle();
     Windows().windows[handle] = WindowRecord{child ? Key(parent) : 0, id, text, true, true,
                                              rect, child ? 0 : 3, child ? 0 : 22, 0, nullptr};
+    // The system brings a new top-level window to the front.
+    if (!child) Windows().foreground = handle;
     return Handle(handle);
 }
 

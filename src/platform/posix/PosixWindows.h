@@ -12,7 +12,8 @@
 
 namespace PosixWindows {
 
-// Forgets every window, bitmap and device context; the cursor's display count back to 0.
+// Forgets every window, bitmap and device context; the cursor's display count back to 0,
+// every key up, no window in front and the cursor at 0, 0.
 void Reset();
 
 // A window at a screen rectangle: a top-level one (no parent) has a frame, so its client area
@@ -41,6 +42,13 @@ intptr_t Send(Platform::WindowHandle window, uint32_t message, uintptr_t wParam,
               intptr_t lParam);
 // ShowCursor's display count: the cursor shows while it is 0 or more.
 int CursorCount();
+
+// The player's hands: a key (or mouse button, 1 the left) held down or let go, as
+// GetAsyncKeyState sees it; the window in front (a new top-level window comes to the front
+// when it is made; nullptr: none); the cursor in screen coordinates.
+void SetKeyDown(int virtualKey, bool down);
+void SetForeground(Platform::WindowHandle window);
+void SetCursorScreenPoint(int32_t x, int32_t y);
 
 // A bitmap as the game loads its own from its resources.
 Platform::GdiHandle CreateBitmap(int32_t width, int32_t height, uint16_t bitCount);

@@ -102,4 +102,26 @@ intptr_t CallWindowProcedure(WindowProcedure previous, WindowHandle window, uint
 
 int ShowSystemCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
 
+bool IsKeyDownNow(int virtualKey) {
+    return (static_cast<uint16_t>(::GetAsyncKeyState(virtualKey)) & 0x8000u) != 0;
+}
+
+WindowHandle ForegroundWindow() { return ::GetForegroundWindow(); }
+
+bool CursorScreenPoint(int32_t& x, int32_t& y) {
+    POINT point{};
+    if (::GetCursorPos(&point) == FALSE) return false;
+    x = point.x;
+    y = point.y;
+    return true;
+}
+
+bool ClientSizeOf(WindowHandle window, int32_t& width, int32_t& height) {
+    RECT r{};
+    if (window == nullptr || ::GetClientRect(Hwnd(window), &r) == FALSE) return false;
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    return true;
+}
+
 }  // namespace Platform
