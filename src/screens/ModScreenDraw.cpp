@@ -52,6 +52,7 @@ void Begin2D(void* renderer) {
     void* device = Screen().device;
     if (renderer != nullptr) GameRenderer::BindTexture(renderer, nullptr);
     using namespace DrawStates;
+    using DeviceCalls::Invoke;
     for (const uint32_t type : {kColorOp, kAlphaOp}) {
         Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kOpSelectArg1);
     }
@@ -63,6 +64,7 @@ void Begin2D(void* renderer) {
 
 void TextStage() {
     using namespace DrawStates;
+    using DeviceCalls::Invoke;
     void* device = Screen().device;
     for (const uint32_t type : {kColorOp, kAlphaOp}) {
         Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kOpModulate);
