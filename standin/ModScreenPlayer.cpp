@@ -21,10 +21,11 @@ constexpr int kFront = 118;
 constexpr int kOpen = 120;
 constexpr int kDownPress = 122;
 constexpr int kRightPress = 124;
-constexpr int kSwitchOff = 126;
-constexpr int kPointAtButton = 128;
-constexpr int kClick = 129;
-constexpr int kClose = 134;
+constexpr int kSecondRightPress = 126;
+constexpr int kSwitchOff = 128;
+constexpr int kPointAtButton = 130;
+constexpr int kClick = 131;
+constexpr int kClose = 136;
 constexpr int kLast = kClose + 1;
 
 // The window's client area starts 3 pixels right of and 22 below its corner at 0, 0.
@@ -44,6 +45,7 @@ void BeforeFrame(const GameImage& image, int frame) {
     Hold(frame, kOpen, kF10);
     Hold(frame, kDownPress, kDown);
     Hold(frame, kRightPress, kRight);
+    Hold(frame, kSecondRightPress, kRight);
     Hold(frame, kSwitchOff, kReturn);
     // The screen's button, in the middle of its 198 x 32 at (392, 398) of 640 x 480.
     if (frame == kPointAtButton) PointAt(491, 414);
@@ -58,7 +60,7 @@ void AfterFrame(const GameImage& image, int frame) {
                      frame, kHeldByteAddress, held());
     } else if (frame == kSwitchOff) {
         std::fprintf(stderr,
-                     "standin-game: frame %d, the player picked the fifth mod with the arrows "
+                     "standin-game: frame %d, the player picked the sixth mod with the arrows "
                      "and pressed Return\n",
                      frame);
     } else if (frame == kClick) {

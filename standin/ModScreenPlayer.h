@@ -14,7 +14,7 @@ class GameImage;
 namespace ModScreenPlayer {
 
 // The frame of the open screen, after both switches, whose picture the session keeps.
-constexpr int kPictureFrame = 132;
+constexpr int kPictureFrame = 134;
 
 // Before the frame's tick: the keys and the cursor as the player holds them on this frame.
 void BeforeFrame(const GameImage& image, int frame);
