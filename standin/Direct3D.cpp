@@ -77,11 +77,45 @@ TextureObject* AsTexture(void* object) {
 void AddRefOf(void* object) { Invoke<uint32_t>(object, 1); }
 void ReleaseOf(void* object) { Invoke<uint32_t>(object, 2); }
 
-// The back buffer's size: the first two words of D3DPRESENT_PARAMETERS.
+// The back buffer's size (the first two words of D3DPRESENT_PARAMETERS) and whether it comes
+// with a depth buffer (the ninth).
 void TakeBackBufferSize(DeviceRecord& record, const void* parameters) {
     const auto* words = static_cast<const uint32_t*>(parameters);
     record.backBufferWidth = words[0];
     record.backBufferHeight = words[1];
+    record.autoDepthStencil = words[8] != 0;
+}
+
+// What a state reads before anyone set it, as Direct3D 8 documents its defaults; 0 for the
+// rest.
+uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state) {
+    switch (state) {
+        case 7: return record.autoDepthStencil ? 1 : 0;  // ZENABLE
+        case 8: return 3;    // FILLMODE: solid
+        case 9: return 2;    // SHADEMODE: Gouraud
+        case 14: return 1;   // ZWRITEENABLE
+        case 19: return 2;   // SRCBLEND: one
+        case 20: return 1;   // DESTBLEND: zero
+        case 22: return 3;   // CULLMODE: counter-clockwise
+        case 23: return 4;   // ZFUNC: less or equal
+        case 25: return 8;   // ALPHAFUNC: always
+        case 137: return 1;  // LIGHTING
+        case 171: return 1;  // BLENDOP: add
+        default: return 0;
+    }
+}
+
+uint32_t DefaultStageState(uint32_t stage, uint32_t type) {
+    switch (type) {
+        case 1: return stage == 0 ? 4 : 1;  // COLOROP: modulate on stage 0, else disabled
+        case 4: return stage == 0 ? 2 : 1;  // ALPHAOP: the first argument on stage 0
+        case 2: case 5: return 2;           // COLORARG1, ALPHAARG1: the texture
+        case 3: case 6: return 1;           // COLORARG2, ALPHAARG2: the current colour
+        case 11: return stage;              // TEXCOORDINDEX
+        case 13: case 14: return 1;         // ADDRESSU, ADDRESSV: wrap
+        case 16: case 17: return 1;         // MAGFILTER, MINFILTER: point
+        default: return 0;
+    }
 }
 
 // ---- IDirect3D8 --------------------------------------------------------------------------------
@@ -300,7 +334,9 @@ __attribute__((stdcall)) Result DeviceGetRenderState(void* object, uint32_t stat
     DeviceObject* device = AsDevice(object);
     if (device == nullptr || value == nullptr) return D3d8::kInvalidCall;
     const auto found = device->record.renderStates.find(state);
-    *value = found == device->record.renderStates.end() ? 0 : found->second;
+    *value = found == device->record.renderStates.end()
+                 ? DefaultRenderState(device->record, state)
+                 : found->second;
     return D3d8::kOk;
 }
 
@@ -333,7 +369,8 @@ __attribute__((stdcall)) Result DeviceGetTextureStageState(void* object, uint32_
     DeviceObject* device = AsDevice(object);
     if (device == nullptr || value == nullptr) return D3d8::kInvalidCall;
     const auto found = device->record.stageStates.find({stage, type});
-    *value = found == device->record.stageStates.end() ? 0 : found->second;
+    *value = found == device->record.stageStates.end() ? DefaultStageState(stage, type)
+                                                       : found->second;
     return D3d8::kOk;
 }
 

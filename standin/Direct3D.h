@@ -93,6 +93,8 @@ struct DeviceRecord {
     // The back buffer's size as the present parameters of the creation or last Reset gave it.
     uint32_t backBufferWidth = 0;
     uint32_t backBufferHeight = 0;
+    // EnableAutoDepthStencil of those parameters: depth testing is on from the start then.
+    bool autoDepthStencil = false;
     // Only the frame being drawn and the last one presented are kept, so a long session holds
     // two frames, not all of them; a failed Present or a Reset drops the frame being drawn.
     FrameRecord drawing;

@@ -107,8 +107,18 @@ TEST_F(RenderDraw, SpritesCountYDownFromTheTopAndDrawWithTheirStatesThenPutThemB
         states[7] = 1;    // ZENABLE as the game left it
         states[27] = 0;   // no blending
         states[137] = 1;  // lighting
-        const auto statesBefore = states;
-        const auto stagesBefore = Device().stageStates;
+        // What the device answered before the draw, the defaults of states never set included.
+        std::map<uint32_t, uint32_t> statesBefore;
+        for (uint32_t state : {7u, 14u, 15u, 19u, 20u, 22u, 27u, 28u, 137u}) {
+            Direct3D::Invoke<int32_t>(game->Device(), D3d8Interface::Device8::GetRenderState,
+                                      state, &statesBefore[state]);
+        }
+        std::map<std::pair<uint32_t, uint32_t>, uint32_t> stagesBefore;
+        for (uint32_t type = 1; type <= 6; ++type) {
+            Direct3D::Invoke<int32_t>(game->Device(),
+                                      D3d8Interface::Device8::GetTextureStageState, 0u, type,
+                                      &stagesBefore[{0, type}]);
+        }
         const SpriteItem items[] = {Sprite(10, 20, 40, 30), Sprite(0, 0, 8, 8)};
         int drawn = 0;
         const std::vector<Direct3D::Draw> draws =
@@ -153,14 +163,12 @@ TEST_F(RenderDraw, SpritesCountYDownFromTheTopAndDrawWithTheirStatesThenPutThemB
             EXPECT_EQ(draw.stageStates.at({0, type}), value) << "stage state " << type;
         }
         for (const auto& [state, value] : expected) {
-            const auto found = statesBefore.find(state);
-            EXPECT_EQ(states.at(state), found == statesBefore.end() ? 0u : found->second)
+            EXPECT_EQ(states.at(state), statesBefore.at(state))
                 << "render state " << state << " put back";
         }
         for (uint32_t type = 1; type <= 6; ++type) {
-            const auto found = stagesBefore.find({0, type});
-            EXPECT_EQ(Device().stageStates.at({0, type}),
-                      found == stagesBefore.end() ? 0u : found->second);
+            EXPECT_EQ(Device().stageStates.at({0, type}), stagesBefore.at({0, type}))
+                << "stage state " << type << " put back";
         }
         Render::Uninstall();
     }

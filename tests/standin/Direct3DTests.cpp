@@ -49,6 +49,42 @@ TEST_F(StandinDirect3D, ADeviceRecordsEachDrawWithTheStateInForce) {
     EXPECT_EQ(Direct3D::Texture(texture)->references, 2u) << "stage 0 holds one";
 }
 
+// Code that saves a state, sets its own and puts the saved one back must get Direct3D's
+// defaults for states nobody set, not zeros (a zero COLOROP is no operation at all).
+TEST_F(StandinDirect3D, StatesNobodySetReadAsDirect3DsDefaults) {
+    Standin::GameRenderer game(Direct3D::Create());
+    ASSERT_EQ(game.CreateDevice(), D3d8Interface::kOk);
+    void* device = game.Device();
+    const auto renderState = [&](uint32_t state) {
+        uint32_t value = 0xDEAD;
+        EXPECT_EQ(Direct3D::Invoke<int32_t>(device, Device8::GetRenderState, state, &value),
+                  D3d8Interface::kOk);
+        return value;
+    };
+    const auto stageState = [&](uint32_t stage, uint32_t type) {
+        uint32_t value = 0xDEAD;
+        EXPECT_EQ(Direct3D::Invoke<int32_t>(device, Device8::GetTextureStageState, stage, type,
+                                            &value),
+                  D3d8Interface::kOk);
+        return value;
+    };
+    struct Case {
+        uint32_t state, value;
+    };
+    // The game's device has a depth buffer, so depth testing starts on.
+    for (const Case c : {Case{7, 1}, {14, 1}, {15, 0}, {19, 2}, {20, 1}, {22, 3}, {27, 0},
+                         {28, 0}, {137, 1}}) {
+        EXPECT_EQ(renderState(c.state), c.value) << "render state " << c.state;
+    }
+    for (const Case c : {Case{1, 4}, {2, 2}, {3, 1}, {4, 2}, {5, 2}, {6, 1}}) {
+        EXPECT_EQ(stageState(0, c.state), c.value) << "stage 0 state " << c.state;
+    }
+    EXPECT_EQ(stageState(1, 1), 1u) << "stage 1 is disabled";
+    ASSERT_EQ(Direct3D::Invoke<int32_t>(device, Device8::SetRenderState, 22u, 1u),
+              D3d8Interface::kOk);
+    EXPECT_EQ(renderState(22), 1u) << "a state set reads as set";
+}
+
 TEST_F(StandinDirect3D, ALostDeviceDrawsNothingUntilItIsResetToItsDefaults) {
     Standin::GameRenderer game(Direct3D::Create());
     ASSERT_EQ(game.CreateDevice(), D3d8Interface::kOk);
