@@ -118,8 +118,8 @@ int OXEL_CALL UseGameFont(ModHandle* handle, const char* name) {
             data = SpriteFontGame::DefaultFont();
         } else if (SpriteFontGame::GameFont* game = SpriteFontGame::Find(text.c_str())) {
             // Under a draw-over the game font's own data: the font drawn over may go.
-            data = SpriteFontList::DataBeforeDrawOver(text);
-            if (data == nullptr) data = game->data;
+            data = SpriteFontList::DrawnOver(text) ? SpriteFontList::DataBeforeDrawOver(text)
+                                                   : game->data;
         }
         if (data == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the game has no font called '%s'",
@@ -164,7 +164,10 @@ int OXEL_CALL CutGrid(ModHandle* handle, int id, GameTexture* texture, const cha
                                  "a %g wide cell does not fit texture %u",
                                  static_cast<double>(cellWidth), AsUnsigned(texture));
         }
-        const auto perRow = static_cast<size_t>(columns);
+        // Columns past the text's length all mean one row; the count then fits a size_t.
+        const size_t perRow = columns < static_cast<double>(text.size())
+                                  ? static_cast<size_t>(columns)
+                                  : text.size() + 1;
         int cut = 0;
         for (size_t k = 0; k < text.size(); ++k) {
             const float x = static_cast<float>(k % perRow) * cellWidth;

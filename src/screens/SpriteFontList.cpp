@@ -169,6 +169,8 @@ void RefreshAll() {
     for (const auto& font : S().fonts) Refresh(*font);
 }
 
+bool DrawnOver(const std::string& gameFontName) { return DrawOverOf(gameFontName) != nullptr; }
+
 FontData* DataBeforeDrawOver(const std::string& gameFontName) {
     const DrawOver* record = DrawOverOf(gameFontName);
     return record != nullptr ? record->previous : nullptr;

@@ -58,6 +58,8 @@ void SetLineHeight(ModFont& font, float height);
 void Refresh(ModFont& font);
 void RefreshAll();
 
+// Whether some mod draws over the game font of that name.
+bool DrawnOver(const std::string& gameFontName);
 // The game font's data as it was before any draw-over of it, or null with no draw-over.
 FontData* DataBeforeDrawOver(const std::string& gameFontName);
 // Points the game font at the data; the first draw-over of a name keeps what it held.

@@ -722,6 +722,8 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void*, int n, const Real&) {
              return Answer(s.GetGameFont(h, n == 0 ? 0 : PastTheEnd(n, s.GetGameFontCount(h))));
          }},
+        {"spriteFont.GetGameFontCount", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(s.GetGameFontCount(h)); }},
         {"spriteFont.DrawOver", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              const int font = s.UseGameFont(h, "menu");

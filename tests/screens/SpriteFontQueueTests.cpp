@@ -199,6 +199,24 @@ TEST_F(SpriteFontQueue, DestroyingAFontAnotherModDrawsOverWithGivesTheGameFontIt
     EXPECT_EQ(SpriteFontList::DrawOverCount(), 0u);
 }
 
+TEST_F(SpriteFontQueue, AGameFontWithoutDataIsNotWrappedAsTheFontDrawnOverIt) {
+    Install();
+    ModHandle* painter = Mod("painter");
+    ModHandle* reader = Mod("reader");
+    // A list entry the game has not given data yet, drawn over by a mod.
+    Standin::GameFont* menu = Standin::GameFonts::At(image, 1);
+    Standin::FontData* made = menu->data;
+    menu->data = nullptr;
+    const int own = LetterFont(painter);
+    ASSERT_EQ(Fonts().DrawOver(painter, "menu", own), 1);
+    // Wrapping the painter's data would leave the reader a font freed with the painter.
+    EXPECT_EQ(Fonts().UseGameFont(reader, "menu"), 0);
+    EXPECT_EQ(reader->lastErrorText, "the game has no font called 'menu'");
+    SpriteFonts::DropMod(*painter);
+    EXPECT_EQ(menu->data, nullptr);
+    menu->data = made;
+}
+
 TEST_F(SpriteFontQueue, ShutdownPutsEveryGameFontBackAndTakesTheDetourOut) {
     Install();
     const auto* phase = image.At<uint8_t>(Standin::kTwoDPhaseAddress);

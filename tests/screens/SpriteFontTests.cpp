@@ -87,6 +87,19 @@ TEST_F(SpriteFont, CutGridRefusesWhatCannotMakeAGrid) {
     }
 }
 
+TEST_F(SpriteFont, CutGridWithCellsFarNarrowerThanAPixelKeepsEveryCharacterOnRowZero) {
+    Install();
+    ModHandle* mod = Mod("cutter");
+    ::GameTexture* texture = Texture(64, 64);
+    const int id = Fonts().CreateFont(mod, "grid");
+    // More columns than any count can hold: the text still fits one row.
+    ASSERT_EQ(Fonts().CutGrid(mod, id, texture, "AB", 1e-30f, 8, 0), 2);
+    const Standin::FontData* data = DataOf(id);
+    ASSERT_NE(data, nullptr);
+    EXPECT_FLOAT_EQ(data->glyphs['B'].u, 1e-30f / 64);
+    EXPECT_FLOAT_EQ(data->glyphs['B'].v, 0);
+}
+
 TEST_F(SpriteFont, SetGlyphTakesOnlyOwnFontsCharactersFrom0To255AndTexturesWithASize) {
     Install();
     ModHandle* mod = Mod("cutter");
