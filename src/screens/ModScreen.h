@@ -42,7 +42,7 @@ void Shutdown();
 
 // Text on the virtual screen through the game's system font, y from the top.
 void DrawText(uint32_t colour, const char* text, float x, float y, float scale);
-// Lines of at most width units at that scale, at most limit of them.
+// Lines of at most width units at that scale, at most limit of them; none without the font.
 std::vector<std::string> WrapText(const std::string& text, float scale, float width,
                                   size_t limit);
 // The mod's icon as a texture of the game's, loaded once and kept; null when it has none.

@@ -88,6 +88,9 @@ void DrawCentred(uint32_t colour, const std::string& text, float x, float y, flo
 
 std::vector<std::string> WrapText(const std::string& text, float scale, float width,
                                   size_t limit) {
+    // Without the font nothing is drawn, and every line would measure 0: a long text would
+    // grow one line a character at a time, each longer copy measured again, every frame.
+    if (!FontLoaded()) return {};
     return Layout::Wrap(text, width, limit,
                         [&](const std::string& line) { return TextWidth(line.c_str(), scale); });
 }

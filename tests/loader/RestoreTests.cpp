@@ -1,7 +1,7 @@
 // Once the loader is gone the game is as it was: after a whole session (boot, mods, the
-// device, frames, served files, the game's own exit) and after a boot refused at the game
-// check, the image and the Direct3D tables are byte for byte as before boot, the cache holds
-// nothing of this process and the game allocator no block.
+// device, frames with the mod screen open, served files, the game's own exit) and after a
+// boot refused at the game check, the image and the Direct3D tables are byte for byte as
+// before boot, the cache holds nothing of this process and the game allocator no block.
 #include <filesystem>
 
 #include "Allocator.h"
@@ -20,6 +20,8 @@
 #include "ScoringRoutines.h"
 
 namespace {
+
+constexpr uint32_t kModScreenByte = 0x680681;
 
 class RestoreTest : public ModHostSession {
 protected:
@@ -50,6 +52,9 @@ protected:
         for (int frame = 0; frame < 30; ++frame) {
             Standin::Keyboard::Read(image);
             Tick();
+            // The player opens the loader's mod screen and leaves it open to the end.
+            if (frame == 20) Standin::Console::Type(image, "mods screen");
+            if (frame == 25) heldWhileOpen = *image.At<uint8_t>(kModScreenByte);
             if (frame == 10) Standin::Direct3D::Lose(renderer.Device());
             if (frame == 15) Standin::Direct3D::Regain(renderer.Device());
             renderer.DrawFrame();
@@ -72,6 +77,9 @@ protected:
         Standin::Menus::Release(image);
         EXPECT_EQ(Standin::Console::Release(image), std::vector<std::string>{});
     }
+
+    // The game's byte the mod screen holds at 1 while it is open, late in the session.
+    uint8_t heldWhileOpen = 0;
 
     void ExpectAsBefore(const Standin::GameSnapshot& beforeBoot) {
         EXPECT_EQ(beforeBoot.Changes(), std::vector<std::string>{});
@@ -103,6 +111,7 @@ TEST_F(RestoreTest, AWholeSessionLeavesTheGameAsItWasBeforeBoot) {
     // The stage's four slots of the game state's function table are the game's again.
     EXPECT_TRUE(Logged("[INFO ] [sample_stage] goodbye; the draw half was the game's"));
     EXPECT_TRUE(Logged("[INFO ] Unloading 7 mod libraries"));
+    EXPECT_EQ(heldWhileOpen, 1);
     ExpectAsBefore(beforeBoot);
 }
 
@@ -119,6 +128,7 @@ TEST_F(RestoreTest, ABootRefusedAtTheGameCheckLeavesTheGameAsItWas) {
 
     EXPECT_EQ(Standin::GameExits::Count(), 1u);
     EXPECT_TRUE(Logged("[INFO ] Vestrel shutting down"));
+    EXPECT_EQ(heldWhileOpen, 0);
     ExpectAsBefore(beforeBoot);
 }
 

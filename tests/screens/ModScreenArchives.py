@@ -2,8 +2,9 @@
 
 Usage: ModScreenArchives.py <output folder> switcher=<library file>
 A mod with a library and a real BMP icon, a files-only mod, one whose library the system
-refuses, a launcher mod, one whose manifest names an icon its archive lacks, and a few
-files-only mods that fill a second page.
+refuses, a launcher mod, one whose manifest names an icon its archive lacks, one whose name
+and description run to hundreds of kilobytes, and a few files-only mods that fill a second
+page.
 """
 
 import json
@@ -54,6 +55,9 @@ def main():
         "files_only": [manifest("files_only", "Files Only"),
                        Entry("files/data/credits.txt", b"files_only's credits\n", DEFLATED)],
         "missing_icon": [manifest("missing_icon", "Missing Icon", icon="nowhere.bmp")],
+        # Texts far longer than any tile or panel shows.
+        "long_text": [manifest("long_text", "Long Name " * 10000,
+                               description="A long description. " * 25000)],
         "starter": [manifest("starter", "Starter", entry="switcher.dll",
                              capabilities=["launcher"]),
                     library()],

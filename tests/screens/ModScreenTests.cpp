@@ -116,6 +116,17 @@ TEST_F(ModScreenTest, WithoutTheSystemFontItOpensWithAWarningEachTimeAndDrawsOnl
     EXPECT_TRUE(FrameTexts().empty());
 }
 
+// Without the font every line measures nothing, so a long text would grow one line a character
+// at a time, each measured again: a frame would take minutes.
+TEST_F(ModScreenTest, WithoutTheSystemFontHundredsOfKilobytesOfTextStillDrawAFrame) {
+    withFont = false;
+    StartWith({"long_text"});
+    ASSERT_GT(ModDiscovery::Manifests()[0].description.size(), 400000u);
+    EXPECT_FALSE(Rects(Open()).empty());
+    EXPECT_FALSE(Rects(Frame()).empty());
+    EXPECT_EQ(ModScreen::WrapText("two words", 0.6f, 182, 8), std::vector<std::string>{});
+}
+
 TEST_F(ModScreenTest, AWindowNotInFrontIgnoresF10) {
     StartWith({"alpha"});
     PosixWindows::SetForeground(nullptr);
