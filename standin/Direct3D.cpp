@@ -604,6 +604,30 @@ void Regain(void* device) {
     }
 }
 
+void* MakeTexture(void* device, uint32_t width, uint32_t height,
+                  const std::function<void(uint32_t x, uint32_t y, uint8_t* texel)>& fill) {
+    constexpr uint32_t kFormatA8R8G8B8 = 21;
+    constexpr uint32_t kPoolManaged = 1;
+    void* texture = nullptr;
+    if (D3d8::Failed(Invoke<Result>(device, Device8::CreateTexture, width, height, 1u, 0u,
+                                    kFormatA8R8G8B8, kPoolManaged, &texture)) ||
+        texture == nullptr) {
+        return nullptr;
+    }
+    LockedRect locked{};
+    if (D3d8::Failed(Invoke<Result>(texture, Texture8::LockRect, 0u, &locked,
+                                    static_cast<const void*>(nullptr), 0u))) {
+        Invoke<uint32_t>(texture, Texture8::Release);
+        return nullptr;
+    }
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch;
+        for (uint32_t x = 0; x < width; ++x) fill(x, y, row + x * 4);
+    }
+    Invoke<Result>(texture, Texture8::UnlockRect, 0u);
+    return texture;
+}
+
 void** Table(Interface which) { return LiveTable(which); }
 
 std::vector<std::string> ReplacedSlots() {

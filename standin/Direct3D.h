@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -114,6 +115,11 @@ struct TextureRecord {
 void* Create();
 // The next so many CreateDevice calls fail with D3DERR_INVALIDCALL.
 void FailCreateDevice(uint32_t count);
+
+// A managed A8R8G8B8 texture made on the device as the game makes one, its texels written
+// through LockRect by fill(x, y, texel), texel being B, G, R, A; null when the device refuses.
+void* MakeTexture(void* device, uint32_t width, uint32_t height,
+                  const std::function<void(uint32_t x, uint32_t y, uint8_t* texel)>& fill);
 
 // The records of stand-in objects; null for anything else.
 DeviceRecord* Device(void* device);

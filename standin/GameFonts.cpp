@@ -16,8 +16,6 @@ namespace {
 namespace Device8 = D3d8Interface::Device8;
 namespace Texture8 = D3d8Interface::Texture8;
 
-constexpr uint32_t kFormatA8R8G8B8 = 21;
-constexpr uint32_t kPoolManaged = 1;
 
 struct Shape {
     const char* name;
@@ -71,29 +69,10 @@ void PointAt(FontData& data, GameTexture** textures) {
     for (int c = BitmapFont::kFirst; c <= BitmapFont::kLast; ++c) data.glyphs[c].texture = texture;
 }
 
-struct LockedRect {
-    int32_t pitch;
-    uint8_t* bits;
-};
-
 void* MakeGlyphTexture(void* device) {
-    void* texture = nullptr;
-    if (D3d8Interface::Failed(Direct3D::Invoke<int32_t>(
-            device, Device8::CreateTexture, static_cast<uint32_t>(kTextureWidth),
-            static_cast<uint32_t>(kTextureHeight), 1u, 0u, kFormatA8R8G8B8, kPoolManaged,
-            &texture)) ||
-        texture == nullptr) {
-        return nullptr;
-    }
-    LockedRect locked{};
-    if (D3d8Interface::Failed(Direct3D::Invoke<int32_t>(texture, Texture8::LockRect, 0u, &locked,
-                                                        static_cast<const void*>(nullptr), 0u))) {
-        Direct3D::Invoke<uint32_t>(texture, Texture8::Release);
-        return nullptr;
-    }
-    for (int y = 0; y < kTextureHeight; ++y) {
-        uint8_t* row = locked.bits + static_cast<size_t>(y) * locked.pitch;
-        for (int x = 0; x < kTextureWidth; ++x) {
+    return Direct3D::MakeTexture(
+        device, kTextureWidth, kTextureHeight, [](uint32_t tx, uint32_t ty, uint8_t* texel) {
+            const int x = static_cast<int>(tx), y = static_cast<int>(ty);
             const int cell = y / kCellHeight * kColumns + x / kCellWidth;
             const int gx = x % kCellWidth;
             const int gy = y % kCellHeight;
@@ -102,13 +81,9 @@ void* MakeGlyphTexture(void* device) {
             const bool on = rows != nullptr && gx < BitmapFont::kGlyphWidth &&
                             gy < BitmapFont::kGlyphHeight &&
                             (rows[gy] >> (BitmapFont::kGlyphWidth - 1 - gx) & 1) != 0;
-            uint8_t* texel = row + x * 4;  // B, G, R, A
             texel[0] = texel[1] = texel[2] = 0xFF;
             texel[3] = on ? 0xFF : 0x00;
-        }
-    }
-    Direct3D::Invoke<int32_t>(texture, Texture8::UnlockRect, 0u);
-    return texture;
+        });
 }
 
 }  // namespace

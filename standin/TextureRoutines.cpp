@@ -26,8 +26,6 @@ namespace Texture8 = D3d8Interface::Texture8;
 constexpr const char* kTexManagerSource = "TexManager";
 constexpr uint32_t kRecordLine = 392;
 constexpr int32_t kMaxSide = 4096;
-constexpr uint32_t kFormatA8R8G8B8 = 21;
-constexpr uint32_t kPoolManaged = 1;
 
 struct State {
     void* device = nullptr;
@@ -49,40 +47,18 @@ const Textures::File* FindFile(const std::string& name) {
     return nullptr;
 }
 
-struct LockedRect {
-    int32_t pitch;
-    uint8_t* bits;
-};
-
 // The device texture for width x height R, G, B, A pixels; its alpha is always opaque, as
 // the game's upload keeps no alpha of its own.
 void* MakeDeviceTexture(const uint8_t* pixels, int32_t width, int32_t height) {
-    void* device = TheState().device;
-    void* texture = nullptr;
-    if (D3d8Interface::Failed(Direct3D::Invoke<int32_t>(
-            device, Device8::CreateTexture, static_cast<uint32_t>(width),
-            static_cast<uint32_t>(height), 1u, 0u, kFormatA8R8G8B8, kPoolManaged, &texture)) ||
-        texture == nullptr) {
-        return nullptr;
-    }
-    LockedRect locked{};
-    if (D3d8Interface::Failed(Direct3D::Invoke<int32_t>(texture, Texture8::LockRect, 0u, &locked,
-                                                        static_cast<const void*>(nullptr), 0u))) {
-        Direct3D::Invoke<uint32_t>(texture, Texture8::Release);
-        return nullptr;
-    }
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* from = pixels + static_cast<size_t>(y) * width * 4;
-        uint8_t* to = locked.bits + static_cast<size_t>(y) * locked.pitch;
-        for (int32_t x = 0; x < width; ++x, from += 4, to += 4) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-            to[3] = 0xFF;
-        }
-    }
-    Direct3D::Invoke<int32_t>(texture, Texture8::UnlockRect, 0u);
-    return texture;
+    return Direct3D::MakeTexture(
+        TheState().device, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+        [&](uint32_t x, uint32_t y, uint8_t* texel) {
+            const uint8_t* from = pixels + (static_cast<size_t>(y) * width + x) * 4;
+            texel[0] = from[2];
+            texel[1] = from[1];
+            texel[2] = from[0];
+            texel[3] = 0xFF;
+        });
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t Upload(GameTexture* texture) {

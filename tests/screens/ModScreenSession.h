@@ -82,7 +82,9 @@ protected:
         Standin::LoadingScreen::Hide(Image());
         Standin::LoadingScreen::Reset();
         ASSERT_TRUE(Standin::Console::Start(Image()));
-        if (withFont) ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
+        if (withFont) {
+            ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
+        }
         Frame();
     }
 
