@@ -13,6 +13,7 @@
 #include "GameConsole.h"
 #include "GameMenus.h"
 #include "LauncherRoutines.h"
+#include "LoadingRoutines.h"
 #include "MappedPages.h"
 #include "Renderer2D.h"
 #include "core/Availability.h"
@@ -34,6 +35,8 @@
 #include "screens/RenderInterface.h"
 #include "screens/SpriteFontInterface.h"
 #include "screens/SpriteFontQueue.h"
+#include "screens/StageClaims.h"
+#include "screens/StageInterface.h"
 
 namespace {
 
@@ -109,6 +112,7 @@ std::vector<Slot> Slots() {
     const InputInterface& i = Input::Table();
     const ModsInterface& mods = Mods::Table();
     const SpriteFontInterface& s = SpriteFonts::Table();
+    const StageInterface& st = Stage::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -733,6 +737,79 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return Answer(s.StopDrawingOver(h, Text(p)));
          }},
+        // stage (no half is held; the loading screen is down unless a test shows it; the mouse
+        // taken in a call is given back in it)
+        {"stage.TakeUpdate", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(st.TakeUpdate(h, nullptr, p));
+         }},
+        {"stage.TakeDraw", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(st.TakeDraw(h, nullptr, p)); }},
+        {"stage.TakeThird", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(st.TakeThird(h, nullptr, p));
+         }},
+        {"stage.TakeDataRead", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(st.TakeDataRead(h, nullptr, p));
+         }},
+        {"stage.GiveBack", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(st.GiveBack(h, static_cast<uint32_t>(n)));
+         }},
+        {"stage.IsTaken", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(st.IsTaken(h, static_cast<uint32_t>(n)));
+         }},
+        {"stage.RunGameUpdate", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(st.RunGameUpdate(h, static_cast<float>(n)));
+         }},
+        {"stage.RunGameDraw", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(st.RunGameDraw(h)); }},
+        {"stage.RunGameThird", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(st.RunGameThird(h)); }},
+        {"stage.RunGameDataRead", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(st.RunGameDataRead(h)); }},
+        // The device answers 0 when it cleared.
+        {"stage.Clear", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             return Answer(st.Clear(h, static_cast<uint32_t>(n)));
+         }},
+        {"stage.SetCamera points", F::Zero, W::UnlessEmptyText,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             // The read-only page's zeros are three points, the one call that may succeed.
+             const auto* point = static_cast<const float*>(p);
+             return Answer(st.SetCamera(h, point, point, point, 60, 1, 100));
+         }},
+        {"stage.SetCamera depth", F::Zero, W::Always,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             const float point[3] = {0, 0, 1};
+             const float depth = static_cast<float>(n);
+             return Answer(st.SetCamera(h, point, point, point, depth, depth, depth));
+         }},
+        {"stage.TakeMouse", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int n, const Real&) {
+             const int answer = st.TakeMouse(h, n);
+             if (answer != 0 && n != 0) st.TakeMouse(h, 0);
+             return Answer(answer);
+         }},
+        {"stage.PumpMusic", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(st.PumpMusic(h)); }},
+        {"stage.LoadingScreenUp", F::Zero, W::Never,
+         [=](ModHandle* h, void*, int, const Real&) { return Answer(st.LoadingScreenUp(h)); }},
+        {"stage.SetLoadingText", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(st.SetLoadingText(h, Text(p)));
+         }},
+        {"stage.SetLoadingProgress", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(st.SetLoadingProgress(h, n, Text(p)));
+         }},
+        {"stage.DrawLoadingFrame", F::Zero, W::Never,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(st.DrawLoadingFrame(h, nullptr, p));
+         }},
     };
 }
 
@@ -765,6 +842,7 @@ protected:
               "input", "sprite_font"}) {
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
+        ASSERT_TRUE(Availability::IsAvailable("stage"));
         const MenuInterface& m = ObjectsMenu::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",
@@ -919,6 +997,31 @@ TEST_F(HostileCallTest, TheLauncherSlotsSurviveThemWhileTheDialogIsUp) {
     Standin::Launcher::Run(Image());
     g_whileShown = nullptr;
     EXPECT_TRUE(shown);
+}
+
+// The stage's slots again while the game's loading screen is up, where the texts reach its
+// two fields: every call survives, each field keeps its zero, and no half stays held.
+TEST_F(HostileCallTest, TheStageSlotsSurviveThemWhileTheLoadingScreenIsUp) {
+    std::vector<Slot> stage;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "stage.", 6) != 0) continue;
+        stage.push_back(slot);
+        // The screen takes a text it can read, and a progress with no text at all.
+        if (std::strcmp(slot.name, "stage.SetLoadingText") == 0 ||
+            std::strcmp(slot.name, "stage.SetLoadingProgress") == 0) {
+            stage.back().when = When::Never;
+        }
+    }
+    Standin::LoadingScreen::Show(Image(), 30);
+    ASSERT_EQ(Stage::Table().LoadingScreenUp(second), 1);
+    Sweep(stage, second);
+    const Standin::LoadingScreenObject& screen = Standin::LoadingScreen::Object();
+    EXPECT_LT(strnlen(screen.text, sizeof screen.text), sizeof screen.text);
+    EXPECT_LT(strnlen(screen.secondText, sizeof screen.secondText), sizeof screen.secondText);
+    EXPECT_GE(screen.progress, 0);
+    EXPECT_LE(screen.progress, 100);
+    Standin::LoadingScreen::Hide(Image());
+    EXPECT_FALSE(StageClaims::AnyTaken(StageClaims::kAllHalves));
 }
 
 }  // namespace
