@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/D3d8Interface.h"
+#include "screens/DeviceCalls.h"
 
 namespace DrawStates {
 
@@ -12,6 +13,20 @@ namespace {
 
 namespace Device8 = D3d8Interface::Device8;
 using DeviceCalls::Invoke;
+
+// D3DTEXTURESTAGESTATETYPE values of stage 0 and their arguments.
+enum : uint32_t {
+    kColorOp = 1,
+    kColorArg1 = 2,
+    kColorArg2 = 3,
+    kAlphaOp = 4,
+    kAlphaArg1 = 5,
+    kAlphaArg2 = 6,
+};
+constexpr uint32_t kOpSelectArg1 = 2;
+constexpr uint32_t kOpModulate = 4;
+constexpr uint32_t kArgDiffuse = 0;
+constexpr uint32_t kArgTexture = 2;
 
 // D3DRENDERSTATETYPE values kept.
 enum : uint32_t {
@@ -70,14 +85,14 @@ void Saved::SetFlat() {
     }
 }
 
-void Saved::SetStage(bool textured) {
+void SetStage(void* device, bool textured) {
     const uint32_t op = textured ? kOpModulate : kOpSelectArg1;
     const uint32_t arg1 = textured ? kArgTexture : kArgDiffuse;
     const std::pair<uint32_t, uint32_t> stages[] = {
         {kColorOp, op},           {kAlphaOp, op},           {kColorArg1, arg1},
         {kAlphaArg1, arg1},       {kColorArg2, kArgDiffuse}, {kAlphaArg2, kArgDiffuse}};
     for (const auto& [type, value] : stages) {
-        Invoke<int32_t>(device_, Device8::SetTextureStageState, 0u, type, value);
+        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, value);
     }
 }
 

@@ -51,31 +51,11 @@ bool EndsWithBmp(const std::string& path) {
 void Begin2D(void* renderer) {
     void* device = Screen().device;
     if (renderer != nullptr) GameRenderer::BindTexture(renderer, nullptr);
-    using namespace DrawStates;
-    using DeviceCalls::Invoke;
-    for (const uint32_t type : {kColorOp, kAlphaOp}) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kOpSelectArg1);
-    }
-    for (const uint32_t type : {kColorArg1, kAlphaArg1}) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kArgDiffuse);
-    }
-    Invoke<int32_t>(device, Device8::SetVertexShader, kColourFormat);
+    DrawStates::SetStage(device, false);
+    DeviceCalls::Invoke<int32_t>(device, Device8::SetVertexShader, kColourFormat);
 }
 
-void TextStage() {
-    using namespace DrawStates;
-    using DeviceCalls::Invoke;
-    void* device = Screen().device;
-    for (const uint32_t type : {kColorOp, kAlphaOp}) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kOpModulate);
-    }
-    for (const uint32_t type : {kColorArg1, kAlphaArg1}) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kArgTexture);
-    }
-    for (const uint32_t type : {kColorArg2, kAlphaArg2}) {
-        Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, kArgDiffuse);
-    }
-}
+void TextStage() { DrawStates::SetStage(Screen().device, true); }
 
 void DrawRect(uint32_t colour, float x, float y, float w, float h) {
     const VirtualScreen& s = Screen().screen;

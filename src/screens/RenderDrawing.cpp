@@ -104,7 +104,7 @@ int Sprites(void* texture, const SpriteItem* items, int count) {
     DrawStates::Saved saved(device);
     saved.SetFlat();
     GameRenderer::BindTexture(view.renderer, texture);
-    saved.SetStage(texture != nullptr);
+    DrawStates::SetStage(device, texture != nullptr);
     DeviceCalls::Invoke<int32_t>(device, Device8::SetVertexShader, SpriteBatch::kVertexFormat);
 
     SpriteBatch::ForEachChunk(spriteVertices, [&](const SpriteBatch::Vertex* first,
