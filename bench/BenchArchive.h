@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Text.h"
-#include "modhost/Crc32.h"
+#include "modhost/archive/Crc32.h"
 
 namespace BenchArchive {
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "modhost/BlockDoc.h"
-#include "modhost/BlockDocs.h"
-#include "modhost/BlockNode.h"
-#include "modhost/BlockStore.h"
+#include "modhost/blocks/BlockDoc.h"
+#include "modhost/blocks/BlockDocs.h"
+#include "modhost/blocks/BlockNode.h"
+#include "modhost/blocks/BlockStore.h"
 
 #include "BenchRandom.h"
 #include "JsonParseLoop.h"

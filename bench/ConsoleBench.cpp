@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchRandom.h"
-#include "screens/ConsoleCommands.h"
+#include "screens/console/ConsoleCommands.h"
 
 namespace {
 

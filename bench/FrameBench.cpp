@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FrameBenchCallees.h"
-#include "core/FrameDispatch.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameDispatch.h"
+#include "core/frame/FrameLists.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "modhost/Inflate.h"
-#include "modhost/InflateFast.h"
+#include "modhost/archive/Inflate.h"
+#include "modhost/archive/InflateFast.h"
 
 #include "BenchRandom.h"
 

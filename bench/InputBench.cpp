@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "InputBenchPoll.h"
-#include "screens/KeyPresses.h"
+#include "screens/input/KeyPresses.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "modhost/JsonNumber.h"
-#include "modhost/JsonReader.h"
+#include "modhost/json/JsonNumber.h"
+#include "modhost/json/JsonReader.h"
 
 #include "BenchRandom.h"
 #include "JsonParseLoop.h"

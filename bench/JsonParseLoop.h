@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "modhost/JsonReader.h"
+#include "modhost/json/JsonReader.h"
 
 inline void ParseJsonDocument(benchmark::State& state, const std::string& document) {
     for (auto _ : state) {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "screens/MenuElement.h"
-#include "screens/MenuPropertyTable.h"
+#include "screens/menus/MenuElement.h"
+#include "screens/menus/MenuPropertyTable.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "RenderBenchCallees.h"
-#include "screens/RenderLists.h"
-#include "screens/SpriteBatch.h"
+#include "graphics/render/RenderLists.h"
+#include "graphics/shared/SpriteBatch.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/PixelConvert.h"
+#include "graphics/textures/PixelConvert.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 set(VESTREL_PORTABLE_SOURCES
   src/core/Log.cpp
   src/core/Paths.cpp
-  src/core/FrameLists.cpp
+  src/core/frame/FrameLists.cpp
   src/core/Guard.cpp
   src/core/Pattern.cpp
   src/core/Text.cpp
@@ -14,35 +14,35 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/PropertyRow.cpp
   src/core/RangeCommitted.cpp
   src/core/CpuFeatures.cpp
-  src/graphics/PixelConvert.cpp
-  src/screens/MenuElement.cpp
-  src/screens/MenuPropertyTable.cpp
-  src/modhost/BlockDoc.cpp
-  src/modhost/BlockDocs.cpp
-  src/modhost/BlockNode.cpp
-  src/modhost/BlockStore.cpp
-  src/modhost/Crc32.cpp
-  src/modhost/Inflate.cpp
-  src/modhost/InflateFast.cpp
-  src/modhost/InflateFastBmi2.cpp
-  src/modhost/InflateTables.cpp
-  src/modhost/JsonNumber.cpp
-  src/modhost/JsonReader.cpp
-  src/modhost/JsonValue.cpp
+  src/graphics/textures/PixelConvert.cpp
+  src/screens/menus/MenuElement.cpp
+  src/screens/menus/MenuPropertyTable.cpp
+  src/modhost/blocks/BlockDoc.cpp
+  src/modhost/blocks/BlockDocs.cpp
+  src/modhost/blocks/BlockNode.cpp
+  src/modhost/blocks/BlockStore.cpp
+  src/modhost/archive/Crc32.cpp
+  src/modhost/archive/Inflate.cpp
+  src/modhost/archive/InflateFast.cpp
+  src/modhost/archive/InflateFastBmi2.cpp
+  src/modhost/archive/InflateTables.cpp
+  src/modhost/json/JsonNumber.cpp
+  src/modhost/json/JsonReader.cpp
+  src/modhost/json/JsonValue.cpp
   src/modhost/ModSwitchesText.cpp
   src/modhost/ModSwitches.cpp
-  src/modhost/ReplacedFile.cpp
-  src/modhost/KeptLine.cpp
-  src/modhost/KeptSeal.cpp
-  src/modhost/KeptSetting.cpp
-  src/modhost/Overrides.cpp
+  src/modhost/files/ReplacedFile.cpp
+  src/modhost/kept/KeptLine.cpp
+  src/modhost/kept/KeptSeal.cpp
+  src/modhost/kept/KeptSetting.cpp
+  src/modhost/files/Overrides.cpp
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp
-  src/modhost/ZipArchive.cpp
-  src/screens/RenderLists.cpp
-  src/screens/SpriteBatch.cpp
-  src/screens/ConsoleCommands.cpp
-  src/screens/TimeScaleGuard.cpp
+  src/modhost/archive/ZipArchive.cpp
+  src/graphics/render/RenderLists.cpp
+  src/graphics/shared/SpriteBatch.cpp
+  src/screens/console/ConsoleCommands.cpp
+  src/screens/console/TimeScaleGuard.cpp
   src/core/PlainText.cpp
-  src/screens/KeyPresses.cpp
+  src/screens/input/KeyPresses.cpp
 )

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "modhost/BlockDoc.h"
-#include "modhost/BlockDocs.h"
-#include "modhost/BlockNode.h"
-#include "modhost/BlockStore.h"
+#include "modhost/blocks/BlockDoc.h"
+#include "modhost/blocks/BlockDocs.h"
+#include "modhost/blocks/BlockNode.h"
+#include "modhost/blocks/BlockStore.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/CpuFeatures.h"
-#include "modhost/Inflate.h"
+#include "modhost/archive/Inflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "JsonReasons.h"
-#include "modhost/JsonNumber.h"
-#include "modhost/JsonReader.h"
+#include "modhost/json/JsonNumber.h"
+#include "modhost/json/JsonReader.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "modhost/KeptLine.h"
+#include "modhost/kept/KeptLine.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Text.h"
-#include "modhost/ZipArchive.h"
+#include "modhost/archive/ZipArchive.h"
 
 namespace {
 

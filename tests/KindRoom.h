@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RoomRoutines.h"
+#include "standin/world/RoomRoutines.h"
 
 namespace KindTest {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "GameFolder.h"
-#include "GameImage.h"
+#include "standin/session/GameFolder.h"
+#include "standin/image/GameImage.h"
 #include "LogLines.h"
-#include "Starter.h"
+#include "standin/session/Starter.h"
 #include "WindowsPath.h"
 #include "platform/posix/PosixControl.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Api.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameLists.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
 #include "core/Log.h"

@@ -3,7 +3,7 @@
 #include "loader/Boot.h"
 
 #include "core/CrashReport.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameLists.h"
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
@@ -15,7 +15,7 @@
 #include "loader/Capabilities.h"
 #include "loader/Shutdown.h"
 #include "modhost/Amsi.h"
-#include "modhost/KeptSettings.h"
+#include "modhost/kept/KeptSettings.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
@@ -23,8 +23,8 @@
 #include "modhost/ModHost.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/ModsInterface.h"
-#include "modhost/Overrides.h"
-#include "modhost/PackageHook.h"
+#include "modhost/files/Overrides.h"
+#include "modhost/files/PackageHook.h"
 
 namespace {
 

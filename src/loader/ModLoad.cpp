@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/Availability.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameLists.h"
 #include "core/Guard.h"
 #include "core/Log.h"
 #include "core/ModApi.h"
@@ -18,11 +18,11 @@
 #include "core/Text.h"
 #include "modhost/Amsi.h"
 #include "modhost/FormatWide.h"
-#include "modhost/KeptSettings.h"
+#include "modhost/kept/KeptSettings.h"
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
-#include "screens/ConfigInterface.h"
-#include "screens/InputBindings.h"
+#include "screens/config/ConfigInterface.h"
+#include "screens/input/InputBindings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "modhost/JsonReader.h"
+#include "modhost/json/JsonReader.h"
 
 namespace {
 

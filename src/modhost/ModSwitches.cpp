@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/Paths.h"
 #include "core/Text.h"
-#include "modhost/ReplacedFile.h"
+#include "modhost/files/ReplacedFile.h"
 #include "platform/Platform.h"
 
 namespace ModSwitches {

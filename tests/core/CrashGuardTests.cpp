@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "CrashRoutines.h"
+#include "standin/game/CrashRoutines.h"
 #include "CrashTestSupport.h"
-#include "GameFolder.h"
-#include "GameImage.h"
+#include "standin/session/GameFolder.h"
+#include "standin/image/GameImage.h"
 #include "LogLines.h"
-#include "Starter.h"
+#include "standin/session/Starter.h"
 #include "TestFiles.h"
 #include "core/CrashReport.h"
 #include "core/GuardedCall.h"

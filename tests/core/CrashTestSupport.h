@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CrashRoutines.h"
+#include "standin/game/CrashRoutines.h"
 
 namespace CrashTest {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Direct3D.h"
-#include "GameRenderer.h"
+#include "standin/render/Direct3D.h"
+#include "standin/render/GameRenderer.h"
 #include "LoaderSession.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "FrameRoutines.h"
-#include "GameAddresses.h"
-#include "GameImage.h"
+#include "standin/game/FrameRoutines.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameImage.h"
 #include "ModFixture.h"
 #include "standin/MappedGame.h"
-#include "ScoringRoutines.h"
-#include "core/DirectInterface.h"
+#include "standin/world/ScoringRoutines.h"
+#include "core/interop/DirectInterface.h"
 #include "core/HostModule.h"
 
 namespace {

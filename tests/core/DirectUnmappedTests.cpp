@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "LogFolderTest.h"
-#include "core/DirectInterface.h"
+#include "core/interop/DirectInterface.h"
 #include "core/HostModule.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "FrameRoutines.h"
-#include "GameGlobals.h"
-#include "GameAddresses.h"
+#include "standin/game/FrameRoutines.h"
+#include "standin/image/GameGlobals.h"
+#include "standin/image/GameAddresses.h"
 #include "LoaderSession.h"
 
 namespace {

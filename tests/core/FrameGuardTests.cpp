@@ -8,7 +8,7 @@
 #include "FailingAllocator.h"
 #include "FrameTestSupport.h"
 #include "LogLines.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameLists.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FrameTestSupport.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameLists.h"
 #include "core/Text.h"
 #include "platform/Platform.h"
 

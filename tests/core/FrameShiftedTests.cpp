@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "FrameRoutines.h"
-#include "GameGlobals.h"
-#include "ScanLayout.h"
+#include "standin/game/FrameRoutines.h"
+#include "standin/image/GameGlobals.h"
+#include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"
-#include "core/FrameHook.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameHook.h"
+#include "core/frame/FrameLists.h"
 #include "core/HostModule.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "GameGlobals.h"
+#include "standin/image/GameGlobals.h"
 #include "HookedGame.h"
-#include "ScanLayout.h"
+#include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"
-#include "core/FrameHook.h"
+#include "core/frame/FrameHook.h"
 #include "core/HostModule.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"

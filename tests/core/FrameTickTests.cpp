@@ -10,8 +10,8 @@
 
 #include "FrameTestSupport.h"
 #include "LogLines.h"
-#include "core/FrameHook.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameHook.h"
+#include "core/frame/FrameLists.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
 #include "standin/RoutineProbe.h"

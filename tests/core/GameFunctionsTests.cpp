@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Allocator.h"
-#include "GameImage.h"
+#include "standin/memory/Allocator.h"
+#include "standin/image/GameImage.h"
 #include "LogLines.h"
 #include "core/GameFunctions.h"
 #include "core/HostModule.h"

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FrameRoutines.h"
-#include "GameAddresses.h"
+#include "standin/game/FrameRoutines.h"
+#include "standin/image/GameAddresses.h"
 #include "standin/MappedGame.h"
 #include "platform/posix/PosixControl.h"
 

@@ -10,8 +10,8 @@
 #include "FrameTestSupport.h"
 #include "KindRoom.h"
 #include "LogLines.h"
-#include "core/FrameHook.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameHook.h"
+#include "core/frame/FrameLists.h"
 #include "core/KindRegistry.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "TestFiles.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
-#include "modhost/ZipArchive.h"
+#include "modhost/archive/ZipArchive.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ModFixture.h"
-#include "core/FrameLists.h"
+#include "core/frame/FrameLists.h"
 #include "core/ReleaseList.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameImage.h"
+#include "standin/image/GameImage.h"
 #include "core/PropertyRow.h"
 
 namespace {

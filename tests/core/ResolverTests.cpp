@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "LoaderSession.h"
-#include "PeHeaders.h"
-#include "ScanLayout.h"
+#include "standin/image/PeHeaders.h"
+#include "standin/image/ScanLayout.h"
 #include "core/SignatureTable.h"
 
 namespace {

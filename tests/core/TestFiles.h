@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "GameFolder.h"
+#include "standin/session/GameFolder.h"
 #include "core/Text.h"
 
 namespace TestFiles {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ExitRoutines.h"
+#include "standin/game/ExitRoutines.h"
 #include "ModHostSession.h"
-#include "ScanLayout.h"
+#include "standin/image/ScanLayout.h"
 
 namespace {
 

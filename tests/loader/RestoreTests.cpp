@@ -4,20 +4,20 @@
 // before boot, the cache holds nothing of this process and the game allocator no block.
 #include <filesystem>
 
-#include "Allocator.h"
-#include "Direct3D.h"
-#include "ExitRoutines.h"
-#include "GameConsole.h"
-#include "GameRenderer.h"
-#include "GameMenus.h"
-#include "GameSnapshot.h"
-#include "GameStateRoutines.h"
-#include "GameWindow.h"
-#include "Keyboard.h"
+#include "standin/memory/Allocator.h"
+#include "standin/render/Direct3D.h"
+#include "standin/game/ExitRoutines.h"
+#include "standin/console/GameConsole.h"
+#include "standin/render/GameRenderer.h"
+#include "standin/menus/GameMenus.h"
+#include "standin/image/GameSnapshot.h"
+#include "standin/stage/GameStateRoutines.h"
+#include "standin/input/GameWindow.h"
+#include "standin/input/Keyboard.h"
 #include "ModHostSession.h"
-#include "PackageRoutines.h"
-#include "ScanLayout.h"
-#include "ScoringRoutines.h"
+#include "standin/files/PackageRoutines.h"
+#include "standin/image/ScanLayout.h"
+#include "standin/world/ScoringRoutines.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "modhost/BlockDoc.h"
-#include "modhost/BlockNode.h"
+#include "modhost/blocks/BlockDoc.h"
+#include "modhost/blocks/BlockNode.h"
 
 namespace {
 

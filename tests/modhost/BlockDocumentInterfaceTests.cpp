@@ -8,8 +8,8 @@
 
 #include "FailingAllocator.h"
 #include "core/ModFixture.h"
-#include "modhost/BlockDocs.h"
-#include "modhost/BlockDocumentInterface.h"
+#include "modhost/blocks/BlockDocs.h"
+#include "modhost/blocks/BlockDocumentInterface.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // alone and takes their subtree and bindings with it, and keys bind one root each.
 #include <gtest/gtest.h>
 
-#include "modhost/BlockDoc.h"
-#include "modhost/BlockStore.h"
+#include "modhost/blocks/BlockDoc.h"
+#include "modhost/blocks/BlockStore.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <thread>
 
-#include "Allocator.h"
+#include "standin/memory/Allocator.h"
 #include "InProcessLoader.h"
-#include "PackageRoutines.h"
+#include "standin/files/PackageRoutines.h"
 #include "core/GameFunctions.h"
 #include "core/HostModule.h"
 #include "core/ModHandle.h"
 #include "core/Signatures.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "modhost/FilesInterface.h"
-#include "modhost/Overrides.h"
-#include "modhost/PackageHook.h"
+#include "modhost/files/FilesInterface.h"
+#include "modhost/files/Overrides.h"
+#include "modhost/files/PackageHook.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Allocator.h"
+#include "standin/memory/Allocator.h"
 #include "ModHostSession.h"
-#include "PackageRoutines.h"
+#include "standin/files/PackageRoutines.h"
 
 class FilesSession : public ModHostSession {
 protected:

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "GameAddresses.h"
-#include "GameFolder.h"
-#include "GameImage.h"
-#include "LoadingRoutines.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/session/GameFolder.h"
+#include "standin/image/GameImage.h"
+#include "standin/stage/LoadingRoutines.h"
 #include "LogLines.h"
-#include "MenuRoutines.h"
+#include "standin/menus/MenuRoutines.h"
 #include "WindowsPath.h"
 #include "core/Paths.h"
 #include "modhost/ModDiscovery.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/CpuFeatures.h"
-#include "modhost/Inflate.h"
+#include "modhost/archive/Inflate.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "modhost/JsonNumber.h"
-#include "modhost/JsonReader.h"
+#include "modhost/json/JsonNumber.h"
+#include "modhost/json/JsonReader.h"
 
 namespace {
 

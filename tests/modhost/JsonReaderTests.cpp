@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "modhost/JsonReader.h"
+#include "modhost/json/JsonReader.h"
 
 namespace {
 

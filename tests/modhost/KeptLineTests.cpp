@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "modhost/KeptLine.h"
+#include "modhost/kept/KeptLine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "modhost/KeptSettings.h"
+#include "modhost/kept/KeptSettings.h"
 #include "modhost/ModHost.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "modhost/KeptSeal.h"
-#include "modhost/KeptSetting.h"
+#include "modhost/kept/KeptSeal.h"
+#include "modhost/kept/KeptSetting.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 

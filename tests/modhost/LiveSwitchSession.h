@@ -13,7 +13,7 @@
 
 #include "FailingAllocator.h"
 #include "InProcessLoader.h"
-#include "PackageRoutines.h"
+#include "standin/files/PackageRoutines.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"

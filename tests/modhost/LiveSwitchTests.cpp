@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "LiveSwitchSession.h"
-#include "modhost/KeptSettings.h"
+#include "modhost/kept/KeptSettings.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/LoadingScreen.h"
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "GameAddresses.h"
-#include "GameGlobals.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameGlobals.h"
 #include "LoaderSession.h"
 #include "MappedFiles.h"
-#include "LoadingRoutines.h"
-#include "MenuRoutines.h"
+#include "standin/stage/LoadingRoutines.h"
+#include "standin/menus/MenuRoutines.h"
 #include "standin/RoutineProbe.h"
 
 class ModHostSession : public LoaderSession {

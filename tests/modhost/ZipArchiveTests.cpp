@@ -11,7 +11,7 @@
 
 #include "WindowsPath.h"
 #include "core/Text.h"
-#include "modhost/ZipArchive.h"
+#include "modhost/archive/ZipArchive.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Allocator.h"
-#include "GameAddresses.h"
-#include "GameConsole.h"
+#include "standin/memory/Allocator.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/console/GameConsole.h"
 #include "MappedGame.h"
 #include "RoutineProbe.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "Direct3D.h"
-#include "GameRenderer.h"
+#include "standin/render/Direct3D.h"
+#include "standin/render/GameRenderer.h"
 
 namespace {
 

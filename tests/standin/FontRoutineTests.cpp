@@ -6,13 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "Direct3D.h"
-#include "FontRoutines.h"
-#include "GameFonts.h"
-#include "GameRenderer.h"
+#include "standin/render/Direct3D.h"
+#include "standin/fonts/FontRoutines.h"
+#include "standin/fonts/GameFonts.h"
+#include "standin/render/GameRenderer.h"
 #include "MappedGame.h"
-#include "RenderRoutines.h"
-#include "Renderer2D.h"
+#include "standin/render/RenderRoutines.h"
+#include "standin/render/Renderer2D.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "Direct3D.h"
-#include "FontRoutines.h"
-#include "FramePicture.h"
-#include "GameFonts.h"
-#include "GameRenderer.h"
+#include "standin/render/Direct3D.h"
+#include "standin/fonts/FontRoutines.h"
+#include "standin/render/FramePicture.h"
+#include "standin/fonts/GameFonts.h"
+#include "standin/render/GameRenderer.h"
 #include "MappedGame.h"
-#include "PngWriter.h"
-#include "Renderer2D.h"
+#include "standin/render/PngWriter.h"
+#include "standin/render/Renderer2D.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Allocator.h"
-#include "GameAddresses.h"
-#include "GameImage.h"
+#include "standin/memory/Allocator.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameImage.h"
 #include "MappedGame.h"
 #include "platform/posix/PosixControl.h"
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "CursorRoutines.h"
-#include "GameAddresses.h"
-#include "GameWindow.h"
-#include "Keyboard.h"
+#include "standin/input/CursorRoutines.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/input/GameWindow.h"
+#include "standin/input/Keyboard.h"
 #include "MappedGame.h"
 #include "RoutineProbe.h"
 #include "platform/Platform.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "GameImage.h"
+#include "standin/image/GameImage.h"
 
 // "" when now holds what before held; else the first difference, "0x<game address> holds
 // <byte>, mapped as <byte>", counting game addresses from start.

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Allocator.h"
-#include "GameAddresses.h"
+#include "standin/memory/Allocator.h"
+#include "standin/image/GameAddresses.h"
 #include "MappedGame.h"
 #include "RoutineProbe.h"
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Allocator.h"
+#include "standin/memory/Allocator.h"
 #include "MappedGame.h"
-#include "MenuElementTables.h"
+#include "standin/menus/MenuElementTables.h"
 #include "RoutineProbe.h"
 
 namespace {

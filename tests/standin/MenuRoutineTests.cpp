@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Allocator.h"
-#include "GameAddresses.h"
-#include "GameMenus.h"
+#include "standin/memory/Allocator.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/menus/GameMenus.h"
 #include "MappedGame.h"
-#include "MenuParser.h"
-#include "MenuRoutines.h"
+#include "standin/menus/MenuParser.h"
+#include "standin/menus/MenuRoutines.h"
 #include "RoutineProbe.h"
 
 namespace {

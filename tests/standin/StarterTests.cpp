@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "GameFolder.h"
-#include "GameImage.h"
-#include "Starter.h"
+#include "standin/session/GameFolder.h"
+#include "standin/image/GameImage.h"
+#include "standin/session/Starter.h"
 
 namespace {
 

@@ -1,0 +1,27 @@
+// The manager's address follows the host's load delta, like every game address.
+#include "GameTextureList.h"
+
+#include <cstdint>
+
+#include "core/Api.h"
+#include "core/HostModule.h"
+
+namespace GameTextureList {
+
+void* Manager() {
+    auto* manager = reinterpret_cast<void*>(GameTextureAddresses::kTexManager +
+                                            static_cast<uintptr_t>(HostModule::Delta()));
+    return Api::IsCommitted(manager, sizeof(GameTexture*)) ? manager : nullptr;
+}
+
+GameTexture* Head() {
+    void* manager = Manager();
+    return manager != nullptr ? *static_cast<GameTexture**>(manager) : nullptr;
+}
+
+bool IsTextureRecord(const void* address) {
+    return Api::IsCommitted(address, kGameTextureSize) &&
+           static_cast<const GameTexture*>(address)->tag == kGameTextureTag;
+}
+
+}  // namespace GameTextureList

@@ -1,0 +1,113 @@
+// The conversion to the encoder's B, G, R, A order happens here, alpha kept only for a
+// texture made to keep it; the platform encodes and writes the file.
+#include "TextureSave.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "core/Api.h"
+#include "core/Log.h"
+#include "core/ModText.h"
+#include "core/Paths.h"
+#include "core/RangeCommitted.h"
+#include "core/Text.h"
+#include "PixelConvert.h"
+#include "TexturePixels.h"
+#include "modhost/files/ReplacedFile.h"
+
+namespace TextureSave {
+
+namespace {
+
+constexpr size_t kMaxPath = 4096;
+
+unsigned HandleNumber(const GameTexture* texture) {
+    return static_cast<unsigned>(reinterpret_cast<uintptr_t>(texture));
+}
+
+bool IsAbsolute(const std::string& path) {
+    const auto slash = [](char c) { return c == '\\' || c == '/'; };
+    const bool drive = path.size() >= 3 &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && slash(path[2]);
+    const bool networkRoot = path.size() >= 2 && slash(path[0]) && slash(path[1]);
+    return drive || networkRoot;
+}
+
+// Makes every folder above the file that is not there yet; a failure shows when the file is
+// written.
+void CreateParentFolders(const std::u16string& file) {
+    for (size_t at = 3; at < file.size(); ++at) {
+        if (file[at] != u'\\' && file[at] != u'/') continue;
+        uint32_t ignored = 0;
+        const std::u16string folder = file.substr(0, at);
+        if (Platform::QueryPath(folder) == Platform::PathKind::Missing) {
+            Platform::CreateFolder(folder, ignored);
+        }
+    }
+}
+
+}  // namespace
+
+Platform::ImageContainer ContainerFor(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return Platform::ImageContainer::Png;
+    std::string extension = path.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (extension == ".bmp") return Platform::ImageContainer::Bmp;
+    if (extension == ".jpg" || extension == ".jpeg") return Platform::ImageContainer::Jpeg;
+    if (extension == ".tif" || extension == ".tiff") return Platform::ImageContainer::Tiff;
+    return Platform::ImageContainer::Png;
+}
+
+std::u16string TargetPath(const std::string& path) {
+    const std::u16string wide = Text::WideFromUtf8(path);
+    return IsAbsolute(path) ? wide : Paths::Join(Paths::LoaderFolder(), wide);
+}
+
+int Save(ModHandle* handle, GameTexture* texture, const char* path) {
+    std::string_view text;
+    if (texture == nullptr || ModText::Read(path, kMaxPath, text) != ModText::Status::Read ||
+        text.empty()) {
+        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Save wants a texture and a path");
+    }
+    if (texture->pixels == nullptr) {
+        return Api::SetError(handle, OXEL_ERROR_REFUSED,
+                             "texture %u was read from a file, so its pixels are on the card "
+                             "and not here",
+                             HandleNumber(texture));
+    }
+    const size_t bytes = TexturePixels::BufferBytes(texture->width, texture->height);
+    if (bytes == 0) {
+        return Api::SetError(handle, OXEL_ERROR_REFUSED, "texture %u is %dx%d",
+                             HandleNumber(texture), texture->width, texture->height);
+    }
+    const std::string target(text);
+    bool written = false;
+    if (RangeCommitted(texture->pixels, bytes, Access::kReadMask)) {
+        // Not zeroed first: the conversion writes every byte.
+        const std::unique_ptr<uint8_t[]> bgra(new uint8_t[bytes]);
+        PixelConvert::RgbaToBgra(bgra.get(), texture->pixels, bytes / 4,
+                                 texture->keepAlpha != 0);
+        const std::u16string file = TargetPath(target);
+        CreateParentFolders(file);
+        const auto width = static_cast<uint32_t>(texture->width);
+        const auto height = static_cast<uint32_t>(texture->height);
+        written = ReplacedFile::WriteWith(file, [&](const std::u16string& temporary) {
+            return Platform::WriteImageFile(temporary, ContainerFor(target), width, height,
+                                            bgra.get());
+        });
+    }
+    if (!written) {
+        return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' could not be written",
+                             target.c_str());
+    }
+    Log::Write(LogLevel::Info, "texture %u written to '%s'", HandleNumber(texture),
+               target.c_str());
+    return 1;
+}
+
+}  // namespace TextureSave

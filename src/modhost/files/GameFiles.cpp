@@ -1,0 +1,41 @@
+#include "GameFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/Api.h"
+#include "core/HostModule.h"
+#include "core/SignatureTable.h"
+#include "core/Signatures.h"
+
+namespace {
+
+constexpr size_t kOpenFileRow = SignatureTable::RowOf("Package_OpenFile");
+// The game's routine that closes a record Package_OpenFile answered: the record as its one
+// stack argument.
+constexpr uintptr_t kCloseFileAddress = 0x422200;
+using CloseRoutine = void(__attribute__((cdecl))*)(GameFileRecord* record);
+
+uintptr_t CloseAddress() {
+    return kCloseFileAddress + static_cast<uintptr_t>(HostModule::Delta());
+}
+
+}  // namespace
+
+namespace GameFiles {
+
+bool Reachable() {
+    const uintptr_t open = Signatures::Resolved(kOpenFileRow);
+    return open != 0 && Api::IsCommitted(reinterpret_cast<void*>(open), 1) &&
+           Api::IsCommitted(reinterpret_cast<void*>(CloseAddress()), 1);
+}
+
+GameFileRecord* Open(const char* path) {
+    const uintptr_t open = Signatures::Resolved(kOpenFileRow);
+    // The path goes in ECX as well as on the stack, as the game's callers pass it.
+    return reinterpret_cast<PackageHook::OpenRoutine>(open)(const_cast<char*>(path), path);
+}
+
+void Close(GameFileRecord* record) { reinterpret_cast<CloseRoutine>(CloseAddress())(record); }
+
+}  // namespace GameFiles

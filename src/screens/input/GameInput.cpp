@@ -1,0 +1,70 @@
+// The game's input addresses under the host delta, each checked where it is formed.
+#include "GameInput.h"
+
+#include <cstring>
+
+#include "core/Api.h"
+#include "core/HostModule.h"
+#include "core/RangeCommitted.h"
+
+namespace GameInput {
+
+namespace {
+
+// A routine counts as there when the bytes a call starts with are.
+constexpr size_t kRoutineBytes = 8;
+
+using HostModule::GameAddress;
+
+template <typename T>
+T* Committed(uintptr_t preferred, size_t length) {
+    T* at = reinterpret_cast<T*>(GameAddress(preferred));
+    return Api::IsCommitted(at, length) ? at : nullptr;
+}
+
+}  // namespace
+
+uint8_t* Object() {
+    // The object spans pages that need not make one region: each is walked, and each must
+    // take the key states the loader writes.
+    auto* object = reinterpret_cast<uint8_t*>(GameAddress(kObjectAddress));
+    return RangeCommitted(object, kObjectSize, Access::kWritableMask) ? object : nullptr;
+}
+
+uint8_t* State(uint8_t* object, int key) {
+    if (object == nullptr || key < 0 || key >= kKeyCount) return nullptr;
+    return object + (key < 256 ? kKeyStatesOffset : kMouseStatesOffset) + key;
+}
+
+uint8_t* Binding(int key) {
+    uint8_t* object = Object();
+    if (object == nullptr || key < 0 || key >= kKeyCount) return nullptr;
+    return object + (key < 256 ? kBindingsOffset : kMouseBindingsOffset) +
+           static_cast<uint32_t>(key) * kBindingSize;
+}
+
+bool KeyboardMode(const uint8_t* object) {
+    return object != nullptr && object[kKeyboardModeOffset] != 0;
+}
+
+void** KeyboardPollSlot() { return Committed<void*>(kKeyboardPollSlotAddress, sizeof(void*)); }
+
+CursorGetRoutine CursorGet() {
+    return reinterpret_cast<CursorGetRoutine>(Committed<uint8_t>(kCursorGetAddress, kRoutineBytes));
+}
+
+CursorSetRoutine CursorSet() {
+    return reinterpret_cast<CursorSetRoutine>(Committed<uint8_t>(kCursorSetAddress, kRoutineBytes));
+}
+
+uintptr_t CursorHideAddress() { return GameAddress(kCursorHideAddress); }
+
+Platform::WindowHandle Window() {
+    const uint32_t* slot = Committed<uint32_t>(kWindowHandleAddress, sizeof(uint32_t));
+    if (slot == nullptr) return nullptr;
+    uint32_t handle;
+    std::memcpy(&handle, slot, sizeof handle);
+    return reinterpret_cast<Platform::WindowHandle>(static_cast<uintptr_t>(handle));
+}
+
+}  // namespace GameInput

@@ -1,0 +1,57 @@
+// The replaced poll. The game calls it through its import slot on its own thread, once a key;
+// it answers from the press table first and from the game's poll otherwise.
+#include "KeyboardPoll.h"
+
+#include "core/Guard.h"
+#include "core/SlotPatch.h"
+#include "GameInput.h"
+#include "KeyPresses.h"
+
+namespace KeyboardPoll {
+
+namespace {
+
+using PollRoutine = uint32_t(__attribute__((stdcall))*)(int32_t virtualKey);
+
+SlotPatch::Patch patch;
+// The game's poll: kept past a refused restore, dropped only with the patch.
+PollRoutine gamePoll = nullptr;
+
+__attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualKey) {
+    return Guard::Run("a key the game polled", 0u, [&] {
+        const bool mode = GameInput::KeyboardMode(GameInput::Object());
+        return KeyPresses::Process().AnswerPoll(virtualKey, mode, gamePoll != nullptr,
+                                                [](int key) { return gamePoll(key); });
+    });
+}
+
+}  // namespace
+
+bool Take() {
+    void** slot = GameInput::KeyboardPollSlot();
+    if (patch.slot != nullptr) {
+        // Left by an earlier boot to a later owner: while that owner's routine is there it
+        // still calls ours. Once the game's own is back, the slot is taken anew.
+        if (slot != patch.slot || *slot != patch.original) return true;
+        patch = SlotPatch::Patch{};
+        gamePoll = nullptr;
+    }
+    if (slot == nullptr || *slot == nullptr) return false;
+    if (!SlotPatch::Place(patch, slot, reinterpret_cast<void*>(&Poll))) return false;
+    gamePoll = reinterpret_cast<PollRoutine>(patch.original);
+    return true;
+}
+
+bool Taken() { return patch.slot != nullptr; }
+
+uint32_t GamePoll(int virtualKey) {
+    return gamePoll != nullptr ? gamePoll(virtualKey) & 0xFFFFu : 0u;
+}
+
+bool HaveGamePoll() { return gamePoll != nullptr; }
+
+void Restore() {
+    if (SlotPatch::Restore(patch)) gamePoll = nullptr;
+}
+
+}  // namespace KeyboardPoll

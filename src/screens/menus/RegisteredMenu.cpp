@@ -1,0 +1,119 @@
+// The list of registered menus and the menus retired from it. A retired menu object is kept
+// until shutdown: the game may still hold it in its history, and other capabilities may still
+// know it by name until they are uninstalled.
+#include "RegisteredMenu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/Api.h"
+#include "core/HandlerList.h"
+#include "core/Log.h"
+#include "core/ModHandle.h"
+#include "core/ReleaseList.h"
+#include "GameMenuManager.h"
+#include "MenuRoutines.h"
+
+namespace {
+
+constexpr int32_t kHistorySize = 8;
+
+std::vector<RegisteredMenu> registered;
+HandlerIds ids;
+std::vector<void*> retired;
+
+bool Open(const GameMenuManager& manager, const void* menu) {
+    if (manager.current == menu || manager.box == menu) return true;
+    for (int32_t i = 0; i <= manager.historyTop && i < kHistorySize; ++i) {
+        if (manager.history[i] == menu) return true;
+    }
+    return false;
+}
+
+// The array's entries, when the manager's array is there to read and write.
+void** Entries(const GameMenuManager& manager) {
+    const bool there = manager.menus != nullptr &&
+                       Api::IsCommittedArray(manager.menus, manager.menuCount, sizeof(void*));
+    return there ? manager.menus : nullptr;
+}
+
+bool Listed(const GameMenuManager& manager, const void* menu) {
+    void** entries = Entries(manager);
+    return entries != nullptr &&
+           std::find(entries, entries + manager.menuCount, menu) != entries + manager.menuCount;
+}
+
+// Retires and erases the records for which take answers true, in list order.
+template <typename Take>
+void RetireWhere(Take&& take) {
+    std::vector<RegisteredMenu> leaving;
+    for (auto it = registered.begin(); it != registered.end();) {
+        if (take(*it)) {
+            leaving.push_back(*it);
+            it = registered.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const RegisteredMenu& record : leaving) record.Retire();
+}
+
+}  // namespace
+
+void RegisteredMenu::Retire() const {
+    GameMenuManager* manager = GameMenus::Manager();
+    if (manager == nullptr || !Api::IsCommitted(menu, GameMenuLayout::kSize)) return;
+    static_cast<uint8_t*>(menu)[GameMenuLayout::kDisabledOffset] = 1;
+    if (void** entries = Entries(*manager)) {
+        const auto end = entries + manager->menuCount;
+        const auto found = std::find(entries, end, menu);
+        if (found != end) {
+            std::copy(found + 1, end, found);
+            --manager->menuCount;
+        }
+    }
+    retired.push_back(menu);
+    if (!Open(*manager, menu)) {
+        Log::Write(LogLevel::Info, "Menu '%s' retired with the mod that registered it",
+                   name.c_str());
+    } else {
+        Log::Write(LogLevel::Warn,
+                   "Menu '%s' was retired while the game still had it open; it is disabled and "
+                   "unreachable, and the game will let go of it on the next Back",
+                   name.c_str());
+    }
+}
+
+void OXEL_CALL RegisteredMenu::RetireById(uint32_t id) {
+    RetireWhere([id](const RegisteredMenu& record) { return record.id == id; });
+}
+
+namespace RegisteredMenus {
+
+bool Add(ModHandle* owner, void* menu, const char* name) {
+    const RegisteredMenu record{ids.Take(), owner, menu, name};
+    registered.push_back(record);
+    if (ReleaseList::Register(*owner, &RegisteredMenu::RetireById, record.id) != 0) return true;
+    // Without its release entry the mod could never let go of it: withdrawn at once.
+    RegisteredMenu::RetireById(record.id);
+    return false;
+}
+
+void DropMod(ModHandle* owner) {
+    RetireWhere([owner](const RegisteredMenu& record) { return record.owner == owner; });
+}
+
+void Clear() {
+    registered.clear();
+    const GameMenuManager* manager = GameMenus::Manager();
+    for (void* menu : retired) {
+        if (manager != nullptr && (Open(*manager, menu) || Listed(*manager, menu))) continue;
+        MenuRoutines::Free(menu);
+    }
+    retired.clear();
+}
+
+size_t Count() { return registered.size(); }
+
+}  // namespace RegisteredMenus

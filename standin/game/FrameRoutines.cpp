@@ -1,0 +1,92 @@
+// Game_FrameTick: called by the game's main loop once a frame, thiscall with a game object in
+// ECX and no stack arguments. Its signature asks for the object's state (our TickedObject),
+// keeps it in ESI, zeroes a local whose address it passes on with the ledger's address; the
+// continuation counts the tick there, updates the game state and unwinds the frame. The result is not used.
+#include <map>
+
+#include "FrameRoutines.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameRoutines.h"
+#include "standin/stage/GameStateRoutines.h"
+
+namespace Standin {
+
+namespace {
+
+using X86::Reg;
+
+struct TickLedger {
+    std::map<const void*, uint32_t> ticks;
+    uint32_t total = 0;
+};
+
+TickLedger& Ledger() {
+    static TickLedger ledger;
+    return ledger;
+}
+
+// The object whose frame this is: the call at +0x05, made with the game object in ECX.
+__attribute__((thiscall, force_align_arg_pointer)) void* TickedObject(void* gameObject) {
+    return gameObject;
+}
+
+// (object, ledger, &tick number) -> the object's ticks so far, this one included.
+__attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* gameObject,
+                                                                  TickLedger* ledger,
+                                                                  uint32_t* tickNumber) {
+    if (ledger == nullptr) return 0;
+    const uint32_t count = ++ledger->ticks[gameObject];
+    ++ledger->total;
+    if (tickNumber != nullptr) *tickNumber = count;
+    // The tick updates the game state, through its function table as it stands.
+    GameState::Tick();
+    return count;
+}
+
+Routine GameFrameTick() {
+    Routine routine;
+    routine.name = "Game_FrameTick";
+    routine.address = kGameFrameTickAddress;
+    routine.pattern =
+        "83 EC 50 56 57 E8 ?? ?? ?? ?? 8B F0 8D 44 24 0C 50 68 ?? ?? ?? ?? "
+        "C7 44 24 14 00 00 00 00";
+    routine.fills = {Fill::CallTo(&TickedObject), Fill::Pointer(&Ledger())};
+    routine.continuation = [](CodeWriter& code, const GameImage&) {
+        // [ESP] ledger, &local, EDI, ESI, 0x50 bytes of locals, return.
+        code.Push(Reg::Esi);  // the object
+        code.Call(reinterpret_cast<const void*>(&CountTick));
+        code.AddEsp(0x0C);
+        code.Pop(Reg::Edi);
+        code.Pop(Reg::Esi);
+        code.AddEsp(0x50);
+        code.Ret();
+    };
+    return routine;
+}
+
+}  // namespace
+
+std::vector<Routine> FrameRoutines() {
+    return {GameFrameTick()};
+}
+
+namespace FrameTicks {
+
+uint32_t Count(const void* gameObject) {
+    const auto& ticks = Ledger().ticks;
+    const auto found = ticks.find(gameObject);
+    return found == ticks.end() ? 0 : found->second;
+}
+
+uint32_t Total() {
+    return Ledger().total;
+}
+
+void Reset() {
+    Ledger().ticks.clear();
+    Ledger().total = 0;
+}
+
+}  // namespace FrameTicks
+
+}  // namespace Standin

@@ -1,0 +1,42 @@
+// Gathers the routine groups into the image's standard set.
+#include "GameRoutines.h"
+#include "standin/menus/MenuContents.h"
+#include "standin/menus/MenuElementTables.h"
+#include "standin/menus/NewGameRoutines.h"
+
+namespace Standin {
+
+std::vector<Routine> StandardRoutines() {
+    std::vector<Routine> routines;
+    for (std::vector<Routine> (*group)() :
+         {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
+          &RoomRoutines, &ScoringRoutines, &PackageRoutines,
+          &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
+          &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
+        std::vector<Routine> more = group();
+        routines.insert(routines.end(), more.begin(), more.end());
+    }
+    std::vector<Routine> elements = MenuElementRoutines();
+    routines.insert(routines.end(), elements.begin(), elements.end());
+    std::vector<Routine> newGame = NewGameRoutines();
+    routines.insert(routines.end(), newGame.begin(), newGame.end());
+    std::vector<Routine> contents = MenuContentRoutines();
+    routines.insert(routines.end(), contents.begin(), contents.end());
+    std::vector<Routine> cursor = CursorRoutines();
+    routines.insert(routines.end(), cursor.begin(), cursor.end());
+    std::vector<Routine> bindings = BindingRoutines();
+    routines.insert(routines.end(), bindings.begin(), bindings.end());
+    std::vector<Routine> gameState = GameStateRoutines();
+    routines.insert(routines.end(), gameState.begin(), gameState.end());
+    std::vector<Routine> scene = SceneRoutines();
+    routines.insert(routines.end(), scene.begin(), scene.end());
+    std::vector<Routine> fonts = FontRoutines();
+    routines.insert(routines.end(), fonts.begin(), fonts.end());
+    // Decided by name here, so a group that comes to run a row takes it over from the
+    // signature bytes without any other change.
+    std::vector<Routine> rest = SignatureRoutines(routines);
+    routines.insert(routines.end(), rest.begin(), rest.end());
+    return routines;
+}
+
+}  // namespace Standin

@@ -1,0 +1,133 @@
+// The copy and the comparison. Differences are reported as runs, each placed in the routine
+// whose code holds it, so a prologue left patched reads as the routine's name.
+#include "GameSnapshot.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "standin/render/Direct3D.h"
+#include "GameAddresses.h"
+#include "standin/console/GameConsole.h"
+#include "GameImage.h"
+#include "standin/menus/GameMenus.h"
+#include "standin/input/KeyBindings.h"
+#include "platform/D3d8Interface.h"
+
+namespace Standin {
+
+namespace {
+
+// The bytes the game writes itself while it plays, which the loader only reads.
+struct GameWritten {
+    uint32_t address;
+    uint32_t size;
+};
+constexpr GameWritten kGameWritten[] = {
+    {kFrameTimeAddress, 4},  // set by the main loop before each tick
+    {kLauncherSettingAddress, 4},  // the display setting Launcher_OnInitDialog reads
+    // The game's own two menus are named when Menu_RegisterAll registers them.
+    {kMenuManagerRecordAddress + offsetof(GameMenuManager, own) + offsetof(GameMenu, name),
+     sizeof(GameMenu::name)},
+    {kMenuManagerRecordAddress + offsetof(GameMenuManager, own) + sizeof(GameMenu) +
+         offsetof(GameMenu, name),
+     sizeof(GameMenu::name)},
+    // The game makes its console at start-up; the player opens it and types into its line.
+    {kGameConsolePointerAddress, 4},
+    {kConsoleOpenAddress, 1},
+    {kConsoleInputLineAddress, kConsoleInputCapacity},
+    {kConsoleInputLengthAddress, 4},
+    // The keys' bindings: the game binds its own at start-up, and a binding a mod changed
+    // comes back as the same binding in new blocks of the game's, not the same bytes.
+    {kGameInputAddress + kKeyEntriesOffset, 256 * sizeof(GameBindingEntry)},
+    {kGameInputAddress + kMouseEntriesOffset + 256 * sizeof(GameBindingEntry),
+     8 * sizeof(GameBindingEntry)},
+};
+
+bool WrittenByTheGame(uint32_t address) {
+    for (const GameWritten& written : kGameWritten) {
+        if (address >= written.address && address - written.address < written.size) return true;
+    }
+    return false;
+}
+
+// "Package_OpenFile+0x3" for an address inside a routine's first 4 KiB; "" elsewhere.
+std::string RoutineAt(uint32_t address) {
+    const ImageLayout layout;
+    const Routine* best = nullptr;
+    for (const Routine& routine : layout.routines) {
+        if (routine.address <= address && (best == nullptr || routine.address > best->address)) {
+            best = &routine;
+        }
+    }
+    if (best == nullptr || address - best->address >= 0x1000) return "";
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "+0x%X", address - best->address);
+    return best->name + offset;
+}
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", value);
+    return text;
+}
+
+}  // namespace
+
+GameSnapshot::GameSnapshot(const GameImage& image) {
+    const auto* base = reinterpret_cast<const uint8_t*>(image.Base());
+    regions_.push_back({"image", base, std::vector<uint8_t>(base, base + kImageSize),
+                        kPreferredBase});
+    const struct {
+        Direct3D::Interface which;
+        const char* name;
+        uint32_t slots;
+    } tables[] = {
+        {Direct3D::Interface::Direct3D8, "IDirect3D8", D3d8Interface::Direct3D8::kSlotCount},
+        {Direct3D::Interface::Device8, "IDirect3DDevice8", D3d8Interface::Device8::kSlotCount},
+        {Direct3D::Interface::Texture8, "IDirect3DTexture8", D3d8Interface::Texture8::kSlotCount},
+    };
+    for (const auto& table : tables) {
+        const auto* live = reinterpret_cast<const uint8_t*>(Direct3D::Table(table.which));
+        regions_.push_back({table.name, live,
+                            std::vector<uint8_t>(live, live + table.slots * sizeof(void*)), 0});
+    }
+}
+
+std::vector<std::string> GameSnapshot::Changes() const {
+    std::vector<std::string> changes;
+    for (const Region& region : regions_) {
+        const size_t size = region.copy.size();
+        if (std::memcmp(region.live, region.copy.data(), size) == 0) continue;
+        if (region.gameAddress == 0) {
+            for (size_t slot = 0; slot < size / sizeof(void*); ++slot) {
+                const size_t at = slot * sizeof(void*);
+                if (std::memcmp(region.live + at, &region.copy[at], sizeof(void*)) != 0) {
+                    changes.push_back(region.name + " slot " + std::to_string(slot));
+                }
+            }
+            continue;
+        }
+        // The image: each run of differing bytes, the game's own writes left out.
+        size_t at = 0;
+        while (at < size) {
+            const uint32_t address = region.gameAddress + static_cast<uint32_t>(at);
+            if (region.live[at] == region.copy[at] || WrittenByTheGame(address)) {
+                ++at;
+                continue;
+            }
+            // One run up to the last differing byte that follows within a word.
+            size_t end = at + 1;
+            for (size_t next = end; next < size && next < end + 4; ++next) {
+                if (region.live[next] != region.copy[next]) end = next + 1;
+            }
+            const uint32_t last = region.gameAddress + static_cast<uint32_t>(end - 1);
+            const std::string routine = RoutineAt(address);
+            changes.push_back(Hex(address) + "-" + Hex(last) + " (" + std::to_string(end - at) +
+                              " bytes" + (routine.empty() ? "" : ", in " + routine) + ")");
+            at = end;
+        }
+    }
+    return changes;
+}
+
+}  // namespace Standin
