@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-tools.sh
+scripts/check-layout.py
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
