@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's session ends with the game's own exit: the App_Shutdown detour runs the whole
+# The scripted session ends with the game's own exit: the App_Shutdown detour runs the whole
 # teardown (the mods unloaded, the package hook restored) before the game's routine, the
 # starter's Vestrel_Shutdown afterwards finds nothing to do, and the stand-in then finds its
 # image and Direct3D tables as before boot and nothing of the session in the cache.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's session pictures a frame beside the log and prints its path; the PNG, kept in
+# The scripted session pictures a frame beside the log and prints its path; the PNG, kept in
 # <build dir>/saved-textures, decodes and shows the game's triangle over the cleared screen.
 set -uo pipefail
 build=$1

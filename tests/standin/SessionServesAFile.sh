@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's session and its file requests: the sample greeter's copy of data/motd.txt is
+# The scripted session and its file requests: the sample greeter's copy of data/motd.txt is
 # served and counted at shutdown (with the sample menus mod's script, read twice, and the
 # sample switcher's two reads of the greeter's copy), and every record the game got was one
 # it could free.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's session played twice in one game folder: the sample settings mod changes the
+# The scripted session played twice in one game folder: the sample settings mod changes the
 # game's volume, a variable of its own and the player's F1 key and keeps all three. After each
 # run Morvanth.cfg holds the player's values only (the sensitivity the player typed, the
 # game's own volume and F1, nothing of the mod's); at the second start the kept values are
