@@ -1,7 +1,7 @@
 /* A sample mod with raw access to the game: it finds the game's Bonus_PointsFor by its bytes,
  * reads the points table the routine indexes, raises a bonus's entry in it, and detours the
- * routine so that every score it answers is doubled. It never undoes any of it itself: the
- * loader removes the detour and puts the table back when the mod stops. */
+ * routine so that every score it answers is doubled. The loader removes the detour when the
+ * mod stops, but a value written stays written: the mod puts the table's entry back itself. */
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -19,6 +19,7 @@ static const OxelHost* g_host;
 static const DirectInterface* g_direct;
 static PointsFor g_original;
 static uint8_t* g_bonusEntry;
+static int32_t g_gamePoints;
 static unsigned long g_doubled;
 
 static void Say(int level, const char* format, ...) {
@@ -71,8 +72,9 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
         return -1;
     }
     g_bonusEntry = (uint8_t*)(uintptr_t)table + kBonusClass * sizeof(int32_t);
+    g_gamePoints = ReadPoints();
     Say(OXEL_LOG_INFO, "Bonus_PointsFor is at %p; its table at 0x%08X says a bonus is worth %d",
-        routine, (unsigned)table, (int)ReadPoints());
+        routine, (unsigned)table, (int)g_gamePoints);
 
     const int32_t raised = kRaisedPoints;
     if (!g_direct->Write(self, g_bonusEntry, &raised, sizeof raised)) {
@@ -104,7 +106,9 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    /* By now the loader has taken the detour out and put the table back. */
-    Say(OXEL_LOG_INFO, "doubled %lu scores; the table says a bonus is worth %d again",
-        g_doubled, (int)ReadPoints());
+    /* By now the loader has taken the detour out; the table is the mod's to put back. */
+    const int putBack = g_direct->Write(g_host->handle, g_bonusEntry, &g_gamePoints,
+                                        sizeof g_gamePoints);
+    Say(OXEL_LOG_INFO, "doubled %lu scores; the table says a bonus is worth %d again%s",
+        g_doubled, (int)ReadPoints(), putBack ? "" : " (it could not be put back)");
 }

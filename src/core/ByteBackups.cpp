@@ -1,104 +1,125 @@
-// Saving fills only the gaps between spans saved before; restoring writes each span back
-// in runs that step around the bytes kept out, which change owner and stay saved.
+// Undoing walks the stacks first and writes afterwards, in runs of neighbouring bytes, so a
+// patch of several bytes goes back with one protection change.
 #include "core/ByteBackups.h"
 
-#include <iterator>
+#include <algorithm>
 
 #include "core/Api.h"
 #include "core/BytePatch.h"
 
 namespace {
 
-// The range that holds the address, or null.
-const ByteBackups::Range* Holder(uintptr_t address,
-                                 const std::vector<ByteBackups::Range>& ranges) {
-    for (const ByteBackups::Range& range : ranges) {
-        if (address >= range.start && address - range.start < range.size) return &range;
-    }
-    return nullptr;
+bool Inside(uintptr_t address, const std::vector<ByteBackups::Range>& ranges) {
+    return std::any_of(ranges.begin(), ranges.end(), [&](const ByteBackups::Range& range) {
+        return address >= range.start && address - range.start < range.size;
+    });
+}
+
+// The byte as it stands, when it is still there.
+bool Current(uintptr_t address, uint8_t& value) {
+    const auto* at = reinterpret_cast<const uint8_t*>(address);
+    if (!Api::IsCommitted(at, 1)) return false;
+    value = *at;
+    return true;
 }
 
 }  // namespace
 
-void ByteBackups::Save(const ModHandle* owner, uintptr_t address, size_t length) {
+void ByteBackups::Save(const ModHandle* owner, uintptr_t address, const uint8_t* old,
+                       const uint8_t* written, size_t length) {
     if (length == 0 || length - 1 > UINTPTR_MAX - address) return;
-    const uintptr_t end = address + length;  // may be 0 at the very top: compared as last
-    const uintptr_t last = end - 1;
-    uintptr_t position = address;
-    // A span that starts before the range may already cover its head.
-    auto next = spans_.upper_bound(position);
-    if (next != spans_.begin()) {
-        const auto before = std::prev(next);
-        const uintptr_t beforeLast = before->first + (before->second.bytes.size() - 1);
-        if (beforeLast >= position) {
-            if (beforeLast >= last) return;
-            position = beforeLast + 1;
+    for (size_t i = 0; i < length; ++i) {
+        Stack& stack = bytes_[address + i];
+        // Changed behind the layers' back: what they would put back is stale.
+        if (!stack.empty() && stack.back().written != old[i]) stack.clear();
+        if (!stack.empty() && stack.back().owner == owner) {
+            stack.back().written = written[i];
+        } else {
+            stack.push_back({owner, old[i], written[i]});
         }
-    }
-    for (;;) {
-        next = spans_.lower_bound(position);
-        const uintptr_t gapLast =
-            next == spans_.end() || next->first > last ? last : next->first - 1;
-        if (next == spans_.end() || next->first != position) {
-            const auto* from = reinterpret_cast<const uint8_t*>(position);
-            spans_.emplace(position, Span{owner, std::vector<uint8_t>(from, from + (gapLast -
-                                                                               position + 1))});
-        }
-        if (next == spans_.end() || next->first > last) return;
-        const uintptr_t spanLast = next->first + (next->second.bytes.size() - 1);
-        if (spanLast >= last) return;
-        position = spanLast + 1;
     }
 }
 
-std::vector<std::pair<uintptr_t, ByteBackups::Span>> ByteBackups::WriteBack(
-    uintptr_t start, const Span& span, const std::vector<Range>& keepOut) const {
-    std::vector<std::pair<uintptr_t, Span>> kept;
-    const size_t size = span.bytes.size();
-    size_t run = 0;
-    while (run < size) {
-        // A run of bytes held by one range (or by none), written back or kept as a whole.
-        const Range* holder = Holder(start + run, keepOut);
-        size_t runEnd = run + 1;
-        while (runEnd < size && Holder(start + runEnd, keepOut) == holder) ++runEnd;
-        const uint8_t* bytes = span.bytes.data() + run;
-        if (holder != nullptr) {
-            std::vector<uint8_t> held(bytes, bytes + (runEnd - run));
-            kept.emplace_back(start + run, Span{holder->owner, std::move(held)});
+void ByteBackups::Cover(uintptr_t address, size_t length) {
+    if (length == 0) return;
+    const uintptr_t last = length - 1 > UINTPTR_MAX - address ? UINTPTR_MAX : address + length - 1;
+    bytes_.erase(bytes_.lower_bound(address), bytes_.upper_bound(last));
+}
+
+bool ByteBackups::Unwind(uintptr_t address, Stack& stack, const ModHandle* owner,
+                         Pending& pending) {
+    uint8_t current = 0;
+    if (!Current(address, current) || stack.back().written != current) return false;
+    for (size_t i = stack.size(); i-- > 0;) {
+        if (stack[i].owner != owner) continue;
+        if (i + 1 == stack.size()) {
+            pending[address] = stack[i].old;
+            stack.pop_back();
         } else {
-            void* at = reinterpret_cast<void*>(start + run);
-            if (Api::IsCommitted(at, runEnd - run)) BytePatch::Write(at, bytes, runEnd - run);
+            stack[i + 1].old = stack[i].old;
+            stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        run = runEnd;
     }
-    return kept;
+    return !stack.empty();
 }
 
 void ByteBackups::Restore(const ModHandle* owner, const std::vector<Range>& keepOut) {
-    std::vector<std::pair<uintptr_t, Span>> kept;
-    for (auto span = spans_.begin(); span != spans_.end();) {
-        if (span->second.owner != owner) {
-            ++span;
-            continue;
+    Pending pending;
+    for (auto entry = bytes_.begin(); entry != bytes_.end();) {
+        Stack& stack = entry->second;
+        const bool owns = std::any_of(stack.begin(), stack.end(),
+                                      [&](const Layer& layer) { return layer.owner == owner; });
+        if (!owns) {
+            ++entry;
+        } else if (Inside(entry->first, keepOut)) {
+            for (Layer& layer : stack) {
+                if (layer.owner == owner) layer.owner = nullptr;
+            }
+            ++entry;
+        } else if (Unwind(entry->first, stack, owner, pending)) {
+            ++entry;
+        } else {
+            entry = bytes_.erase(entry);
         }
-        for (auto& part : WriteBack(span->first, span->second, keepOut)) {
-            kept.push_back(std::move(part));
-        }
-        span = spans_.erase(span);
     }
-    // Within the spans just erased, so they overlap nothing that stays.
-    for (auto& part : kept) spans_.insert(std::move(part));
+    WriteBack(pending);
 }
 
 void ByteBackups::RestoreAll() {
-    for (const auto& [start, span] : spans_) WriteBack(start, span, {});
-    spans_.clear();
+    Pending pending;
+    for (auto& [address, stack] : bytes_) {
+        uint8_t current = 0;
+        if (!Current(address, current)) continue;
+        while (!stack.empty() && stack.back().written == current) {
+            current = stack.back().old;
+            pending[address] = current;
+            stack.pop_back();
+        }
+    }
+    bytes_.clear();
+    WriteBack(pending);
+}
+
+void ByteBackups::WriteBack(const Pending& pending) {
+    std::vector<uint8_t> run;
+    for (auto next = pending.begin(); next != pending.end();) {
+        const uintptr_t start = next->first;
+        run.clear();
+        while (next != pending.end() && next->first == start + run.size()) {
+            run.push_back(next->second);
+            ++next;
+        }
+        void* at = reinterpret_cast<void*>(start);
+        if (Api::IsCommitted(at, run.size())) BytePatch::Write(at, run.data(), run.size());
+    }
 }
 
 size_t ByteBackups::SavedBytes(const ModHandle* owner) const {
     size_t total = 0;
-    for (const auto& [start, span] : spans_) {
-        if (owner == nullptr || span.owner == owner) total += span.bytes.size();
+    for (const auto& [address, stack] : bytes_) {
+        for (const Layer& layer : stack) {
+            if (owner == nullptr || layer.owner == owner) ++total;
+        }
     }
     return total;
 }

@@ -13,19 +13,13 @@ namespace {
 
 constexpr uintptr_t kPage = CommittedPages::kPage;
 
-}  // namespace
-
-namespace ModText {
-
-Status Read(const char* text, size_t limit, std::string_view& out) {
-    CommittedPages pages;
-    return Read(text, limit, out, pages);
-}
-
-Status Read(const char* text, size_t limit, std::string_view& out, CommittedPages& pages) {
+// Looks for the text's zero in its first budget bytes, each page checked before it is
+// searched; TooLong when those bytes hold none.
+ModText::Status Search(const char* text, size_t budget, std::string_view& out,
+                       CommittedPages& pages) {
+    using ModText::Status;
     out = {};
     if (text == nullptr) return Status::Null;
-    const size_t budget = limit == SIZE_MAX ? limit : limit + 1;
     size_t searched = 0;
     while (searched < budget) {
         const char* from = text + searched;
@@ -40,6 +34,27 @@ Status Read(const char* text, size_t limit, std::string_view& out, CommittedPage
         searched += span;
     }
     return Status::TooLong;
+}
+
+}  // namespace
+
+namespace ModText {
+
+Status Read(const char* text, size_t limit, std::string_view& out) {
+    CommittedPages pages;
+    return Read(text, limit, out, pages);
+}
+
+Status Read(const char* text, size_t limit, std::string_view& out, CommittedPages& pages) {
+    return Search(text, limit == SIZE_MAX ? limit : limit + 1, out, pages);
+}
+
+Status ReadAtMost(const char* text, size_t limit, std::string_view& out) {
+    CommittedPages pages;
+    const Status status = Search(text, limit, out, pages);
+    if (status != Status::TooLong) return status;
+    out = std::string_view(text, limit);
+    return Status::Read;
 }
 
 bool ReadPlain(const char* text, size_t limit, std::string_view& out) {

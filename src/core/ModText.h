@@ -20,6 +20,10 @@ enum class Status {
 Status Read(const char* text, size_t limit, std::string_view& out);
 // The same, asking only about pages the call has not found committed already.
 Status Read(const char* text, size_t limit, std::string_view& out, CommittedPages& pages);
+// The text up to its zero or its first limit bytes, whichever comes first, for a text that is
+// to be cut at limit bytes anyway: no byte past those is looked at. Read, with out holding
+// what was taken; or Null or Unreadable.
+Status ReadAtMost(const char* text, size_t limit, std::string_view& out);
 // True when the text was read (as Read) and is plain (PlainText::IsPlain): one the game may
 // take into its console or write back into its files as it is.
 bool ReadPlain(const char* text, size_t limit, std::string_view& out);

@@ -3,9 +3,11 @@
 #include "core/PropertyRow.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/ModText.h"
 #include "core/RangeCommitted.h"
 
 namespace {
@@ -43,15 +45,16 @@ bool IsRecordText(const uint8_t* field) {
     return true;
 }
 
+// Cut to the field's capacity less its zero; the mod's text is read no further than that.
 bool WriteText(uint8_t* field, const PropertyRow& row, const PropertyValue& value) {
-    size_t length = 0;
+    std::string_view text;
     if (value.kind != OXEL_VALUE_TEXT || row.count == 0 ||
-        !Api::IsCommittedText(value.text, row.count, length)) {
+        ModText::ReadAtMost(value.text, row.count - 1, text) != ModText::Status::Read) {
         return false;
     }
     // The text may be this very field, as a read of it hands it out: moved, not cleared first.
-    std::memmove(field, value.text, length);
-    std::memset(field + length, 0, row.count - length);
+    std::memmove(field, text.data(), text.size());
+    std::memset(field + text.size(), 0, row.count - text.size());
     return true;
 }
 

@@ -43,8 +43,9 @@ struct PropertyRow {
     // that is not a printable text of 2 to 63 characters ending within its 64 bytes.
     static int Read(const void* record, const PropertyRow* row, PropertyValue* out);
     // 1 when the field was written; 0, nothing written, for a null record, a row that is not
-    // writable, a value of the wrong kind or count, a text that is not committed or does not
-    // fit the field, or a name the game's lookup routine does not know.
+    // writable, a value of the wrong kind or count, a text that is not committed as far as it
+    // is read, or a name the game's lookup routine does not know. A text longer than the
+    // field's capacity less one is cut to that.
     static int Write(void* record, const PropertyRow* row, const PropertyValue* value);
     // The bytes the row's field spans from its offset: what a caller finds committed before
     // Read or Write (a type-4 read tests its 64 bytes itself).

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "standin/MappedGame.h"
 #include "standin/world/ScoringRoutines.h"
 #include "core/interop/DirectInterface.h"
+#include "core/BytePatch.h"
 #include "core/HostModule.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -87,6 +90,16 @@ protected:
     // "" when the whole image holds what it held after mapping; else the first difference.
     std::string ChangedSinceMapped() const {
         return FirstDifference(ImageBytes(), asMapped, Standin::kPreferredBase);
+    }
+
+    // Bytes a test expects to stay written: "changed since mapped" no longer counts them.
+    void Written(const uint8_t* at, const void* bytes, size_t count) {
+        std::memcpy(asMapped.data() + (at - At(Standin::kPreferredBase)), bytes, count);
+    }
+    // The image's own bytes back where a case wrote, for the next case.
+    void Restore(uint8_t* at, size_t count) {
+        ASSERT_TRUE(BytePatch::Write(at, asMapped.data() + (at - At(Standin::kPreferredBase)),
+                                     count));
     }
 
     // The log lines from index first on.
@@ -223,7 +236,7 @@ TEST_F(DirectTest, WriteChangesGameCodeThatTheGameThenRuns) {
     EXPECT_EQ(Points(kBonusClass), 250);
     EXPECT_EQ(PosixControl::PageProtection(PointsEntry(kBonusClass)), PROT_READ | PROT_EXEC)
         << "the code page's protection is put back";
-    EXPECT_EQ(Interop::SavedBytes(mod), 4u);
+    EXPECT_EQ(Interop::SavedBytes(mod), 0u) << "a value is not kept for an undo";
 
     StrayAddresses stray;
     ASSERT_TRUE(stray.Ok());
@@ -247,7 +260,6 @@ TEST_F(DirectTest, WriteChangesGameCodeThatTheGameThenRuns) {
         EXPECT_EQ(Direct().Write(mod, c.to, c.from, c.count), 0);
     }
     EXPECT_EQ(Points(kOtherClass), 50);
-    EXPECT_EQ(Interop::SavedBytes(mod), 4u);
 
     PosixControl::RefuseProtectionChange(true);
     EXPECT_EQ(Direct().Write(mod, PointsEntry(kOtherClass), &raised, sizeof raised), 0);
@@ -369,54 +381,120 @@ TEST_F(DirectTest, AWriteOverAHookedPrologueIsRefused) {
     EXPECT_EQ(Direct().Write(mod, PointsFor() + 7, bytes, 2), 1) << "the bytes after it are free";
 }
 
-TEST_F(DirectTest, UnloadingAModTakesOffItsHooksAndPutsBackWhatItWrote) {
+TEST_F(DirectTest, UnloadingAModTakesOffItsHooksAndLeavesWhatItWrote) {
     ModHandle* first = Mod("mod_a");
     ModHandle* second = Mod("mod_b");
     const int32_t fromFirst = 250;
     const int32_t fromSecond[2] = {400, 500};
     ASSERT_NE(HookPointsFor(first), 0u);
     ASSERT_EQ(Direct().Write(first, PointsEntry(kBonusClass), &fromFirst, 4), 1);
-    // The second mod changes the same entry and the next: the first entry's saved bytes stay
-    // the first mod's, the game's own.
-    ASSERT_EQ(Direct().Write(second, PointsEntry(kBonusClass), fromSecond, 8), 1);
+    ASSERT_EQ(Direct().Write(second, PointsEntry(kOtherClass), fromSecond, 8), 1);
     void* trampoline = nullptr;
     ASSERT_NE(Direct().Hook(second, At(Standin::kGameFrameTickAddress),
                             reinterpret_cast<const void*>(&NoTick), kFrameTickPrologue, 5,
                             &trampoline),
               0u);
-    EXPECT_EQ(Interop::SavedBytes(first), 4u);
-    EXPECT_EQ(Interop::SavedBytes(second), 4u);
 
     ModHandle::Unload(first);
     EXPECT_EQ(Interop::HookCount(), 1u);
     EXPECT_TRUE(first->releases.empty());
-    EXPECT_EQ(Points(kBonusClass), 100) << "back from the first mod's saved bytes, undetoured";
-    EXPECT_EQ(Points(kOtherClass), 500) << "the second mod's change stays while it is loaded";
+    EXPECT_EQ(Points(kBonusClass), 250) << "undetoured, and the table as the mod left it";
     EXPECT_EQ(At(Standin::kGameFrameTickAddress)[0], 0xE9) << "the second mod's hook stays";
 
     ModHandle::Unload(second);
     EXPECT_EQ(Interop::HookCount(), 0u);
     EXPECT_EQ(Interop::SavedBytes(), 0u);
-    EXPECT_EQ(ChangedSinceMapped(), "");
-    ModHandle::Unload(second);  // nothing left the second time
-    EXPECT_EQ(ChangedSinceMapped(), "");
+    Written(PointsEntry(kBonusClass), &fromFirst, 4);
+    Written(PointsEntry(kOtherClass), fromSecond, 8);
+    EXPECT_EQ(ChangedSinceMapped(), "") << "only the values written differ from the game's";
 }
 
-TEST_F(DirectTest, BytesOneModWroteUnderAnotherModsHookGoBackWhenTheHookGoes) {
-    ModHandle* writer = Mod("mod_a");
+// The mod's library stands in for any code of its own: what a write leaves leading there must
+// not outlive the library, unless the game or another mod has written over it since.
+TEST_F(DirectTest, AWriteLeadingIntoTheModsLibraryIsUndoneWhileItHoldsWhatTheModWrote) {
+    uint8_t* const slot = At(Standin::kKeyboardPollSlotAddress);  // a routine the game imports
+    const uint32_t gameRoutine = image.Base() + 0x25000;
+    struct Case {
+        const char* what;
+        uint8_t* at;
+        bool jump;  // a jump to the mod's OxelInit, else its address
+        // What happens after the write: by the game, or by another mod.
+        std::function<void(ModHandle* other, const std::vector<uint8_t>& written)> since;
+        bool undone;
+    };
+    const Case cases[] = {
+        {"a jump over a routine's first bytes", PointsFor(), true, nullptr, true},
+        {"a routine pointer in the game's import slot", slot, false, nullptr, true},
+        {"a pointer the game changed since",
+         slot, false,
+         [&](ModHandle*, const std::vector<uint8_t>&) {
+             // The slot lies in the image's read-only part, as import tables do.
+             ASSERT_TRUE(BytePatch::Write(slot, &gameRoutine, sizeof gameRoutine));
+         },
+         false},
+        {"a jump another mod wrote again since",
+         PointsFor(), true,
+         [&](ModHandle* other, const std::vector<uint8_t>& written) {
+             ASSERT_EQ(Direct().Write(other, PointsFor(), written.data(),
+                                      static_cast<uint32_t>(written.size())),
+                       1);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModHandle* mod = Mod("sample_interop");
+        ModHandle* other = Mod("mod_b");
+        ASSERT_TRUE(LoadSample(mod, "sample_interop"));
+        const auto library = reinterpret_cast<uintptr_t>(
+            Platform::FindExport(mod->module, "OxelInit"));
+        std::vector<uint8_t> bytes(c.jump ? 5 : 4);
+        if (c.jump) {
+            bytes[0] = 0xE9;
+            const uint32_t operand =
+                static_cast<uint32_t>(library - (reinterpret_cast<uintptr_t>(c.at) + 5));
+            std::memcpy(&bytes[1], &operand, 4);
+        } else {
+            std::memcpy(bytes.data(), &library, 4);
+        }
+        ASSERT_EQ(Direct().Write(mod, c.at, bytes.data(), static_cast<uint32_t>(bytes.size())), 1);
+        EXPECT_EQ(Interop::SavedBytes(mod), bytes.size());
+        if (c.since) c.since(other, bytes);
+        const std::vector<uint8_t> before(c.at, c.at + bytes.size());
+
+        ModHandle::Unload(mod);
+        EXPECT_EQ(Interop::SavedBytes(), 0u);
+        if (c.undone) {
+            EXPECT_EQ(ChangedSinceMapped(), "") << "nothing leads into the freed library";
+        } else {
+            EXPECT_EQ(std::vector<uint8_t>(c.at, c.at + bytes.size()), before)
+                << "left as the game or the other mod wrote it";
+        }
+        Restore(c.at, bytes.size());
+        ModHandle::Unload(other);
+        ASSERT_EQ(ChangedSinceMapped(), "");
+    }
+}
+
+TEST_F(DirectTest, AJumpIntoAModsLibraryUnderAnotherModsHookGoesWhenTheHookGoes) {
+    ModHandle* writer = Mod("sample_interop");
     ModHandle* hooker = Mod("mod_b");
-    // CMP EAX,11 made CMP EAX,10 in the routine's prologue, which the other mod then hooks.
-    const uint8_t limit = 0x10;
-    ASSERT_EQ(Direct().Write(writer, PointsFor() + 6, &limit, 1), 1);
-    uint8_t changed[sizeof kBonusPointsForPrologue];
-    std::memcpy(changed, kBonusPointsForPrologue, sizeof changed);
-    changed[6] = limit;
-    ASSERT_NE(HookPointsFor(hooker, sizeof changed, changed), 0u);
+    ASSERT_TRUE(LoadSample(writer, "sample_interop"));
+    const auto library =
+        reinterpret_cast<uintptr_t>(Platform::FindExport(writer->module, "OxelInit"));
+    uint8_t jump[5] = {0xE9};
+    const auto operand = static_cast<uint32_t>(library - (reinterpret_cast<uintptr_t>(PointsFor()) + 5));
+    std::memcpy(jump + 1, &operand, 4);
+    ASSERT_EQ(Direct().Write(writer, PointsFor(), jump, sizeof jump), 1);
+    // The other mod hooks the routine as it now opens, the writer's jump included.
+    uint8_t opens[sizeof kBonusPointsForPrologue];
+    std::memcpy(opens, PointsFor(), sizeof opens);
+    ASSERT_NE(HookPointsFor(hooker, sizeof opens, opens), 0u);
 
     ModHandle::Unload(writer);
-    EXPECT_EQ(Points(kBonusClass), 300) << "the hook stays while its mod is loaded";
+    EXPECT_EQ(Interop::SavedBytes(), 5u) << "waiting under the hook";
     ModHandle::Unload(hooker);
-    EXPECT_EQ(ChangedSinceMapped(), "") << "the writer's byte is put back after the hook";
+    EXPECT_EQ(ChangedSinceMapped(), "") << "the writer's jump went with the hook";
     EXPECT_EQ(Interop::SavedBytes(), 0u);
 }
 
@@ -430,6 +508,7 @@ TEST_F(DirectTest, TheTeardownTakesOffEveryHookAndWithdrawsTheTable) {
     EXPECT_EQ(Direct().size, 0u);
     EXPECT_EQ(Direct().Hook, nullptr);
     EXPECT_EQ(Interop::HookCount(), 0u);
+    Written(PointsEntry(kBonusClass), &raised, 4);
     EXPECT_EQ(ChangedSinceMapped(), "");
     ModHandle* later = Mod("mod_b");
     ModApi::Build(later);

@@ -282,7 +282,17 @@ INSTANTIATE_TEST_SUITE_P(
                       std::memset(r.name, 0, 16);
                       std::strcpy(r.name, "fifteen chars!!");
                   }},
-        WriteCase{"a text one too long", "name", Text(kSixteen), 0, nullptr},
+        WriteCase{"a text one too long is cut to fit", "name", Text(kSixteen), 1,
+                  [](Record& r) {
+                      std::memset(r.name, 0, 16);
+                      std::strcpy(r.name, "sixteen chars o");
+                  }},
+        WriteCase{"a long text is cut to fit", "name",
+                  Text("a text far longer than the sixteen bytes of the field"), 1,
+                  [](Record& r) {
+                      std::memset(r.name, 0, 16);
+                      std::strcpy(r.name, "a text far long");
+                  }},
         WriteCase{"an empty text", "name", Text(""), 1,
                   [](Record& r) { std::memset(r.name, 0, 16); }},
         WriteCase{"no text", "name", Text(nullptr), 0, nullptr},
@@ -328,6 +338,14 @@ TEST_F(PropertyRowTest, TextsAreReadOnlyAsFarAsTheyAreCommitted) {
     std::memcpy(runsOff, "abc", 4);
     EXPECT_EQ(PropertyRow::Write(&record, &Row("name"), &cut), 1);
     EXPECT_STREQ(record.name, "abc");
+
+    // A text that fills the field but for its zero, and runs on into memory that is not
+    // there: cut where the field ends, without a byte past it read.
+    char* filling = reinterpret_cast<char*>(edge.Before(15));
+    std::memcpy(filling, "fifteen chars!!", 15);
+    const PropertyValue full = Text(filling);
+    EXPECT_EQ(PropertyRow::Write(&record, &Row("name"), &full), 1);
+    EXPECT_EQ(std::string(record.name, 16), std::string("fifteen chars!!\0", 16));
 }
 
 TEST_F(PropertyRowTest, ATextReadFromAFieldWritesBackUnchanged) {

@@ -5,6 +5,7 @@
 // integers at their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -974,6 +975,45 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
 
 TEST_F(HostileCallTest, EverySlotSurvivesHostilePointersAndIntegersFromARealHandle) {
     Sweep(Slots(), second);
+}
+
+// Every slot that writes a file where a mod says, given a path that would take the file out
+// of the game folder or onto something that is not a file: refused with code 2 and one WARN
+// line, and no file appears beside the game folder.
+TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
+    const TexturesInterface& t = Textures::Table();
+    struct Writer {
+        const char* name;
+        std::function<int(ModHandle*, const char*)> write;
+    };
+    const Writer writers[] = {
+        {"textures.Save",
+         [&](ModHandle* h, const char* path) { return t.Save(h, real.texture, path); }},
+    };
+    const std::filesystem::path game(Folder().Folder());
+    const std::string beside = game.filename().string() + "-hostile.png";
+    const std::string besideAbsolute = WindowsPath((game.parent_path() / beside).string());
+    // None of them, were it taken, would reach above the game folder's parent: network roots,
+    // which the test build reads as the file system's root, are left to the path's own tests.
+    const std::string paths[] = {
+        "../" + beside, "saved/../../" + beside, "saved\\..\\..\\" + beside,
+        besideAbsolute, "C:hostile.png", "CON", "saved/aux.txt", "LPT1.png", "nul .png",
+        "Com1.", "saved/x.png:zone", "saved/x.png::$DATA", "...", "saved/", "saved/*.png",
+        "a\x01" "b.png",
+    };
+    for (const Writer& writer : writers) {
+        for (const std::string& path : paths) {
+            const std::string where = std::string(writer.name) + " to " + path;
+            const size_t linesBefore = LinesFrom().size();
+            EXPECT_EQ(writer.write(second, path.c_str()), 0) << where;
+            EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_BAD_ARGUMENT) << where;
+            const std::vector<std::string> added = LinesFrom(linesBefore);
+            ASSERT_EQ(added.size(), 1u) << where;
+            EXPECT_EQ(added[0].rfind("[WARN ] [second] asked to write '", 0), 0u) << added[0];
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(game.parent_path() / beside));
+    EXPECT_FALSE(std::filesystem::exists(game / "saved" / "aux.txt"));
 }
 
 // The launcher's slots again while its dialog is up, where they reach the dialog's items.

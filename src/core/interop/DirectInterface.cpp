@@ -22,6 +22,8 @@
 #include "core/Pattern.h"
 #include "core/RangeCommitted.h"
 #include "core/ReleaseList.h"
+#include "core/interop/PatchTargets.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -55,12 +57,12 @@ bool Overlaps(uintptr_t start, size_t size, const DirectHook& hook) {
     return start < hookStart + hookSize && hookStart < start + size;
 }
 
-// The prologues that direct hooks have patched, so a write or an undo never lands on a jump
-// whose trampoline is still in use.
+// The prologues that direct hooks have patched: an undo never lands on a jump whose
+// trampoline is still in use.
 std::vector<ByteBackups::Range> PatchedPrologues() {
     std::vector<ByteBackups::Range> ranges;
     for (const DirectHook& hook : Direct().hooks) {
-        ranges.push_back({hook.address, hook.hook->Length(), hook.owner});
+        ranges.push_back({hook.address, hook.hook->Length()});
     }
     return ranges;
 }
@@ -77,18 +79,39 @@ void EraseHooks(Choose choose) {
         hooks.erase(hooks.begin() + static_cast<std::ptrdiff_t>(i));
         hook->Remove();
     }
+    // Bytes of mods gone since, which waited under a prologue that is free now.
+    Direct().writes.Restore(nullptr, PatchedPrologues());
 }
 
-// The part of [address, address + count) inside the game image, which is what a write saves.
-bool ImagePart(uintptr_t address, size_t count, uintptr_t& start, size_t& size) {
-    const uintptr_t base = HostModule::Base();
-    const uintptr_t end = base + HostModule::ImageSize();
-    if (base == 0 || end <= base) return false;
-    start = std::max(address, base);
-    const uintptr_t stop = std::min(address + count, end);
-    if (stop <= start) return false;
-    size = stop - start;
-    return true;
+bool Readable(uintptr_t address) {
+    return RangeCommitted(reinterpret_cast<const void*>(address), 1, Access::kReadMask);
+}
+
+// Whether bytes about to be written at start would leave game memory leading into the mod's
+// library: read with the bytes around them as they stand, so a rewritten call operand counts.
+bool LeadsIntoLibrary(const ModHandle& handle, uintptr_t start,
+                      const std::vector<uint8_t>& bytes) {
+    if (handle.module == nullptr) return false;
+    // The neighbours as far as they can be read; the write's own range is known committed.
+    size_t before = 0;
+    while (before < PatchTargets::kBefore && before < start && Readable(start - before - 1)) {
+        ++before;
+    }
+    const uintptr_t end = start + bytes.size();
+    size_t after = 0;
+    while (after < PatchTargets::kAfter && end + after != 0 && Readable(end + after)) ++after;
+    std::vector<uint8_t> window(reinterpret_cast<const uint8_t*>(start - before),
+                                reinterpret_cast<const uint8_t*>(start));
+    window.insert(window.end(), bytes.begin(), bytes.end());
+    const auto* tail = reinterpret_cast<const uint8_t*>(end);
+    window.insert(window.end(), tail, tail + after);
+    for (const uintptr_t target : PatchTargets::Collect(window.data(), window.size(),
+                                                        start - before, start, bytes.size())) {
+        if (Platform::ModuleAt(reinterpret_cast<const void*>(target)) == handle.module) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void* OXEL_CALL GetGameModule(ModHandle* handle) {
@@ -155,12 +178,27 @@ int OXEL_CALL Write(ModHandle* handle, void* address, const void* source, uint32
         for (const DirectHook& hook : Direct().hooks) {
             if (Overlaps(start, count, hook)) return 0;
         }
-        uintptr_t saveStart = 0;
-        size_t saveSize = 0;
-        if (ImagePart(start, count, saveStart, saveSize)) {
-            Direct().writes.Save(handle, saveStart, saveSize);
+        // Copied first: the source may overlap the destination.
+        const auto* from = static_cast<const uint8_t*>(source);
+        const std::vector<uint8_t> bytes(from, from + count);
+        const auto* at = static_cast<const uint8_t*>(address);
+        const std::vector<uint8_t> old(at, at + count);
+        // A write stays when the mod goes, unless it would leave the game leading into the
+        // library that is freed then.
+        const bool undone = LeadsIntoLibrary(*handle, start, bytes);
+        if (!BytePatch::Write(address, bytes.data(), count)) return 0;
+        if (!undone) {
+            Direct().writes.Cover(start, count);
+            return 1;
         }
-        return BytePatch::Write(address, source, count) ? 1 : 0;
+        try {
+            Direct().writes.Save(handle, start, old.data(), bytes.data(), count);
+        } catch (...) {
+            // Not kept for the undo, so not left in the game either.
+            BytePatch::Write(address, old.data(), count);
+            throw;
+        }
+        return 1;
     });
 }
 

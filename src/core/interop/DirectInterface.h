@@ -1,7 +1,8 @@
 // The "interop" capability: the DirectInterface table through which a mod searches, reads,
 // writes and detours game code with the loader's own checks (committed ranges, verified
-// prologues, the hook engine). Its hooks belong to the mod that placed them; its writes to the
-// game image are saved first and put back when that mod unloads.
+// prologues, the hook engine). Its hooks belong to the mod that placed them. A write is not
+// undone, unless it leaves the game leading into the mod's library: those bytes go back at its
+// unload while they still hold what it wrote.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +21,17 @@ bool Install();
 // and forgotten.
 void OXEL_CALL Unhook(uint32_t hookId);
 
-// A mod's unload: its direct hooks removed, then the game bytes it wrote put back.
+// A mod's unload: its direct hooks removed, then its writes that lead into its library undone.
 void DropMod(ModHandle& handle);
 
-// The teardown: every direct hook removed, every saved game byte put back, the table zeroed.
+// The teardown: every direct hook removed, every write still kept for an undo undone, the
+// table zeroed.
 void Uninstall();
 
 // The table as it stands (its size word 0 while not installed).
 const DirectInterface& Table();
 
-// The direct hooks in place, and the game bytes saved for a mod (nullptr: for all).
+// The direct hooks in place, and the game bytes kept for a mod's undo (nullptr: for all).
 size_t HookCount();
 size_t SavedBytes(const ModHandle* owner = nullptr);
 

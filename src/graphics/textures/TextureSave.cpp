@@ -9,9 +9,8 @@
 #include "core/Api.h"
 #include "core/Log.h"
 #include "core/ModText.h"
-#include "core/Paths.h"
 #include "core/RangeCommitted.h"
-#include "core/Text.h"
+#include "core/WritePath.h"
 #include "PixelConvert.h"
 #include "TexturePixels.h"
 #include "modhost/files/ReplacedFile.h"
@@ -24,15 +23,6 @@ constexpr size_t kMaxPath = 4096;
 
 unsigned HandleNumber(const GameTexture* texture) {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(texture));
-}
-
-bool IsAbsolute(const std::string& path) {
-    const auto slash = [](char c) { return c == '\\' || c == '/'; };
-    const bool drive = path.size() >= 3 &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                       path[1] == ':' && slash(path[2]);
-    const bool networkRoot = path.size() >= 2 && slash(path[0]) && slash(path[1]);
-    return drive || networkRoot;
 }
 
 // Makes every folder above the file that is not there yet; a failure shows when the file is
@@ -63,11 +53,6 @@ Platform::ImageContainer ContainerFor(const std::string& path) {
     return Platform::ImageContainer::Png;
 }
 
-std::u16string TargetPath(const std::string& path) {
-    const std::u16string wide = Text::WideFromUtf8(path);
-    return IsAbsolute(path) ? wide : Paths::Join(Paths::LoaderFolder(), wide);
-}
-
 int Save(ModHandle* handle, GameTexture* texture, const char* path) {
     std::string_view text;
     if (texture == nullptr || ModText::Read(path, kMaxPath, text) != ModText::Status::Read ||
@@ -86,13 +71,14 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
                              HandleNumber(texture), texture->width, texture->height);
     }
     const std::string target(text);
+    std::u16string file;
+    if (!WritePath::ForMod(handle, target, file)) return 0;
     bool written = false;
     if (RangeCommitted(texture->pixels, bytes, Access::kReadMask)) {
         // Not zeroed first: the conversion writes every byte.
         const std::unique_ptr<uint8_t[]> bgra(new uint8_t[bytes]);
         PixelConvert::RgbaToBgra(bgra.get(), texture->pixels, bytes / 4,
                                  texture->keepAlpha != 0);
-        const std::u16string file = TargetPath(target);
         CreateParentFolders(file);
         const auto width = static_cast<uint32_t>(texture->width);
         const auto height = static_cast<uint32_t>(texture->height);

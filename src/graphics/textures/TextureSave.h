@@ -16,11 +16,8 @@ namespace TextureSave {
 // .tif/.tiff, and PNG for anything else or none.
 Platform::ImageContainer ContainerFor(const std::string& path);
 
-// The path as written: a path that is not absolute (no drive letter with a slash or
-// backslash, no network root) is taken from the loader's folder.
-std::u16string TargetPath(const std::string& path);
-
-// Saves a resolved texture (null: none) to path; 1, or 0 with the mod's last error set.
+// Saves a resolved texture (null: none) to path, which must lead to a file under the game
+// folder (WritePath); 1, or 0 with the mod's last error set.
 int Save(ModHandle* handle, GameTexture* texture, const char* path);
 
 }  // namespace TextureSave

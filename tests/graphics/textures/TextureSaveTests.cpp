@@ -2,6 +2,7 @@
 // the refusals and their codes; and a write that fails half-way leaving the mod's earlier
 // file exactly as it was.
 #include <filesystem>
+#include <fstream>
 
 #include "ImageDecode.h"
 #include "LogLines.h"
@@ -68,12 +69,70 @@ TEST_F(TextureSave, TheLastExtensionChoosesTheContainerAndTheFileDecodesToThePix
     EXPECT_EQ(LogLines::Holding(LinesFrom(), "written to 'saved/a.PNG'").size(), 1u);
 }
 
-TEST_F(TextureSave, AnAbsolutePathIsWrittenWhereItPoints) {
+TEST_F(TextureSave, AnAbsolutePathUnderTheGameFolderIsWrittenWhereItPoints) {
     Boot();
     ::GameTexture* made = Create(first, Pixels(2, 2, 0), 2, 2);
     const std::string file = Folder().Mods() + "/elsewhere/made.png";
     ASSERT_EQ(Table().Save(first, made, WindowsPath(file).c_str()), 1) << ErrorOf(first);
     EXPECT_TRUE(DecodePng(file).ok);
+}
+
+// A file beside the game folder that a hostile path aims at, and a folder inside the game
+// folder that is a link to where it lies.
+class OutsideTheGameFolder {
+public:
+    explicit OutsideTheGameFolder(const std::string& gameFolder)
+        : folder_(std::filesystem::path(gameFolder).parent_path() /
+                  (std::filesystem::path(gameFolder).filename().string() + "-outside")) {
+        std::filesystem::create_directories(folder_);
+        std::ofstream(Victim(), std::ios::binary) << "the player's own file";
+    }
+    ~OutsideTheGameFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string Folder() const { return folder_.string(); }
+    std::string Name() const { return folder_.filename().string(); }
+    std::string Victim() const { return (folder_ / "victim.png").string(); }
+    std::string Contents() const { return FileStart(Victim(), 1 << 20); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(TextureSave, APathThatLeavesTheGameFolderIsRefusedAndNothingOutsideIsTouched) {
+    Boot();
+    ::GameTexture* made = Create(first, Pixels(2, 2, 0), 2, 2);
+    const OutsideTheGameFolder outside(Folder().Folder());
+    std::filesystem::create_directory_symlink(outside.Folder(), InGameFolder("linked"));
+    const std::string victim = outside.Name() + "/victim.png";
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"../" + victim, "climbs out of the game folder"},
+             {"saved/../../" + victim, "climbs out of the game folder"},
+             {WindowsPath(outside.Victim()), "lies outside the game folder"},
+             {"linked/victim.png", "goes through a link"},
+             {"saved/NUL.png", "names a device"},
+             {"saved/x.png:zone", "names a stream"},
+         }) {
+        SCOPED_TRACE(c.path);
+        const size_t linesBefore = LinesFrom().size();
+        EXPECT_EQ(Table().Save(first, made, c.path.c_str()), 0);
+        EXPECT_EQ(ErrorOf(first), "2: '" + c.path + "' " + c.reason);
+        EXPECT_EQ(LinesFrom(linesBefore),
+                  std::vector<std::string>{"[WARN ] [first] asked to write '" + c.path +
+                                           "', which " + c.reason});
+        EXPECT_EQ(outside.Contents(), "the player's own file");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Folder()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(InGameFolder("saved/NUL.png")));
+    EXPECT_FALSE(std::filesystem::exists(InGameFolder("saved/x.png:zone")));
+    std::filesystem::remove(InGameFolder("linked"));
 }
 
 TEST_F(TextureSave, RefusalsSayWhy) {

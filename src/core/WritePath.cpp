@@ -1,0 +1,183 @@
+// The names are judged one by one, the way the system resolves them: ".." is resolved by
+// text before anything is looked up, so a path is refused the moment it would stand above
+// the game folder, whatever it comes back down to.
+#include "core/WritePath.h"
+
+#include <vector>
+
+#include "core/Api.h"
+#include "core/Log.h"
+#include "core/ModHandle.h"
+#include "core/Paths.h"
+#include "core/Text.h"
+#include "platform/Platform.h"
+
+namespace WritePath {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool IsLetter(char c) { return Lower(c) >= 'a' && Lower(c) <= 'z'; }
+
+// The names between separators, empty ones (doubled separators) left out.
+std::vector<std::string_view> Split(std::string_view path) {
+    std::vector<std::string_view> names;
+    size_t start = 0;
+    for (size_t at = 0; at <= path.size(); ++at) {
+        if (at < path.size() && !IsSeparator(path[at])) continue;
+        if (at > start) names.push_back(path.substr(start, at - start));
+        start = at + 1;
+    }
+    return names;
+}
+
+enum class Root { None, Drive, Network };
+
+Root RootOf(std::string_view path) {
+    if (path.size() >= 3 && IsLetter(path[0]) && path[1] == ':' && IsSeparator(path[2])) {
+        return Root::Drive;
+    }
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return Root::Network;
+    return Root::None;
+}
+
+// The system's device names answer in every folder and under any extension: "nul.png" and
+// "a/COM1.txt" are the device. Superscript digits count as digits here.
+bool IsDevice(std::string_view name) {
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+    for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+        if (SameIgnoringCase(base, device)) return true;
+    }
+    if (base.size() < 4 || !(SameIgnoringCase(base.substr(0, 3), "com") ||
+                             SameIgnoringCase(base.substr(0, 3), "lpt"))) {
+        return false;
+    }
+    const std::string_view number = base.substr(3);
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+           number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+// One name below the game folder, as the system will store it.
+Verdict Name(std::string_view raw, std::string_view& name) {
+    for (const char c : raw) {
+        if (c == ':') return Verdict::Stream;
+        if (static_cast<unsigned char>(c) < 32 || c == '<' || c == '>' || c == '"' ||
+            c == '|' || c == '?' || c == '*') {
+            return Verdict::BadName;
+        }
+    }
+    // Windows drops trailing dots and spaces, so "CON. " is CON and ".. " nothing at all.
+    name = raw;
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.remove_suffix(1);
+    if (name.empty()) return Verdict::BadName;
+    return IsDevice(name) ? Verdict::Device : Verdict::Ok;
+}
+
+bool AnyLink(const std::u16string& folder, const std::string& relative) {
+    for (size_t at = 0; at <= relative.size(); ++at) {
+        if (at < relative.size() && relative[at] != '\\') continue;
+        if (Platform::IsLink(Paths::Join(folder, Text::WideFromUtf8(relative.substr(0, at))))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The path as the refusal shows it: a control character would break the log's line.
+std::string Shown(const std::string& path) {
+    std::string shown = path;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    }
+    return shown;
+}
+
+}  // namespace
+
+const char* Reason(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::Ok: return "is a file under the game folder";
+        case Verdict::Empty: return "is empty";
+        case Verdict::NoFile: return "names a folder, not a file";
+        case Verdict::ClimbsOut: return "climbs out of the game folder";
+        case Verdict::Outside: return "lies outside the game folder";
+        case Verdict::Device: return "names a device";
+        case Verdict::Stream: return "names a stream";
+        case Verdict::BadName: return "holds a name no file can have";
+        case Verdict::ThroughLink: return "goes through a link";
+    }
+    return "is refused";
+}
+
+Verdict Relative(std::string_view path, std::string_view gameFolder, std::string& relative) {
+    relative.clear();
+    const std::vector<std::string_view> names = Split(path);
+    if (names.empty()) return Verdict::Empty;
+    const Root root = RootOf(path);
+    // "C:x" is relative to the drive's current folder, wherever that is.
+    if (root == Root::None && path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
+        return Verdict::Outside;
+    }
+    size_t first = 0;
+    if (root != Root::None) {
+        const std::vector<std::string_view> folder = Split(gameFolder);
+        if (RootOf(gameFolder) != root || names.size() < folder.size()) return Verdict::Outside;
+        for (size_t i = 0; i < folder.size(); ++i) {
+            if (!SameIgnoringCase(names[i], folder[i])) return Verdict::Outside;
+        }
+        first = folder.size();
+    }
+    std::vector<std::string_view> kept;
+    for (size_t i = first; i < names.size(); ++i) {
+        if (names[i] == ".") continue;
+        if (names[i] == "..") {
+            if (kept.empty()) return Verdict::ClimbsOut;
+            kept.pop_back();
+            continue;
+        }
+        std::string_view name;
+        const Verdict verdict = Name(names[i], name);
+        if (verdict != Verdict::Ok) return verdict;
+        kept.push_back(name);
+    }
+    if (kept.empty() || IsSeparator(path.back()) || names.back() == "." ||
+        names.back() == "..") {
+        return Verdict::NoFile;
+    }
+    for (const std::string_view name : kept) {
+        if (!relative.empty()) relative += '\\';
+        relative += name;
+    }
+    return Verdict::Ok;
+}
+
+bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file) {
+    const std::u16string& folder = Paths::LoaderFolder();
+    std::string relative;
+    Verdict verdict = folder.empty() ? Verdict::Outside
+                                     : Relative(path, Text::Utf8FromWide(folder), relative);
+    if (verdict == Verdict::Ok) {
+        file = Paths::Join(folder, Text::WideFromUtf8(relative));
+        if (AnyLink(folder, relative)) verdict = Verdict::ThroughLink;
+    }
+    if (verdict == Verdict::Ok) return true;
+    const std::string shown = Shown(path);
+    Log::Write(LogLevel::Warn, "[%s] asked to write '%s', which %s", handle->id.c_str(),
+               shown.c_str(), Reason(verdict));
+    Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' %s", shown.c_str(), Reason(verdict));
+    return false;
+}
+
+}  // namespace WritePath
