@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace Interop {
 
@@ -22,6 +23,9 @@ void OXEL_CALL Unhook(uint32_t hookId);
 
 // A mod's unload: its direct hooks removed, then the game bytes it wrote put back.
 void DropMod(ModHandle& handle);
+// Every direct hook whose detour, or whose hooked routine, lies in the code, whichever mod
+// placed it: the hook comes off while both are still there.
+void DropCode(const CodeRange& code);
 
 // The teardown: every direct hook removed, every saved game byte put back, the table zeroed.
 void Uninstall();
