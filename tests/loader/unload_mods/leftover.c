@@ -26,7 +26,7 @@ static void Say(const char* format, ...) {
     g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
 }
 
-/* errorKept: the table neither clears nor sets the last error, so only the answer tells. */
+/* kErrorKept: the table neither clears nor sets the last error, so only the answer tells. */
 enum { kErrorKept = 0, kErrorSet = 1 };
 static void Expect(const char* operation, uintptr_t answer, int error) {
     const int refused =
