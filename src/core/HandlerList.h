@@ -46,15 +46,21 @@ public:
         return true;
     }
 
-    // Every entry of owner, walking from the end; answers how many went.
-    size_t DropMod(const ModHandle* owner) {
+    // Every entry that drop(entry) picks, walking from the end; answers how many went.
+    template <typename Drop>
+    size_t DropWhere(Drop&& drop) {
         size_t dropped = 0;
         for (size_t i = entries_.size(); i-- > 0;) {
-            if (entries_[i].owner != owner) continue;
+            if (!drop(entries_[i])) continue;
             entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
             ++dropped;
         }
         return dropped;
+    }
+
+    // Every entry of owner.
+    size_t DropMod(const ModHandle* owner) {
+        return DropWhere([owner](const Entry& entry) { return entry.owner == owner; });
     }
 
     // The entries as they stand, for a dispatch that must not see its own changes. May throw

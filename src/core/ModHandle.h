@@ -34,6 +34,9 @@ struct ModHandle {
     std::u16string transientPath;
     OxelShutdownFunction oxelShutdown = nullptr;
     bool initSucceeded = false;
+    // Set while Unload runs: the mod can register or take nothing then (Operation::Register),
+    // since the withdrawal has run or is running and would miss it.
+    bool unloading = false;
 
     static ModHandle* New();
     // Unload, then destroy. Null does nothing.

@@ -29,6 +29,23 @@ Result Run(const char* what, ModHandle* handle, Result failure, LastError lastEr
     });
 }
 
+// For operations that register or take something (a callback, a command, a hold, a claim):
+// refused with the failure value once the mod's unload has begun, since the withdrawal has
+// run by then and what the mod got would outlive its library. A table that follows the
+// last-error convention also says so (not available now).
+template <typename Result, typename Body>
+Result Register(const char* what, ModHandle* handle, Result failure, LastError lastError,
+                Body&& body) noexcept {
+    return Run(what, handle, failure, lastError, [&]() -> Result {
+        if (!handle->unloading) return body();
+        if (lastError == LastError::Clear) {
+            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                          "the mod is being unloaded, so it can register nothing more");
+        }
+        return failure;
+    });
+}
+
 // For operations that answer nothing.
 template <typename Body>
 void Run(const char* what, ModHandle* handle, LastError lastError, Body&& body) noexcept {

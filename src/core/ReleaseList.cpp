@@ -3,6 +3,8 @@
 // the call.
 #include "core/ReleaseList.h"
 
+#include <algorithm>
+
 #include "core/Guard.h"
 #include "core/ModHandle.h"
 
@@ -36,6 +38,14 @@ void ReleaseAll(std::vector<ReleaseEntry>& list) {
                        [&] { entry.function(entry.argument); });
         }
     }
+}
+
+void DropCode(std::vector<ReleaseEntry>& list, const CodeRange& code) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&code](const ReleaseEntry& entry) {
+                                  return code.Holds(entry.function);
+                              }),
+               list.end());
 }
 
 }  // namespace ReleaseList

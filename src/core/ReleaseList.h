@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 struct ModHandle;
 
@@ -28,5 +29,9 @@ bool Release(std::vector<ReleaseEntry>& list, uint32_t id);
 // Entries that a release function registers meanwhile are released in the same pass. A call
 // that throws is logged and the pass goes on.
 void ReleaseAll(std::vector<ReleaseEntry>& list);
+
+// Every entry whose function lies in the code, taken out without being called: its code is
+// about to go.
+void DropCode(std::vector<ReleaseEntry>& list, const CodeRange& code);
 
 }  // namespace ReleaseList

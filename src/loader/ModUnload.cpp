@@ -2,8 +2,10 @@
 // registration of the mod was withdrawn and its kept settings were written, and before its
 // library is freed. Ctrls are dropped before bonuses, and stage, ulk and shader before
 // textures and sound: the order is the withdrawal's own, not the order boot installs in.
-// Each step finds nothing to do the second time round, and each is guarded on its own: one
-// that throws loses its own work, and the library is still freed and the record cleared.
+// From the first step on the mod can register nothing, and what its OxelShutdown changes
+// goes back through the withdrawal run once more, which therefore must find nothing to do
+// the second time round. Each step is guarded on its own: one that throws loses its own
+// work, and the library is still freed and the record cleared.
 #include "core/interop/DirectInterface.h"
 #include "core/frame/FrameLists.h"
 #include "core/Guard.h"
@@ -11,6 +13,7 @@
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 #include "graphics/textures/TexturesInterface.h"
+#include "loader/CodeWithdrawal.h"
 #include "loader/StepOrder.h"
 #include "modhost/blocks/BlockDocs.h"
 #include "modhost/files/FilesInterface.h"
@@ -38,6 +41,11 @@ struct UnloadStep {
 };
 
 constexpr void (*kNotBuilt)(ModHandle&) = nullptr;
+
+// The last step of the withdrawal; OxelShutdown is the next.
+constexpr int kLastWithdrawal = 25;
+
+void Withdraw(ModHandle& handle);
 
 constexpr UnloadStep kSteps[] = {
     {1, "the update list entries of a mod being unloaded",
@@ -116,8 +124,14 @@ constexpr UnloadStep kSteps[] = {
                                                                     : nullptr;
          handle.initSucceeded = false;
          handle.oxelShutdown = nullptr;
-         if (shutdown != nullptr) shutdown();
+         if (shutdown == nullptr) return;
+         shutdown();
+         // What it changed there (a cvar, a binding) goes back as the withdrawal left it.
+         Withdraw(handle);
      }},
+    // Another mod's handle may have come with a routine of this library.
+    {27, "the registrations in the code of a mod being unloaded",
+     [](ModHandle& handle) { CodeWithdrawal::Run(handle.module); }},
     {27, "freeing the library of a mod being unloaded",
      [](ModHandle& handle) {
          const Platform::ModuleHandle module = handle.module;
@@ -136,11 +150,22 @@ constexpr UnloadStep kSteps[] = {
 
 static_assert(StepsInOrder(kSteps), "the unload's steps keep their order");
 
+void Run(const UnloadStep& step, ModHandle& handle) {
+    if (step.run != nullptr) Guard::Run(step.what, [&] { step.run(handle); });
+}
+
+void Withdraw(ModHandle& handle) {
+    for (const UnloadStep& step : kSteps) {
+        if (step.number <= kLastWithdrawal) Run(step, handle);
+    }
+}
+
 }  // namespace
 
 void ModHandle::Unload(ModHandle* handle) {
     if (handle == nullptr) return;
-    for (const UnloadStep& step : kSteps) {
-        if (step.run != nullptr) Guard::Run(step.what, [&] { step.run(*handle); });
-    }
+    handle->unloading = true;
+    for (const UnloadStep& step : kSteps) Run(step, *handle);
+    // The record is blank again, as New made it.
+    handle->unloading = false;
 }

@@ -173,6 +173,9 @@ ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error);
 void* FindExport(ModuleHandle module, const char* name);
 // FreeLibrary; none does nothing.
 void FreeLibrary(ModuleHandle module);
+// The addresses a loaded library's image spans, [begin, end): from the base over the PE
+// header's SizeOfImage. False, nothing written, for none or a module that is not loaded.
+bool ModuleImage(ModuleHandle module, uintptr_t& begin, uintptr_t& end);
 
 // ---- Process -------------------------------------------------------------------------------
 

@@ -18,6 +18,9 @@ void OXEL_CALL NoteRelease(uint32_t argument) {
     Log::Write(LogLevel::Info, "released %u", argument);
 }
 
+// An update of the test program's own, which no mod's unload frees.
+void OXEL_CALL OtherUpdate(const FrameInfo*) {}
+
 class ModHandleTest : public ModFixture {
 protected:
     void SetUp() override {
@@ -107,6 +110,8 @@ TEST_F(ModHandleTest, UnloadWithdrawsReleasesThenShutsDownThenFreesAndClears) {
     const auto update =
         reinterpret_cast<OxelUpdateFunction>(Platform::FindExport(module, "OxelUpdate"));
     ModHandle* other = NewHandle("other");
+    UpdateList::Append(other, &OtherUpdate);
+    // The library's own routine under another handle goes with the library all the same.
     UpdateList::Append(other, update);
     UpdateList::Append(handle, update);
     for (uint32_t argument : {1u, 2u, 3u}) ReleaseList::Register(*handle, &NoteRelease, argument);
@@ -122,7 +127,7 @@ TEST_F(ModHandleTest, UnloadWithdrawsReleasesThenShutsDownThenFreesAndClears) {
                          "[INFO ] released 1",
                          "[INFO ] [sample_greeter] goodbye after no frames",
                      }));
-    EXPECT_EQ(UpdateList::Size(), 1u);  // the other mod's entry stays
+    EXPECT_EQ(UpdateList::Size(), 1u);  // the other mod's own routine stays
     EXPECT_TRUE(handle->releases.empty());
     EXPECT_EQ(handle->module, nullptr);
     EXPECT_EQ(Platform::FindExport(module, "OxelInit"), nullptr);  // freed

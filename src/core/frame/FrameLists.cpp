@@ -73,12 +73,17 @@ namespace UpdateList {
 
 void Append(ModHandle* handle, OxelUpdateFunction update) { updates.push_back({handle, update}); }
 
+template <typename Drop>
+void RemoveWhere(Drop&& drop) {
+    updates.erase(std::remove_if(updates.begin(), updates.end(), drop), updates.end());
+}
+
 void Remove(const ModHandle* handle) {
-    updates.erase(std::remove_if(updates.begin(), updates.end(),
-                                 [handle](const UpdateEntry& entry) {
-                                     return entry.handle == handle;
-                                 }),
-                  updates.end());
+    RemoveWhere([handle](const UpdateEntry& entry) { return entry.handle == handle; });
+}
+
+void DropCode(const CodeRange& code) {
+    RemoveWhere([&code](const UpdateEntry& entry) { return code.Holds(entry.update); });
 }
 
 size_t Size() { return updates.size(); }

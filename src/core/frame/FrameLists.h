@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 struct ModHandle;
 
@@ -22,6 +23,8 @@ namespace UpdateList {
 void Append(ModHandle* handle, OxelUpdateFunction update);
 // Every entry of this handle.
 void Remove(const ModHandle* handle);
+// Every entry whose OxelUpdate lies in the code.
+void DropCode(const CodeRange& code);
 size_t Size();
 void Clear();
 }  // namespace UpdateList

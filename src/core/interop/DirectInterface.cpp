@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
+#include "core/Operation.h"
 #include "core/Pattern.h"
 #include "core/RangeCommitted.h"
 #include "core/ReleaseList.h"
@@ -31,6 +32,7 @@ struct DirectHook {
     uint32_t id;
     const ModHandle* owner;
     uintptr_t address;
+    const void* detour;
     std::unique_ptr<Hook> hook;
 };
 
@@ -204,8 +206,8 @@ int OXEL_CALL Write(ModHandle* handle, void* address, const void* source, uint32
 
 uint32_t OXEL_CALL PlaceHook(ModHandle* handle, void* address, const void* detour,
                              const uint8_t* prologue, uint32_t length, void** out) {
-    return Guard::Run("a mod's call of Hook", 0u, [&]() -> uint32_t {
-        if (!ModHandle::IsValid(handle)) return 0;
+    return Operation::Register("a mod's call of Hook", handle, 0u, LastError::Keep,
+                               [&]() -> uint32_t {
         // The detour is the mod's code, the engine reads up to 16 prologue bytes and the
         // trampoline goes to out: each must be there before anything is decided.
         if (address == nullptr || detour == nullptr || prologue == nullptr || out == nullptr ||
@@ -241,7 +243,7 @@ uint32_t OXEL_CALL PlaceHook(ModHandle* handle, void* address, const void* detou
             return 0;
         }
         *out = hook->Trampoline();
-        direct.hooks.push_back({hookId, handle, start, std::move(hook)});
+        direct.hooks.push_back({hookId, handle, start, detour, std::move(hook)});
         Log::Write(LogLevel::Info, "[%s] hooked 0x%08X", id, shown);
         const uint32_t releaseId = ReleaseList::Register(*handle, &Interop::Unhook, hookId);
         // A registration that could not be kept would leave a hook nothing releases.
@@ -286,6 +288,12 @@ void OXEL_CALL Unhook(uint32_t hookId) {
 void DropMod(ModHandle& handle) {
     EraseHooks([&](const DirectHook& hook) { return hook.owner == &handle; });
     Direct().writes.Restore(&handle, PatchedPrologues());
+}
+
+void DropCode(const CodeRange& code) {
+    EraseHooks([&](const DirectHook& hook) {
+        return code.Holds(hook.detour) || code.Holds(hook.address);
+    });
 }
 
 void Uninstall() {

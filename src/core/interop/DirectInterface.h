@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace Interop {
 
@@ -23,6 +24,9 @@ void OXEL_CALL Unhook(uint32_t hookId);
 
 // A mod's unload: its direct hooks removed, then its writes that lead into its library undone.
 void DropMod(ModHandle& handle);
+// Every direct hook whose detour, or whose hooked routine, lies in the code, whichever mod
+// placed it: the hook comes off while both are still there.
+void DropCode(const CodeRange& code);
 
 // The teardown: every direct hook removed, every write still kept for an undo undone, the
 // table zeroed.

@@ -87,7 +87,7 @@ bool MeasureIn(ModFont& font, const std::string& text, float& width) {
 }
 
 int OXEL_CALL CreateFont(ModHandle* handle, const char* name) {
-    return Operation::Run("a mod's call of CreateFont", handle, 0, LastError::Clear, [&]() -> int {
+    return Operation::Register("a mod's call of CreateFont", handle, 0, LastError::Clear, [&]() -> int {
         std::string text;
         if (!ReadText(name, kMaxName, text)) return 0;
         return static_cast<int>(SpriteFontList::Create(handle, text));
@@ -107,7 +107,7 @@ int OXEL_CALL DestroyFont(ModHandle* handle, int id) {
 }
 
 int OXEL_CALL UseGameFont(ModHandle* handle, const char* name) {
-    return Operation::Run("a mod's call of UseGameFont", handle, 0, LastError::Clear, [&]() -> int {
+    return Operation::Register("a mod's call of UseGameFont", handle, 0, LastError::Clear, [&]() -> int {
         std::string text;
         if (!ReadText(name, kMaxName, text)) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the game has no font called '%s'",
@@ -239,7 +239,7 @@ const char* OXEL_CALL GetGameFont(ModHandle* handle, int index) {
 }
 
 int OXEL_CALL DrawOver(ModHandle* handle, const char* gameFontName, int id) {
-    return Operation::Run("a mod's call of DrawOver", handle, 0, LastError::Clear, [&]() -> int {
+    return Operation::Register("a mod's call of DrawOver", handle, 0, LastError::Clear, [&]() -> int {
         const ModFont* font = SpriteFontList::Find(static_cast<uint32_t>(id));
         if (font == nullptr || font->Data() == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no font %u",

@@ -51,7 +51,7 @@ bool ReadFilter(const char* filter, std::string& out) {
 
 template <typename Body>
 uint32_t Register(const char* what, ModHandle* handle, Body&& body) {
-    return Operation::Run(what, handle, 0u, LastError::Keep, std::forward<Body>(body));
+    return Operation::Register(what, handle, 0u, LastError::Keep, std::forward<Body>(body));
 }
 
 void* OXEL_CALL GetDevice(ModHandle* handle) {
@@ -296,6 +296,8 @@ void Uninstall() {
 }
 
 void DropMod(ModHandle& handle) { RenderLists::DropMod(&handle); }
+
+void DropCode(const CodeRange& code) { RenderLists::DropCode(code); }
 
 void OnDeviceEvent(DeviceEvent event, void* device) {
     Guard::Run("the mods' device callbacks", [&] { RenderLists::RunDevice(event, device); });

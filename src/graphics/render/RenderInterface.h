@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace Render {
 
@@ -20,6 +21,8 @@ void Uninstall();
 
 // A mod's registrations out of every render list.
 void DropMod(ModHandle& handle);
+// Every registration whose callback lies in the code, whichever mod registered it.
+void DropCode(const CodeRange& code);
 
 // The Direct3D 8 hooks' event sink: passed on to the mods' device callbacks.
 void OnDeviceEvent(DeviceEvent event, void* device);

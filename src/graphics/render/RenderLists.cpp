@@ -126,14 +126,30 @@ void RunDevice(DeviceEvent event, void* device) {
 uint64_t FrameNumber() { return clock.frames; }
 double Time() { return clock.time; }
 
-void DropMod(const ModHandle* owner) {
+namespace {
+
+// Runs drop over every list, in the order the drops of one mod go.
+template <typename Drop>
+void DropFromEach(Drop&& drop) {
     Lists& lists = Get();
-    lists.frameEnd.DropMod(owner);
-    lists.frameBegin.DropMod(owner);
-    lists.elementDraw.DropMod(owner);
-    lists.colour.DropMod(owner);
-    lists.decorations.DropMod(owner);
-    lists.device.DropMod(owner);
+    drop(lists.frameEnd);
+    drop(lists.frameBegin);
+    drop(lists.elementDraw);
+    drop(lists.colour);
+    drop(lists.decorations);
+    drop(lists.device);
+}
+
+}  // namespace
+
+void DropMod(const ModHandle* owner) {
+    DropFromEach([owner](auto& list) { list.DropMod(owner); });
+}
+
+void DropCode(const CodeRange& code) {
+    DropFromEach([&code](auto& list) {
+        list.DropWhere([&code](const auto& entry) { return code.Holds(entry.payload.fn); });
+    });
 }
 
 void Clear() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 #include "core/HandlerList.h"
 
 namespace RenderLists {
@@ -108,6 +109,8 @@ double Time();
 // A mod's entries out of every list, in the order frame-end, frame-begin, element-draw,
 // colour, decorations, device.
 void DropMod(const ModHandle* owner);
+// Every entry whose callback lies in the code, whoever registered it, out of every list.
+void DropCode(const CodeRange& code);
 // Every list emptied and the clock back at 0; the id counter goes on.
 void Clear();
 

@@ -46,6 +46,12 @@ bool AnyTaken(uint32_t flags) {
     return false;
 }
 
+void FreeCode(const CodeRange& code) {
+    for (Claim& claim : S().claims) {
+        if (code.Holds(claim.fn)) claim = Claim{};
+    }
+}
+
 void FreeAll() {
     for (Claim& claim : S().claims) claim = Claim{};
 }

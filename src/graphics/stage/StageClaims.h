@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/CodeRange.h"
+
 struct ModHandle;
 
 namespace StageClaims {
@@ -32,6 +34,8 @@ bool Take(Half half, ModHandle* handle, void* fn, void* user, ModHandle*& holder
 void GiveBack(ModHandle* handle, uint32_t flags);
 // Whether any half named by flags is held by anyone.
 bool AnyTaken(uint32_t flags);
+// Each claim whose routine lies in the code freed, whoever holds it.
+void FreeCode(const CodeRange& code);
 // Every claim freed.
 void FreeAll();
 

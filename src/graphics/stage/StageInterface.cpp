@@ -35,7 +35,7 @@ constexpr float kVirtualHeight = 480.0f;
 constexpr uint32_t kClearTargetAndDepth = 1 | 2;
 
 int Take(const char* what, ModHandle* handle, Half half, void* fn, void* user) {
-    return Operation::Run(what, handle, 0, LastError::Clear, [&]() -> int {
+    return Operation::Register(what, handle, 0, LastError::Clear, [&]() -> int {
         if (table.size == 0) return 0;
         if (fn == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
@@ -126,6 +126,8 @@ void Uninstall() {
 }
 
 void DropMod(ModHandle& handle) { StageClaims::GiveBack(&handle, StageClaims::kAllHalves); }
+
+void DropCode(const CodeRange& code) { StageClaims::FreeCode(code); }
 
 const ::StageInterface& Table() { return table; }
 
@@ -233,8 +235,8 @@ int OXEL_CALL SetCamera(ModHandle* handle, const float eye[3], const float at[3]
 }
 
 int OXEL_CALL TakeMouse(ModHandle* handle, int take) {
-    return Operation::Run("a mod's call of TakeMouse", handle, 0, LastError::Clear,
-                          [&] { return Input::TakeMouse(handle, take != 0) ? 1 : 0; });
+    return Operation::Register("a mod's call of TakeMouse", handle, 0, LastError::Clear,
+                               [&] { return Input::TakeMouse(handle, take != 0) ? 1 : 0; });
 }
 
 int OXEL_CALL PumpMusic(ModHandle* handle) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace Stage {
 
@@ -17,6 +18,8 @@ bool Install();
 void Uninstall();
 // A mod's unload: the claims it holds are freed (its mouse claim is the input's to drop).
 void DropMod(ModHandle& handle);
+// Each claim whose routine lies in the code, whichever mod holds it.
+void DropCode(const CodeRange& code);
 
 // The table as it stands (its size word 0 while not installed).
 const ::StageInterface& Table();

@@ -1,6 +1,6 @@
 // The table's operations. Each one checks the handle and clears its last error first; a
 // texture argument that does not resolve fails the operation with no error code (only Save
-// sets codes).
+// sets codes, and those that give the mod a texture once its unload has begun).
 #include "TexturesInterface.h"
 
 #include <cstddef>
@@ -54,6 +54,13 @@ std::string_view FileNameOf(const GameTexture* texture) {
 template <typename Result, typename Body>
 Result Run(const char* what, ModHandle* handle, Result failure, Body&& body) {
     return Operation::Run(what, handle, failure, LastError::Clear, std::forward<Body>(body));
+}
+
+// What gives the mod a texture of its own to be given back at its unload.
+template <typename Result, typename Body>
+Result Register(const char* what, ModHandle* handle, Result failure, Body&& body) {
+    return Operation::Register(what, handle, failure, LastError::Clear,
+                               std::forward<Body>(body));
 }
 
 int OXEL_CALL Count(ModHandle* handle) {
@@ -121,17 +128,17 @@ int OXEL_CALL IsValid(ModHandle* handle, GameTexture* texture) {
 }
 
 GameTexture* OXEL_CALL Load(ModHandle* handle, const char* path, uint32_t a, uint32_t b) {
-    return Run("a mod's call of Load in the textures interface", handle,
-               static_cast<GameTexture*>(nullptr), [&]() -> GameTexture* {
-                   std::string_view text;
-                   if (!ReadName(path, text)) return nullptr;
-                   const std::string name(text);
-                   loaded.reserve(loaded.size() + 1);
-                   GameTexture* texture = GameTextureCalls::LoadOrFind(name.c_str(), a, b);
-                   if (!GameTextureList::IsTextureRecord(texture)) return nullptr;
-                   loaded.push_back(OwnedTexture{handle, texture});
-                   return texture;
-               });
+    return Register("a mod's call of Load in the textures interface", handle,
+                    static_cast<GameTexture*>(nullptr), [&]() -> GameTexture* {
+                        std::string_view text;
+                        if (!ReadName(path, text)) return nullptr;
+                        const std::string name(text);
+                        loaded.reserve(loaded.size() + 1);
+                        GameTexture* texture = GameTextureCalls::LoadOrFind(name.c_str(), a, b);
+                        if (!GameTextureList::IsTextureRecord(texture)) return nullptr;
+                        loaded.push_back(OwnedTexture{handle, texture});
+                        return texture;
+                    });
 }
 
 int OXEL_CALL Release(ModHandle* handle, GameTexture* texture) {
@@ -150,14 +157,14 @@ int OXEL_CALL Release(ModHandle* handle, GameTexture* texture) {
 
 GameTexture* OXEL_CALL Create(ModHandle* handle, int width, int height, const uint8_t* rgba,
                               int flag, int keepAlpha) {
-    return Run("a mod's call of Create in the textures interface", handle,
-               static_cast<GameTexture*>(nullptr), [&]() -> GameTexture* {
-                   made.reserve(made.size() + 1);
-                   GameTexture* texture =
-                       TexturePixels::Create(width, height, rgba, flag != 0, keepAlpha != 0);
-                   if (texture != nullptr) made.push_back(OwnedTexture{handle, texture});
-                   return texture;
-               });
+    return Register("a mod's call of Create in the textures interface", handle,
+                    static_cast<GameTexture*>(nullptr), [&]() -> GameTexture* {
+                        made.reserve(made.size() + 1);
+                        GameTexture* texture = TexturePixels::Create(width, height, rgba,
+                                                                     flag != 0, keepAlpha != 0);
+                        if (texture != nullptr) made.push_back(OwnedTexture{handle, texture});
+                        return texture;
+                    });
 }
 
 int OXEL_CALL SetPixels(ModHandle* handle, GameTexture* texture, int width, int height,
@@ -170,7 +177,7 @@ int OXEL_CALL SetPixels(ModHandle* handle, GameTexture* texture, int width, int 
 }
 
 int OXEL_CALL StandIn(ModHandle* handle, const char* path, GameTexture* texture) {
-    return Run("a mod's call of StandIn in the textures interface", handle, 0, [&] {
+    return Register("a mod's call of StandIn in the textures interface", handle, 0, [&] {
         std::string_view text;
         GameTexture* resolved = TextureSnapshot::Resolve(texture);
         if (resolved == nullptr || !ReadName(path, text) ||

@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
+#include "core/Operation.h"
 #include "core/RangeCommitted.h"
 #include "GameFiles.h"
 #include "ServedFiles.h"
@@ -98,9 +99,8 @@ int OXEL_CALL Read(ModHandle* handle, const char* path, void* buffer, int buffer
 }
 
 int OXEL_CALL Serve(ModHandle* handle, const char* path, const void* bytes, int size) {
-    return Guard::Run("a mod's call of Serve in the files interface", 0, [&] {
-        if (!ModHandle::IsValid(handle)) return 0;
-        Api::ClearError(handle);
+    return Operation::Register("a mod's call of Serve in the files interface", handle, 0,
+                               LastError::Clear, [&] {
         if (bytes == nullptr || size <= 0) return Unserve(handle, path);
         if (!HasText(path)) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Serve was given no path");

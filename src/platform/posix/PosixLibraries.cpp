@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -92,6 +94,34 @@ void FreeLibrary(ModuleHandle module) {
         Guard guard(s.mutex);
         s.libraries.erase(module);
     }
+}
+
+bool ModuleImage(ModuleHandle module, uintptr_t& begin, uintptr_t& end) {
+    if (OpenHandle(module) == nullptr) return false;
+    // The image is what the library's loadable segments span from its load address.
+    struct Span {
+        uintptr_t base;
+        uintptr_t begin = UINTPTR_MAX;
+        uintptr_t end = 0;
+    } span{reinterpret_cast<uintptr_t>(module)};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            Span& span = *static_cast<Span*>(data);
+            if (info->dlpi_addr != span.base) return 0;
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD) continue;
+                span.begin = std::min<uintptr_t>(span.begin, span.base + segment.p_vaddr);
+                span.end = std::max<uintptr_t>(span.end,
+                                               span.base + segment.p_vaddr + segment.p_memsz);
+            }
+            return 1;
+        },
+        &span);
+    if (span.end <= span.begin) return false;
+    begin = span.begin;
+    end = span.end;
+    return true;
 }
 
 }  // namespace Platform

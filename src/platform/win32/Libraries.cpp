@@ -1,4 +1,5 @@
-// Libraries on Windows: LoadLibraryW, GetProcAddress and FreeLibrary.
+// Libraries on Windows: LoadLibraryW, GetProcAddress and FreeLibrary, and the span of a
+// loaded image read from its own headers.
 #include "platform/Platform.h"
 #include "platform/win32/Win32.h"
 
@@ -18,6 +19,18 @@ void* FindExport(ModuleHandle module, const char* name) {
 
 void FreeLibrary(ModuleHandle module) {
     if (module != nullptr) ::FreeLibrary(static_cast<HMODULE>(module));
+}
+
+bool ModuleImage(ModuleHandle module, uintptr_t& begin, uintptr_t& end) {
+    // A loaded module's headers stay mapped at its base for as long as it is loaded.
+    const auto* dos = static_cast<const IMAGE_DOS_HEADER*>(module);
+    if (dos == nullptr || dos->e_magic != IMAGE_DOS_SIGNATURE) return false;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+        static_cast<const uint8_t*>(module) + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) return false;
+    begin = reinterpret_cast<uintptr_t>(module);
+    end = begin + nt->OptionalHeader.SizeOfImage;
+    return true;
 }
 
 }  // namespace Platform

@@ -37,13 +37,13 @@ Outcome Dispatch(int argc, char** argv, size_t maxName) {
     return Run(argc, argv) ? Outcome::Ran : Outcome::Unknown;
 }
 
-void EraseOwnedBy(const ModHandle* owner,
-                  const std::function<void(const std::string&)>& before) {
-    std::vector<std::string> owned;
+void EraseWhere(const std::function<bool(const ConsoleCommand&)>& erase,
+                const std::function<void(const std::string&)>& before) {
+    std::vector<std::string> picked;
     for (const auto& [name, command] : Commands()) {
-        if (command.owner == owner) owned.push_back(name);
+        if (erase(command)) picked.push_back(name);
     }
-    for (const std::string& name : owned) {
+    for (const std::string& name : picked) {
         before(name);
         Commands().erase(name);
     }

@@ -51,8 +51,10 @@ enum class Outcome {
 // argv[0] a text of at most maxName bytes), then Run.
 Outcome Dispatch(int argc, char** argv, size_t maxName);
 
-// Erases every entry the mod owns, calling before(name) for each first, in map order.
-void EraseOwnedBy(const ModHandle* owner, const std::function<void(const std::string&)>& before);
+// Erases every entry that erase(command) picks, calling before(name) for each first, in map
+// order.
+void EraseWhere(const std::function<bool(const ConsoleCommand&)>& erase,
+                const std::function<void(const std::string&)>& before);
 
 // Both records emptied.
 void Clear();

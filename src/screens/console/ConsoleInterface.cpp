@@ -137,7 +137,7 @@ void OXEL_CALL Print(ModHandle* handle, int kind, const char* text) {
 
 int OXEL_CALL AddCommand(ModHandle* handle, const char* name, OxelCommandFunction fn,
                          void* user) {
-    return Operation::Run("a mod's call of AddCommand", handle, 0, LastError::Keep, [&] {
+    return Operation::Register("a mod's call of AddCommand", handle, 0, LastError::Keep, [&] {
         std::string read;
         if (fn == nullptr || !ReadName(name, read) || !GameConsole::CanRegister()) return 0;
         ConsoleCommands::Commands()[read] = ConsoleCommand{handle, fn, user};
@@ -254,8 +254,15 @@ void RegisterPending() {
 
 void DropMod(ModHandle* handle) {
     if (handle == nullptr) return;
-    ConsoleCommands::EraseOwnedBy(
-        handle, [](const std::string& name) { RemoveFromGame(name.c_str()); });
+    ConsoleCommands::EraseWhere(
+        [handle](const ConsoleCommand& command) { return command.owner == handle; },
+        [](const std::string& name) { RemoveFromGame(name.c_str()); });
+}
+
+void DropCode(const CodeRange& code) {
+    ConsoleCommands::EraseWhere(
+        [&code](const ConsoleCommand& command) { return code.Holds(command.fn); },
+        [](const std::string& name) { RemoveFromGame(name.c_str()); });
 }
 
 void Uninstall() {

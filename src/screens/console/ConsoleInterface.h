@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace Console {
 
@@ -41,6 +42,9 @@ void RegisterPending();
 
 // A mod's unload: each of its commands taken out of the game and out of the map.
 void DropMod(ModHandle* handle);
+// Each command whose handler lies in the code, whichever mod added it, taken out of the game
+// and out of the map.
+void DropCode(const CodeRange& code);
 // Shutdown: every command the loader handed to the game taken out again, the map and the
 // names emptied, the table zeroed.
 void Uninstall();

@@ -165,7 +165,7 @@ int OXEL_CALL GetStateFlagB(ModHandle* handle) {
 }
 
 int OXEL_CALL Press(ModHandle* handle, int key) {
-    return Operation::Run("a mod's call of Press", handle, 0, LastError::Keep, [&] {
+    return Operation::Register("a mod's call of Press", handle, 0, LastError::Keep, [&] {
         if (!KeyboardPoll::Taken() || !PressableKey(key)) return 0;
         Presses().Press(handle, key);
         return 1;
@@ -173,7 +173,7 @@ int OXEL_CALL Press(ModHandle* handle, int key) {
 }
 
 int OXEL_CALL Hold(ModHandle* handle, int key, int on, int swallow) {
-    return Operation::Run("a mod's call of Hold", handle, 0, LastError::Keep, [&] {
+    return Operation::Register("a mod's call of Hold", handle, 0, LastError::Keep, [&] {
         if (!KeyboardPoll::Taken() || !PressableKey(key)) return 0;
         Presses().Hold(handle, key, on != 0, swallow != 0);
         return 1;

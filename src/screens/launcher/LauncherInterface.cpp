@@ -148,7 +148,7 @@ void OXEL_CALL ReleaseHandler(uint32_t handlerId) {
 }
 
 uint32_t OXEL_CALL AddHandler(ModHandle* handle, int event, LauncherHandler fn, void* user) {
-    return Operation::Run("a mod's call of AddHandler in the launcher interface", handle, 0u,
+    return Operation::Register("a mod's call of AddHandler in the launcher interface", handle, 0u,
                           LastError::Keep, [&]() -> uint32_t {
                               if (fn == nullptr) return 0;
                               State& launcher = TheLauncher();
@@ -299,6 +299,11 @@ void DropMod(ModHandle& handle) {
         skippers.erase(gone, skippers.end());
         if (skippers.empty()) launcher.skipOwnRun = false;
     }
+}
+
+void DropCode(const CodeRange& code) {
+    TheLauncher().handlers.DropWhere(
+        [&code](const HandlerList<Handler>::Entry& entry) { return code.Holds(entry.payload.fn); });
 }
 
 void Dispatch(int event, void* data) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace Launcher {
 
@@ -23,6 +24,8 @@ void Uninstall();
 // A mod's unload: its handlers erased, so its release entries then find nothing; a skip of
 // the own run only it asked for is withdrawn.
 void DropMod(ModHandle& handle);
+// Every handler whose routine lies in the code, whichever mod added it.
+void DropCode(const CodeRange& code);
 
 // Calls each handler of event, over a copy of the list, in registration order.
 void Dispatch(int event, void* data);

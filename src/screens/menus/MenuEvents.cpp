@@ -86,6 +86,12 @@ void Dispatch(int event, void* data) {
 
 void DropMod(ModHandle* handle) { List().DropMod(handle); }
 
+void DropCode(const CodeRange& code) {
+    List().DropWhere([&code](const HandlerList<Subscription>::Entry& entry) {
+        return code.Holds(entry.payload.fn);
+    });
+}
+
 size_t Count() { return List().Size(); }
 
 void Clear() { List().Clear(); }

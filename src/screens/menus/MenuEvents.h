@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace MenuEvents {
 
@@ -19,6 +20,8 @@ void Dispatch(int event, void* data);
 
 // Every subscription of the mod, from the end of the list.
 void DropMod(ModHandle* handle);
+// Every subscription whose function lies in the code.
+void DropCode(const CodeRange& code);
 size_t Count();
 void Clear();
 

@@ -51,8 +51,8 @@ uint8_t* TableElement(void* element, int32_t& lines, int32_t& columns) {
 }
 
 uint32_t OXEL_CALL Subscribe(ModHandle* handle, int event, MenuEventFunction fn, void* user) {
-    return Operation::Run("a mod's call of Subscribe", handle, 0u, LastError::Keep,
-                          [&] { return MenuEvents::Subscribe(handle, event, fn, user); });
+    return Operation::Register("a mod's call of Subscribe", handle, 0u, LastError::Keep,
+                               [&] { return MenuEvents::Subscribe(handle, event, fn, user); });
 }
 
 void* OXEL_CALL FindObject(ModHandle* handle, const char* menuName, const char* id) {
@@ -293,6 +293,8 @@ void Uninstall() {
 }
 
 void DropMod(ModHandle* handle) { MenuEvents::DropMod(handle); }
+
+void DropCode(const CodeRange& code) { MenuEvents::DropCode(code); }
 
 const MenuInterface& Table() { return table; }
 

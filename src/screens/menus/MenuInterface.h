@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace ObjectsMenu {
 
@@ -15,6 +16,8 @@ bool Install();
 void Uninstall();
 // The mod's subscriptions go; what it built stays in the game's menus.
 void DropMod(ModHandle* handle);
+// Every subscription whose routine lies in the code, whichever mod made it.
+void DropCode(const CodeRange& code);
 
 const MenuInterface& Table();
 

@@ -178,7 +178,7 @@ void Uninstall() {
 const struct MenuNavigationInterface& Table() { return table; }
 
 int OXEL_CALL RegisterMenu(ModHandle* handle, const char* name) {
-    return Operation::Run("a mod's call of RegisterMenu", handle, 0, LastError::Keep, [&] {
+    return Operation::Register("a mod's call of RegisterMenu", handle, 0, LastError::Keep, [&] {
         GameMenuManager* manager = GameMenus::Manager();
         std::string menuName;
         if (manager == nullptr || !MenuName(name, menuName) || Exists(manager, menuName)) {
@@ -200,7 +200,8 @@ int OXEL_CALL RegisterMenu(ModHandle* handle, const char* name) {
 }
 
 int OXEL_CALL RegisterMenuFromScript(ModHandle* handle, const char* name, const char* path) {
-    return Operation::Run("a mod's call of RegisterMenuFromScript", handle, 0, LastError::Keep, [&] {
+    return Operation::Register("a mod's call of RegisterMenuFromScript", handle, 0,
+                               LastError::Keep, [&] {
         GameMenuManager* manager = GameMenus::Manager();
         std::string menuName;
         std::string script;
