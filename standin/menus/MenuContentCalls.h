@@ -26,9 +26,9 @@ __attribute__((thiscall, force_align_arg_pointer)) GameMenuGroup* FindGroup(Game
                                                                            const char* name);
 __attribute__((thiscall, force_align_arg_pointer)) GameMenuGroup* AddGroup(GameMenu* menu,
                                                                           const char* name);
-__attribute__((cdecl, force_align_arg_pointer)) uint32_t AddToGroup(GameMenu* menu,
-                                                                   GameMenuGroup* group,
-                                                                   void* element);
+__attribute__((cdecl, force_align_arg_pointer)) void AddToGroup(GameMenu* menu,
+                                                               GameMenuGroup* group,
+                                                               void* element);
 __attribute__((thiscall, force_align_arg_pointer)) void** GrowTables(void** element,
                                                                     void*** tables,
                                                                     int32_t* count);

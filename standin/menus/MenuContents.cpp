@@ -250,16 +250,15 @@ __attribute__((thiscall, force_align_arg_pointer)) GameMenuGroup* AddGroup(GameM
     return &group;
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) uint32_t AddToGroup(GameMenu*, GameMenuGroup* group,
-                                                                   void* element) {
-    if (group == nullptr || element == nullptr) return 0;
+__attribute__((cdecl, force_align_arg_pointer)) void AddToGroup(GameMenu*, GameMenuGroup* group,
+                                                               void* element) {
+    if (group == nullptr || element == nullptr) return;
     auto** elements = static_cast<void**>(
         Regrow(group->elements, static_cast<uint32_t>(group->count + 1) * sizeof(void*)));
-    if (elements == nullptr) return 0;
+    if (elements == nullptr) return;
     elements[group->count] = element;
     group->elements = elements;
     ++group->count;
-    return 1;
 }
 
 // Menu_AddTable's growth of the menu's table array (thiscall on the element's slot).

@@ -395,6 +395,37 @@ TEST_F(MenuElementsTest, ASubscriberThatFaultsIsReportedEvictedAndTheGameGoesOn)
     EXPECT_EQ(heard.clicks.size(), 3u);
 }
 
+// The game's add routines give no result the loader may go by (the stand-in's Menu_AddElement
+// leaves 0): an element the game parsed goes into the menu and stays there, found through the
+// game's own lookup, and nothing is destroyed.
+TEST_F(MenuElementsTest, AnElementTheGameParsedStaysInTheMenuWhateverTheAddRoutineAnswers) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("menu_mod");
+    const struct {
+        const char* fragment;
+        const char* id;
+    } cases[] = {
+        {"$text_buttons { $button { $id ID_ADDED $group mods $text Press } }", "ID_ADDED"},
+        {"$tables { $table { $id T_ADDED $column A $lines 1 } }", "T_ADDED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const size_t before = CountLogged("[INFO ] [menu_mod] added 1 object(s) to menu 'options'");
+        void* element = Menus().AddFromFragment(mod, "options", c.fragment);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(Menus().FindObject(mod, "options", c.id), element);
+        EXPECT_EQ(CountLogged("[INFO ] [menu_mod] added 1 object(s) to menu 'options'"),
+                  before + 1);
+        EXPECT_TRUE(Standin::Allocator::Find(element).has_value());
+    }
+    EXPECT_TRUE(Standin::MenuElementTables::Destroyed().empty());
+    Standin::GameMenu* options = GameMenu("options");
+    ASSERT_EQ(options->groupCount, 1);
+    ASSERT_EQ(options->groups[0].count, 1);
+    EXPECT_STREQ(Menus().GetObjectId(mod, options->groups[0].elements[0]), "ID_ADDED");
+    EXPECT_EQ(options->tableCount, 1);
+}
+
 TEST_F(MenuElementsTest, ASubscriberHearsTheMenusKnownAlreadyAtOnce) {
     RegisterGameMenus();
     ModHandle* mod = NewHandle("menu_mod");
