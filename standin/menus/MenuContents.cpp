@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
 #include "GameMenus.h"
 #include "MenuElementTables.h"
@@ -162,11 +163,18 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishLogo(uint8_t*, vo
     return 1;
 }
 
-// MenuList_Parse's rest: its items into 72-byte records.
+// MenuList_Parse's rest: its items into 72-byte records. A list belongs to the menu it is
+// parsed for, whose function table the game reads to reach it: a list parsed for what is no
+// menu of the game's fails.
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishList(uint8_t* element,
-                                                                   void* parser, void* /*menu*/,
+                                                                   void* parser,
+                                                                   const GameMenu* menu,
                                                                    uint32_t base) {
     if ((base & 0xFF) == 0) return 0;
+    if (menu == nullptr ||
+        menu->vtable != reinterpret_cast<const void*>(Menus::Address(kMenuVtableAddress))) {
+        return 0;
+    }
     std::vector<std::string> items;
     if (const ScriptBlock* list = Child(Here(parser), "items")) {
         for (const ScriptBlock& item : list->blocks) {

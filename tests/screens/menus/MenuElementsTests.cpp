@@ -458,20 +458,24 @@ TEST_F(MenuElementsTest, TheNewGameGuardDropsAClickThatLandedOnNothing) {
                                                         float y);
     const auto click =
         reinterpret_cast<Click>(image.Address(Standin::kNewGameClickAddress));
-    int menu = 0;
+    RegisterGameMenus();
+    Standin::GameMenu* menu = GameMenu("main");
+    ASSERT_NE(menu, nullptr);
     Standin::NewGameScreen::SetLanded(false);
-    click(&menu, 7, 1.5f, 2.5f);
-    click(&menu, 7, 1.5f, 2.5f);
+    click(menu, 7, 1.5f, 2.5f);
+    click(menu, 7, 1.5f, 2.5f);
     Standin::NewGameScreen::SetLanded(true);
-    click(&menu, 7, 3.0f, 4.0f);
+    click(menu, 7, 3.0f, 4.0f);
     const auto calls = Standin::NewGameScreen::Calls();
     ASSERT_EQ(calls.size(), 3u);
     using Routine = Standin::NewGameScreen::Call::Routine;
     EXPECT_EQ(calls[0].routine, Routine::Fallback);
+    EXPECT_EQ(calls[0].menu, menu);
     EXPECT_EQ(calls[0].edx, 0u);
     EXPECT_EQ(calls[0].x, 1.5f);
     EXPECT_EQ(calls[0].y, 2.5f);
     EXPECT_EQ(calls[2].routine, Routine::Click);
+    EXPECT_EQ(calls[2].menu, menu);
     EXPECT_EQ(calls[2].edx, 7u);
     EXPECT_EQ(calls[2].y, 4.0f);
     EXPECT_FALSE(calls[2].fell);
