@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs the stand-in game's scripted session against a built loader: a temporary game folder
-# with a copy of <build dir>/Vestrel.so and the sample mods built into <build dir>/mods/ in its
-# mods/, then torve.log on stdout.
+# with a copy of <build dir>/Vestrel.so and the sample mods built into <build dir>/mods/ (and
+# any further archives named) in its mods/, then torve.log on stdout.
 set -euo pipefail
 
-if [ $# -ne 1 ]; then
-  echo "usage: $0 <build dir>" >&2
+if [ $# -lt 1 ]; then
+  echo "usage: $0 <build dir> [archive.oxel...]" >&2
   exit 1
 fi
 build=$1
+shift
 folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
 trap 'rm -rf "$folder"' EXIT
 cp "$build/Vestrel.so" "$folder/Vestrel.so"
@@ -18,6 +19,9 @@ for archive in "$build"/mods/*.oxel; do
   cp "$archive" "$folder/mods/"
 done
 shopt -u nullglob
+for archive in "$@"; do
+  cp "$archive" "$folder/mods/"
+done
 qemu-i386-static "$build/standin/standin-game" "$folder"
 # The pictures the mods saved into the game folder outlive it in <build dir>/saved-textures,
 # where a person can look at them.

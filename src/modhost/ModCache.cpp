@@ -1,7 +1,11 @@
 // The live markers and the sweep of the cache folder. The marker is the only coordination
 // between copies of the game: a sweep or a clean-up that another copy could be using the
-// files of is skipped whenever any other marker is present.
+// files of is skipped whenever any other marker is present, unless the platform shows that
+// marker's process gone (a marker outlives a killed process only where delete-on-close is
+// emulated).
 #include "modhost/ModCache.h"
+
+#include <cstdint>
 
 #include "core/Log.h"
 #include "core/Paths.h"
@@ -19,6 +23,21 @@ Platform::FileHandle& Marker() {
 }
 
 bool IsMarkerName(const std::u16string& name) { return name.rfind(kMarkerPrefix, 0) == 0; }
+
+// A marker whose name carries a process id that is gone. One whose name carries no id it
+// could be is taken as held: only a marker shown to be left over is passed by.
+bool IsStaleMarker(const std::u16string& name) {
+    constexpr size_t kPrefixLength = sizeof kMarkerPrefix / sizeof kMarkerPrefix[0] - 1;
+    constexpr size_t kMaxDigits = 10;
+    const std::u16string digits = name.substr(kPrefixLength);
+    if (digits.empty() || digits.size() > kMaxDigits) return false;
+    uint64_t id = 0;
+    for (const char16_t c : digits) {
+        if (c < u'0' || c > u'9') return false;
+        id = id * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    return id <= UINT32_MAX && Platform::MarkerHolderGone(static_cast<uint32_t>(id));
+}
 
 // A cache folder that is a link or junction leads out of the mods folder, to files that are
 // not the loader's: nothing is swept, made or removed through it.
@@ -54,7 +73,7 @@ size_t CountLiveMarkers() {
     if (!Platform::ListFolder(Paths::CacheFolder(), entries, error)) return 0;
     size_t count = 0;
     for (const Platform::FolderEntry& entry : entries) {
-        if (IsMarkerName(entry.name)) ++count;
+        if (IsMarkerName(entry.name) && !IsStaleMarker(entry.name)) ++count;
     }
     return count;
 }

@@ -14,7 +14,8 @@ namespace ModCache {
 // <cache>/.live-<pid>.
 std::u16string LiveMarkerPath();
 // The entries of the cache folder whose names begin with ".live-" (this process's own marker
-// included once it exists); 0 when the folder cannot be listed.
+// included once it exists), less those whose process the platform shows gone; 0 when the
+// folder cannot be listed.
 size_t CountLiveMarkers();
 // Makes the cache folder when missing and this process's marker, held open with
 // delete-on-close so it goes however the process ends. Failures, and a cache folder that is

@@ -67,6 +67,9 @@ bool ReadFile(FileHandle file, void* buffer, uint32_t size, uint32_t& read);
 // The live marker: CreateFileW(path, GENERIC_WRITE, share read|write|delete, CREATE_ALWAYS,
 // FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN). nullptr when it cannot be created.
 FileHandle CreateLiveMarkerFile(const std::u16string& path);
+// Whether the process whose id a live marker carries is gone while its marker stayed. On
+// Windows never: the system deletes a marker with the last handle of the process holding it.
+bool MarkerHolderGone(uint32_t processId);
 // A transient copy to be written: CreateFileW(path, GENERIC_WRITE, share read|delete,
 // CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN). nullptr with
 // GetLastError() in error.

@@ -60,7 +60,8 @@ struct Dialog {
     const GameImage* image = nullptr;
     GameLauncherObject object{};
     std::vector<int> script;
-    // The modal loop of the dialog that runs now.
+    // The modal loop of the dialog that runs now, and its window.
+    Platform::WindowHandle window = nullptr;
     bool ended = false;
     int endResult = 0;
     // The banner the game made for the dialog that runs now.
@@ -104,17 +105,22 @@ __attribute__((thiscall, force_align_arg_pointer)) void ShowDialogItem(GameLaunc
     Platform::ShowOrHideWindow(Platform::DialogItem(self->window, id), show != 0);
 }
 
-__attribute__((stdcall, force_align_arg_pointer)) void EndDialog(int result) {
+// EndDialog ends the dialog whose window it is given, and no other.
+__attribute__((stdcall, force_align_arg_pointer)) void EndDialog(Platform::WindowHandle window,
+                                                                 int result) {
+    if (window == nullptr || window != TheDialog().window) return;
     TheDialog().ended = true;
     TheDialog().endResult = result;
 }
 
-// The rest of Launcher_OnCommand: Play and Quit end the dialog; the rest are settings.
-__attribute__((cdecl, force_align_arg_pointer)) int FinishCommand(GameLauncherObject*, uint32_t,
-                                                                 uint32_t first, uint32_t) {
+// The rest of Launcher_OnCommand: Play and Quit end the dialog through the window the
+// launcher object holds; the rest are settings.
+__attribute__((cdecl, force_align_arg_pointer)) int FinishCommand(GameLauncherObject* self,
+                                                                 uint32_t, uint32_t first,
+                                                                 uint32_t) {
     TheDialog().last.commands.push_back(first);
     const int id = static_cast<int>(first & 0xFFFF);
-    if (id == Launcher::kPlay || id == Launcher::kQuit) EndDialog(id);
+    if (id == Launcher::kPlay || id == Launcher::kQuit) EndDialog(self->window, id);
     return 1;
 }
 
@@ -169,6 +175,7 @@ __attribute__((stdcall, force_align_arg_pointer)) intptr_t DialogBoxParam(
             PosixWindows::CreateWindow(window, item.id, item.text, rect);
         }
     }
+    dialog.window = window;
     dialog.ended = false;
     dialog.endResult = Launcher::kQuit;
     dialog.gamesBanner = nullptr;
@@ -181,6 +188,7 @@ __attribute__((stdcall, force_align_arg_pointer)) intptr_t DialogBoxParam(
     }
     if (launcher) KeepWhatTheDialogCameTo(window, dialog.object);
     PosixWindows::DestroyWindow(window);
+    dialog.window = nullptr;
     return dialog.endResult;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "standin/memory/Allocator.h"
 #include "standin/image/GameAddresses.h"
@@ -24,6 +26,13 @@ constexpr const char* kBack = "ID_BACK";
 std::map<const GameMenu*, std::vector<GameMenuItem>>& ItemStore() {
     static std::map<const GameMenu*, std::vector<GameMenuItem>> items;
     return items;
+}
+
+// Every menu object CBaseMenu_Construct made, wherever it came from: the game keeps them and
+// lets go of them all at its exit, whether its manager still lists them or not.
+std::set<GameMenu*>& Constructed() {
+    static std::set<GameMenu*> menus;
+    return menus;
 }
 
 int32_t& Delta() {
@@ -52,6 +61,7 @@ namespace Menus {
 void SetUp(const GameImage& image) {
     Delta() = image.Delta();
     ItemStore().clear();
+    Constructed().clear();
     auto** vtable = image.At<void*>(kMenuVtableAddress);
     for (size_t i = 0; i < kVtableSlots; ++i) {
         vtable[i] = reinterpret_cast<void*>(i == kHiddenSlot ? &MenuHidden : &MenuNothing);
@@ -80,14 +90,27 @@ void Construct(GameMenu* menu) {
     menu->constructed = 0;
     menu->disabled = 0;
     ItemStore().erase(menu);
+    Constructed().insert(menu);
 }
 
 void Release(const GameImage& image) {
     GameMenuManager* manager = Manager(image);
     if (manager == nullptr) return;
-    // What the menus hold goes with them: elements, tables, records and models.
-    for (int32_t i = 0; i < manager->menuCount; ++i) MenuContents::Release(manager->menus[i]);
-    for (GameMenu& menu : manager->own) MenuContents::Release(&menu);
+    std::set<GameMenu*> menus = Constructed();
+    for (int32_t i = 0; i < manager->menuCount; ++i) menus.insert(manager->menus[i]);
+    // What the menus hold goes with them: elements, tables, records and models; an object
+    // of the allocator's goes back to it, unless it went already and is no menu any more.
+    for (GameMenu* menu : menus) {
+        const bool own = menu == &manager->own[0] || menu == &manager->own[1];
+        const std::optional<LiveBlock> block = own ? std::nullopt : Allocator::Find(menu);
+        if (!own && (!block || block->size != sizeof(GameMenu) ||
+                     menu->vtable != reinterpret_cast<const void*>(Address(kMenuVtableAddress)))) {
+            continue;
+        }
+        MenuContents::Release(menu);
+        if (!own) Allocator::Release(menu);
+    }
+    Constructed().clear();
     if (manager->menus != nullptr) Allocator::Release(manager->menus);
     manager->menus = nullptr;
     manager->menuCount = 0;

@@ -98,7 +98,8 @@ namespace Menus {
 // A new image: the manager record, its pointer, the menu function table and the game's own
 // two menus constructed (not registered: Menu_RegisterAll does that).
 void SetUp(const GameImage& image);
-// The game exits: the manager's array goes back to the allocator.
+// The game exits: every menu it constructed (listed by the manager or not any more) lets go
+// of what it holds, those from the allocator go back to it, and so does the manager's array.
 void Release(const GameImage& image);
 
 GameMenuManager* Manager(const GameImage& image);

@@ -17,7 +17,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishItem(uint8_t* ele
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishLogo(uint8_t* element, void* parser,
                                                                    const char* key, uint32_t zero);
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishList(uint8_t* element, void* parser,
-                                                                   void* menu, uint32_t base);
+                                                                   const GameMenu* menu,
+                                                                   uint32_t base);
 __attribute__((cdecl, force_align_arg_pointer)) const char* TableValue(void* parser,
                                                                       const char* key);
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishTable(uint8_t* table, void* parser,
@@ -26,9 +27,9 @@ __attribute__((thiscall, force_align_arg_pointer)) GameMenuGroup* FindGroup(Game
                                                                            const char* name);
 __attribute__((thiscall, force_align_arg_pointer)) GameMenuGroup* AddGroup(GameMenu* menu,
                                                                           const char* name);
-__attribute__((cdecl, force_align_arg_pointer)) uint32_t AddToGroup(GameMenu* menu,
-                                                                   GameMenuGroup* group,
-                                                                   void* element);
+__attribute__((cdecl, force_align_arg_pointer)) void AddToGroup(GameMenu* menu,
+                                                               GameMenuGroup* group,
+                                                               void* element);
 __attribute__((thiscall, force_align_arg_pointer)) void** GrowTables(void** element,
                                                                     void*** tables,
                                                                     int32_t* count);

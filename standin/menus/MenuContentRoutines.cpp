@@ -147,7 +147,9 @@ Routine MenuTableParse() {
 }
 
 // (element), the menu in ECX (kept in EBP); removes it. The signature looks up the element's
-// group by name and, when there is none, makes it; both leave the group in EAX.
+// group by name and, when there is none, makes it; both leave the group in EAX. The routine
+// gives no result: it leaves 0 in EAX whether the menu took the element or not, so a caller
+// that read one would be caught.
 Routine MenuAddElement() {
     constexpr uint32_t kAtGroup = 0x2D;  // 75 0A at +0x21
     Routine routine = FromRow("Menu_AddElement");
@@ -161,6 +163,7 @@ Routine MenuAddElement() {
         code.Push(Reg::Ebp);
         code.Call(reinterpret_cast<const void*>(&Calls::AddToGroup));
         code.AddEsp(0x0C);
+        code.Zero(Reg::Eax);
         ReturnFromSavedFour(code);
     };
     return routine;

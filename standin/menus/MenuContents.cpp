@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 
+#include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
 #include "GameMenus.h"
 #include "MenuElementTables.h"
@@ -162,11 +163,18 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishLogo(uint8_t*, vo
     return 1;
 }
 
-// MenuList_Parse's rest: its items into 72-byte records.
+// MenuList_Parse's rest: its items into 72-byte records. A list belongs to the menu it is
+// parsed for, whose function table the game reads to reach it: a list parsed for what is no
+// menu of the game's fails.
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t FinishList(uint8_t* element,
-                                                                   void* parser, void* /*menu*/,
+                                                                   void* parser,
+                                                                   const GameMenu* menu,
                                                                    uint32_t base) {
     if ((base & 0xFF) == 0) return 0;
+    if (menu == nullptr ||
+        menu->vtable != reinterpret_cast<const void*>(Menus::Address(kMenuVtableAddress))) {
+        return 0;
+    }
     std::vector<std::string> items;
     if (const ScriptBlock* list = Child(Here(parser), "items")) {
         for (const ScriptBlock& item : list->blocks) {
@@ -250,16 +258,15 @@ __attribute__((thiscall, force_align_arg_pointer)) GameMenuGroup* AddGroup(GameM
     return &group;
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) uint32_t AddToGroup(GameMenu*, GameMenuGroup* group,
-                                                                   void* element) {
-    if (group == nullptr || element == nullptr) return 0;
+__attribute__((cdecl, force_align_arg_pointer)) void AddToGroup(GameMenu*, GameMenuGroup* group,
+                                                               void* element) {
+    if (group == nullptr || element == nullptr) return;
     auto** elements = static_cast<void**>(
         Regrow(group->elements, static_cast<uint32_t>(group->count + 1) * sizeof(void*)));
-    if (elements == nullptr) return 0;
+    if (elements == nullptr) return;
     elements[group->count] = element;
     group->elements = elements;
     ++group->count;
-    return 1;
 }
 
 // Menu_AddTable's growth of the menu's table array (thiscall on the element's slot).

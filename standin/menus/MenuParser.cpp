@@ -56,9 +56,14 @@ std::map<const void*, std::unique_ptr<Walk>>& Walks() {
     return walks;
 }
 
+// The walk of a parser, reached through the tree its record holds, as the game's routines
+// read it: a record that holds no live parser's tree has none.
 Walk* WalkOf(const void* parser) {
+    if (parser == nullptr) return nullptr;
+    const void* tree = static_cast<const GameParser*>(parser)->tree;
     const auto found = Walks().find(parser);
-    return found != Walks().end() ? found->second.get() : nullptr;
+    if (found == Walks().end() || tree != &found->second->root) return nullptr;
+    return found->second.get();
 }
 
 void Sync(GameParser* parser, const Walk& walk) {

@@ -5,6 +5,7 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
+#include "GameMenus.h"
 
 namespace Standin {
 
@@ -36,8 +37,12 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t FellBack(const void* me
     return 2;
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) uint32_t Landed(const void* /*menu*/) {
-    return TheScreen().landed ? 1 : 0;
+// The game's check looks through the menu it is handed for an element under the cursor, so
+// it reads that menu: what is no menu of the game's has no element to land on. Whether the
+// cursor is over one is the screen's landed flag.
+__attribute__((cdecl, force_align_arg_pointer)) uint32_t Landed(const GameMenu* menu) {
+    const auto* table = reinterpret_cast<const void*>(Menus::Address(kMenuVtableAddress));
+    return menu != nullptr && menu->vtable == table && TheScreen().landed ? 1 : 0;
 }
 
 // The two floats passed on, then EDX and the menu: the recording call's four arguments.

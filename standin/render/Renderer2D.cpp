@@ -1,12 +1,13 @@
 // The game's renderer object and 2-D routines. Each quad is two triangles of screen-space
 // vertices (XYZRHW, diffuse, one texture pair) drawn with DrawPrimitiveUP on the renderer's
-// device; text is one quad per glyph cell.
+// device; text is one quad per glyph cell, read from the font it is drawn in.
 #include "Renderer2D.h"
 
 #include <cstring>
 
 #include "Direct3D.h"
 #include "standin/image/GameAddresses.h"
+#include "standin/fonts/GameFonts.h"
 #include "standin/image/GameImage.h"
 #include "standin/stage/SceneRoutines.h"
 
@@ -31,6 +32,7 @@ static_assert(sizeof(Vertex) == 28);
 struct Ledger {
     std::vector<TextDraw> texts;
     std::vector<ColourDraw> colours;
+    uint32_t staleGlyphs = 0;
 };
 Ledger& TheLedger() {
     static Ledger ledger;
@@ -38,6 +40,7 @@ Ledger& TheLedger() {
 }
 
 Record renderer{};
+const GameImage* setUpIn = nullptr;  // the image the draw pointers were set up in
 
 void* DeviceTextureOf(const void* texture) {
     if (texture == nullptr) return nullptr;
@@ -48,10 +51,10 @@ void* DeviceTextureOf(const void* texture) {
     return deviceTexture;
 }
 
-void Bind(void* texture) {
-    renderer.boundTexture = texture;
-    if (renderer.device != nullptr) {
-        Direct3D::Invoke<int32_t>(renderer.device, Device8::SetTexture, 0u,
+void Bind(Record& target, void* texture) {
+    target.boundTexture = texture;
+    if (target.device != nullptr) {
+        Direct3D::Invoke<int32_t>(target.device, Device8::SetTexture, 0u,
                                   DeviceTextureOf(texture));
     }
 }
@@ -62,7 +65,7 @@ __attribute__((thiscall)) void SetColour(Record* self, const float* colour) {
     if (colour != nullptr) std::memcpy(self->colour, colour, sizeof self->colour);
 }
 
-__attribute__((thiscall)) void BindTexture(Record*, void* texture) { Bind(texture); }
+__attribute__((thiscall)) void BindTexture(Record* self, void* texture) { Bind(*self, texture); }
 
 // Z off, alpha blending on: what the game's 2-D drawing needs.
 __attribute__((thiscall)) void ApplySpriteStates(Record* self, uint32_t states) {
@@ -92,27 +95,40 @@ void** MethodTable() {
 
 // ---- The routines of the draw pointers -------------------------------------------------------
 
+// The game's text routine reads the font it is handed as font data: each character's glyph
+// and, for a glyph that has one, its texture record. Each character takes a cell of the
+// text's size, drawn with its glyph's texture when the font is loaded.
 __attribute__((cdecl)) void DrawTextRoutine(const void* font, const char* text, uint32_t,
                                             float* position, float* size, float* colour,
                                             uint32_t flags, uint32_t) {
     if (text == nullptr || position == nullptr || size == nullptr || colour == nullptr) return;
+    const auto* data = static_cast<const FontData*>(font);
     TextDraw draw{font, text, position[0], position[1], size[0], size[1], {}, flags};
     std::memcpy(draw.colour, colour, sizeof draw.colour);
-    TheLedger().texts.push_back(draw);
     const uint32_t argb = Argb(colour);
-    Bind(nullptr);
     for (size_t i = 0; i < draw.text.size(); ++i) {
+        const FontGlyph& glyph = data->glyphs[static_cast<unsigned char>(draw.text[i])];
+        if (glyph.texture != nullptr &&
+            (setUpIn == nullptr || !GameFonts::IsLiveTexture(*setUpIn, glyph.texture))) {
+            ++TheLedger().staleGlyphs;
+            continue;
+        }
+        Bind(renderer, glyph.texture);
         const float left = position[0] + static_cast<float>(i) * size[0];
-        DrawQuad(renderer.device, left, position[1] - size[1], left + size[0], position[1], 0, 0,
-                 1, 1, argb);
+        const bool textured = glyph.texture != nullptr;
+        DrawQuad(renderer.device, left, position[1] - size[1], left + size[0], position[1],
+                 textured ? glyph.u : 0, textured ? glyph.v : 0,
+                 textured ? glyph.u + glyph.width : 1, textured ? glyph.v + glyph.height : 1,
+                 argb);
     }
+    TheLedger().texts.push_back(draw);
 }
 
 __attribute__((cdecl)) void DrawQuadRoutine(void* texture, float x, float y, float width,
                                             float height, uint32_t, float* colour, uint32_t,
                                             uint32_t) {
     if (colour == nullptr) return;
-    Bind(texture);
+    Bind(renderer, texture);
     DrawQuad(renderer.device, x, y - height, x + width, y, 0, 0, 1, 1, Argb(colour));
 }
 
@@ -122,7 +138,7 @@ __attribute__((cdecl)) void DrawColourRoutine(float x, float y, float width, flo
     ColourDraw draw{};
     std::memcpy(draw.colour, colour, sizeof draw.colour);
     TheLedger().colours.push_back(draw);
-    Bind(nullptr);
+    Bind(renderer, nullptr);
     DrawQuad(renderer.device, x, y - height, x + width, y, 0, 0, 1, 1, Argb(colour));
 }
 
@@ -160,6 +176,7 @@ void DrawQuad(void* device, float left, float top, float right, float bottom, fl
 }
 
 void SetUp(const GameImage& image) {
+    setUpIn = &image;
     renderer = Record{};
     *image.At<uint32_t>(kRendererPointerAddress) = 0;
     *image.At<uint32_t>(kGameWindowAddress) = kWindowHandle;
@@ -184,7 +201,7 @@ Record* Attach(const GameImage& image, void* device, int32_t width, int32_t heig
 
 void Detach(const GameImage& image) {
     // The texture its 2-D drawing left bound is let go with the renderer.
-    if (renderer.device != nullptr) Bind(nullptr);
+    if (renderer.device != nullptr) Bind(renderer, nullptr);
     *image.At<uint32_t>(kRendererPointerAddress) = 0;
     *image.At<uint32_t>(kSpriteStatesAddress) = 0;
     renderer = Record{};
@@ -198,9 +215,12 @@ Record* Current(const GameImage& image) {
 const std::vector<TextDraw>& Texts() { return TheLedger().texts; }
 const std::vector<ColourDraw>& Colours() { return TheLedger().colours; }
 
+uint32_t StaleGlyphs() { return TheLedger().staleGlyphs; }
+
 void Reset() {
     TheLedger().texts.clear();
     TheLedger().colours.clear();
+    TheLedger().staleGlyphs = 0;
 }
 
 TextRoutine GameText() { return &DrawTextRoutine; }

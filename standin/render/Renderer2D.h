@@ -65,6 +65,9 @@ struct ColourDraw {
     float colour[4];
 };
 const std::vector<ColourDraw>& Colours();
+// Glyphs of the texts drawn whose texture was neither the fonts' nor one the texture manager
+// lists: the game would have read a record that is none. Nothing is drawn for them.
+uint32_t StaleGlyphs();
 void Reset();
 
 // A colour of four floats R, G, B, A from 0 to 1 as an ARGB word.

@@ -60,6 +60,14 @@ void RunLauncher(const Standin::GameImage& image) {
     Launcher::Script({Launcher::kReadme, Launcher::kWindowed, Launcher::kPlay});
     const int played = Launcher::Run(image);
     const Launcher::RunRecord run = Launcher::LastRun();
+    // A mod may have the game skip its own run: then there was no dialog to report on.
+    if (!run.dialogShown) {
+        std::fprintf(stderr,
+                     "standin-game: the launcher's own run was skipped, so the dialog never "
+                     "showed; the launcher answered %d\n",
+                     played);
+        return;
+    }
     std::string commands;
     for (uint32_t command : run.commands) {
         commands += (commands.empty() ? "" : ", ") + std::to_string(command);

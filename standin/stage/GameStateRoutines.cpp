@@ -23,24 +23,35 @@ State& TheState() {
     return state;
 }
 
-__attribute__((thiscall, force_align_arg_pointer)) int32_t DataRead(GameStateObject*) {
+// Each routine works on the object it is handed, reached through its table as the game reads
+// it: what is not the game state (its table elsewhere) gets nothing done and 0.
+bool IsGameState(const GameStateObject* object) {
+    const GameImage* image = TheState().image;
+    return image != nullptr && object != nullptr &&
+           object->vtable == static_cast<uint32_t>(image->Address(kGameStateVtableAddress));
+}
+
+__attribute__((thiscall, force_align_arg_pointer)) int32_t DataRead(GameStateObject* self) {
+    if (!IsGameState(self)) return 0;
     ++TheState().seen.dataReads;
     return GameState::kDataReadResult;
 }
 
 // The game's own draw of its world, counted: what it puts on the device is the game's business.
-__attribute__((thiscall, force_align_arg_pointer)) void Draw(GameStateObject*) {
-    ++TheState().seen.draws;
+__attribute__((thiscall, force_align_arg_pointer)) void Draw(GameStateObject* self) {
+    if (IsGameState(self)) ++TheState().seen.draws;
 }
 
-__attribute__((thiscall, force_align_arg_pointer)) int32_t Update(GameStateObject*,
+__attribute__((thiscall, force_align_arg_pointer)) int32_t Update(GameStateObject* self,
                                                                    float seconds) {
+    if (!IsGameState(self)) return 0;
     ++TheState().seen.updates;
     TheState().seen.lastUpdateTime = seconds;
     return GameState::kUpdateResult;
 }
 
-__attribute__((thiscall, force_align_arg_pointer)) int32_t Third(GameStateObject*) {
+__attribute__((thiscall, force_align_arg_pointer)) int32_t Third(GameStateObject* self) {
+    if (!IsGameState(self)) return 0;
     return static_cast<int32_t>(++TheState().seen.thirds);
 }
 

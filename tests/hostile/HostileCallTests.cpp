@@ -98,6 +98,17 @@ constexpr int kDeclared = 2;
 // The hostile integer as an index into count items: 0 becomes the first one past the end.
 int PastTheEnd(int n, int count) { return n == 0 ? count : n; }
 
+// A hostile font: the hostile pointer, or for null (the default font) a real menu element.
+void* FontOrElement(void* p, const Real& real) { return p != nullptr ? p : real.element; }
+
+// How many texts the game's text routine drew while draw ran.
+template <typename Draw>
+uintptr_t TextsDrawn(Draw&& draw) {
+    const size_t before = Standin::Renderer::Texts().size();
+    draw();
+    return Answer(Standin::Renderer::Texts().size() - before);
+}
+
 void OXEL_CALL NoElementDraw(void*, int, void*) {}
 void OXEL_CALL NoColour(void*, float*, float*, void*) {}
 void OXEL_CALL NoCommand(int, char**, void*) {}
@@ -361,8 +372,13 @@ std::vector<Slot> Slots() {
         {"render.DrawText", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
              r.DrawText(h, nullptr, n, n, Text(p), n, n);
-             r.DrawText(h, p, 0, 0, "x", 1, 0);
              return Answer(0);
+         }},
+        // The game's text routine reads its font: anything but a font of the game's draws
+        // nothing. Null is the default font, so a real element stands in for it there.
+        {"render.DrawText font", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real& real) {
+             return TextsDrawn([&] { r.DrawText(h, FontOrElement(p, real), 0, 0, "x", 1, 0); });
          }},
         {"render.DrawTexturedRect", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -377,8 +393,12 @@ std::vector<Slot> Slots() {
         {"render.DrawTextEx", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
              r.DrawTextEx(h, nullptr, 0, 0, Text(p), n, n, n);
-             r.DrawTextEx(h, p, 0, 0, "x", 1, 0, n);
              return Answer(0);
+         }},
+        {"render.DrawTextEx font", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real& real) {
+             return TextsDrawn(
+                 [&] { r.DrawTextEx(h, FontOrElement(p, real), 0, 0, "x", 1, 0, n); });
          }},
         {"render.AddDeviceCallback", F::Zero, W::Always,
          [=](ModHandle* h, void*, int, const Real&) {

@@ -1,9 +1,14 @@
 // The mods folder at boot and shutdown, through the real loader library: the cache swept or
 // left alone (also where links lead out of it), this process's live marker, AMSI started and
 // stopped, and enabled.cfg read.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+
+#include "ChildProcess.h"
 #include "FakeAmsi.h"
 #include "LoaderSession.h"
 #include "WindowsPath.h"
@@ -33,9 +38,12 @@ protected:
 };
 
 TEST_F(CacheBootTest, AnotherCopysMarkerLeavesEveryFileOfTheCacheInPlace) {
+    // The other copy is a process that runs: this test's parent.
+    const std::string other = ".live-" + std::to_string(getppid());
     ASSERT_EQ(mkdir(Cache().c_str(), 0755), 0);
-    for (const char* name : {".live-4711", "x.1234.dll", "alpha.icon.bmp"}) {
-        ASSERT_TRUE(folder.WriteModsFile(std::string(".cache/") + name, "kept"));
+    const std::string names[] = {other, "x.1234.dll", "alpha.icon.bmp"};
+    for (const std::string& name : names) {
+        ASSERT_TRUE(folder.WriteModsFile(".cache/" + name, "kept"));
     }
     ASSERT_TRUE(starter.Boot());
     EXPECT_EQ(AfterBanner(2), (std::vector<std::string>{kLeftAlone, kNotAvailable}));
@@ -43,9 +51,42 @@ TEST_F(CacheBootTest, AnotherCopysMarkerLeavesEveryFileOfTheCacheInPlace) {
 
     starter.Shutdown();
     EXPECT_FALSE(Exists(OwnMarker()));
-    for (const char* name : {".live-4711", "x.1234.dll", "alpha.icon.bmp"}) {
+    for (const std::string& name : names) {
         EXPECT_TRUE(Exists(Cache(name))) << name;
     }
+}
+
+// A copy of the game that was killed leaves its marker behind where delete-on-close is
+// emulated; its process is gone, so the next start sweeps the cache, marker and all, instead
+// of leaving it alone for good while transient copies pile up.
+TEST_F(CacheBootTest, TheMarkerOfAKilledCopyIsStaleAndSweptWithWhatItLeft) {
+    pid_t killed = 0;
+    const ChildEnd end = RunInChild([&] {
+        if (!starter.Boot()) return 1;
+        const std::string copy = "x." + std::to_string(getpid()) + ".dll";
+        if (!folder.WriteModsFile(".cache/" + copy, "a transient copy")) return 2;
+        raise(SIGKILL);
+        return 3;
+    });
+    ASSERT_EQ(end.signal, SIGKILL);
+    // The child's marker is the only one in the cache.
+    for (const auto& entry : std::filesystem::directory_iterator(Cache())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".live-", 0) == 0) killed = static_cast<pid_t>(std::stoi(name.substr(6)));
+    }
+    ASSERT_NE(killed, 0);
+    const std::string marker = Cache(".live-" + std::to_string(killed));
+    const std::string copy = Cache("x." + std::to_string(killed) + ".dll");
+    ASSERT_TRUE(Exists(marker));
+    ASSERT_TRUE(Exists(copy));
+
+    ASSERT_TRUE(starter.Boot());
+    EXPECT_EQ(AfterBanner(2),
+              (std::vector<std::string>{
+                  "[INFO ] Swept 2 file(s) left in the cache by an earlier run", kNotAvailable}));
+    EXPECT_FALSE(Exists(marker));
+    EXPECT_FALSE(Exists(copy));
+    EXPECT_TRUE(Exists(OwnMarker()));
 }
 
 TEST_F(CacheBootTest, WhatACrashedRunLeftIsSweptButAFolderThatIsNotEmpty) {

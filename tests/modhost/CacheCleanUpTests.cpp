@@ -32,7 +32,8 @@ TEST_F(CacheCleanUpTest, ExtractedFilesGoOnlyWhileNoOtherCopyHoldsAMarker) {
     for (const bool otherCopy : {true, false}) {
         ModCache::CreateLiveMarker();
         ASSERT_NE(ModCache::LiveMarker(), nullptr);
-        if (otherCopy) TestFiles::Write(Cache(".live-4711"), "");
+        // The other copy is a process that runs: this test's parent.
+        if (otherCopy) TestFiles::Write(Cache(".live-" + std::to_string(getppid())), "");
         TestFiles::Write(Cache("alpha.icon.bmp"), "BM");
         TestFiles::Write(Cache("beta.icon.bmp"), "BM");
         EXPECT_EQ(ModCache::CountLiveMarkers(), otherCopy ? 2u : 1u);

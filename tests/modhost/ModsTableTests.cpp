@@ -2,6 +2,8 @@
 // and its sizes, capabilities and failures, what a bad handle, index or record gets, what
 // SetModEnabled and QueueModReload each do alone, SwitchMod's refusals, and the icons
 // extracted into the cache and removed at shutdown.
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -228,7 +230,8 @@ TEST_F(ModsTable, AnotherCopyOfTheGameKeepsTheExtractedIcons) {
     ModInfo info{};
     info.size = sizeof info;
     ASSERT_EQ(Table().GetModInfo(Mine(), IndexOf("target"), &info), 1);
-    ASSERT_TRUE(Folder().WriteModsFile(".cache/.live-99999", ""));
+    // The other copy is a process that runs: this test's parent.
+    ASSERT_TRUE(Folder().WriteModsFile(".cache/.live-" + std::to_string(getppid()), ""));
     Shutdown::Run();
     EXPECT_EQ(Standin::GameFolder::ReadFile(Cache("target.icon.bmp")).value_or("<none>"),
               "BM target's icon");

@@ -12,6 +12,7 @@
 #include "platform/D3d8Interface.h"
 #include "graphics/shared/DeviceCalls.h"
 #include "graphics/shared/DrawStates.h"
+#include "graphics/shared/GameFonts.h"
 #include "graphics/shared/GameRenderer.h"
 #include "RenderHooks.h"
 #include "graphics/shared/SpriteBatch.h"
@@ -52,7 +53,13 @@ void Text(void* font, float x, float y, const char* text, float size, uint32_t c
     const RenderHooks::TextRoutine routine = RenderHooks::TextRoutineNow();
     size_t length = 0;
     if (routine == nullptr || !Api::IsCommittedText(text, kMaxText, length)) return;
-    if (font == nullptr) font = RenderHooks::DefaultFont();
+    // The game's routine reads the font's glyphs and their textures: only a font of the game's
+    // is one it can read.
+    if (font == nullptr) {
+        font = GameFonts::DefaultFont();
+    } else if (!GameFonts::IsGameFont(font)) {
+        return;
+    }
     const VirtualScreen screen = GameRenderer::Current().Screen();
     const VirtualScreen::Point at = screen.FromBottom(x, y);
     const VirtualScreen::Point extent = screen.Extent(size, size);

@@ -13,6 +13,7 @@ namespace RenderDrawing {
 // ARGB as the four floats R, G, B, A from 0 to 1.
 void ColourFloats(uint32_t argb, float out[4]);
 
+// font: null for the game's default font; any other font than the game's draws nothing.
 void Text(void* font, float x, float y, const char* text, float size, uint32_t colour,
           uint32_t flags);
 // texture: already resolved.

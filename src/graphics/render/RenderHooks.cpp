@@ -409,6 +409,4 @@ uint32_t SpriteStates() { return ReadGame<uint32_t>(GameAddress(kSpriteStatesAdd
 
 void* Window() { return ReadGame<void*>(GameAddress(kWindowAddress), nullptr); }
 
-void* DefaultFont() { return reinterpret_cast<void*>(GameAddress(kDefaultFontAddress)); }
-
 }  // namespace RenderHooks

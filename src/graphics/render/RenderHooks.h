@@ -41,12 +41,10 @@ uintptr_t FindFontAddress();
 float FrameTime();
 uint32_t SpriteStates();
 void* Window();
-void* DefaultFont();
 
 // Game addresses at the preferred base.
 constexpr uintptr_t kFrameTimeAddress = 0x67A5F8;
 constexpr uintptr_t kWindowAddress = 0x67CB9C;
-constexpr uintptr_t kDefaultFontAddress = 0x503598;
 constexpr uintptr_t kSpriteStatesAddress = 0x516C40;
 constexpr uintptr_t kTextDrawPointerAddress = 0x691308;
 constexpr uintptr_t kQuadDrawPointerAddress = 0x6912F0;

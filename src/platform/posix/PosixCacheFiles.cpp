@@ -1,13 +1,16 @@
 // The cache's files and the files replaced whole, on the POSIX side. Delete-on-close is
 // emulated: the file is unlinked when CloseFile closes its descriptor, provided its path
 // still names that very file (a newer file of the same name is not the one Windows would
-// delete). Sharing and the hidden and temporary attributes have no POSIX counterpart.
+// delete), so a killed process leaves its files behind. Sharing and the hidden and temporary attributes have no POSIX counterpart.
 // Injected failures come from PosixControl.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -95,6 +98,13 @@ namespace Platform {
 FileHandle CreateLiveMarkerFile(const std::u16string& path) {
     uint32_t ignored = 0;
     return Open(path, CacheCall::Create, O_WRONLY | O_CREAT | O_TRUNC, true, ignored);
+}
+
+// The emulated delete-on-close dies with a killed process, so the marker it held stays; the
+// process id it names tells. An id no process can have counts as gone.
+bool MarkerHolderGone(uint32_t processId) {
+    if (processId == 0 || processId > static_cast<uint32_t>(INT32_MAX)) return true;
+    return kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH;
 }
 
 FileHandle CreateTransientFile(const std::u16string& path, uint32_t& error) {

@@ -24,6 +24,8 @@ FileHandle CreateLiveMarkerFile(const std::u16string& path) {
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 
+bool MarkerHolderGone(uint32_t) { return false; }
+
 FileHandle CreateTransientFile(const std::u16string& path, uint32_t& error) {
     error = 0;
     return FromWin32(CreateFileW(Win32::Wide(path), GENERIC_WRITE,

@@ -81,13 +81,13 @@ void BuildObjects(const Parser& p, uint8_t* menu, Built& built) {
                 void* element = GameFunctions::Alloc(kind.size, kSource, kElementLine);
                 if (element == nullptr) break;
                 reinterpret_cast<MenuGame::Construct>(kind.construct)(element);
-                // An element the game would not take back into the menu is destroyed too,
-                // or nothing would ever free it.
-                if (!ParseElement(kind, element, p.parser, menu) ||
-                    reinterpret_cast<MenuGame::AddElement>(kind.add)(menu, element) == 0) {
+                if (!ParseElement(kind, element, p.parser, menu)) {
                     DestroyElement(element, kind.table);
                     continue;
                 }
+                // The add routine gives no result to go by, and the menu may hold the element
+                // whatever it left: once added, the element is the menu's.
+                reinterpret_cast<MenuGame::AddElement>(kind.add)(menu, element);
                 ++built.count;
                 if (built.firstObject == nullptr) built.firstObject = element;
             } while (p.Next());

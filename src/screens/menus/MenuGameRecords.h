@@ -70,7 +70,8 @@ using ParseWithWord = uint8_t(__attribute__((thiscall)) *)(void* element, void* 
                                                            void* word);
 using ParseWithParser = uint8_t(__attribute__((thiscall)) *)(void* element, void* parser);
 using Destroy = void*(__attribute__((thiscall)) *)(void* element, uint32_t flags);
-using AddElement = uint8_t(__attribute__((thiscall)) *)(void* menu, void* element);
+// Menu_AddElement and Menu_AddTable: what they leave in EAX is no result.
+using AddElement = void(__attribute__((thiscall)) *)(void* menu, void* element);
 using ParseRecords = RecordArray*(__attribute__((cdecl)) *)(void* parser, const char* block);
 using ParseModel = uint8_t(__attribute__((cdecl)) *)(void* parser, void* entry);
 using ModelsGrow = void*(__attribute__((cdecl)) *)(void* models, void* count);

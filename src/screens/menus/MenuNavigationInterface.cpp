@@ -212,21 +212,21 @@ int OXEL_CALL RegisterMenuFromScript(ModHandle* handle, const char* name, const 
         void* menu = MenuRoutines::NewMenu(kScriptMenuLine);
         if (menu == nullptr) return 0;
         const char* id = handle->id.c_str();
+        // From here on the object is the game's as well: it was constructed by the game and
+        // may be handed to its script routines, so a failed build leaves it unfreed.
         if (!MenuRoutines::FileExists(script.c_str())) {
             Log::Write(LogLevel::Warn,
                        "[%s] asked for menu '%s' from '%s', which no mod or the game provides", id,
                        menuName.c_str(), script.c_str());
-            MenuRoutines::Free(menu);
             return 0;
         }
         if (!MenuRoutines::Register(manager, menu, script.c_str(), menuName.c_str())) {
             Log::Write(LogLevel::Warn, "[%s] menu '%s' could not be built from '%s'", id,
                        menuName.c_str(), script.c_str());
-            // The game has no use for it, unless it kept it after all. Its load may have
-            // gone through before the game failed, so the element registry knows it.
+            // Its load may have gone through before the game failed, so the element registry
+            // knows it; unless the game kept it after all, no mod may reach it by name.
             if (MenuRoutines::FindByMenuId(manager, menuName.c_str()) != menu) {
                 MenuElements::Forget(static_cast<uint8_t*>(menu));
-                MenuRoutines::Free(menu);
             }
             return 0;
         }

@@ -1,6 +1,6 @@
-// The list of registered menus and the menus retired from it. A retired menu object is kept
-// until shutdown: the game may still hold it in its history, and other capabilities may still
-// know it by name until they are uninstalled.
+// The list of registered menus. A retired menu object is never freed by the loader, not even
+// at shutdown: the game may still hold it in its history, and it lets go of its menus at its
+// own exit, which runs after the loader's teardown.
 #include "RegisteredMenu.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 #include "GameMenuManager.h"
-#include "MenuRoutines.h"
 
 namespace {
 
@@ -21,7 +20,6 @@ constexpr int32_t kHistorySize = 8;
 
 std::vector<RegisteredMenu> registered;
 HandlerIds ids;
-std::vector<void*> retired;
 
 bool Open(const GameMenuManager& manager, const void* menu) {
     if (manager.current == menu || manager.box == menu) return true;
@@ -36,12 +34,6 @@ void** Entries(const GameMenuManager& manager) {
     const bool there = manager.menus != nullptr &&
                        Api::IsCommittedArray(manager.menus, manager.menuCount, sizeof(void*));
     return there ? manager.menus : nullptr;
-}
-
-bool Listed(const GameMenuManager& manager, const void* menu) {
-    void** entries = Entries(manager);
-    return entries != nullptr &&
-           std::find(entries, entries + manager.menuCount, menu) != entries + manager.menuCount;
 }
 
 // Retires and erases the records for which take answers true, in list order.
@@ -73,7 +65,6 @@ void RegisteredMenu::Retire() const {
             --manager->menuCount;
         }
     }
-    retired.push_back(menu);
     if (!Open(*manager, menu)) {
         Log::Write(LogLevel::Info, "Menu '%s' retired with the mod that registered it",
                    name.c_str());
@@ -104,15 +95,7 @@ void DropMod(ModHandle* owner) {
     RetireWhere([owner](const RegisteredMenu& record) { return record.owner == owner; });
 }
 
-void Clear() {
-    registered.clear();
-    const GameMenuManager* manager = GameMenus::Manager();
-    for (void* menu : retired) {
-        if (manager != nullptr && (Open(*manager, menu) || Listed(*manager, menu))) continue;
-        MenuRoutines::Free(menu);
-    }
-    retired.clear();
-}
+void Clear() { registered.clear(); }
 
 size_t Count() { return registered.size(); }
 

@@ -1,6 +1,6 @@
 // The menus mods registered with the game's menu manager, one ordered list. A menu leaves
-// the manager when its mod unloads; its object stays, since the game may still have it open,
-// and is destroyed at shutdown once the game no longer holds it.
+// the manager when its mod unloads; its object stays for good, since the game may still have
+// it open.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,7 @@ namespace RegisteredMenus {
 bool Add(ModHandle* owner, void* menu, const char* name);
 // The unload step: every menu of the mod retired and erased, in list order.
 void DropMod(ModHandle* owner);
-// Shutdown: the list emptied without retiring; each retired menu the game no longer holds
-// goes back to the game's allocator.
+// Shutdown: the list emptied without retiring (the mods were unloaded before).
 void Clear();
 size_t Count();
 

@@ -3,9 +3,11 @@
 // sprite batch draws with and puts back, its chunks, and the arrays it refuses.
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "RenderFixture.h"
+#include "standin/fonts/GameFonts.h"
 #include "standin/textures/TextureRoutines.h"
 #include "graphics/textures/TexturesInterface.h"
 
@@ -89,6 +91,54 @@ TEST_F(RenderDraw, TextExPassesItsFlagsAndAFontFoundByName) {
     ASSERT_EQ(Standin::Renderer::Texts().size(), 1u) << "no text, nothing drawn";
     EXPECT_EQ(Standin::Renderer::Texts()[0].font, menu);
     EXPECT_EQ(Standin::Renderer::Texts()[0].flags, 7u);
+}
+
+// The game's text routine reads the font it is handed: only the game's default font and the
+// fonts of its list reach it; any other pointer draws nothing, whichever text call it comes in.
+TEST_F(RenderDraw, TextIsDrawnOnlyInAFontOfTheGames) {
+    Start();
+    ModHandle* mod = Mod("painter");
+    void* menu = Render().FindFont(mod, "menu");
+    ASSERT_NE(menu, nullptr);
+    // In the game's layout, but the game's list does not hold it.
+    Standin::FontData copy{};
+    std::memcpy(&copy, menu, sizeof copy);
+    struct Case {
+        const char* what;
+        void* font;
+        const void* drawnIn;  // null: nothing drawn
+    };
+    const Case cases[] = {
+        {"none", nullptr, image.At<void>(Standin::kDefaultFontAddress)},
+        {"the default font", image.At<void>(Standin::kDefaultFontAddress),
+         image.At<void>(Standin::kDefaultFontAddress)},
+        {"a font of the list", menu, menu},
+        {"a copy of a font", &copy, nullptr},
+        {"the renderer", Renderer(), nullptr},
+        {"an unmapped address", reinterpret_cast<void*>(0x3010), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Standin::Renderer::Reset();
+        DrawsOf([&](ModHandle* m) {
+            Render().DrawText(m, c.font, 1, 2, "ab", 4, 0xFFFFFFFFu);
+            Render().DrawTextEx(m, c.font, 1, 2, "ab", 4, 0xFFFFFFFFu, 7);
+        });
+        const auto& texts = Standin::Renderer::Texts();
+        ASSERT_EQ(texts.size(), c.drawnIn != nullptr ? 2u : 0u);
+        for (const Standin::Renderer::TextDraw& text : texts) EXPECT_EQ(text.font, c.drawnIn);
+    }
+    // A list entry that points elsewhere now takes its new font with it.
+    Standin::GameFonts::At(image, 1)->data = &copy;
+    Standin::Renderer::Reset();
+    DrawsOf([&](ModHandle* m) {
+        Render().DrawText(m, &copy, 1, 2, "ab", 4, 0xFFFFFFFFu);
+        Render().DrawText(m, menu, 1, 2, "ab", 4, 0xFFFFFFFFu);
+    });
+    ASSERT_EQ(Standin::Renderer::Texts().size(), 1u);
+    EXPECT_EQ(Standin::Renderer::Texts()[0].font, &copy);
+    Standin::GameFonts::At(image, 1)->data = static_cast<Standin::FontData*>(menu);
+    EXPECT_EQ(Standin::Renderer::StaleGlyphs(), 0u);
 }
 
 SpriteItem Sprite(float x, float y, float w, float h, float angle = 0) {

@@ -22,7 +22,10 @@ __attribute__((fastcall, force_align_arg_pointer)) void DrawElement(Element* ele
     float position[2] = {10, 20};
     float size[2] = {8, 8};
     float white[4] = {1, 1, 1, 1};
-    text(nullptr, element->id, 0, position, size, white, 36, 0);
+    // The label in the game's default font, as the game's elements draw theirs.
+    const auto* font = reinterpret_cast<const void*>(Standin::kDefaultFontAddress +
+                                                     HostModule::Delta());
+    text(font, element->id, 0, position, size, white, 36, 0);
     float grey[4] = {0.5f, 0.5f, 0.5f, 1};
     quad(nullptr, 0, 40, 100, 20, 0, grey, 0, 0);
     float blue[4] = {0, 0, 1, 1};

@@ -395,6 +395,37 @@ TEST_F(MenuElementsTest, ASubscriberThatFaultsIsReportedEvictedAndTheGameGoesOn)
     EXPECT_EQ(heard.clicks.size(), 3u);
 }
 
+// The game's add routines give no result the loader may go by (the stand-in's Menu_AddElement
+// leaves 0): an element the game parsed goes into the menu and stays there, found through the
+// game's own lookup, and nothing is destroyed.
+TEST_F(MenuElementsTest, AnElementTheGameParsedStaysInTheMenuWhateverTheAddRoutineAnswers) {
+    RegisterGameMenus();
+    ModHandle* mod = NewHandle("menu_mod");
+    const struct {
+        const char* fragment;
+        const char* id;
+    } cases[] = {
+        {"$text_buttons { $button { $id ID_ADDED $group mods $text Press } }", "ID_ADDED"},
+        {"$tables { $table { $id T_ADDED $column A $lines 1 } }", "T_ADDED"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const size_t before = CountLogged("[INFO ] [menu_mod] added 1 object(s) to menu 'options'");
+        void* element = Menus().AddFromFragment(mod, "options", c.fragment);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(Menus().FindObject(mod, "options", c.id), element);
+        EXPECT_EQ(CountLogged("[INFO ] [menu_mod] added 1 object(s) to menu 'options'"),
+                  before + 1);
+        EXPECT_TRUE(Standin::Allocator::Find(element).has_value());
+    }
+    EXPECT_TRUE(Standin::MenuElementTables::Destroyed().empty());
+    Standin::GameMenu* options = GameMenu("options");
+    ASSERT_EQ(options->groupCount, 1);
+    ASSERT_EQ(options->groups[0].count, 1);
+    EXPECT_STREQ(Menus().GetObjectId(mod, options->groups[0].elements[0]), "ID_ADDED");
+    EXPECT_EQ(options->tableCount, 1);
+}
+
 TEST_F(MenuElementsTest, ASubscriberHearsTheMenusKnownAlreadyAtOnce) {
     RegisterGameMenus();
     ModHandle* mod = NewHandle("menu_mod");
@@ -427,20 +458,24 @@ TEST_F(MenuElementsTest, TheNewGameGuardDropsAClickThatLandedOnNothing) {
                                                         float y);
     const auto click =
         reinterpret_cast<Click>(image.Address(Standin::kNewGameClickAddress));
-    int menu = 0;
+    RegisterGameMenus();
+    Standin::GameMenu* menu = GameMenu("main");
+    ASSERT_NE(menu, nullptr);
     Standin::NewGameScreen::SetLanded(false);
-    click(&menu, 7, 1.5f, 2.5f);
-    click(&menu, 7, 1.5f, 2.5f);
+    click(menu, 7, 1.5f, 2.5f);
+    click(menu, 7, 1.5f, 2.5f);
     Standin::NewGameScreen::SetLanded(true);
-    click(&menu, 7, 3.0f, 4.0f);
+    click(menu, 7, 3.0f, 4.0f);
     const auto calls = Standin::NewGameScreen::Calls();
     ASSERT_EQ(calls.size(), 3u);
     using Routine = Standin::NewGameScreen::Call::Routine;
     EXPECT_EQ(calls[0].routine, Routine::Fallback);
+    EXPECT_EQ(calls[0].menu, menu);
     EXPECT_EQ(calls[0].edx, 0u);
     EXPECT_EQ(calls[0].x, 1.5f);
     EXPECT_EQ(calls[0].y, 2.5f);
     EXPECT_EQ(calls[2].routine, Routine::Click);
+    EXPECT_EQ(calls[2].menu, menu);
     EXPECT_EQ(calls[2].edx, 7u);
     EXPECT_EQ(calls[2].y, 4.0f);
     EXPECT_FALSE(calls[2].fell);

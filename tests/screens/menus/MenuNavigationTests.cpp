@@ -1,7 +1,7 @@
 // The menu-navigation table called the way a mod calls it, with the loader inside this program
 // over the stand-in's menu manager: menus registered empty or from a script, steps taken at
-// once or handed to the game in a click result within 500 ms, menus retired at unload and
-// destroyed at shutdown.
+// once or handed to the game in a click result within 500 ms, menus retired at unload and kept
+// for the game, which lets go of them at its own exit.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,11 +128,12 @@ TEST_F(MenuNavigationTest, MenusAreRegisteredEmptyOrFromAScriptAndRefusedOnceTak
     EXPECT_EQ(MenuNavigation::RegisterMenu(mod, "spare"), 0);
     EXPECT_EQ(MenuNavigation::MenuExists(mod, "spare"), 0);
 
-    // The loader's blocks are the sample mod's two menus and these two: every object made for
-    // a refused menu went back to the game.
+    // The loader's blocks are the sample mod's two menus, these two, and the objects of the
+    // two menus whose scripts failed: constructed by the game, they stay the game's.
     std::vector<uint32_t> lines;
     for (const Standin::LiveBlock& block : OurBlocks()) lines.push_back(block.line);
-    EXPECT_EQ(lines, (std::vector<uint32_t>{274, 226, 226, 274}));
+    EXPECT_EQ(lines, (std::vector<uint32_t>{274, 226, 226, 274, 274, 274}));
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
     EXPECT_TRUE(Logged("[INFO ] [vaults] registered menu '" + seventy.substr(0, 63) + "'"));
     EXPECT_TRUE(Logged("[INFO ] [vaults] registered menu 'vault2' from 'menus/vault.menu'"));
 
@@ -253,7 +254,7 @@ TEST_F(MenuNavigationTest, OnlyTheTopMenusResultTakesAPendingStep) {
     EXPECT_EQ(OnShow(), "vault|");
 }
 
-TEST_F(MenuNavigationTest, UnloadRetiresTheModsMenusAndShutdownDestroysThem) {
+TEST_F(MenuNavigationTest, UnloadRetiresTheModsMenusAndNeitherItNorShutdownFreesThem) {
     ModHandle* other = ModHandle::New();
     other->id = "other";
     ASSERT_EQ(MenuNavigation::RegisterMenu(mod, "closed"), 1);
@@ -288,25 +289,31 @@ TEST_F(MenuNavigationTest, UnloadRetiresTheModsMenusAndShutdownDestroysThem) {
     Standin::Menus::Enter(image(), "open");
     Standin::Menus::CloseAll(image());
 
-    // Releasing by id retires too; then shutdown destroys every retired menu.
+    // Releasing by id retires too; shutdown (the sample's menus retired with it) frees none
+    // of them: the game may hold any, and lets go of them at its own exit, after the loader.
     ASSERT_EQ(other->releases.size(), 1u);
     ReleaseList::Release(other->releases, other->releases[0].id);
     EXPECT_EQ(Standin::Menus::Find(image(), "kept"), nullptr);
     ModHandle::Delete(other);
     Shutdown::Run();
     EXPECT_EQ(MenuNavigation::Table().size, 0u);
-    // The game's array is the game's, whoever grew it last; no menu object of ours is left.
-    const std::vector<Standin::LiveBlock> ours = OurBlocks();
-    ASSERT_EQ(ours.size(), 1u);
-    EXPECT_EQ(ours[0].block, Standin::Menus::Manager(image())->menus);
-    EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
     EXPECT_EQ(Standin::Menus::Manager(image())->menuCount, 2);
+    size_t menuObjects = 0;
+    for (const Standin::LiveBlock& block : OurBlocks()) {
+        menuObjects += block.size == sizeof(Standin::GameMenu) ? 1 : 0;
+    }
+    EXPECT_EQ(menuObjects, 5u);  // closed, open, kept, and the sample's vault and vault_box
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
+
+    Standin::Menus::Release(image());
+    EXPECT_EQ(OurBlocks().size(), 0u);
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
 }
 
 // The game loads the script into the menu object (the element registry learns it under the
 // script's name, and a mod adds its elements on hearing it) and only then fails to grow its
-// array: the object goes back to the game's allocator, and the registry must not keep
-// answering it or its elements.
+// array: the object stays the game's, unfreed, and the registry must not keep answering it or
+// its elements.
 struct FailAfterLoad {
     ModHandle* mod = nullptr;
     bool armed = false;
@@ -330,7 +337,7 @@ void OXEL_CALL AddThenExhaust(int /*event*/, void* data, void* user) {
     Standin::Allocator::RefuseAt(1);
 }
 
-TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenBeforeItIsFreed) {
+TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenAndKept) {
     const MenuInterface& elements = ObjectsMenu::Table();
     FailAfterLoad fail;
     fail.mod = mod;
@@ -343,7 +350,7 @@ TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenBeforeItIsFreed
     Standin::Allocator::RefuseAt(0);
     EXPECT_TRUE(Logged("[WARN ] [vaults] menu 'spare' could not be built from 'menus/vault.menu'"));
     ASSERT_NE(fail.menu, nullptr);
-    ASSERT_FALSE(Standin::Allocator::Find(fail.menu).has_value());  // the object was freed
+    ASSERT_TRUE(Standin::Allocator::Find(fail.menu).has_value());  // the object was kept
     EXPECT_EQ(Standin::Menus::Find(image(), "spare"), nullptr);
 
     // Nothing of it is known any more: not its name, its element list or its elements.
