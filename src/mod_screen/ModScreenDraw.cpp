@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Log.h"
-#include "graphics/textures/GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "modhost/ModManifest.h"

@@ -18,7 +18,7 @@
 #include "RenderDrawing.h"
 #include "RenderHooks.h"
 #include "RenderLists.h"
-#include "graphics/textures/GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 #include "RenderTextures.h"
 
 namespace {

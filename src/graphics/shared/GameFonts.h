@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/textures/GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 
 namespace GameFonts {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 
 namespace GameTextureCalls {
 

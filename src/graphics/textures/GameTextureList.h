@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 
 namespace GameTextureList {
 

@@ -10,7 +10,7 @@
 #include "core/Hook.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 #include "TextureStandIns.h"
 
 namespace LoadOrFindTextureHook {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 
 struct ModHandle;
 

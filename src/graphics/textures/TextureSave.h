@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 #include "platform/Platform.h"
 
 struct ModHandle;

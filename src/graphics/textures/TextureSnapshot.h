@@ -7,7 +7,7 @@
 // texture from the middle of the list.
 #pragma once
 
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 
 namespace TextureSnapshot {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "GameTexture.h"
+#include "graphics/shared/GameTexture.h"
 
 struct ModHandle;
 
