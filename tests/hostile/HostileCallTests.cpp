@@ -1,8 +1,8 @@
 // Every slot of the launcher, menu navigation, menu elements, render, textures, console,
-// config, input and mods tables, called the way a careless or hostile mod calls them: handles
-// that are null, unmapped or untagged, and from a real handle pointers that are null, unmapped,
-// reserved, read-only where the operation writes, texts that run into an unmapped page, and
-// integers at their extremes.
+// config, input, mods, sprite-font, stage and block-document tables, called the way a careless
+// or hostile mod calls them: handles that are null, unmapped or untagged, and from a real
+// handle pointers that are null, unmapped, reserved, read-only where the operation writes,
+// texts that run into an unmapped page, and integers at their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
+#include "HostileSlots.h"
 #include "MappedPages.h"
 #include "standin/render/Renderer2D.h"
 #include "core/Availability.h"
@@ -23,6 +24,7 @@
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/ModsInterface.h"
+#include "modhost/blocks/BlockDocumentInterface.h"
 #include "platform/posix/PosixWindows.h"
 #include "screens/console/ConsoleCommands.h"
 #include "screens/config/ConfigInterface.h"
@@ -40,8 +42,6 @@
 
 namespace {
 
-// What a hostile pointer argument points at.
-enum class Pointer { Null, Unmapped, Reserved, ReadOnly, Unterminated };
 constexpr Pointer kPointers[] = {Pointer::Null, Pointer::Unmapped, Pointer::Reserved,
                                  Pointer::ReadOnly, Pointer::Unterminated};
 constexpr int kIntegers[] = {0, -1, INT32_MIN, INT32_MAX};
@@ -58,34 +58,6 @@ const char* Name(Pointer pointer) {
         case Pointer::Unterminated: return "unterminated";
     }
     return "?";
-}
-
-// The real things a call names besides its hostile argument.
-struct Real {
-    GameTexture* texture;
-    void* element;  // a text button of "main"
-    void* table;    // a table element of "main"
-};
-
-// What a call answers when it fails.
-enum class Failure { Zero, EmptyText, None };
-// When a real handle's call with hostile arguments must fail: always, unless the hostile text
-// is the read-only page's "" (a valid empty text there), or unless the integer is 0 (a valid
-// index or a value the operation accepts).
-enum class When { Always, UnlessEmptyText, UnlessZero, Never };
-
-using Call = std::function<uintptr_t(ModHandle*, void*, int, const Real&)>;
-
-struct Slot {
-    const char* name;
-    Failure failure;
-    When when;
-    Call call;
-};
-
-template <typename T>
-uintptr_t Answer(T value) {
-    return (uintptr_t)(value);
 }
 
 const char* Text(void* p) { return static_cast<const char*>(p); }
@@ -116,7 +88,7 @@ std::vector<Slot> Slots() {
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
-    return {
+    std::vector<Slot> slots = {
         // launcher (the dialog is not open)
         {"launcher.AddHandler", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) {
@@ -811,6 +783,9 @@ std::vector<Slot> Slots() {
              return Answer(st.DrawLoadingFrame(h, nullptr, p));
          }},
     };
+    const std::vector<Slot> blocks = BlockDocumentSlots();
+    slots.insert(slots.end(), blocks.begin(), blocks.end());
+    return slots;
 }
 
 class HostileCallTest : public TexturesSession {
@@ -855,6 +830,10 @@ protected:
         ASSERT_NE(real.element, nullptr);
         ASSERT_NE(real.table, nullptr);
         ASSERT_NE(real.texture, nullptr);
+        const BlockDocumentInterface& d = BlockDocumentTable::Table();
+        real.node = d.Create(second, "real");
+        const PropertyValue seven{OXEL_VALUE_INT, 1, 7, {}, nullptr};
+        ASSERT_EQ(d.SetValue(second, real.node, "k", &seven), 1);
 
         // The text's last page is reserved, not released: a released page in the middle of the
         // program's memory may be mapped again by the next allocation.
@@ -893,7 +872,8 @@ protected:
                "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
                std::to_string(KeyPresses::Process().SwallowCount()) + "|" +
                std::to_string(LiveSwitching::Queued().size()) + "|" +
-               (ModSwitches::IsOn("listed") ? "on" : "off") + "|" + Variables();
+               (ModSwitches::IsOn("listed") ? "on" : "off") + "|" + Variables() + "|" +
+               std::to_string(BlockDocumentTable::Table().KeyCount(second, real.node));
     }
 
     // The game's variables, each name with its value.
@@ -929,6 +909,8 @@ protected:
                     const bool mustFail =
                         slot.when == When::Always ||
                         (slot.when == When::UnlessEmptyText && pointer != Pointer::ReadOnly) ||
+                        (slot.when == When::UnlessNullOrEmptyText &&
+                         pointer != Pointer::ReadOnly && pointer != Pointer::Null) ||
                         (slot.when == When::UnlessZero && n != 0);
                     if (mustFail) {
                         ExpectFailed(slot, answer, where);
