@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/Api.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
+#include "core/ModText.h"
 #include "core/Paths.h"
 #include "core/Text.h"
 #include "core/Version.h"
@@ -22,14 +24,27 @@ namespace {
 constexpr uint32_t kFatalErrorAddress = 0x424140;
 using FatalErrorRoutine = void(__attribute__((cdecl))*)(const char* format, ...);
 
-// A handle and a text the loader may read.
-bool Readable(const ModHandle* handle, const char* text) {
-    return ModHandle::IsValid(handle) && text != nullptr && Api::IsCommitted(text, 1);
+// No line holds more of a mod's text than this.
+constexpr size_t kTextLimit = Log::kMessageLimit;
+
+// The mod's text as far as a line holds it, read only where memory is there: false for null
+// and for a text that runs into memory that is not, before its zero or the limit.
+bool ReadText(const char* text, std::string_view& out) {
+    switch (ModText::Read(text, kTextLimit, out)) {
+        case ModText::Status::Read: return true;
+        // Every byte up to the limit was found committed: the line is cut there anyway.
+        case ModText::Status::TooLong: out = std::string_view(text, kTextLimit); return true;
+        case ModText::Status::Null:
+        case ModText::Status::Unreadable: return false;
+    }
+    return false;
 }
 
 int LevelOf(int level) {
     return level == LogLevel::Warn || level == LogLevel::Error ? level : LogLevel::Info;
 }
+
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
@@ -39,11 +54,13 @@ namespace CoreOperations {
 
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
     Guard::Run("a mod's call of Log", [&] {
-        if (!Readable(handle, text)) {
+        std::string_view message;
+        if (!ModHandle::IsValid(handle) || !ReadText(text, message)) {
             Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
             return;
         }
-        Log::Write(LevelOf(level), "[%s] %s", handle->id.c_str(), text);
+        Log::Write(LevelOf(level), "[%s] %.*s", handle->id.c_str(), Length(message),
+                   message.data());
     });
 }
 
@@ -104,16 +121,19 @@ int OXEL_CALL GetLastErrorCode(ModHandle* handle) {
 
 void OXEL_CALL Fatal(ModHandle* handle, const char* text) {
     Guard::Run("a mod's call of Fatal", [&] {
-        if (!Readable(handle, text)) {
+        std::string_view message;
+        if (!ModHandle::IsValid(handle) || !ReadText(text, message)) {
             Log::Write(LogLevel::Error, "A mod called Fatal with an invalid handle or message");
             return;
         }
-        Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), text);
+        // The game gets a copy that surely ends, within the length a line holds.
+        const std::string copy(message);
+        Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), copy.c_str());
         if (!HostModule::Done()) return;
         const uintptr_t address =
             kFatalErrorAddress + static_cast<uintptr_t>(HostModule::Delta());
         if (!Api::IsCommitted(reinterpret_cast<const void*>(address), 1)) return;
-        reinterpret_cast<FatalErrorRoutine>(address)("%s", text);
+        reinterpret_cast<FatalErrorRoutine>(address)("%s", copy.c_str());
     });
 }
 

@@ -9,7 +9,8 @@
 namespace CoreOperations {
 
 // "[id] text" at INFO, WARN (1) or ERROR (2); any other level is INFO. The text is logged as
-// an argument, never used as a format.
+// an argument, never used as a format, and read no further than a line holds it (2047
+// characters) nor past memory that is not there.
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text);
 const char* OXEL_CALL GetModId(ModHandle* handle);
 const char* OXEL_CALL GetModVersion(ModHandle* handle);
@@ -24,8 +25,8 @@ int OXEL_CALL GetApiVersion();
 // The texts point into the handle and stay valid until it changes them.
 const char* OXEL_CALL GetLastErrorText(ModHandle* handle);
 int OXEL_CALL GetLastErrorCode(ModHandle* handle);
-// ERROR "[id] FATAL: text", then the game's fatal-error routine with "%s" and the text; what
-// happens next is the game's doing.
+// ERROR "[id] FATAL: text", then the game's fatal-error routine with "%s" and the text, read
+// as Log reads it; what happens next is the game's doing.
 void OXEL_CALL Fatal(ModHandle* handle, const char* text);
 
 }  // namespace CoreOperations

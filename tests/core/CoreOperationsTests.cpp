@@ -77,6 +77,44 @@ TEST_F(CoreOperationsTest, LogAndFatalRefuseInvalidHandlesAndTexts) {
     }
 }
 
+// The mod's text is read only as far as memory is there, and no further than a line holds:
+// one that runs into a page that is gone is refused, one longer than a line is cut.
+TEST_F(CoreOperationsTest, LogAndFatalReadTheTextOnlyWhereItIsMapped) {
+    StrayAddresses page;
+    ASSERT_TRUE(page.Ok());
+    char* const start = page.Committed();
+    char* const end = static_cast<char*>(page.Unmapped());
+    std::memset(start, 'A', static_cast<size_t>(end - start));
+    std::memcpy(end - 5, "last", 5);
+    // The log cuts a message to 2047 characters, "[tester] " and "FATAL: " included.
+    const std::string cut(2047 - 9, 'A');
+    const std::string fatalCut(2047 - 16, 'A');
+
+    const struct {
+        const char* what;
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a text ending in the page's last byte", end - 5,
+         {"[INFO ] [tester] last", "[ERROR] [tester] FATAL: last"}},
+        {"a text running into an unmapped page", end - 100,
+         {"[ERROR] A mod called Log with an invalid handle or message",
+          "[ERROR] A mod called Fatal with an invalid handle or message"}},
+        {"a text longer than a line", start,
+         {"[INFO ] [tester] " + cut, "[ERROR] [tester] FATAL: " + fatalCut}},
+    };
+    for (const auto& c : cases) {
+        // Only the first text has its zero; the others run on to the gap.
+        end[-1] = c.text == end - 5 ? '\0' : 'A';
+        const size_t before = Lines().size();
+        CoreOperations::Log(mod, 0, c.text);
+        CoreOperations::Fatal(mod, c.text);
+        std::vector<std::string> lines = Lines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
 TEST_F(CoreOperationsTest, GettersAnswerEmptyOrZeroForInvalidHandles) {
     Api::SetError(mod, OXEL_ERROR_REFUSED, "held by %s", "another mod");
     EXPECT_STREQ(CoreOperations::GetModId(mod), "tester");
