@@ -51,7 +51,8 @@ struct ModHandle {
     static constexpr size_t kCutShortSize = Guard::Reason::kSize + 32;
     static void CutShortText(char (&text)[kCutShortSize], const Guard::Reason& reason);
 
-    // True for a handle a mod may pass: not null, readable, and tagged.
+    // True for a handle that New made and Delete has not destroyed, still tagged; nothing else
+    // is read.
     static bool IsValid(const ModHandle* handle);
 
     // Writes the library's bytes to path and holds the file open with delete-on-close, so it

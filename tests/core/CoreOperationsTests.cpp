@@ -16,6 +16,10 @@ protected:
         ModFixture::SetUp();
         ASSERT_TRUE(stray.Ok());
         std::memcpy(stray.StraddlingEnd(), "OX", 2);
+        // A record that begins with the tag but that the loader never handed out, its strings
+        // pointing nowhere.
+        std::memcpy(stray.Committed(), "OXEL", 4);
+        std::memset(stray.Committed() + 4, 0x41, 1024);
         mod = NewHandle("tester", "2.3.4");
         ModApi::Build(mod);
         untagged = NewHandle("untagged");
@@ -27,7 +31,8 @@ protected:
         return {{"null", nullptr},
                 {"unmapped", static_cast<ModHandle*>(stray.Unmapped())},
                 {"tag running off the mapped page", static_cast<ModHandle*>(stray.StraddlingEnd())},
-                {"untagged", untagged}};
+                {"untagged", untagged},
+                {"forged", reinterpret_cast<ModHandle*>(stray.Committed())}};
     }
 
     StrayAddresses stray;

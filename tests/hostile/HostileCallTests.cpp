@@ -1,8 +1,8 @@
 // Every slot of the launcher, menu navigation, menu elements, render, textures, console,
 // config, input, mods, sprite-font, stage and block-document tables, called the way a careless
-// or hostile mod calls them: handles that are null, unmapped or untagged, and from a real
-// handle pointers that are null, unmapped, reserved, read-only where the operation writes,
-// texts that run into an unmapped page, and integers at their extremes.
+// or hostile mod calls them: handles that are null, unmapped, untagged or forged, and from a
+// real handle pointers that are null, unmapped, reserved, read-only where the operation
+// writes, texts that run into an unmapped page, and integers at their extremes.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
@@ -840,7 +840,11 @@ protected:
         ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved, PageKind::Reserved,
                                PageKind::ReadOnly, PageKind::ReadWrite, PageKind::Reserved}));
         std::memset(pages.Page(4), 'A', pages.page);
-        ASSERT_TRUE(handlePages.Map({PageKind::ReadOnly}));
+        // An untagged page, and a forged handle: a page that begins with the tag and goes on
+        // with bytes whose strings and lists point nowhere.
+        ASSERT_TRUE(handlePages.Map({PageKind::ReadOnly, PageKind::ReadWrite}));
+        std::memset(handlePages.Page(1), 'A', handlePages.page);
+        std::memcpy(handlePages.Page(1), "OXEL", 4);
     }
     void TearDown() override {
         PosixWindows::Reset();
@@ -926,13 +930,16 @@ protected:
     MappedPages handlePages;
 };
 
-TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
+TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedUntaggedOrForged) {
     // Arguments a real handle's call would act on: a readable, writable buffer holding a text.
     std::vector<char> buffer(4096, 0);
     std::strcpy(buffer.data(), "ID_TEXT");
     const std::vector<char> before = buffer;
     auto* unmapped = static_cast<ModHandle*>(kUnmapped);
     auto* untagged = reinterpret_cast<ModHandle*>(handlePages.Page(0) + 64);
+    auto* forged = reinterpret_cast<ModHandle*>(handlePages.Page(1));
+    const std::vector<uint8_t> forgedBytes(handlePages.Page(1),
+                                           handlePages.Page(1) + handlePages.page);
     const std::string state = State(first);
     const MenuNavigationInterface& b = MenuNavigation::Table();
     std::vector<Slot> slots = Slots();
@@ -942,7 +949,7 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
                      [&](ModHandle* h, void*, int, const Real&) {
                          return b.CloseAll(h), Answer(0);
                      }});
-    for (ModHandle* handle : {static_cast<ModHandle*>(nullptr), unmapped, untagged}) {
+    for (ModHandle* handle : {static_cast<ModHandle*>(nullptr), unmapped, untagged, forged}) {
         for (const Slot& slot : slots) {
             const std::string where = std::string(slot.name) + " with a handle at " +
                                       std::to_string(reinterpret_cast<uintptr_t>(handle));
@@ -952,6 +959,7 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
             EXPECT_EQ(State(first), state) << where;
         }
     }
+    EXPECT_TRUE(std::equal(forgedBytes.begin(), forgedBytes.end(), handlePages.Page(1)));
 }
 
 TEST_F(HostileCallTest, EverySlotSurvivesHostilePointersAndIntegersFromARealHandle) {
