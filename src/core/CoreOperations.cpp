@@ -1,6 +1,7 @@
 // The core operations. A mod may pass anything as its handle or text, so each is tested
 // before it is read; the game's fatal-error routine is called only when the host check has
-// placed the game and the routine's address is committed memory.
+// placed the game and the routine's address is committed memory. All but the log are the
+// game thread's (ModHandle::Admit); the log is served on any thread, a line at a time.
 #include "core/CoreOperations.h"
 
 #include <cstdint>
@@ -8,8 +9,10 @@
 #include <string_view>
 
 #include "core/Api.h"
+#include "core/GameThread.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
+#include "core/LiveHandles.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
 #include "core/ModText.h"
@@ -55,12 +58,15 @@ namespace CoreOperations {
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
     Guard::Run("a mod's call of Log", [&] {
         std::string_view message;
-        if (!ModHandle::IsValid(handle) || !ReadText(text, message)) {
+        // Under the live handles' lock, since another thread of the mod may be logging too.
+        const bool logged =
+            ReadText(text, message) && LiveHandles::With(handle, [&](ModHandle& mod) {
+                Log::Write(LevelOf(level), "[%s] %.*s", mod.id.c_str(), Length(message),
+                           message.data());
+            });
+        if (!logged) {
             Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
-            return;
         }
-        Log::Write(LevelOf(level), "[%s] %.*s", handle->id.c_str(), Length(message),
-                   message.data());
     });
 }
 
@@ -77,11 +83,14 @@ const char* OXEL_CALL GetModVersion(ModHandle* handle) {
 }
 
 const char* OXEL_CALL GetLoaderVersion() {
-    return Guard::Run("a mod's call of GetLoaderVersion", "", [] { return Version::kLoader; });
+    return Guard::Run("a mod's call of GetLoaderVersion", "", [] {
+        return ModHandle::AdmitWithoutHandle() ? Version::kLoader : "";
+    });
 }
 
 const char* OXEL_CALL GetLoaderDirectory() {
     return Guard::Run("a mod's call of GetLoaderDirectory", "", [] {
+        if (!ModHandle::AdmitWithoutHandle()) return "";
         static std::string folder;
         static bool converted = false;
         // Not marked converted until the text is whole, so a call that ran out of memory is
@@ -96,7 +105,7 @@ const char* OXEL_CALL GetLoaderDirectory() {
 
 void* OXEL_CALL GetHostModule() {
     return Guard::Run("a mod's call of GetHostModule", nullptr, []() -> void* {
-        if (!HostModule::Done()) return nullptr;
+        if (!ModHandle::AdmitWithoutHandle() || !HostModule::Done()) return nullptr;
         return reinterpret_cast<void*>(HostModule::kPreferredBase +
                                        static_cast<uintptr_t>(HostModule::Delta()));
     });
@@ -104,7 +113,7 @@ void* OXEL_CALL GetHostModule() {
 
 int OXEL_CALL GetApiVersion() {
     return Guard::Run("a mod's call of GetApiVersion", Version::kModApi,
-                      [] { return Version::kModApi; });
+                      [] { return ModHandle::AdmitWithoutHandle() ? Version::kModApi : 0; });
 }
 
 const char* OXEL_CALL GetLastErrorText(ModHandle* handle) {
@@ -123,7 +132,11 @@ void OXEL_CALL Fatal(ModHandle* handle, const char* text) {
     Guard::Run("a mod's call of Fatal", [&] {
         std::string_view message;
         if (!ModHandle::IsValid(handle) || !ReadText(text, message)) {
-            Log::Write(LogLevel::Error, "A mod called Fatal with an invalid handle or message");
+            // Another thread's call was refused, and the mod told so, already.
+            if (GameThread::IsCurrent()) {
+                Log::Write(LogLevel::Error,
+                           "A mod called Fatal with an invalid handle or message");
+            }
             return;
         }
         // The game gets a copy that surely ends, within the length a line holds.

@@ -1,7 +1,8 @@
 // The ten core operations of every mod's OxelHost record: the log, the mod's identity, the
 // loader's version and folder, the game's module, the last error, and the fatal stop. C
-// calling convention, the handle first where there is one. An invalid handle (null, not
-// readable, or untagged) gets "" or 0 from the getters.
+// calling convention, the handle first where there is one. An invalid handle (one the loader
+// did not hand out or no longer holds, or untagged) gets "" or 0 from the getters. All but Log
+// serve the game's thread only: on another they answer "" or 0 (ModHandle::Admit).
 #pragma once
 
 #include "api/OxelHost.h"
@@ -10,7 +11,7 @@ namespace CoreOperations {
 
 // "[id] text" at INFO, WARN (1) or ERROR (2); any other level is INFO. The text is logged as
 // an argument, never used as a format, and read no further than a line holds it (2047
-// characters) nor past memory that is not there.
+// characters) nor past memory that is not there. Any thread may log.
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text);
 const char* OXEL_CALL GetModId(ModHandle* handle);
 const char* OXEL_CALL GetModVersion(ModHandle* handle);

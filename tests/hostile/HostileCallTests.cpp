@@ -2,11 +2,13 @@
 // config, input, mods, sprite-font, stage and block-document tables, called the way a careless
 // or hostile mod calls them: handles that are null, unmapped, untagged or forged, and from a
 // real handle pointers that are null, unmapped, reserved, read-only where the operation
-// writes, texts that run into an unmapped page, and integers at their extremes.
+// writes, texts that run into an unmapped page, integers at their extremes, and calls from a
+// thread other than the game's.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "standin/console/CvarRoutines.h"
@@ -964,6 +966,59 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedUntaggedOrForge
 
 TEST_F(HostileCallTest, EverySlotSurvivesHostilePointersAndIntegersFromARealHandle) {
     Sweep(Slots(), second);
+}
+
+// Operations belong to the game's thread. From any other, every slot and every core operation
+// but the log answers its failure value and changes nothing; each mod is warned once, and
+// the tables that keep a last error say why.
+TEST_F(HostileCallTest, EverySlotButTheLogRefusesACallFromAnotherThread) {
+    std::vector<char> buffer(4096, 0);
+    std::strcpy(buffer.data(), "ID_TEXT");
+    const std::vector<Slot> slots = Slots();
+    const std::string state = State(second);
+    const int textures = Textures::Table().Count(second);
+    ASSERT_GT(textures, 0);
+    const size_t before = LinesFrom().size();
+
+    std::thread worker([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (const Slot& slot : slots) {
+                ExpectFailed(slot, slot.call(second, buffer.data(), 1, real), slot.name);
+            }
+        }
+        const OxelHost& host = second->host;
+        EXPECT_STREQ(host.GetModId(second), "");
+        EXPECT_STREQ(host.GetModVersion(second), "");
+        EXPECT_STREQ(host.GetLoaderVersion(), "");
+        EXPECT_STREQ(host.GetLoaderDirectory(), "");
+        EXPECT_EQ(host.GetHostModule(), nullptr);
+        EXPECT_EQ(host.GetApiVersion(), 0);
+        EXPECT_STREQ(host.GetLastErrorText(second), "");
+        EXPECT_EQ(host.GetLastErrorCode(second), 0);
+        host.Fatal(second, "from a worker thread");
+        host.Log(second, OXEL_LOG_INFO, "from a worker thread");
+        EXPECT_EQ(Textures::Table().Count(second), 0);
+        EXPECT_EQ(Mods::Table().GetModCount(first), 0);
+        EXPECT_EQ(Mods::Table().GetModCount(nullptr), 0);
+    });
+    worker.join();
+
+    EXPECT_EQ(State(second), state);
+    EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_NOT_AVAILABLE_NOW);
+    EXPECT_EQ(second->lastErrorText, "not available now: called from a thread other than the game's");
+    const std::string refused =
+        " called the loader from a thread other than the game's; such calls are refused";
+    EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
+                                     "[WARN ] [second]" + refused,
+                                     "[WARN ] A mod" + refused,
+                                     "[INFO ] [second] from a worker thread",
+                                     "[WARN ] [first]" + refused,
+                                 }));
+    // Back on the game's thread the same handle is served again.
+    EXPECT_EQ(Mods::Table().GetModCount(second), kInstalledMods);
+    EXPECT_STREQ(second->host.GetModId(second), "second");
+    EXPECT_EQ(Textures::Table().Count(second), textures);
+    EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_NONE);
 }
 
 // The launcher's slots again while its dialog is up, where they reach the dialog's items.
