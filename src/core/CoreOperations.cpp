@@ -61,6 +61,7 @@ void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
         // Under the live handles' lock, since another thread of the mod may be logging too.
         const bool logged =
             ReadText(text, message) && LiveHandles::With(handle, [&](ModHandle& mod) {
+                if (!mod.logBudget.Admit(mod.id, Platform::Milliseconds())) return;
                 Log::Write(LevelOf(level), "[%s] %.*s", mod.id.c_str(), Length(message),
                            message.data());
             });

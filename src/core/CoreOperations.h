@@ -11,7 +11,8 @@ namespace CoreOperations {
 
 // "[id] text" at INFO, WARN (1) or ERROR (2); any other level is INFO. The text is logged as
 // an argument, never used as a format, and read no further than a line holds it (2047
-// characters) nor past memory that is not there. Any thread may log.
+// characters) nor past memory that is not there. Any thread may log; a mod's lines past its
+// budget of a second are dropped and counted (LogBudget).
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text);
 const char* OXEL_CALL GetModId(ModHandle* handle);
 const char* OXEL_CALL GetModVersion(ModHandle* handle);

@@ -57,6 +57,8 @@ ModHandle* ModHandle::New() {
 
 void ModHandle::Delete(ModHandle* handle) {
     if (handle == nullptr) return;
+    // Told while the mod still has its id.
+    LiveHandles::With(handle, [](ModHandle& mod) { mod.logBudget.TellDropped(mod.id); });
     Unload(handle);
     LiveHandles::Remove(handle);
     delete handle;

@@ -9,6 +9,7 @@
 
 #include "api/OxelHost.h"
 #include "core/Guard.h"
+#include "core/LogBudget.h"
 #include "platform/Platform.h"
 
 struct ModManifest;
@@ -37,6 +38,8 @@ struct ModHandle {
     std::u16string transientPath;
     OxelShutdownFunction oxelShutdown = nullptr;
     bool initSucceeded = false;
+    // The mod's log lines of the current second.
+    LogBudget logBudget;
     // Whether the mod was told that calls from threads other than the game's are refused.
     bool warnedOfOtherThread = false;
 

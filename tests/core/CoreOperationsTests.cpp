@@ -1,11 +1,13 @@
 // The core operations as a mod calls them through its record: the log at each level, the
 // getters, and what each answers for a handle or text that is no such thing. The sample
 // follower mod shows the loader's folder as a mod sees it.
+#include <algorithm>
 #include <cstring>
 
 #include "ModFixture.h"
 #include "core/Api.h"
 #include "core/CoreOperations.h"
+#include "core/LogBudget.h"
 #include "core/Paths.h"
 
 namespace {
@@ -118,6 +120,36 @@ TEST_F(CoreOperationsTest, LogAndFatalReadTheTextOnlyWhereItIsMapped) {
         lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
         EXPECT_EQ(lines, c.lines) << c.what;
     }
+}
+
+// A mod's lines past its budget of a second are dropped and counted; the count is told once
+// its second is over, at its next line or when its handle goes.
+TEST_F(CoreOperationsTest, ALogFloodIsCutToTheRateAndTheDroppedLinesAreCounted) {
+    const uint32_t cap = LogBudget::kLinesPerSecond;
+    ModHandle* other = NewHandle("other");
+    // A second that wraps past 2^32, as GetTickCount does.
+    const uint32_t start = 0xFFFFFE00u;
+    PosixControl::FixClock(start);
+    for (uint32_t i = 0; i < cap + 50; ++i) CoreOperations::Log(mod, 0, "flood");
+    CoreOperations::Log(other, 1, "its own budget");
+    PosixControl::FixClock(start + 999);
+    CoreOperations::Log(mod, 0, "flood");
+    PosixControl::FixClock(start + 1000);
+    CoreOperations::Log(mod, 2, "a new second");
+    for (uint32_t i = 0; i < cap; ++i) CoreOperations::Log(mod, 0, "flood");
+    const std::string dropped = " log line(s) dropped: more than " + std::to_string(cap) +
+                                " a second";
+
+    std::vector<std::string> expected(cap, "[INFO ] [tester] flood");
+    expected.push_back("[WARN ] [other] its own budget");
+    expected.push_back("[WARN ] [tester] 51" + dropped);
+    expected.push_back("[ERROR] [tester] a new second");
+    expected.insert(expected.end(), cap - 1, "[INFO ] [tester] flood");
+    EXPECT_EQ(Lines(), expected);
+
+    handles.erase(std::find(handles.begin(), handles.end(), mod));
+    ModHandle::Delete(mod);
+    EXPECT_EQ(Lines().back(), "[WARN ] [tester] 1" + dropped);
 }
 
 TEST_F(CoreOperationsTest, GettersAnswerEmptyOrZeroForInvalidHandles) {
