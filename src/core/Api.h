@@ -21,6 +21,9 @@ bool IsCommittedArray(const void* address, int64_t count, size_t size);
 // lies within the first limit bytes and every byte up to it is committed; else false.
 bool IsCommittedText(const char* text, size_t limit, size_t& length);
 
+// The longest last-error text.
+constexpr size_t kMaxErrorText = 511;
+
 // Stores the code and the formatted message (at most 511 characters; "" when the format
 // fails, or when there is no memory to keep it) on a valid handle; a null format or an
 // invalid handle stores nothing. Never throws. Always 0, so a failing operation may end with

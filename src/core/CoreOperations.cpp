@@ -1,16 +1,21 @@
 // The core operations. A mod may pass anything as its handle or text, so each is tested
 // before it is read; the game's fatal-error routine is called only when the host check has
-// placed the game and the routine's address is committed memory.
+// placed the game and the routine's address is committed memory. All but the log are the
+// game thread's (ModHandle::Admit); the log is served on any thread, a line at a time.
 #include "core/CoreOperations.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/Api.h"
+#include "core/GameThread.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
+#include "core/LiveHandles.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
+#include "core/ModText.h"
 #include "core/Paths.h"
 #include "core/Text.h"
 #include "core/Version.h"
@@ -22,14 +27,27 @@ namespace {
 constexpr uint32_t kFatalErrorAddress = 0x424140;
 using FatalErrorRoutine = void(__attribute__((cdecl))*)(const char* format, ...);
 
-// A handle and a text the loader may read.
-bool Readable(const ModHandle* handle, const char* text) {
-    return ModHandle::IsValid(handle) && text != nullptr && Api::IsCommitted(text, 1);
+// No line holds more of a mod's text than this.
+constexpr size_t kTextLimit = Log::kMessageLimit;
+
+// The mod's text as far as a line holds it, read only where memory is there: false for null
+// and for a text that runs into memory that is not, before its zero or the limit.
+bool ReadText(const char* text, std::string_view& out) {
+    switch (ModText::Read(text, kTextLimit, out)) {
+        case ModText::Status::Read: return true;
+        // Every byte up to the limit was found committed: the line is cut there anyway.
+        case ModText::Status::TooLong: out = std::string_view(text, kTextLimit); return true;
+        case ModText::Status::Null:
+        case ModText::Status::Unreadable: return false;
+    }
+    return false;
 }
 
 int LevelOf(int level) {
     return level == LogLevel::Warn || level == LogLevel::Error ? level : LogLevel::Info;
 }
+
+int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
@@ -39,11 +57,17 @@ namespace CoreOperations {
 
 void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
     Guard::Run("a mod's call of Log", [&] {
-        if (!Readable(handle, text)) {
+        std::string_view message;
+        // Under the live handles' lock, since another thread of the mod may be logging too.
+        const bool logged =
+            ReadText(text, message) && LiveHandles::With(handle, [&](ModHandle& mod) {
+                if (!mod.logBudget.Admit(mod.id, Platform::Milliseconds())) return;
+                Log::Write(LevelOf(level), "[%s] %.*s", mod.id.c_str(), Length(message),
+                           message.data());
+            });
+        if (!logged) {
             Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
-            return;
         }
-        Log::Write(LevelOf(level), "[%s] %s", handle->id.c_str(), text);
     });
 }
 
@@ -60,11 +84,14 @@ const char* OXEL_CALL GetModVersion(ModHandle* handle) {
 }
 
 const char* OXEL_CALL GetLoaderVersion() {
-    return Guard::Run("a mod's call of GetLoaderVersion", "", [] { return Version::kLoader; });
+    return Guard::Run("a mod's call of GetLoaderVersion", "", [] {
+        return ModHandle::AdmitWithoutHandle() ? Version::kLoader : "";
+    });
 }
 
 const char* OXEL_CALL GetLoaderDirectory() {
     return Guard::Run("a mod's call of GetLoaderDirectory", "", [] {
+        if (!ModHandle::AdmitWithoutHandle()) return "";
         static std::string folder;
         static bool converted = false;
         // Not marked converted until the text is whole, so a call that ran out of memory is
@@ -79,7 +106,7 @@ const char* OXEL_CALL GetLoaderDirectory() {
 
 void* OXEL_CALL GetHostModule() {
     return Guard::Run("a mod's call of GetHostModule", nullptr, []() -> void* {
-        if (!HostModule::Done()) return nullptr;
+        if (!ModHandle::AdmitWithoutHandle() || !HostModule::Done()) return nullptr;
         return reinterpret_cast<void*>(HostModule::kPreferredBase +
                                        static_cast<uintptr_t>(HostModule::Delta()));
     });
@@ -87,7 +114,7 @@ void* OXEL_CALL GetHostModule() {
 
 int OXEL_CALL GetApiVersion() {
     return Guard::Run("a mod's call of GetApiVersion", Version::kModApi,
-                      [] { return Version::kModApi; });
+                      [] { return ModHandle::AdmitWithoutHandle() ? Version::kModApi : 0; });
 }
 
 const char* OXEL_CALL GetLastErrorText(ModHandle* handle) {
@@ -104,16 +131,23 @@ int OXEL_CALL GetLastErrorCode(ModHandle* handle) {
 
 void OXEL_CALL Fatal(ModHandle* handle, const char* text) {
     Guard::Run("a mod's call of Fatal", [&] {
-        if (!Readable(handle, text)) {
-            Log::Write(LogLevel::Error, "A mod called Fatal with an invalid handle or message");
+        std::string_view message;
+        if (!ModHandle::IsValid(handle) || !ReadText(text, message)) {
+            // Another thread's call was refused, and the mod told so, already.
+            if (GameThread::IsCurrent()) {
+                Log::Write(LogLevel::Error,
+                           "A mod called Fatal with an invalid handle or message");
+            }
             return;
         }
-        Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), text);
+        // The game gets a copy that surely ends, within the length a line holds.
+        const std::string copy(message);
+        Log::Write(LogLevel::Error, "[%s] FATAL: %s", handle->id.c_str(), copy.c_str());
         if (!HostModule::Done()) return;
         const uintptr_t address =
             kFatalErrorAddress + static_cast<uintptr_t>(HostModule::Delta());
         if (!Api::IsCommitted(reinterpret_cast<const void*>(address), 1)) return;
-        reinterpret_cast<FatalErrorRoutine>(address)("%s", text);
+        reinterpret_cast<FatalErrorRoutine>(address)("%s", copy.c_str());
     });
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kLockSpinCount = 4000;
-constexpr size_t kMessageBytes = 2048;
+constexpr size_t kMessageBytes = Log::kMessageLimit + 1;
 constexpr size_t kLineBytes = 2176;
 constexpr uint32_t kConsoleNameCapacity = 8;
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 namespace LogLevel {
@@ -12,6 +13,9 @@ constexpr int Error = 2;
 }  // namespace LogLevel
 
 namespace Log {
+
+// The most characters of one message; a longer one is cut.
+constexpr size_t kMessageLimit = 2047;
 
 // Creates the log anew (torve.<pid>.log when the name is taken, also by another copy of the
 // game writing it, whose log stays untouched), writes the byte-order mark and opens the

@@ -9,6 +9,7 @@
 
 #include "api/OxelHost.h"
 #include "core/Guard.h"
+#include "core/LogBudget.h"
 #include "platform/Platform.h"
 
 struct ModManifest;
@@ -26,6 +27,9 @@ struct ModHandle {
     std::vector<ReleaseEntry> releases;
     uint32_t nextReleaseId = 1;
     int lastErrorCode = 0;
+    // Given room for the longest error (511 characters) when the handle is made and never
+    // given it back: the text a mod was handed stays where it is, and the refusal of another
+    // thread's call can write it in place.
     std::string lastErrorText;
     Platform::ModuleHandle module = nullptr;
     // The transient copy of the library, held open with delete-on-close (none when absent),
@@ -37,6 +41,10 @@ struct ModHandle {
     // Set while Unload runs: the mod can register or take nothing then (Operation::Register),
     // since the withdrawal has run or is running and would miss it.
     bool unloading = false;
+    // The mod's log lines of the current second.
+    LogBudget logBudget;
+    // Whether the mod was told that calls from threads other than the game's are refused.
+    bool warnedOfOtherThread = false;
 
     static ModHandle* New();
     // Unload, then destroy. Null does nothing.
@@ -54,8 +62,16 @@ struct ModHandle {
     static constexpr size_t kCutShortSize = Guard::Reason::kSize + 32;
     static void CutShortText(char (&text)[kCutShortSize], const Guard::Reason& reason);
 
-    // True for a handle a mod may pass: not null, readable, and tagged.
+    // The test every operation runs before it reads its handle. On the game's thread: true for
+    // a handle that New made and Delete has not destroyed, still tagged; nothing else is read.
+    // On any other thread: false, for operations are the game thread's; the mod (or, for no
+    // handle of the loader's, the process) is warned once, and where the interface keeps a
+    // last error (setsError) a live handle's says "not available now" (ApiError 3).
+    static bool Admit(ModHandle* handle, bool setsError);
+    // Admit for the operations that neither clear nor set the last error.
     static bool IsValid(const ModHandle* handle);
+    // Admit for the operations that take no handle.
+    static bool AdmitWithoutHandle();
 
     // Writes the library's bytes to path and holds the file open with delete-on-close, so it
     // disappears once the handle and the loaded image are gone. False with the reason.

@@ -1,6 +1,7 @@
-// The prologue every interface operation runs: nothing escapes to the mod (Guard), a handle
-// without the OXEL tag gets the failure value, and the last error is cleared first where the
-// interface's convention says so.
+// The prologue every interface operation runs: nothing escapes to the mod (Guard), a call from
+// a thread other than the game's and a handle the loader did not hand out (or no longer holds,
+// or without the OXEL tag) get the failure value (ModHandle::Admit), and the last error is
+// cleared first where the interface's convention says so.
 //
 //   int OXEL_CALL Load(ModHandle* handle, const char* path) {
 //       return Operation::Run("a mod's call of Load", handle, 0, LastError::Clear,
@@ -23,7 +24,7 @@ template <typename Result, typename Body>
 Result Run(const char* what, ModHandle* handle, Result failure, LastError lastError,
            Body&& body) noexcept {
     return Guard::Run(what, failure, [&]() -> Result {
-        if (!ModHandle::IsValid(handle)) return failure;
+        if (!ModHandle::Admit(handle, lastError == LastError::Clear)) return failure;
         if (lastError == LastError::Clear) Api::ClearError(handle);
         return body();
     });
@@ -50,7 +51,7 @@ Result Register(const char* what, ModHandle* handle, Result failure, LastError l
 template <typename Body>
 void Run(const char* what, ModHandle* handle, LastError lastError, Body&& body) noexcept {
     Guard::Run(what, [&] {
-        if (!ModHandle::IsValid(handle)) return;
+        if (!ModHandle::Admit(handle, lastError == LastError::Clear)) return;
         if (lastError == LastError::Clear) Api::ClearError(handle);
         body();
     });

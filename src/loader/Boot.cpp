@@ -4,6 +4,7 @@
 
 #include "core/CrashReport.h"
 #include "core/frame/FrameLists.h"
+#include "core/GameThread.h"
 #include "core/GameFunctions.h"
 #include "core/Guard.h"
 #include "core/HostModule.h"
@@ -42,6 +43,8 @@ bool Run() {
     // After the final step the log and its lock are gone for good; booting again would
     // replace the log of the session that just ended.
     if (Shutdown::Finished()) return false;
+    // The starter boots the loader on the game's thread; mods are served on it alone.
+    GameThread::Adopt();
     // Without its own file names the loader knows no folder: no log, and a later call
     // starts again.
     if (!Guard::Run("the loader's paths", false, [] { return Paths::Init(); })) return false;

@@ -1,11 +1,13 @@
 // The core operations as a mod calls them through its record: the log at each level, the
 // getters, and what each answers for a handle or text that is no such thing. The sample
 // follower mod shows the loader's folder as a mod sees it.
+#include <algorithm>
 #include <cstring>
 
 #include "ModFixture.h"
 #include "core/Api.h"
 #include "core/CoreOperations.h"
+#include "core/LogBudget.h"
 #include "core/Paths.h"
 
 namespace {
@@ -16,6 +18,10 @@ protected:
         ModFixture::SetUp();
         ASSERT_TRUE(stray.Ok());
         std::memcpy(stray.StraddlingEnd(), "OX", 2);
+        // A record that begins with the tag but that the loader never handed out, its strings
+        // pointing nowhere.
+        std::memcpy(stray.Committed(), "OXEL", 4);
+        std::memset(stray.Committed() + 4, 0x41, 1024);
         mod = NewHandle("tester", "2.3.4");
         ModApi::Build(mod);
         untagged = NewHandle("untagged");
@@ -27,7 +33,8 @@ protected:
         return {{"null", nullptr},
                 {"unmapped", static_cast<ModHandle*>(stray.Unmapped())},
                 {"tag running off the mapped page", static_cast<ModHandle*>(stray.StraddlingEnd())},
-                {"untagged", untagged}};
+                {"untagged", untagged},
+                {"forged", reinterpret_cast<ModHandle*>(stray.Committed())}};
     }
 
     StrayAddresses stray;
@@ -75,6 +82,74 @@ TEST_F(CoreOperationsTest, LogAndFatalRefuseInvalidHandlesAndTexts) {
                              "[ERROR] A mod called Fatal with an invalid handle or message"}))
             << what;
     }
+}
+
+// The mod's text is read only as far as memory is there, and no further than a line holds:
+// one that runs into a page that is gone is refused, one longer than a line is cut.
+TEST_F(CoreOperationsTest, LogAndFatalReadTheTextOnlyWhereItIsMapped) {
+    StrayAddresses page;
+    ASSERT_TRUE(page.Ok());
+    char* const start = page.Committed();
+    char* const end = static_cast<char*>(page.Unmapped());
+    std::memset(start, 'A', static_cast<size_t>(end - start));
+    std::memcpy(end - 5, "last", 5);
+    // The log cuts a message to 2047 characters, "[tester] " and "FATAL: " included.
+    const std::string cut(2047 - 9, 'A');
+    const std::string fatalCut(2047 - 16, 'A');
+
+    const struct {
+        const char* what;
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a text ending in the page's last byte", end - 5,
+         {"[INFO ] [tester] last", "[ERROR] [tester] FATAL: last"}},
+        {"a text running into an unmapped page", end - 100,
+         {"[ERROR] A mod called Log with an invalid handle or message",
+          "[ERROR] A mod called Fatal with an invalid handle or message"}},
+        {"a text longer than a line", start,
+         {"[INFO ] [tester] " + cut, "[ERROR] [tester] FATAL: " + fatalCut}},
+    };
+    for (const auto& c : cases) {
+        // Only the first text has its zero; the others run on to the gap.
+        end[-1] = c.text == end - 5 ? '\0' : 'A';
+        const size_t before = Lines().size();
+        CoreOperations::Log(mod, 0, c.text);
+        CoreOperations::Fatal(mod, c.text);
+        std::vector<std::string> lines = Lines();
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
+// A mod's lines past its budget of a second are dropped and counted; the count is told once
+// its second is over, at its next line or when its handle goes.
+TEST_F(CoreOperationsTest, ALogFloodIsCutToTheRateAndTheDroppedLinesAreCounted) {
+    const uint32_t cap = LogBudget::kLinesPerSecond;
+    ModHandle* other = NewHandle("other");
+    // A second that wraps past 2^32, as GetTickCount does.
+    const uint32_t start = 0xFFFFFE00u;
+    PosixControl::FixClock(start);
+    for (uint32_t i = 0; i < cap + 50; ++i) CoreOperations::Log(mod, 0, "flood");
+    CoreOperations::Log(other, 1, "its own budget");
+    PosixControl::FixClock(start + 999);
+    CoreOperations::Log(mod, 0, "flood");
+    PosixControl::FixClock(start + 1000);
+    CoreOperations::Log(mod, 2, "a new second");
+    for (uint32_t i = 0; i < cap; ++i) CoreOperations::Log(mod, 0, "flood");
+    const std::string dropped = " log line(s) dropped: more than " + std::to_string(cap) +
+                                " a second";
+
+    std::vector<std::string> expected(cap, "[INFO ] [tester] flood");
+    expected.push_back("[WARN ] [other] its own budget");
+    expected.push_back("[WARN ] [tester] 51" + dropped);
+    expected.push_back("[ERROR] [tester] a new second");
+    expected.insert(expected.end(), cap - 1, "[INFO ] [tester] flood");
+    EXPECT_EQ(Lines(), expected);
+
+    handles.erase(std::find(handles.begin(), handles.end(), mod));
+    ModHandle::Delete(mod);
+    EXPECT_EQ(Lines().back(), "[WARN ] [tester] 1" + dropped);
 }
 
 TEST_F(CoreOperationsTest, GettersAnswerEmptyOrZeroForInvalidHandles) {

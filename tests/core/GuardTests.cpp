@@ -121,21 +121,24 @@ TEST_F(OperationGuardTest, LogLosesOnlyTheLineItCouldNotWrite) {
                        }));
 }
 
-TEST_F(OperationGuardTest, SetErrorKeepsTheCodeAndNoStaleTextWhenTheTextCannotBeKept) {
-    const std::string longer(100, 'm');
+// The handle is made with room for the longest error, so keeping one needs no memory; a
+// handle whose room cannot be made is not made at all.
+TEST_F(OperationGuardTest, SetErrorKeepsItsTextInTheRoomTheHandleWasMadeWith) {
+    const std::string longest(Api::kMaxErrorText - 4, 'm');
     Api::SetError(mod, OXEL_ERROR_NOT_FOUND, "an older error");
 
     FailingAllocator::FailAt(1);
-    EXPECT_EQ(Api::SetError(mod, OXEL_ERROR_BAD_ARGUMENT, "bad %s", longer.c_str()), 0);
-    EXPECT_EQ(FailingAllocator::Failures(), 1u);
+    Api::SetError(mod, OXEL_ERROR_BAD_ARGUMENT, "bad %s", longest.c_str());
+    const unsigned failures = FailingAllocator::Failures();
+    FailingAllocator::Disarm();
+    EXPECT_EQ(failures, 0u);
     EXPECT_EQ(mod->host.GetLastErrorCode(mod), OXEL_ERROR_BAD_ARGUMENT);
-    EXPECT_STREQ(mod->host.GetLastErrorText(mod), "");
+    EXPECT_EQ(std::string(mod->host.GetLastErrorText(mod)), "bad " + longest);
 
-    Api::SetError(mod, OXEL_ERROR_REFUSED, "held by %s", longer.c_str());
-    EXPECT_EQ(mod->host.GetLastErrorCode(mod), OXEL_ERROR_REFUSED);
-    EXPECT_EQ(std::string(mod->host.GetLastErrorText(mod)), "held by " + longer);
-    EXPECT_EQ(Lines(), std::vector<std::string>{
-                           "[ERROR] Lost the text of a mod's last error: out of memory"});
+    FailingAllocator::FailAt(2);
+    EXPECT_THROW(ModHandle::New(), std::bad_alloc);
+    EXPECT_EQ(FailingAllocator::Failures(), 1u);
+    EXPECT_TRUE(Lines().empty());
 }
 
 int g_released = 0;

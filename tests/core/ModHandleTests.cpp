@@ -51,14 +51,24 @@ TEST_F(ModHandleTest, NewHandleIsTaggedAndEmpty) {
     EXPECT_TRUE(ModHandle::IsValid(handle));
 }
 
-TEST_F(ModHandleTest, OnlyReadableTaggedRecordsAreHandles) {
+TEST_F(ModHandleTest, OnlyHandlesTheLoaderMadeAndStillHoldsAreHandles) {
     StrayAddresses stray;
     ASSERT_TRUE(stray.Ok());
     // The readable half of the tag, so only the bounds test keeps the read from faulting.
     std::memcpy(stray.StraddlingEnd(), "OX", 2);
-    std::memcpy(stray.Committed(), "OXEM", 4);
     ModHandle* untagged = NewHandle("untagged");
     untagged->tag = 0;
+    // Records that hold the tag but were never handed out, or no longer are: a page that
+    // begins with the tag, a copy of a live handle's bytes, and a handle already destroyed
+    // (kept mapped here so that only the loader's own record of it can tell).
+    std::memcpy(stray.Committed(), "OXEL", 4);
+    std::memset(stray.Committed() + 4, 0x41, 64);
+    ModHandle* live = NewHandle("live");
+    alignas(ModHandle) unsigned char copy[sizeof(ModHandle)];
+    std::memcpy(copy, live, sizeof copy);
+    ModHandle* tagged = NewHandle("tagged");
+    ModHandle* destroyed = ModHandle::New();
+    ModHandle::Delete(destroyed);
 
     const struct {
         const char* what;
@@ -68,9 +78,11 @@ TEST_F(ModHandleTest, OnlyReadableTaggedRecordsAreHandles) {
         {"null", nullptr, false},
         {"unmapped", stray.Unmapped(), false},
         {"tag running off the mapped page", stray.StraddlingEnd(), false},
-        {"another tag", stray.Committed(), false},
+        {"a page that begins with the tag", stray.Committed(), false},
+        {"a copy of a handle", copy, false},
+        {"a destroyed handle", destroyed, false},
         {"a handle whose tag was cleared", untagged, false},
-        {"a handle", NewHandle("tagged"), true},
+        {"a handle", tagged, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ModHandle::IsValid(static_cast<const ModHandle*>(c.address)), c.valid)

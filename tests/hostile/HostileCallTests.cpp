@@ -1,13 +1,15 @@
 // Every slot of the launcher, menu navigation, menu elements, render, textures, console,
-// config, input and mods tables, called the way a careless or hostile mod calls them: handles
-// that are null, unmapped or untagged, and from a real handle pointers that are null, unmapped,
-// reserved, read-only where the operation writes, texts that run into an unmapped page, and
-// integers at their extremes.
+// config, input, mods, sprite-font, stage and block-document tables, called the way a careless
+// or hostile mod calls them: handles that are null, unmapped, untagged or forged, and from a
+// real handle pointers that are null, unmapped, reserved, read-only where the operation
+// writes, texts that run into an unmapped page, integers at their extremes, and calls from a
+// thread other than the game's.
 // Each call must come back with its failure value and leave the game as it was.
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "standin/console/CvarRoutines.h"
@@ -15,6 +17,7 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
+#include "HostileSlots.h"
 #include "MappedPages.h"
 #include "standin/render/Renderer2D.h"
 #include "core/Availability.h"
@@ -24,6 +27,7 @@
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/ModsInterface.h"
+#include "modhost/blocks/BlockDocumentInterface.h"
 #include "platform/posix/PosixWindows.h"
 #include "screens/console/ConsoleCommands.h"
 #include "screens/config/ConfigInterface.h"
@@ -41,8 +45,6 @@
 
 namespace {
 
-// What a hostile pointer argument points at.
-enum class Pointer { Null, Unmapped, Reserved, ReadOnly, Unterminated };
 constexpr Pointer kPointers[] = {Pointer::Null, Pointer::Unmapped, Pointer::Reserved,
                                  Pointer::ReadOnly, Pointer::Unterminated};
 constexpr int kIntegers[] = {0, -1, INT32_MIN, INT32_MAX};
@@ -59,34 +61,6 @@ const char* Name(Pointer pointer) {
         case Pointer::Unterminated: return "unterminated";
     }
     return "?";
-}
-
-// The real things a call names besides its hostile argument.
-struct Real {
-    GameTexture* texture;
-    void* element;  // a text button of "main"
-    void* table;    // a table element of "main"
-};
-
-// What a call answers when it fails.
-enum class Failure { Zero, EmptyText, None };
-// When a real handle's call with hostile arguments must fail: always, unless the hostile text
-// is the read-only page's "" (a valid empty text there), or unless the integer is 0 (a valid
-// index or a value the operation accepts).
-enum class When { Always, UnlessEmptyText, UnlessZero, Never };
-
-using Call = std::function<uintptr_t(ModHandle*, void*, int, const Real&)>;
-
-struct Slot {
-    const char* name;
-    Failure failure;
-    When when;
-    Call call;
-};
-
-template <typename T>
-uintptr_t Answer(T value) {
-    return (uintptr_t)(value);
 }
 
 const char* Text(void* p) { return static_cast<const char*>(p); }
@@ -128,7 +102,7 @@ std::vector<Slot> Slots() {
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
-    return {
+    std::vector<Slot> slots = {
         // launcher (the dialog is not open)
         {"launcher.AddHandler", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) {
@@ -832,6 +806,9 @@ std::vector<Slot> Slots() {
              return Answer(st.DrawLoadingFrame(h, nullptr, p));
          }},
     };
+    const std::vector<Slot> blocks = BlockDocumentSlots();
+    slots.insert(slots.end(), blocks.begin(), blocks.end());
+    return slots;
 }
 
 class HostileCallTest : public TexturesSession {
@@ -876,13 +853,21 @@ protected:
         ASSERT_NE(real.element, nullptr);
         ASSERT_NE(real.table, nullptr);
         ASSERT_NE(real.texture, nullptr);
+        const BlockDocumentInterface& d = BlockDocumentTable::Table();
+        real.node = d.Create(second, "real");
+        const PropertyValue seven{OXEL_VALUE_INT, 1, 7, {}, nullptr};
+        ASSERT_EQ(d.SetValue(second, real.node, "k", &seven), 1);
 
         // The text's last page is reserved, not released: a released page in the middle of the
         // program's memory may be mapped again by the next allocation.
         ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved, PageKind::Reserved,
                                PageKind::ReadOnly, PageKind::ReadWrite, PageKind::Reserved}));
         std::memset(pages.Page(4), 'A', pages.page);
-        ASSERT_TRUE(handlePages.Map({PageKind::ReadOnly}));
+        // An untagged page, and a forged handle: a page that begins with the tag and goes on
+        // with bytes whose strings and lists point nowhere.
+        ASSERT_TRUE(handlePages.Map({PageKind::ReadOnly, PageKind::ReadWrite}));
+        std::memset(handlePages.Page(1), 'A', handlePages.page);
+        std::memcpy(handlePages.Page(1), "OXEL", 4);
     }
     void TearDown() override {
         PosixWindows::Reset();
@@ -914,7 +899,8 @@ protected:
                "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
                std::to_string(KeyPresses::Process().SwallowCount()) + "|" +
                std::to_string(LiveSwitching::Queued().size()) + "|" +
-               (ModSwitches::IsOn("listed") ? "on" : "off") + "|" + Variables();
+               (ModSwitches::IsOn("listed") ? "on" : "off") + "|" + Variables() + "|" +
+               std::to_string(BlockDocumentTable::Table().KeyCount(second, real.node));
     }
 
     // The game's variables, each name with its value.
@@ -950,6 +936,8 @@ protected:
                     const bool mustFail =
                         slot.when == When::Always ||
                         (slot.when == When::UnlessEmptyText && pointer != Pointer::ReadOnly) ||
+                        (slot.when == When::UnlessNullOrEmptyText &&
+                         pointer != Pointer::ReadOnly && pointer != Pointer::Null) ||
                         (slot.when == When::UnlessZero && n != 0);
                     if (mustFail) {
                         ExpectFailed(slot, answer, where);
@@ -965,13 +953,16 @@ protected:
     MappedPages handlePages;
 };
 
-TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
+TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedUntaggedOrForged) {
     // Arguments a real handle's call would act on: a readable, writable buffer holding a text.
     std::vector<char> buffer(4096, 0);
     std::strcpy(buffer.data(), "ID_TEXT");
     const std::vector<char> before = buffer;
     auto* unmapped = static_cast<ModHandle*>(kUnmapped);
     auto* untagged = reinterpret_cast<ModHandle*>(handlePages.Page(0) + 64);
+    auto* forged = reinterpret_cast<ModHandle*>(handlePages.Page(1));
+    const std::vector<uint8_t> forgedBytes(handlePages.Page(1),
+                                           handlePages.Page(1) + handlePages.page);
     const std::string state = State(first);
     const MenuNavigationInterface& b = MenuNavigation::Table();
     std::vector<Slot> slots = Slots();
@@ -981,7 +972,7 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
                      [&](ModHandle* h, void*, int, const Real&) {
                          return b.CloseAll(h), Answer(0);
                      }});
-    for (ModHandle* handle : {static_cast<ModHandle*>(nullptr), unmapped, untagged}) {
+    for (ModHandle* handle : {static_cast<ModHandle*>(nullptr), unmapped, untagged, forged}) {
         for (const Slot& slot : slots) {
             const std::string where = std::string(slot.name) + " with a handle at " +
                                       std::to_string(reinterpret_cast<uintptr_t>(handle));
@@ -991,6 +982,7 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedOrUntagged) {
             EXPECT_EQ(State(first), state) << where;
         }
     }
+    EXPECT_TRUE(std::equal(forgedBytes.begin(), forgedBytes.end(), handlePages.Page(1)));
 }
 
 TEST_F(HostileCallTest, EverySlotSurvivesHostilePointersAndIntegersFromARealHandle) {
@@ -1034,6 +1026,59 @@ TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
     }
     EXPECT_FALSE(std::filesystem::exists(game.parent_path() / beside));
     EXPECT_FALSE(std::filesystem::exists(game / "saved" / "aux.txt"));
+}
+
+// Operations belong to the game's thread. From any other, every slot and every core operation
+// but the log answers its failure value and changes nothing; each mod is warned once, and
+// the tables that keep a last error say why.
+TEST_F(HostileCallTest, EverySlotButTheLogRefusesACallFromAnotherThread) {
+    std::vector<char> buffer(4096, 0);
+    std::strcpy(buffer.data(), "ID_TEXT");
+    const std::vector<Slot> slots = Slots();
+    const std::string state = State(second);
+    const int textures = Textures::Table().Count(second);
+    ASSERT_GT(textures, 0);
+    const size_t before = LinesFrom().size();
+
+    std::thread worker([&] {
+        for (int round = 0; round < 2; ++round) {
+            for (const Slot& slot : slots) {
+                ExpectFailed(slot, slot.call(second, buffer.data(), 1, real), slot.name);
+            }
+        }
+        const OxelHost& host = second->host;
+        EXPECT_STREQ(host.GetModId(second), "");
+        EXPECT_STREQ(host.GetModVersion(second), "");
+        EXPECT_STREQ(host.GetLoaderVersion(), "");
+        EXPECT_STREQ(host.GetLoaderDirectory(), "");
+        EXPECT_EQ(host.GetHostModule(), nullptr);
+        EXPECT_EQ(host.GetApiVersion(), 0);
+        EXPECT_STREQ(host.GetLastErrorText(second), "");
+        EXPECT_EQ(host.GetLastErrorCode(second), 0);
+        host.Fatal(second, "from a worker thread");
+        host.Log(second, OXEL_LOG_INFO, "from a worker thread");
+        EXPECT_EQ(Textures::Table().Count(second), 0);
+        EXPECT_EQ(Mods::Table().GetModCount(first), 0);
+        EXPECT_EQ(Mods::Table().GetModCount(nullptr), 0);
+    });
+    worker.join();
+
+    EXPECT_EQ(State(second), state);
+    EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_NOT_AVAILABLE_NOW);
+    EXPECT_EQ(second->lastErrorText, "not available now: called from a thread other than the game's");
+    const std::string refused =
+        " called the loader from a thread other than the game's; such calls are refused";
+    EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
+                                     "[WARN ] [second]" + refused,
+                                     "[WARN ] A mod" + refused,
+                                     "[INFO ] [second] from a worker thread",
+                                     "[WARN ] [first]" + refused,
+                                 }));
+    // Back on the game's thread the same handle is served again.
+    EXPECT_EQ(Mods::Table().GetModCount(second), kInstalledMods);
+    EXPECT_STREQ(second->host.GetModId(second), "second");
+    EXPECT_EQ(Textures::Table().Count(second), textures);
+    EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_NONE);
 }
 
 // The launcher's slots again while its dialog is up, where they reach the dialog's items.

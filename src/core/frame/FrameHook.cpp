@@ -9,6 +9,7 @@
 #include "core/Api.h"
 #include "FrameDispatch.h"
 #include "FrameLists.h"
+#include "core/GameThread.h"
 #include "core/Guard.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
@@ -44,6 +45,8 @@ float ReadFrameTime() {
 // Game code does not keep the stack aligned the way this compiler expects. The game's own
 // tick runs first and outside the guard: whatever the loader loses, the game's frame happens.
 __attribute__((thiscall, force_align_arg_pointer)) void FrameTickDetour(void* gameObject) {
+    // Whichever thread runs the frames is the game's, also when a starter booted on another.
+    GameThread::Adopt();
     if (gameTick != nullptr) gameTick(gameObject);
     Guard::Run("the loader's work of this frame", [] { FrameDispatch::Run(&ReadFrameTime); });
 }

@@ -1,6 +1,7 @@
 // The block-document operations a mod calls. Everything a mod passes is suspect: the handle
 // is tested for its tag, node pointers are only looked up in the mod's own node set, texts
-// are read page by page up to a bound, and out records are written only when committed.
+// are read page by page up to a bound, and out records are written only when committed and
+// writable.
 // Every operation is guarded, so running out of memory costs the call, not the game.
 #include "BlockDocumentInterface.h"
 
@@ -18,6 +19,7 @@
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "core/ModText.h"
+#include "core/RangeCommitted.h"
 
 namespace {
 
@@ -214,7 +216,9 @@ const char* OXEL_CALL Name(ModHandle* handle, BlockNode* node) {
 int OXEL_CALL GetValue(ModHandle* handle, BlockNode* node, const char* key, PropertyValue* out) {
     return Guard::Run("a mod's call of BlockDocumentInterface::GetValue", 0, [&] {
         const BlockKey* found = KeyOf(handle, node, key);
-        if (found == nullptr || !Api::IsCommitted(out, sizeof *out)) return 0;
+        if (found == nullptr || !RangeCommitted(out, sizeof *out, Access::kWritableMask)) {
+            return 0;
+        }
         PropertyValue value = found->value;
         if (value.kind == OXEL_VALUE_TEXT) value.text = found->text.c_str();
         std::memcpy(out, &value, sizeof value);

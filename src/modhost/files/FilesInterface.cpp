@@ -81,7 +81,7 @@ const FilesInterface& Table() { return table; }
 
 int OXEL_CALL Read(ModHandle* handle, const char* path, void* buffer, int bufferSize) {
     return Guard::Run("a mod's call of Read in the files interface", 0, [&] {
-        if (!ModHandle::IsValid(handle)) return 0;
+        if (!ModHandle::Admit(handle, true)) return 0;
         Api::ClearError(handle);
         if (!HasText(path)) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Read was given no path");
@@ -120,7 +120,7 @@ int OXEL_CALL Serve(ModHandle* handle, const char* path, const void* bytes, int 
 
 int OXEL_CALL Unserve(ModHandle* handle, const char* path) {
     return Guard::Run("a mod's call of Unserve in the files interface", 0, [&] {
-        if (!ModHandle::IsValid(handle)) return 0;
+        if (!ModHandle::Admit(handle, true)) return 0;
         Api::ClearError(handle);
         if (!HasText(path)) return 0;
         return ServedFiles::Unserve(handle, ServedFiles::NormaliseServedPath(path)) ? 1 : 0;
@@ -129,7 +129,7 @@ int OXEL_CALL Unserve(ModHandle* handle, const char* path) {
 
 int OXEL_CALL CountServed(ModHandle* handle) {
     return Guard::Run("a mod's call of CountServed in the files interface", 0, [&] {
-        if (!ModHandle::IsValid(handle)) return 0;
+        if (!ModHandle::Admit(handle, true)) return 0;
         Api::ClearError(handle);
         return static_cast<int>(ServedFiles::CountServed(handle));
     });
@@ -137,7 +137,7 @@ int OXEL_CALL CountServed(ModHandle* handle) {
 
 const char* OXEL_CALL GetServed(ModHandle* handle, int index) {
     return Guard::Run("a mod's call of GetServed in the files interface", "", [&] {
-        if (!ModHandle::IsValid(handle)) return "";
+        if (!ModHandle::Admit(handle, true)) return "";
         Api::ClearError(handle);
         if (index < 0) return "";
         const char* path = ServedFiles::ServedPath(handle, static_cast<size_t>(index));

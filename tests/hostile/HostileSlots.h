@@ -1,0 +1,45 @@
+// What the hostile-call sweep is made of: the hostile pointers and integers, the real things a
+// call names beside them, and one table slot with the value it answers when it fails and
+// when it must fail. The slots of each table are listed where the sweep gathers them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "api/OxelHost.h"
+
+// What a hostile pointer argument points at.
+enum class Pointer { Null, Unmapped, Reserved, ReadOnly, Unterminated };
+
+// The real things a call names besides its hostile argument.
+struct Real {
+    GameTexture* texture;
+    void* element;    // a text button of "main"
+    void* table;      // a table element of "main"
+    BlockNode* node;  // a root of the sweeping mod's own, holding the int key "k"
+};
+
+// What a call answers when it fails.
+enum class Failure { Zero, EmptyText, None };
+// When a real handle's call with hostile arguments must fail: always, unless the hostile text
+// is the read-only page's "" (a valid empty text there) or null as well (which the operation
+// reads as ""), or unless the integer is 0 (a valid index or a value the operation accepts).
+enum class When { Always, UnlessEmptyText, UnlessNullOrEmptyText, UnlessZero, Never };
+
+using Call = std::function<uintptr_t(ModHandle*, void*, int, const Real&)>;
+
+struct Slot {
+    const char* name;
+    Failure failure;
+    When when;
+    Call call;
+};
+
+template <typename T>
+uintptr_t Answer(T value) {
+    return (uintptr_t)(value);
+}
+
+// The block-document table's slots (BlockDocumentSlots.cpp).
+std::vector<Slot> BlockDocumentSlots();
