@@ -13,6 +13,8 @@
 #include "core/Guard.h"
 #include "core/HostModule.h"
 #include "core/LiveHandles.h"
+#include "core/LockHold.h"
+#include "core/LogBudget.h"
 #include "core/Log.h"
 #include "core/ModHandle.h"
 #include "core/ModText.h"
@@ -49,6 +51,22 @@ int LevelOf(int level) {
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
+// The line that tells of a refused Log or Fatal counts against the budget of the mod whose
+// handle came with it, or against one shared by the calls that came with none, so a mod that
+// loops over a bad text floods the log no more than one with good texts.
+void RefusedLine(ModHandle* handle, const char* line) {
+    const uint32_t now = Platform::Milliseconds();
+    const bool charged = LiveHandles::With(handle, [&](ModHandle& mod) {
+        if (mod.logBudget.Admit(mod.id, now)) Log::Write(LogLevel::Error, "%s", line);
+    });
+    if (charged) return;
+    static LogBudget* const withoutHandle = new LogBudget();
+    LockHold hold(LiveHandles::Detail::Lock());
+    if (withoutHandle->Admit("calls without a valid handle", now)) {
+        Log::Write(LogLevel::Error, "%s", line);
+    }
+}
+
 }  // namespace
 
 namespace CoreOperations {
@@ -65,9 +83,7 @@ void OXEL_CALL Log(ModHandle* handle, int level, const char* text) {
                 Log::Write(LevelOf(level), "[%s] %.*s", mod.id.c_str(), Length(message),
                            message.data());
             });
-        if (!logged) {
-            Log::Write(LogLevel::Error, "A mod called Log with an invalid handle or message");
-        }
+        if (!logged) RefusedLine(handle, "A mod called Log with an invalid handle or message");
     });
 }
 
@@ -135,8 +151,7 @@ void OXEL_CALL Fatal(ModHandle* handle, const char* text) {
         if (!ModHandle::IsValid(handle) || !ReadText(text, message)) {
             // Another thread's call was refused, and the mod told so, already.
             if (GameThread::IsCurrent()) {
-                Log::Write(LogLevel::Error,
-                           "A mod called Fatal with an invalid handle or message");
+                RefusedLine(handle, "A mod called Fatal with an invalid handle or message");
             }
             return;
         }

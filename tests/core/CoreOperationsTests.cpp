@@ -152,6 +152,29 @@ TEST_F(CoreOperationsTest, ALogFloodIsCutToTheRateAndTheDroppedLinesAreCounted) 
     EXPECT_EQ(Lines().back(), "[WARN ] [tester] 1" + dropped);
 }
 
+// A loop over a bad text, with the mod's handle or with none, is cut to the same rate: each
+// refusal's line counts against the mod's budget, or against the one of calls without a handle.
+TEST_F(CoreOperationsTest, RefusedLinesAreCutToTheRateToo) {
+    const uint32_t cap = LogBudget::kLinesPerSecond;
+    const uint32_t start = 5000;
+    PosixControl::FixClock(start);
+    for (uint32_t i = 0; i < cap + 10; ++i) CoreOperations::Log(mod, 0, nullptr);
+    for (uint32_t i = 0; i < cap + 20; ++i) CoreOperations::Log(nullptr, 0, "text");
+    PosixControl::FixClock(start + 1000);
+    CoreOperations::Log(mod, 0, nullptr);
+    CoreOperations::Log(nullptr, 0, "text");
+    const std::string refused = "[ERROR] A mod called Log with an invalid handle or message";
+    const std::string dropped = " log line(s) dropped: more than " + std::to_string(cap) +
+                                " a second";
+
+    std::vector<std::string> expected(2 * cap, refused);
+    expected.push_back("[WARN ] [tester] 10" + dropped);
+    expected.push_back(refused);
+    expected.push_back("[WARN ] [calls without a valid handle] 20" + dropped);
+    expected.push_back(refused);
+    EXPECT_EQ(Lines(), expected);
+}
+
 TEST_F(CoreOperationsTest, GettersAnswerEmptyOrZeroForInvalidHandles) {
     Api::SetError(mod, OXEL_ERROR_REFUSED, "held by %s", "another mod");
     EXPECT_STREQ(CoreOperations::GetModId(mod), "tester");
