@@ -10,7 +10,7 @@ import json
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from ZipFixture import DEFLATED, STORED, Entry, deflated_zeros, write_archive  # noqa: E402
 
 BIG_SIZE = 64 * 1024 * 1024

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "standin/memory/Allocator.h"
-#include "ModHostSession.h"
+#include "modhost/ModHostSession.h"
 #include "standin/files/PackageRoutines.h"
 
 class FilesSession : public ModHostSession {

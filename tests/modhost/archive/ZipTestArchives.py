@@ -10,7 +10,7 @@ import os
 import sys
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from ZipFixture import (DEFLATED, STORED, End, Entry, archive_bytes,  # noqa: E402
                         deflate, deflated_zeros, write_archive)
 

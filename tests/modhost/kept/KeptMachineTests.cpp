@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "InProcessLoader.h"
+#include "modhost/InProcessLoader.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"

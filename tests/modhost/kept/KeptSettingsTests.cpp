@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "InProcessLoader.h"
+#include "modhost/InProcessLoader.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"

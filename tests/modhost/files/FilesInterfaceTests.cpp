@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "standin/memory/Allocator.h"
-#include "InProcessLoader.h"
+#include "modhost/InProcessLoader.h"
 #include "standin/files/PackageRoutines.h"
 #include "core/GameFunctions.h"
 #include "core/HostModule.h"
