@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FailingAllocator.h"
-#include "FrameTestSupport.h"
+#include "core/frame/FrameTestSupport.h"
 #include "LogLines.h"
 #include "core/frame/FrameLists.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "FrameTestSupport.h"
+#include "core/frame/FrameTestSupport.h"
 #include "KindRoom.h"
 #include "LogLines.h"
 #include "core/frame/FrameHook.h"

@@ -15,7 +15,7 @@
 #include "standin/game/FrameRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "ModFixture.h"
+#include "core/ModFixture.h"
 #include "standin/MappedGame.h"
 #include "standin/world/ScoringRoutines.h"
 #include "core/interop/DirectInterface.h"

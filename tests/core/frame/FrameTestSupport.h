@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "standin/image/GameGlobals.h"
-#include "HookedGame.h"
+#include "core/HookedGame.h"
 #include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"
 #include "core/frame/FrameHook.h"

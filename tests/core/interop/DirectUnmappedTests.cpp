@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LogFolderTest.h"
+#include "core/LogFolderTest.h"
 #include "core/interop/DirectInterface.h"
 #include "core/HostModule.h"
 
