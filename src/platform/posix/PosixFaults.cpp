@@ -246,8 +246,20 @@ bool CallGuarded(GuardedRoutine routine, void* context, FaultFilter accept) {
     return true;
 }
 
+// Every operation a mod calls asks which thread it is on, so the id is asked of the system
+// once a thread, as GetCurrentThreadId reads it from the thread's own block. A forked child's
+// one thread has an id of its own, so the child forgets the one it inherited.
+namespace {
+thread_local uint32_t threadId = 0;
+void ForgetThreadIdInChild() { threadId = 0; }
+}  // namespace
+
 uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(syscall(SYS_gettid));
+    static const bool forgetsAtFork =
+        pthread_atfork(nullptr, nullptr, &ForgetThreadIdInChild) == 0;
+    (void)forgetsAtFork;
+    if (threadId == 0) threadId = static_cast<uint32_t>(syscall(SYS_gettid));
+    return threadId;
 }
 
 void SleepBriefly() {
