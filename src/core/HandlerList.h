@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CodeRange.h"
+
 struct ModHandle;
 
 // Ids handed out by one counter from 1, never reset while the process runs. Several lists of
@@ -61,6 +63,12 @@ public:
     // Every entry of owner.
     size_t DropMod(const ModHandle* owner) {
         return DropWhere([owner](const Entry& entry) { return entry.owner == owner; });
+    }
+
+    // Every entry whose routine (the payload's fn) lies in a library's code, whoever's handle
+    // came with it.
+    size_t DropCode(const CodeRange& code) {
+        return DropWhere([&code](const Entry& entry) { return code.Holds(entry.payload.fn); });
     }
 
     // The entries as they stand, for a dispatch that must not see its own changes. May throw

@@ -147,9 +147,7 @@ void DropMod(const ModHandle* owner) {
 }
 
 void DropCode(const CodeRange& code) {
-    DropFromEach([&code](auto& list) {
-        list.DropWhere([&code](const auto& entry) { return code.Holds(entry.payload.fn); });
-    });
+    DropFromEach([&code](auto& list) { list.DropCode(code); });
 }
 
 void Clear() {

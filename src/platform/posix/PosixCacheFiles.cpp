@@ -1,7 +1,8 @@
 // The cache's files and the files replaced whole, on the POSIX side. Delete-on-close is
 // emulated: the file is unlinked when CloseFile closes its descriptor, provided its path
 // still names that very file (a newer file of the same name is not the one Windows would
-// delete), so a killed process leaves its files behind. Sharing and the hidden and temporary attributes have no POSIX counterpart.
+// delete), so a killed process leaves its files behind. Sharing and the hidden and temporary
+// attributes have no POSIX counterpart.
 // Injected failures come from PosixControl.
 #include <errno.h>
 #include <fcntl.h>

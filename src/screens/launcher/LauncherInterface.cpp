@@ -301,10 +301,7 @@ void DropMod(ModHandle& handle) {
     }
 }
 
-void DropCode(const CodeRange& code) {
-    TheLauncher().handlers.DropWhere(
-        [&code](const HandlerList<Handler>::Entry& entry) { return code.Holds(entry.payload.fn); });
-}
+void DropCode(const CodeRange& code) { TheLauncher().handlers.DropCode(code); }
 
 void Dispatch(int event, void* data) {
     TheLauncher().handlers.ForEachOverCopy([&](const HandlerList<Handler>::Entry& entry) {

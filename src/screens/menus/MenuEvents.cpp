@@ -86,11 +86,7 @@ void Dispatch(int event, void* data) {
 
 void DropMod(ModHandle* handle) { List().DropMod(handle); }
 
-void DropCode(const CodeRange& code) {
-    List().DropWhere([&code](const HandlerList<Subscription>::Entry& entry) {
-        return code.Holds(entry.payload.fn);
-    });
-}
+void DropCode(const CodeRange& code) { List().DropCode(code); }
 
 size_t Count() { return List().Size(); }
 
