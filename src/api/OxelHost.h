@@ -774,6 +774,8 @@ typedef int(OXEL_CALL* OxelInitFunction)(const OxelHost* host);
 typedef void(OXEL_CALL* OxelUpdateFunction)(const FrameInfo* frame);
 typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 
+#include "OxelWorld.h"
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif
@@ -866,6 +868,16 @@ OXEL_STATIC_ASSERT(sizeof(StageInterface) == 76, "StageInterface is 19 words");
 OXEL_STATIC_ASSERT(offsetof(StageInterface, Clear) == 28, "StageInterface layout");
 OXEL_STATIC_ASSERT(offsetof(StageInterface, TakeDataRead) == 48, "StageInterface layout");
 OXEL_STATIC_ASSERT(offsetof(StageInterface, DrawLoadingFrame) == 72, "StageInterface layout");
+OXEL_STATIC_ASSERT(sizeof(WorldInterface) == 272, "WorldInterface is 68 words");
+OXEL_STATIC_ASSERT(offsetof(WorldInterface, GetRoomSaveSize) == 248, "WorldInterface layout");
+OXEL_STATIC_ASSERT(sizeof(LevelRecord) == 96 && sizeof(RoomRecord) == 44 &&
+                       sizeof(EntityRecord) == 56 && sizeof(LevelStatsRecord) == 68 &&
+                       sizeof(RoomBoxRecord) == 32 && sizeof(LightTriangleRecord) == 40 &&
+                       sizeof(PlacementRecord) == 56 && sizeof(RoomThingRecord) == 24 &&
+                       sizeof(RoomMemoryRecord) == 20 && sizeof(RoomLightRecord) == 36 &&
+                       sizeof(EntityLightRecord) == 40 && sizeof(StaticRecord) == 92 &&
+                       sizeof(LevelEvent) == 28,
+                   "world records");
 #undef OXEL_STATIC_ASSERT
 #endif
 
