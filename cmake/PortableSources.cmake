@@ -22,6 +22,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/blocks/BlockNode.cpp
   src/modhost/blocks/BlockStore.cpp
   src/modhost/archive/Crc32.cpp
+  src/modhost/archive/Crc32Carryless.cpp
   src/modhost/archive/Inflate.cpp
   src/modhost/archive/InflateFast.cpp
   src/modhost/archive/InflateFastBmi2.cpp

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Win32 DLL is built and its export table
-# checked, and both loader libraries are checked to hold BMI2 code only where it is chosen; the test build runs all test programs under qemu-i386-static; the native build
+# checked, and both loader libraries are checked to hold BMI2 and PCLMULQDQ code only where it is chosen; the test build runs all test programs under qemu-i386-static; the native build
 # runs the portable readers' tests under the sanitizers and each fuzz target for a short
 # budget (FUZZ_SECONDS, default 30).
 set -euo pipefail
@@ -12,11 +12,11 @@ scripts/check-layout.py
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
 scripts/check-win32-dll.sh build/win32/Vestrel.dll
-scripts/check-bmi2.sh build/win32/Vestrel.dll i686-w64-mingw32-objdump
+scripts/check-cpu-builds.sh build/win32/Vestrel.dll i686-w64-mingw32-objdump
 
 cmake --preset test >/dev/null
 cmake --build --preset test
-scripts/check-bmi2.sh build/test/Vestrel.so
+scripts/check-cpu-builds.sh build/test/Vestrel.so
 ctest --preset test
 
 cmake --preset native >/dev/null

@@ -8,4 +8,8 @@ namespace CpuFeatures {
 // operating-system support, so the processor's word is enough, in 32-bit mode as in 64-bit.
 bool HasBmi2();
 
+// The carry-less multiply (pclmulqdq) on the SSE registers, whose state every operating system
+// the loader runs on saves already (the build's baseline is SSE2).
+bool HasPclmul();
+
 }  // namespace CpuFeatures

@@ -1,32 +1,83 @@
-// The ZIP CRC-32. The table is built at compile time, so it is ready before any archive is.
+// The ZIP CRC-32 and the choice of its form. The tables are built at compile time, so they
+// are ready before any archive is.
 #include "Crc32.h"
 
 #include <array>
+#include <cstring>
+
+#include "core/CpuFeatures.h"
 
 namespace Crc32 {
+
+namespace Carryless {
+// Built for PCLMULQDQ, in Crc32Carryless.cpp. state is the register before its final
+// complement; length is a multiple of 16, at least kLeast.
+uint32_t Fold(uint32_t state, const uint8_t* data, size_t length);
+constexpr size_t kLeast = 64;
+}  // namespace Carryless
 
 namespace {
 
 constexpr uint32_t kPolynomial = 0xEDB88320u;
+constexpr size_t kSlices = 8;
 
-constexpr std::array<uint32_t, 256> MakeTable() {
-    std::array<uint32_t, 256> table{};
+// Table k gives the register's change from a byte followed by k zero bytes, so that eight
+// bytes take eight independent lookups instead of a chain of eight.
+using Tables = std::array<std::array<uint32_t, 256>, kSlices>;
+
+constexpr Tables MakeTables() {
+    Tables tables{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int bit = 0; bit < 8; ++bit) c = (c & 1u) != 0 ? kPolynomial ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (size_t k = 1; k < kSlices; ++k) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            const uint32_t previous = tables[k - 1][i];
+            tables[k][i] = (previous >> 8) ^ tables[0][previous & 0xFFu];
+        }
+    }
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> kTable = MakeTable();
+constexpr Tables kTables = MakeTables();
+
+uint32_t Bytewise(uint32_t state, const uint8_t* data, size_t length) {
+    for (size_t i = 0; i < length; ++i) state = kTables[0][(state ^ data[i]) & 0xFFu] ^ (state >> 8);
+    return state;
+}
+
+uint32_t Sliced(uint32_t state, const uint8_t* data, size_t length) {
+    for (; length >= kSlices; length -= kSlices, data += kSlices) {
+        uint32_t low, high;
+        std::memcpy(&low, data, 4);
+        std::memcpy(&high, data + 4, 4);
+        low ^= state;
+        state = kTables[7][low & 0xFFu] ^ kTables[6][(low >> 8) & 0xFFu] ^ kTables[5][(low >> 16) & 0xFFu] ^
+                kTables[4][low >> 24] ^ kTables[3][high & 0xFFu] ^ kTables[2][(high >> 8) & 0xFFu] ^
+                kTables[1][(high >> 16) & 0xFFu] ^ kTables[0][high >> 24];
+    }
+    return Bytewise(state, data, length);
+}
 
 }  // namespace
 
-uint32_t Compute(const uint8_t* data, size_t length) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < length; ++i) crc = kTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the sliced form loads little-endian words");
+
+Form Best() { return CpuFeatures::HasPclmul() ? Form::Carryless : Form::Table; }
+
+uint32_t Compute(const uint8_t* data, size_t length) { return Update(0, data, length, Best()); }
+
+uint32_t Update(uint32_t crc, const uint8_t* data, size_t length, Form form) {
+    uint32_t state = ~crc;
+    if (form == Form::Carryless && length >= Carryless::kLeast) {
+        const size_t folded = length & ~size_t{15};
+        state = Carryless::Fold(state, data, folded);
+        data += folded;
+        length -= folded;
+    }
+    return ~Sliced(state, data, length);
 }
 
 }  // namespace Crc32

@@ -3,7 +3,7 @@
 // InflateFast::Codes calls them, when the processor has BMI2. Invariant: every header is
 // included above the BMI2 region, so that no inline function or template of a header is
 // built for BMI2 here and then picked by the linker for the whole program; the region holds
-// only the loops, in InflateFast::Bmi2 (scripts/check-bmi2.sh checks the built binaries).
+// only the loops, in InflateFast::Bmi2 (scripts/check-cpu-builds.sh checks the built binaries).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
