@@ -1,7 +1,8 @@
 // Inflate against zlib and libdeflate on the same raw DEFLATE streams, in one run: a 32 MiB
 // mix of text, binary records and incompressible bytes (zlib levels 6 and 9), a corpus of
-// real files (each its own stream, as in an archive), and 10,000 entries of 2-20 KiB and of
-// 100-400 B. All three outputs are checked against the data before anything is timed.
+// real files (each its own stream, as in an archive), 10,000 entries of 2-20 KiB and of
+// 100-400 B, and incompressible data (stored blocks), 32 MiB whole and in 2,000 entries of
+// 2-20 KiB. All three outputs are checked against the data before anything is timed.
 //
 // Natively: build/native/bench/inflate_bench [rounds] [corpus folder...]
 // As the 32-bit product's code runs (indicative only, emulated): the test build makes
@@ -12,7 +13,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,89 +25,18 @@
 #include "modhost/archive/Inflate.h"
 #include "modhost/archive/InflateFast.h"
 
-#include "BenchRandom.h"
+#include "BenchData.h"
+#include "PeerRounds.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using BenchData::Bytes;
+using BenchData::kMixSize;
+using BenchData::MakeMix;
+using BenchData::MakeNoise;
 
-constexpr size_t kMixSize = 32u << 20;
 constexpr size_t kCorpusPerFolder = 16u << 20;
 constexpr size_t kLargestCorpusFile = 4u << 20;
-
-// Words drawn with a skewed frequency, in lines of log-like and prose-like text.
-void AppendText(Bytes& data, size_t size, Random& random, const std::vector<std::string>& words) {
-    const size_t end = data.size() + size;
-    while (data.size() < end) {
-        if (random.Below(8) == 0) {
-            char stamp[48];
-            std::snprintf(stamp, sizeof stamp, "[%02u:%02u:%02u.%03u] INFO ", random.Below(24),
-                          random.Below(60), random.Below(60), random.Below(1000));
-            data.insert(data.end(), stamp, stamp + std::strlen(stamp));
-        }
-        const uint32_t count = 4 + random.Below(14);
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t pick = random.Below(static_cast<uint32_t>(words.size()));
-            const std::string& word = words[pick * pick / words.size()];
-            data.insert(data.end(), word.begin(), word.end());
-            data.push_back(i + 1 == count ? '.' : ' ');
-        }
-        data.push_back('\n');
-    }
-    data.resize(end);
-}
-
-// Game-like records: ids that count up, slowly moving coordinates, small enums, padding.
-void AppendRecords(Bytes& data, size_t size, Random& random) {
-    const size_t end = data.size() + size;
-    uint32_t id = random.Below(100000);
-    float x = 0, y = 0, z = 0;
-    while (data.size() < end) {
-        x += static_cast<float>(random.Below(100)) * 0.01f;
-        y -= static_cast<float>(random.Below(50)) * 0.02f;
-        z = static_cast<float>(random.Below(4));
-        struct {
-            uint32_t id;
-            float x, y, z;
-            uint16_t kind, flags;
-            uint8_t padding[12];
-        } record{id++, x, y, z, static_cast<uint16_t>(random.Below(6)),
-                 static_cast<uint16_t>(random.Below(2) << 4), {}};
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&record);
-        data.insert(data.end(), bytes, bytes + sizeof record);
-    }
-    data.resize(end);
-}
-
-// Stands for already-compressed content (textures, sounds): no redundancy at all.
-void AppendNoise(Bytes& data, size_t size, Random& random) {
-    for (size_t i = 0; i < size; ++i) data.push_back(static_cast<uint8_t>(random.Next() >> 56));
-}
-
-Bytes MakeMix() {
-    Random random{0x5EED};
-    std::vector<std::string> words;
-    for (int i = 0; i < 2000; ++i) {
-        std::string word;
-        const uint32_t letters = 2 + random.Below(9);
-        for (uint32_t j = 0; j < letters; ++j) word.push_back(static_cast<char>('a' + random.Below(26)));
-        words.push_back(word);
-    }
-    Bytes data;
-    data.reserve(kMixSize);
-    while (data.size() < kMixSize) {
-        const size_t chunk = std::min<size_t>(16384 + random.Below(262144), kMixSize - data.size());
-        const uint32_t kind = random.Below(10);
-        if (kind < 5) {
-            AppendText(data, chunk, random, words);
-        } else if (kind < 8) {
-            AppendRecords(data, chunk, random);
-        } else {
-            AppendNoise(data, chunk, random);
-        }
-    }
-    return data;
-}
 
 // Regular files of a folder tree in name order, until the folder's share is taken.
 std::vector<Bytes> ReadCorpus(const std::string& folder) {
@@ -233,13 +162,7 @@ bool DecodeAll(Decoders& decoders, Peer peer, const Set& set, std::vector<Bytes>
     return true;
 }
 
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The machine may be shared, so every round runs the three decoders one after another on
-// the same streams: a burst of load elsewhere cannot favour one of them.
+// Every peer's output is checked against the data before anything is timed.
 bool Compare(Decoders& decoders, const Set& set, int rounds) {
     std::vector<std::vector<Bytes>> outputs(kPeers);
     for (int peer = 0; peer < kPeers; ++peer) {
@@ -249,30 +172,16 @@ bool Compare(Decoders& decoders, const Set& set, int rounds) {
             return false;
         }
     }
-    std::vector<double> times[kPeers];
-    for (int round = 0; round < rounds; ++round) {
-        for (int peer = 0; peer < kPeers; ++peer) {
-            const auto start = std::chrono::steady_clock::now();
-            DecodeAll(decoders, static_cast<Peer>(peer), set, outputs[peer]);
-            times[peer].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    double best[kPeers], median[kPeers];
-    for (int peer = 0; peer < kPeers; ++peer) {
-        best[peer] = *std::min_element(times[peer].begin(), times[peer].end());
-        median[peer] = Median(times[peer]);
-    }
+    const std::vector<PeerTime> times = TimeRounds(kPeers, rounds, [&](int peer) {
+        DecodeAll(decoders, static_cast<Peer>(peer), set, outputs[peer]);
+    });
     size_t compressed = 0;
     for (const Bytes& s : set.streams) compressed += s.size();
     std::printf("%-22s %6zu streams %10zu -> %10zu bytes\n", set.name.c_str(), set.streams.size(), compressed,
                 set.bytes);
-    for (int peer = 0; peer < kPeers; ++peer) {
-        std::printf("  %-10s best %8.1f MB/s  median %8.1f MB/s\n", kPeerNames[peer], set.bytes / best[peer] / 1e6,
-                    set.bytes / median[peer] / 1e6);
-    }
-    std::printf("  ours/zlib best %.2fx median %.2fx; ours/libdeflate best %.2fx median %.2fx\n",
-                best[kZlib] / best[kOurs], median[kZlib] / median[kOurs], best[kLibdeflate] / best[kOurs],
-                median[kLibdeflate] / median[kOurs]);
+    for (int peer = 0; peer < kPeers; ++peer) PrintRate(kPeerNames[peer], set.bytes, times[peer]);
+    PrintSpeedRatio("ours", "zlib", times[kOurs], times[kZlib]);
+    PrintSpeedRatio("ours", "libdeflate", times[kOurs], times[kLibdeflate]);
     std::fflush(stdout);
     return true;
 }
@@ -309,6 +218,7 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) files.push_back(&mix);
 
+    const Bytes noise = MakeNoise(kMixSize, 3);
     Decoders decoders;
     const Set sets[] = {
         MakeSet("mix, level 6", {mix}, 6),
@@ -316,6 +226,8 @@ int main(int argc, char** argv) {
         MakeSet("real files, level 6", corpus, 6),
         MakeSet("entries of 2-20 KiB", MakeEntries(mix, files, 10000, 2048, 20480, 1), 6),
         MakeSet("entries of 100-400 B", MakeEntries(mix, files, 10000, 100, 400, 2), 6),
+        MakeSet("incompressible", {noise}, 6),
+        MakeSet("incompressible entries", MakeEntries(noise, {&noise}, 2000, 2048, 20480, 4), 6),
     };
     for (const Set& set : sets) {
         if (!Compare(decoders, set, rounds)) return 1;

@@ -60,8 +60,7 @@ const char* StoredBlock(InflateBits& bits, uint32_t declaredSize, InflateBlocks:
     if (complement != (~length & 0xFFFF)) return kStoredInconsistent;
     if (length > declaredSize - out.length) return kProducesMore;
     if (bits.length - bits.position < length) return kStoredTruncated;
-    if (length != 0) std::memcpy(out.Room(out.length + length) + out.length, bits.input + bits.position, length);
-    out.length += length;
+    out.Append(bits.input + bits.position, length);
     bits.position += length;
     return nullptr;
 }
@@ -236,6 +235,20 @@ uint8_t* Output::Room(uint32_t needed) {
         bytes->resize(static_cast<size_t>(std::min<uint64_t>(grown, declaredSize)));
     }
     return bytes->data();
+}
+
+void Output::Append(const uint8_t* from, uint32_t count) {
+    if (count == 0) return;  // the buffers may be null then
+    if (bytes == nullptr) {
+        std::memcpy(fixed + length, from, count);
+    } else {
+        // The room already made is written in place; the vector grows by the rest as it is
+        // copied, within its reserved capacity, so stored data is never zero-filled first.
+        const uint32_t inPlace = std::min(count, static_cast<uint32_t>(bytes->size()) - length);
+        std::memcpy(bytes->data() + length, from, inPlace);
+        bytes->insert(bytes->end(), from + inPlace, from + count);
+    }
+    length += count;
 }
 
 const Huffman::Table& FixedLiteral() {

@@ -126,6 +126,9 @@ struct Output {
 
     // Makes room for at least needed bytes (needed <= declaredSize) and returns the buffer.
     uint8_t* Room(uint32_t needed);
+    // Copies count bytes after what has been produced (count <= declaredSize - length); room
+    // is made by copying, not cleared first.
+    void Append(const uint8_t* from, uint32_t count);
     // The bytes that may be written so far.
     uint32_t Made() const {
         return bytes != nullptr ? static_cast<uint32_t>(bytes->size()) : declaredSize;

@@ -463,7 +463,16 @@ TEST(InflateBlockHeaders, Cases) {
     for (const Case& c : cases) Check(c);
 }
 
+// 60,000 bytes that differ from their neighbours, for a stored block longer than the room
+// the output grows by at a time.
+Bytes Long() {
+    Bytes bytes(60000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 8));
+    return bytes;
+}
+
 TEST(InflateStoredBlocks, Cases) {
+    const Bytes longData = Long();
     const Case cases[] = {
         {"LEN 0, final, declared 0", BitWriter().Stored(true, {}).Done(), 0, nullptr, ""},
         {"two blocks", BitWriter().Stored(false, FromText("abc")).Stored(true, FromText("de")).Done(), 5, nullptr,
@@ -472,6 +481,11 @@ TEST(InflateStoredBlocks, Cases) {
         {"after a fixed block, mid-byte",
          BitWriter().Header(false, 1).FixedText("x").Fixed(256).Stored(true, FromText("yz")).Done(), 3, nullptr,
          "xyz"},
+        // The fixed block makes room ahead of what it writes; the stored data fills that room,
+        // then goes past it.
+        {"after a fixed block, past the room it made",
+         BitWriter().Header(false, 1).FixedText("x").Fixed(256).Stored(true, longData).Done(), 60001, nullptr,
+         "x" + std::string(longData.begin(), longData.end())},
         {"header cut", BitWriter().Header(true, 0).Raw({0x02, 0x00, 0xFD}).Done(), 2, kStoredHeaderTruncated, ""},
         {"NLEN not the complement", BitWriter().Stored(true, FromText("ab"), 0xFFFD ^ 1).Done(), 2,
          kStoredInconsistent, ""},

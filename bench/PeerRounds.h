@@ -1,0 +1,51 @@
+// Timing of peers side by side in one run. The machine may be shared, so every round runs each
+// peer once, one after another: a burst of load elsewhere cannot favour one of them.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+struct PeerTime {
+    double best;
+    double median;
+};
+
+// run(peer) does one peer's whole workload once; the times are in seconds.
+template <typename Run>
+std::vector<PeerTime> TimeRounds(int peers, int rounds, Run run) {
+    std::vector<std::vector<double>> times(peers);
+    for (int round = 0; round < rounds; ++round) {
+        for (int peer = 0; peer < peers; ++peer) {
+            const auto start = std::chrono::steady_clock::now();
+            run(peer);
+            times[peer].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::vector<PeerTime> result;
+    for (std::vector<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        result.push_back({t.front(), t[t.size() / 2]});
+    }
+    return result;
+}
+
+// A peer's rate over bytes.
+inline void PrintRate(const char* name, double bytes, PeerTime time) {
+    std::printf("  %-12s best %8.1f MB/s  median %8.1f MB/s\n", name, bytes / time.best / 1e6,
+                bytes / time.median / 1e6);
+}
+
+// How many times faster ours is than peer (above 1: faster), best against best and median
+// against median.
+inline void PrintSpeedRatio(const char* ours, const char* peer, PeerTime oursTime, PeerTime peerTime) {
+    std::printf("  %s/%s best %.2fx median %.2fx\n", ours, peer, peerTime.best / oursTime.best,
+                peerTime.median / oursTime.median);
+}
+
+// How many times as long ours takes as peer, best against best and median against median.
+inline void PrintTimeRatio(const char* ours, const char* peer, PeerTime oursTime, PeerTime peerTime) {
+    std::printf("  %s/%s time best %.3fx median %.3fx\n", ours, peer, oursTime.best / peerTime.best,
+                oursTime.median / peerTime.median);
+}
