@@ -1,11 +1,20 @@
 // Timing of peers side by side in one run. The machine may be shared, so every round runs each
-// peer once, one after another: a burst of load elsewhere cannot favour one of them.
+// peer once, one after another: a burst of load elsewhere cannot favour one of them. Times are
+// the thread's processor time (its own and the kernel's on its behalf), so that the time the
+// machine gives to other work while a peer runs is not counted against it.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
+
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 struct PeerTime {
     double best;
@@ -18,9 +27,9 @@ std::vector<PeerTime> TimeRounds(int peers, int rounds, Run run) {
     std::vector<std::vector<double>> times(peers);
     for (int round = 0; round < rounds; ++round) {
         for (int peer = 0; peer < peers; ++peer) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             run(peer);
-            times[peer].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            times[peer].push_back(ThreadSeconds() - start);
         }
     }
     std::vector<PeerTime> result;

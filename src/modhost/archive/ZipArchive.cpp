@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/LockHold.h"
 #include "core/Text.h"
@@ -216,10 +217,11 @@ bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& bytes,
             return false;
         }
     } else {
-        std::vector<uint8_t> compressed(entry.compressedSize);
-        if (!ReadAt(dataOffset, compressed.data(), entry.compressedSize, error)) return false;
+        // Not cleared first: the read fills every byte.
+        const std::unique_ptr<uint8_t[]> compressed(new uint8_t[entry.compressedSize]);
+        if (!ReadAt(dataOffset, compressed.get(), entry.compressedSize, error)) return false;
         std::string inflateError;
-        if (!Inflate(compressed.data(), entry.compressedSize, entry.size, bytes, inflateError)) {
+        if (!Inflate(compressed.get(), entry.compressedSize, entry.size, bytes, inflateError)) {
             // Whatever was decoded before the failure is not the entry.
             bytes.clear();
             error = ZipMessage(inflateError, entry);
@@ -243,10 +245,10 @@ bool ZipArchive::ExtractInto(const ZipEntry& entry, uint8_t* out, std::string& e
     if (entry.method == kMethodStored) {
         if (!ReadAt(dataOffset, out, entry.size, error)) return false;
     } else {
-        std::vector<uint8_t> compressed(entry.compressedSize);
-        if (!ReadAt(dataOffset, compressed.data(), entry.compressedSize, error)) return false;
+        const std::unique_ptr<uint8_t[]> compressed(new uint8_t[entry.compressedSize]);
+        if (!ReadAt(dataOffset, compressed.get(), entry.compressedSize, error)) return false;
         std::string inflateError;
-        if (!InflateInto(compressed.data(), entry.compressedSize, out, entry.size,
+        if (!InflateInto(compressed.get(), entry.compressedSize, out, entry.size,
                          inflateError)) {
             error = ZipMessage(inflateError, entry);
             return false;
