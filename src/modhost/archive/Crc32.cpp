@@ -19,10 +19,10 @@ constexpr size_t kLeast = 64;
 namespace {
 
 constexpr uint32_t kPolynomial = 0xEDB88320u;
-constexpr size_t kSlices = 8;
+constexpr size_t kSlices = 16;
 
-// Table k gives the register's change from a byte followed by k zero bytes, so that eight
-// bytes take eight independent lookups instead of a chain of eight.
+// Table k gives the register's change from a byte followed by k zero bytes, so that sixteen
+// bytes take sixteen independent lookups instead of a chain of sixteen.
 using Tables = std::array<std::array<uint32_t, 256>, kSlices>;
 
 constexpr Tables MakeTables() {
@@ -48,15 +48,17 @@ uint32_t Bytewise(uint32_t state, const uint8_t* data, size_t length) {
     return state;
 }
 
+// The lookups of a word's four bytes, its first followed by slice more bytes in the step.
+inline uint32_t Lookup(uint32_t word, size_t slice) {
+    return kTables[slice][word & 0xFFu] ^ kTables[slice - 1][(word >> 8) & 0xFFu] ^
+           kTables[slice - 2][(word >> 16) & 0xFFu] ^ kTables[slice - 3][word >> 24];
+}
+
 uint32_t Sliced(uint32_t state, const uint8_t* data, size_t length) {
     for (; length >= kSlices; length -= kSlices, data += kSlices) {
-        uint32_t low, high;
-        std::memcpy(&low, data, 4);
-        std::memcpy(&high, data + 4, 4);
-        low ^= state;
-        state = kTables[7][low & 0xFFu] ^ kTables[6][(low >> 8) & 0xFFu] ^ kTables[5][(low >> 16) & 0xFFu] ^
-                kTables[4][low >> 24] ^ kTables[3][high & 0xFFu] ^ kTables[2][(high >> 8) & 0xFFu] ^
-                kTables[1][(high >> 16) & 0xFFu] ^ kTables[0][high >> 24];
+        uint32_t words[4];
+        std::memcpy(words, data, kSlices);
+        state = (Lookup(words[0] ^ state, 15) ^ Lookup(words[1], 11)) ^ (Lookup(words[2], 7) ^ Lookup(words[3], 3));
     }
     return Bytewise(state, data, length);
 }

@@ -1,6 +1,6 @@
 // The CRC-32 of the ZIP format (ITU-T V.42): reflected polynomial 0xEDB88320, initial value
-// all ones, final complement. Two forms give the same value on every input: eight table
-// lookups for every eight bytes, and folding by carry-less multiplication, which runs only
+// all ones, final complement. Two forms give the same value on every input: sixteen table
+// lookups for every sixteen bytes, and folding by carry-less multiplication, which runs only
 // where the processor has it (as the BMI2 inflate loops do).
 #pragma once
 
