@@ -1,7 +1,7 @@
 // Fuzz target of Inflate: the first 4 bytes give the declared size (at most 1 MiB), the
 // rest is the stream. Both builds of the table-driven decoder must agree with the bit-by-bit
 // one in result, text and output, and never write past the declared size, also when Inflate
-// writes into a buffer of that size.
+// writes into a buffer of that size. The CRC-32's two forms must agree on the stream's bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CpuFeatures.h"
+#include "modhost/archive/Crc32.h"
 #include "modhost/archive/Inflate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,5 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool intoOk = InflateInto(stream, length, into.data(), declared, intoError);
     if (intoOk != slowOk || intoError != slowError) std::abort();
     if (!std::equal(slow.begin(), slow.end(), into.begin())) std::abort();
+
+    // The carry-less form in two pieces split where the declared size says, the table form whole.
+    if (CpuFeatures::HasPclmul()) {
+        const uint32_t split = declared % (length + 1);
+        const uint32_t first = Crc32::Update(0, stream, split, Crc32::Form::Carryless);
+        const uint32_t carryless = Crc32::Update(first, stream + split, length - split, Crc32::Form::Carryless);
+        if (carryless != Crc32::Update(0, stream, length, Crc32::Form::Table)) std::abort();
+    }
     return 0;
 }
