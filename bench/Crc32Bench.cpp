@@ -45,7 +45,7 @@ bool Compare(size_t size, int repeats, int rounds) {
         for (int i = 0; i < repeats; ++i) sink = sink + Run(static_cast<Peer>(peer), data);
     });
     std::printf("%zu bytes, %d times a round\n", size, repeats);
-    for (int peer = 0; peer < kPeers; ++peer) PrintRate(kPeerNames[peer], double(size) * repeats, times[peer]);
+    PrintRates(kPeerNames, double(size) * repeats, times);
     PrintSpeedRatio("Crc32", "libdeflate", times[kBest], times[kLibdeflate]);
     PrintSpeedRatio("Crc32", "zlib", times[kBest], times[kZlib]);
     PrintSpeedRatio("Crc32 table", "zlib", times[kTable], times[kZlib]);

@@ -51,7 +51,7 @@ bool Compare(ZipArchive& archive, const Bytes& stream, const Bytes& data, int ro
     }
     const std::vector<PeerTime> times = TimeRounds(kPeers, rounds, run);
     std::printf("one entry %u -> %u bytes, %d rounds\n", entry.compressedSize, size, rounds);
-    for (int peer = 0; peer < kPeers; ++peer) PrintRate(kPeerNames[peer], size, times[peer]);
+    PrintRates(kPeerNames, size, times);
     PrintTimeRatio("Extract", "Inflate", times[kExtract], times[kInflate]);
     PrintTimeRatio("ExtractInto", "InflateInto", times[kExtractInto], times[kInflateInto]);
     return true;

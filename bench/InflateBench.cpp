@@ -179,7 +179,7 @@ bool Compare(Decoders& decoders, const Set& set, int rounds) {
     for (const Bytes& s : set.streams) compressed += s.size();
     std::printf("%-22s %6zu streams %10zu -> %10zu bytes\n", set.name.c_str(), set.streams.size(), compressed,
                 set.bytes);
-    for (int peer = 0; peer < kPeers; ++peer) PrintRate(kPeerNames[peer], set.bytes, times[peer]);
+    PrintRates(kPeerNames, set.bytes, times);
     PrintSpeedRatio("ours", "zlib", times[kOurs], times[kZlib]);
     PrintSpeedRatio("ours", "libdeflate", times[kOurs], times[kLibdeflate]);
     std::fflush(stdout);

@@ -40,10 +40,12 @@ std::vector<PeerTime> TimeRounds(int peers, int rounds, Run run) {
     return result;
 }
 
-// A peer's rate over bytes.
-inline void PrintRate(const char* name, double bytes, PeerTime time) {
-    std::printf("  %-12s best %8.1f MB/s  median %8.1f MB/s\n", name, bytes / time.best / 1e6,
-                bytes / time.median / 1e6);
+// Each peer's rate over bytes, names[i] for times[i].
+inline void PrintRates(const char* const* names, double bytes, const std::vector<PeerTime>& times) {
+    for (size_t peer = 0; peer < times.size(); ++peer) {
+        std::printf("  %-12s best %8.1f MB/s  median %8.1f MB/s\n", names[peer], bytes / times[peer].best / 1e6,
+                    bytes / times[peer].median / 1e6);
+    }
 }
 
 // How many times faster ours is than peer (above 1: faster), best against best and median
