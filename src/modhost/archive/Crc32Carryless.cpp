@@ -1,9 +1,10 @@
 // The CRC-32 folded by carry-less multiplication, built for processors with PCLMULQDQ. Only
-// Crc32::Update calls it, when the processor has the instruction. Four 128-bit lanes are
-// folded 64 bytes ahead at a time, so that four multiplications are in flight at once; the
-// lanes are then folded into one, and the 64-bit remainder reduced to 32 bits by Barrett's
-// method. The constants are powers of x modulo the reflected polynomial:
-// x^(4*128+32), x^(4*128-32), x^(128+32), x^(128-32), x^64 and the Barrett pair.
+// Crc32::Update calls it, when the processor has the instruction. Eight 128-bit lanes are
+// folded 128 bytes ahead at a time, so that eight multiplications are in flight at once (on
+// 32-bit, with eight vector registers, some lanes are kept on the stack); then four lanes 64
+// bytes ahead, then one, and the 64-bit remainder is reduced to 32 bits by Barrett's method. Each constant is x^n modulo the
+// polynomial, reflected: n = 8*128 + 32 and 8*128 - 32 for a fold of 128 bytes, 4*128 +- 32
+// for 64 bytes, 128 +- 32 for 16, then 64, and the Barrett pair.
 // Invariant: every header is included above the PCLMUL region, so that no inline function of
 // a header is built for PCLMUL here and then picked by the linker for the whole program
 // (scripts/check-cpu-builds.sh checks the built binaries).
@@ -51,6 +52,27 @@ uint32_t Fold(uint32_t state, const uint8_t* data, size_t length) {
     __m128i d = Load(data + 48);
     const uint8_t* at = data + 64;
     const uint8_t* const end = data + length;
+    if (end - at >= 64) {
+        const __m128i byEight = _mm_set_epi64x(0x14A7FE880, 0x1E88EF372);
+        __m128i e = Load(at);
+        __m128i f = Load(at + 16);
+        __m128i g = Load(at + 32);
+        __m128i h = Load(at + 48);
+        for (at += 64; end - at >= 128; at += 128) {
+            a = FoldInto(a, byEight, Load(at));
+            b = FoldInto(b, byEight, Load(at + 16));
+            c = FoldInto(c, byEight, Load(at + 32));
+            d = FoldInto(d, byEight, Load(at + 48));
+            e = FoldInto(e, byEight, Load(at + 64));
+            f = FoldInto(f, byEight, Load(at + 80));
+            g = FoldInto(g, byEight, Load(at + 96));
+            h = FoldInto(h, byEight, Load(at + 112));
+        }
+        a = FoldInto(a, byFour, e);
+        b = FoldInto(b, byFour, f);
+        c = FoldInto(c, byFour, g);
+        d = FoldInto(d, byFour, h);
+    }
     for (; end - at >= 64; at += 64) {
         a = FoldInto(a, byFour, Load(at));
         b = FoldInto(b, byFour, Load(at + 16));
