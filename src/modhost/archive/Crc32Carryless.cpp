@@ -37,51 +37,37 @@ inline __m128i FoldInto(__m128i lane, __m128i constants, __m128i next) {
 
 inline __m128i Load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
+// The first kCount lanes, each moved forward by the constant's distance onto its 16 bytes of
+// the kCount * 16 at at.
+template <int kCount>
+inline void FoldLanes(__m128i* lanes, __m128i constants, const uint8_t* at) {
+    for (int i = 0; i < kCount; ++i) lanes[i] = FoldInto(lanes[i], constants, Load(at + 16 * i));
+}
+
 }  // namespace
 
 uint32_t Fold(uint32_t state, const uint8_t* data, size_t length) {
+    const __m128i byEight = _mm_set_epi64x(0x14A7FE880, 0x1E88EF372);
     const __m128i byFour = _mm_set_epi64x(0x1C6E41596, 0x154442BD4);
     const __m128i byOne = _mm_set_epi64x(0x0CCAA009E, 0x1751997D0);
     const __m128i toThirtyTwo = _mm_set_epi64x(0, 0x163CD6124);
     const __m128i barrett = _mm_set_epi64x(0x1F7011641, 0x1DB710641);
     const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
 
-    __m128i a = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(state)));
-    __m128i b = Load(data + 16);
-    __m128i c = Load(data + 32);
-    __m128i d = Load(data + 48);
+    __m128i lanes[8];
+    for (int i = 0; i < 4; ++i) lanes[i] = Load(data + 16 * i);
+    lanes[0] = _mm_xor_si128(lanes[0], _mm_cvtsi32_si128(static_cast<int>(state)));
     const uint8_t* at = data + 64;
     const uint8_t* const end = data + length;
     if (end - at >= 64) {
-        const __m128i byEight = _mm_set_epi64x(0x14A7FE880, 0x1E88EF372);
-        __m128i e = Load(at);
-        __m128i f = Load(at + 16);
-        __m128i g = Load(at + 32);
-        __m128i h = Load(at + 48);
-        for (at += 64; end - at >= 128; at += 128) {
-            a = FoldInto(a, byEight, Load(at));
-            b = FoldInto(b, byEight, Load(at + 16));
-            c = FoldInto(c, byEight, Load(at + 32));
-            d = FoldInto(d, byEight, Load(at + 48));
-            e = FoldInto(e, byEight, Load(at + 64));
-            f = FoldInto(f, byEight, Load(at + 80));
-            g = FoldInto(g, byEight, Load(at + 96));
-            h = FoldInto(h, byEight, Load(at + 112));
-        }
-        a = FoldInto(a, byFour, e);
-        b = FoldInto(b, byFour, f);
-        c = FoldInto(c, byFour, g);
-        d = FoldInto(d, byFour, h);
+        for (int i = 4; i < 8; ++i) lanes[i] = Load(at + 16 * (i - 4));
+        for (at += 64; end - at >= 128; at += 128) FoldLanes<8>(lanes, byEight, at);
+        // The first four lanes onto the last four, 64 bytes on.
+        for (int i = 0; i < 4; ++i) lanes[i] = FoldInto(lanes[i], byFour, lanes[i + 4]);
     }
-    for (; end - at >= 64; at += 64) {
-        a = FoldInto(a, byFour, Load(at));
-        b = FoldInto(b, byFour, Load(at + 16));
-        c = FoldInto(c, byFour, Load(at + 32));
-        d = FoldInto(d, byFour, Load(at + 48));
-    }
-    a = FoldInto(a, byOne, b);
-    a = FoldInto(a, byOne, c);
-    a = FoldInto(a, byOne, d);
+    for (; end - at >= 64; at += 64) FoldLanes<4>(lanes, byFour, at);
+    __m128i a = lanes[0];
+    for (int i = 1; i < 4; ++i) a = FoldInto(a, byOne, lanes[i]);
     for (; at < end; at += 16) a = FoldInto(a, byOne, Load(at));
 
     // 128 bits to 64: the low half moved up by 64 bits onto the high half.
