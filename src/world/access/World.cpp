@@ -136,6 +136,16 @@ int32_t EntityCount(int32_t index) {
     return count;
 }
 
+int32_t EntityIndexOf(int32_t index, const GameEntity* entity) {
+    int32_t found = -1;
+    Walk(FirstEntity(index), [&](const GameEntity* node, int32_t i) {
+        if (node != entity) return false;
+        found = i;
+        return true;
+    });
+    return found;
+}
+
 GameRun* Run() {
     auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
     return Readable(run, kRunPlayerEnd) ? run : nullptr;
