@@ -16,7 +16,8 @@ namespace World {
 
 // The level object while the world capability is installed, else null.
 GameLevel* Level();
-void SetLevel(GameLevel* level);  // install and uninstall only
+// Install and uninstall only; a level object that cannot be read is not taken.
+void SetLevel(GameLevel* level);
 // True when a level with rooms is loaded.
 bool HasLevel();
 

@@ -130,13 +130,12 @@ void FillTable() {
 namespace WorldCapability {
 
 bool Install() {
-    auto* level = reinterpret_cast<GameLevel*>(HostModule::GameAddress(WorldAddresses::kLevel));
-    if (level == nullptr) {
+    World::SetLevel(reinterpret_cast<GameLevel*>(HostModule::GameAddress(WorldAddresses::kLevel)));
+    if (World::Level() == nullptr) {
         Log::Write(LogLevel::Warn,
                    "The level was not located, so the world interface is not offered");
         return false;
     }
-    World::SetLevel(level);
     if (!PlaceLevelHook(loadHook, "Level_Load", kLoadRow,
                         reinterpret_cast<const void*>(&World::LevelLoadDetour), kLoadPrologue,
                         sizeof kLoadPrologue) ||
