@@ -22,6 +22,7 @@ constexpr int32_t kLightTriangles = 2;
 constexpr int32_t kSounds = 2;
 constexpr int32_t kStatics = 2;
 constexpr uint32_t kPlacementClasses[] = {2, 9, 10, 11, 1};
+constexpr float kEnteringX = 1.8f;
 
 Level::StaticParts& Parts() {
     static Level::StaticParts parts;
@@ -340,6 +341,10 @@ int32_t Enter(const GameImage& image, GameLevel* level, int32_t column, int32_t 
     RoomEntry* entry = Numbered(*level, group.rooms[column]);
     if (entry == nullptr) return 0;
     GameEntity* player = image.At<GameRun>(kGameRunAddress)->player;
+    // The player comes in on the side he left the other room by.
+    if (player != nullptr && level->currentRoom != nullptr && column != level->column) {
+        player->position[0] = column > level->column ? -kEnteringX : kEnteringX;
+    }
     FreeRoomEntities(*level, player);
     level->previousRoom = level->currentRoom;
     level->currentRoom = entry;
