@@ -15,8 +15,8 @@ namespace RoomBackups {
 // Taken by every change of that array or grid, after its checks and before it writes. room is
 // the index as resolved (-1 only for the room being built). A later change by the same mod of
 // the same room in the same level keeps the first backup; another mod takes its own.
-void TakeArray(RoomArray array, const ModHandle* owner, int32_t room, const RoomBody& body);
-void TakeCells(const ModHandle* owner, int32_t room, const RoomBody& body);
+void TakeArray(RoomArray array, ModHandle* owner, int32_t room, const RoomBody& body);
+void TakeCells(ModHandle* owner, int32_t room, const RoomBody& body);
 
 // The mod's unload: its light-triangle backups, then its box backups, then its cell backups,
 // each removed once handled.
