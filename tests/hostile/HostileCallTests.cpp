@@ -808,6 +808,8 @@ std::vector<Slot> Slots() {
     };
     const std::vector<Slot> blocks = BlockDocumentSlots();
     slots.insert(slots.end(), blocks.begin(), blocks.end());
+    const std::vector<Slot> rooms = RoomSlots();
+    slots.insert(slots.end(), rooms.begin(), rooms.end());
     return slots;
 }
 

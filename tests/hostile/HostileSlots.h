@@ -43,3 +43,5 @@ uintptr_t Answer(T value) {
 
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();
+// The world table's room slots (RoomSlots.cpp).
+std::vector<Slot> RoomSlots();
