@@ -39,6 +39,11 @@ std::vector<Routine> LauncherRoutines();
 // Room_BuildObjects and Placement_Create, the game's routine of the placement slot.
 std::vector<Routine> RoomRoutines();
 
+// Level_Load, Level_Free, Level_ActivateRoom and the stack probe Level_Load calls.
+std::vector<Routine> LevelRoutines();
+// Scene_SortObjects and Scene_AddLight (SceneLights.h).
+std::vector<Routine> SceneLightRoutines();
+
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 
