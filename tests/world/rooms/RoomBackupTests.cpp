@@ -153,12 +153,14 @@ TEST_F(RoomsTest, ABackupFromALevelThatWasFreedIsDroppedUnapplied) {
     Body(1).boxCount = 3;
     Body(0).lightTriangleCount = 2;
 
-    // A change in the new level takes a backup of its own, which the unload puts back.
-    const Standin::Level::Snapshot fresh = Standin::Level::Take(Image());
+    // A change in a newer level takes a backup of its own in place of the stale one, and the
+    // unload puts that back.
     EXPECT_EQ(w.SetRoomBox(second, 0, 0, &box), 1);
     Standin::Level::Free(Image());
     ASSERT_TRUE(Standin::Level::Load(Image(), "levels/rooms.lvl"));
+    const Standin::Level::Snapshot fresh = Standin::Level::Take(Image());
     EXPECT_EQ(w.SetRoomBox(second, 0, 0, &box), 1);
+    EXPECT_NE(Changed(fresh), std::vector<std::string>{});
     Drop(second);
     EXPECT_EQ(Changed(fresh), std::vector<std::string>{});
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "InProcessLoader.h"
+#include "modhost/InProcessLoader.h"
 #include "api/OxelHost.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
@@ -15,6 +15,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/world/Level.h"
 #include "world/world/RoomParts.h"
+#include "world/world/WorldInterface.h"
 
 class RoomsTest : public InProcessLoader {
 protected:
@@ -26,7 +27,13 @@ protected:
         second->id = "second";
         ASSERT_TRUE(Boot::Run());
         ASSERT_TRUE(Standin::Level::Load(Image(), "levels/rooms.lvl"));
-        RoomParts::FillSlots(w);
+        // Until boot installs the world itself.
+        if (WorldCapability::Table().size == 0) {
+            ASSERT_TRUE(WorldCapability::Install());
+            installedHere = true;
+        }
+        w = WorldCapability::Table();
+        ASSERT_EQ(w.size, sizeof w);
     }
     void TearDown() override {
         Drop(first);
@@ -34,6 +41,7 @@ protected:
         if (Standin::Level::Loaded(Image())) Standin::Level::Free(Image());
         ModHandle::Delete(first);
         ModHandle::Delete(second);
+        if (installedHere) WorldCapability::Uninstall();
         Shutdown::Run();
     }
 
@@ -82,6 +90,7 @@ protected:
     }
 
     ::WorldInterface w{};
+    bool installedHere = false;
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
 };
