@@ -27,11 +27,6 @@ protected:
         second->id = "second";
         ASSERT_TRUE(Boot::Run());
         ASSERT_TRUE(Standin::Level::Load(Image(), "levels/rooms.lvl"));
-        // Until boot installs the world itself.
-        if (WorldCapability::Table().size == 0) {
-            ASSERT_TRUE(WorldCapability::Install());
-            installedHere = true;
-        }
         w = WorldCapability::Table();
         ASSERT_EQ(w.size, sizeof w);
     }
@@ -41,7 +36,6 @@ protected:
         if (Standin::Level::Loaded(Image())) Standin::Level::Free(Image());
         ModHandle::Delete(first);
         ModHandle::Delete(second);
-        if (installedHere) WorldCapability::Uninstall();
         Shutdown::Run();
     }
 
@@ -90,7 +84,6 @@ protected:
     }
 
     ::WorldInterface w{};
-    bool installedHere = false;
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
 };
