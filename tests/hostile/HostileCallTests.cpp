@@ -17,6 +17,7 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
+#include "standin/world/Level.h"
 #include "HostileSlots.h"
 #include "MappedPages.h"
 #include "standin/render/Renderer2D.h"
@@ -843,6 +844,9 @@ protected:
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         ASSERT_TRUE(Availability::IsAvailable("stage"));
+        // A level, so the world's room slots reach real rooms.
+        ASSERT_TRUE(Availability::IsAvailable("world"));
+        ASSERT_TRUE(Standin::Level::Load(Image(), "levels/sweep.lvl"));
         const MenuInterface& m = ObjectsMenu::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",
@@ -873,6 +877,7 @@ protected:
     }
     void TearDown() override {
         PosixWindows::Reset();
+        if (Standin::Level::Loaded(Image())) Standin::Level::Free(Image());
         TexturesSession::TearDown();
         EXPECT_EQ(Standin::Console::Release(Image()), std::vector<std::string>{});
     }

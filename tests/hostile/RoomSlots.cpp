@@ -38,7 +38,8 @@ std::vector<Slot> RoomSlots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return Answer(w.GetRoomGrid(h, 0, static_cast<char*>(p), 1160));
          }},
-        {"world.GetRoomCellRecord", F::Zero, W::Always,
+        // Eight writable bytes are a whole cell record.
+        {"world.GetRoomCellRecord", F::Zero, W::Never,
          [=](ModHandle* h, void* p, int, const Real&) {
              return Answer(w.GetRoomCellRecord(h, 0, 0, 0, p, 8));
          }},
