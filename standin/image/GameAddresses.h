@@ -128,6 +128,39 @@ constexpr uint32_t kSceneSortObjectsAddress = 0x40A640;
 // removed by the routine.
 constexpr uint32_t kSceneAddLightAddress = 0x409440;
 
+// ---- Level control routines and data -------------------------------------------------------
+
+// The pause query, (): a byte, non-zero while the game is paused; the switch, (int on), the
+// caller removes its argument.
+constexpr uint32_t kPauseQueryAddress = 0x426750;
+constexpr uint32_t kPauseSwitchAddress = 0x426760;
+// The carry-over's entry point, (vector[3] out, &player +0x120, side), the caller removes them;
+// the room change, GameRun in ECX, (vector, dx, dy) removed by the routine.
+constexpr uint32_t kEntryPointAddress = 0x43DD50;
+constexpr uint32_t kRoomChangeAddress = 0x442F80;
+// The level check: the level list in ECX, 0 in EDX, (path) removed; a byte, non-zero when the
+// list knows the path. The level list object itself.
+constexpr uint32_t kLevelCheckAddress = 0x422F40;
+constexpr uint32_t kLevelListAddress = 0x67A080;
+// Level_PlayFile, (path, 0) removed by the caller: the level freed and that one loaded.
+constexpr uint32_t kLevelPlayFileAddress = 0x40E880;
+// The exit path: a routine pointer called with (0) when not null; the run's end, GameRun in
+// ECX and 0 in EDX; the lives counter; the dialog close, the current-dialog record in ECX and
+// 0 in EDX; the return to the menus, the manager in ECX, 0 in EDX, (datum, 0) removed by the
+// routine; the datum it is given.
+constexpr uint32_t kExitHandlerPointerAddress = 0x69137C;
+constexpr uint32_t kRunEndAddress = 0x442340;
+constexpr uint32_t kLivesAddress = 0x6934AC;
+constexpr uint32_t kDialogCloseAddress = 0x43A380;
+constexpr uint32_t kMenuReturnAddress = 0x43C9E0;
+constexpr uint32_t kMenuReturnDatumAddress = 0x4CF0E8;
+// A byte, non-zero on a bonus level; the bonus level's clock and the level time (floats,
+// seconds); the level statistics (88 bytes).
+constexpr uint32_t kBonusLevelAddress = 0x694628;
+constexpr uint32_t kBonusClockAddress = 0x69462C;
+constexpr uint32_t kLevelTimeAddress = 0x6946D4;
+constexpr uint32_t kLevelStatsAddress = 0x694680;
+
 // ---- File routines -------------------------------------------------------------------------
 
 // Opens a data file whole: its package object in ECX, the name as its one stack argument,

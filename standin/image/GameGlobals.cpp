@@ -23,6 +23,7 @@
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/world/Level.h"
+#include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
@@ -44,6 +45,7 @@ void SetUpGlobals(const GameImage& image) {
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
     Level::SetUp(image);
+    LevelControl::SetUp(image);
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
     Renderer::SetUp(image);

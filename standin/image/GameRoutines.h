@@ -41,6 +41,9 @@ std::vector<Routine> RoomRoutines();
 
 // Level_Load, Level_Free, Level_ActivateRoom and the stack probe Level_Load calls.
 std::vector<Routine> LevelRoutines();
+// The pause, carry-over, level check, Level_PlayFile and exit-path routines
+// (LevelControlRoutines.h).
+std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 

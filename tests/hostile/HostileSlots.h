@@ -43,5 +43,7 @@ uintptr_t Answer(T value) {
 
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();
+// The world table's level, room, entity and level-control slots (LevelSlots.cpp).
+std::vector<Slot> LevelSlots();
 // The world table's room slots (RoomSlots.cpp).
 std::vector<Slot> RoomSlots();

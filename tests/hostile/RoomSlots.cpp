@@ -3,18 +3,9 @@
 // integer for the room or the element; room 0 and element 0 are real while a level is loaded.
 #include "HostileSlots.h"
 
-#include "world/world/RoomParts.h"
+#include "world/world/WorldInterface.h"
 
 namespace {
-
-const WorldInterface& Table() {
-    static const WorldInterface table = [] {
-        WorldInterface filled{};
-        RoomParts::FillSlots(filled);
-        return filled;
-    }();
-    return table;
-}
 
 template <typename Record>
 const Record* In(void* p) {
@@ -28,7 +19,7 @@ Record* Out(void* p) {
 }  // namespace
 
 std::vector<Slot> RoomSlots() {
-    const WorldInterface& w = Table();
+    const WorldInterface& w = WorldCapability::Table();
     using F = Failure;
     using W = When;
     return {
