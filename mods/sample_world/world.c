@@ -43,7 +43,8 @@ static void ReadLevel(void) {
         if (!g_world->GetRoom(handle, i, &room)) continue;
         char one[64];
         snprintf(one, sizeof one, "%s%d (%d lights)", i == 0 ? "" : ", ", room.number,
-                 g_world->GetRoomLightCount(handle, i));
+                 g_world->GetRoomLightCount != NULL ? g_world->GetRoomLightCount(handle, i)
+                                                    : -1);
         strncat(line, one, sizeof line - strlen(line) - 1);
     }
     Say("the level has %d rooms: %s; the current room is %d", rooms, line,
@@ -56,7 +57,7 @@ static void ReadLevel(void) {
         Say("the player is entity %d of %d, at (%.2f, %.2f)", player,
             g_world->GetEntityCount(handle, -1), entity.position[0], entity.position[1]);
     } else {
-        Say("no player to read: %s", ErrorText());
+        Say("no player to read (entity index %d): %s", player, ErrorText());
     }
 }
 
@@ -81,15 +82,17 @@ static void OXEL_CALL OnLevelEvent(const LevelEvent* event, void* user) {
     }
 }
 
-/* The current room's changes, each logged with what the loader answered. */
-static void ChangeRoom(void) {
+/* The current room's changes, each logged with what the loader answered; 0 when the loader
+ * offers none. */
+static int ChangeRoom(void) {
     ModHandle* handle = g_host->handle;
     const int room = g_world->GetCurrentRoom(handle);
     if (g_world->AddRoomBox == NULL || g_world->AddLightTriangle == NULL ||
         g_world->GetRoomLight == NULL || g_world->SetRoomLight == NULL ||
-        g_world->GetStatic == NULL || g_world->SetStatic == NULL) {
+        g_world->GetStatic == NULL || g_world->SetStatic == NULL ||
+        g_world->GetStaticCount == NULL) {
         Say("this loader offers no changes to a room");
-        return;
+        return 0;
     }
     RoomBoxRecord box = {sizeof box, 77, {-1.65f, -1.3f, -0.5f, -1.55f, -1.0f, 0.5f}};
     const int boxIndex = g_world->AddRoomBox(handle, room, &box);
@@ -125,6 +128,7 @@ static void ChangeRoom(void) {
     } else {
         Say("the game's scene takes no light for one frame");
     }
+    return 1;
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
@@ -151,9 +155,8 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     if (g_changeDue == 0 || g_changed || frame->frameNumber < g_changeDue) return;
     if (!g_world->HasLevel(g_host->handle)) return;
     g_changeDue = 0;
-    g_changed = 1;
     Say("changing the current room on frame %llu", (unsigned long long)frame->frameNumber);
-    ChangeRoom();
+    g_changed = ChangeRoom();
 }
 
 void OXEL_CALL OxelShutdown(void) {

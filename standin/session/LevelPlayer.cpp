@@ -144,7 +144,9 @@ void BeforeFrame(const GameImage& image, int frame) {
 }
 
 void AfterFrame(const GameImage& image, int frame) {
-    if (frame == kSecondRoomFrame + 2 || frame == kSecondRoomFrame + 3 || frame == kOffFrame ||
+    // The mod changes the room on the second frame after the move (its one-frame light shows
+    // in that frame only), and the player meets its box on the next.
+    if (frame == kSecondRoomFrame + 1 || frame == kSecondRoomFrame + 2 || frame == kOffFrame ||
         frame == kOnFrame + 3) {
         Report(image, frame);
     }
