@@ -49,13 +49,15 @@ static void ReadLevel(void) {
     }
     Say("the level has %d rooms: %s; the current room is %d", rooms, line,
         g_world->GetCurrentRoom(handle));
+    /* Entities are read by the current room's own index: -1 names no room here. */
+    const int current = g_world->GetCurrentRoom(handle);
     const int player = g_world->GetPlayerEntityIndex(handle);
     EntityRecord entity;
     memset(&entity, 0, sizeof entity);
     entity.size = sizeof entity;
-    if (player >= 0 && g_world->GetEntity(handle, -1, player, &entity)) {
+    if (player >= 0 && g_world->GetEntity(handle, current, player, &entity)) {
         Say("the player is entity %d of %d, at (%.2f, %.2f)", player,
-            g_world->GetEntityCount(handle, -1), entity.position[0], entity.position[1]);
+            g_world->GetEntityCount(handle, current), entity.position[0], entity.position[1]);
     } else {
         Say("no player to read (entity index %d): %s", player, ErrorText());
     }
