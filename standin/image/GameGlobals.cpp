@@ -22,6 +22,8 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/world/GameModels.h"
+#include "standin/world/LightingRoutines.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
 #include "standin/textures/TextureRoutines.h"
@@ -40,6 +42,8 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    GameModels::SetUp(image);
+    RoomStatics::Reset();
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

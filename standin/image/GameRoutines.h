@@ -38,6 +38,8 @@ std::vector<Routine> LauncherRoutines();
 
 // Room_BuildObjects and Placement_Create, the game's routine of the placement slot.
 std::vector<Routine> RoomRoutines();
+// A room's light append and its statics' add and destroy (LightingRoutines.h).
+std::vector<Routine> LightingRoutines();
 
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
