@@ -45,4 +45,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/screens/console/TimeScaleGuard.cpp
   src/core/PlainText.cpp
   src/screens/input/KeyPresses.cpp
+  src/world/access/World.cpp
+  src/world/access/CellMath.cpp
+  src/world/access/PlacementRules.cpp
 )
