@@ -48,8 +48,9 @@ LitRoom ResolveLitRoom(int32_t room) {
     lit.body = ResolveRoom(room, &lit.index);
     if (lit.body == nullptr) return LitRoom{};
     if (lit.index < 0) {
-        lit.index = EntryIndex(reinterpret_cast<const RoomEntry*>(
+        const int32_t entry = EntryIndex(reinterpret_cast<const RoomEntry*>(
             reinterpret_cast<const uint8_t*>(lit.body) - offsetof(RoomEntry, body)));
+        if (entry >= 0 && RoomBodyAt(entry) == lit.body) lit.index = entry;
     }
     return lit;
 }
