@@ -100,6 +100,34 @@ constexpr uint32_t kRoomBuildObjectsAddress = 0x4B0000;
 // The game's routine for a placement: (room body, placement), C calling convention.
 constexpr uint32_t kPlacementCreateAddress = 0x4B0040;
 
+// ---- Level routines ------------------------------------------------------------------------
+
+// Level_Load: the level object in ECX (passed on), the level file's path as its one stack
+// argument, which it removes; answers a byte, non-zero when the level was loaded.
+constexpr uint32_t kLevelLoadAddress = 0x40E4B0;
+// Level_Free: the level object in ECX, a word in EDX it does not use; no stack arguments.
+constexpr uint32_t kLevelFreeAddress = 0x40E050;
+// Level_ActivateRoom: the level object in ECX, (column step, row step) removed by the routine;
+// answers 1 when it moved into the room there, 0 when there is none.
+constexpr uint32_t kLevelActivateRoomAddress = 0x40E110;
+// The game's stack probe: EAX bytes taken off the stack below the caller's frame. The
+// stand-in's own place for it.
+constexpr uint32_t kStackProbeAddress = 0x4B3000;
+// The exception handler Level_Load's frame names and the texts the two others log, as the
+// routines' bytes hold them (never relocated: the handler is never run, the texts never read).
+constexpr uint32_t kLevelLoadHandlerAddress = 0x4C55BB;
+constexpr uint32_t kLevelFreeTextAddress = 0x4C8B7C;
+constexpr uint32_t kLevelNoGroupsTextAddress = 0x4C8BA4;
+
+// ---- Scene light routines ------------------------------------------------------------------
+
+// Scene_SortObjects: the scene in ECX, no stack arguments; puts the current room's first
+// lights into the scene.
+constexpr uint32_t kSceneSortObjectsAddress = 0x40A640;
+// Scene_AddLight: the scene in ECX, 0 in EDX, (position address, colour address, radius)
+// removed by the routine.
+constexpr uint32_t kSceneAddLightAddress = 0x409440;
+
 // ---- File routines -------------------------------------------------------------------------
 
 // Opens a data file whole: its package object in ECX, the name as its one stack argument,
@@ -307,6 +335,9 @@ constexpr uint32_t kReadOnlyTablesEnd = 0x4CC000;
 // The game state's function table, and the game state object itself (a static of the game's).
 constexpr uint32_t kGameStateVtableAddress = 0x4CBBAC;
 constexpr uint32_t kGameStateAddress = 0x69E000;
+// GameLevel: the game's level object, and GameRun: the running game's record (+4 the player).
+constexpr uint32_t kLevelAddress = 0x516D58;
+constexpr uint32_t kGameRunAddress = 0x6928F0;
 // The scene record, its scene-state word (scene +0x11180) that the game applies before it
 // draws the scene.
 constexpr uint32_t kSceneAddress = 0x505AA8;

@@ -24,6 +24,9 @@
 #include "standin/render/Renderer2D.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/LightingRoutines.h"
+#include "standin/world/Level.h"
+#include "standin/world/LevelFrame.h"
+#include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
 #include "standin/textures/TextureRoutines.h"
@@ -44,6 +47,10 @@ void SetUpGlobals(const GameImage& image) {
     RoomObjects::SetUp(image);
     GameModels::SetUp(image);
     RoomStatics::Reset();
+    Level::SetUp(image);
+    Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
+    SceneLightCalls::SetUp(image);
+    LevelFrame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

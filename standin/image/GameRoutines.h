@@ -41,6 +41,11 @@ std::vector<Routine> RoomRoutines();
 // A room's light append and its statics' add and destroy (LightingRoutines.h).
 std::vector<Routine> LightingRoutines();
 
+// Level_Load, Level_Free, Level_ActivateRoom and the stack probe Level_Load calls.
+std::vector<Routine> LevelRoutines();
+// Scene_SortObjects and Scene_AddLight (SceneLights.h).
+std::vector<Routine> SceneLightRoutines();
+
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 

@@ -6,14 +6,14 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
+#include "standin/textures/TextureRoutines.h"
 #include "standin/world/GameModels.h"
+#include "standin/world/LevelRecords.h"
+#include "standin/world/RoomRoutines.h"
 
 namespace Standin {
 
 namespace {
-
-// A texture record's use count.
-constexpr uint32_t kTextureReferencesOffset = 300;
 
 struct Ledger {
     std::vector<RoomStatics::Added> adds;
@@ -25,55 +25,42 @@ Ledger& Recorded() {
     return ledger;
 }
 
-template <typename T>
-T* Field(void* record, uint32_t offset) {
-    return reinterpret_cast<T*>(static_cast<uint8_t*>(record) + offset);
+void CountUses(const RoomStatic& node, int32_t step) {
+    if (node.model != nullptr) static_cast<GameModelRecord*>(node.model)->references += step;
+    if (node.texture != nullptr) node.texture->references += step;
 }
 
-template <typename T>
-T* Pointer(uint32_t address) {
-    return reinterpret_cast<T*>(static_cast<uintptr_t>(address));
-}
-
-void CountUses(const StaticNode& node, int32_t step) {
-    if (node.model != 0) Pointer<GameModelRecord>(node.model)->references += step;
-    if (node.texture != 0) {
-        *Field<int32_t>(Pointer<void>(node.texture), kTextureReferencesOffset) += step;
-    }
-}
-
-__attribute__((thiscall, force_align_arg_pointer)) uint32_t AppendLight(void* body,
-                                                                        uint32_t* lights,
-                                                                        int32_t* count) {
+__attribute__((thiscall, force_align_arg_pointer)) RoomLight* AppendLight(RoomBody* body,
+                                                                          RoomLight** lights,
+                                                                          int32_t* count) {
     (void)body;
-    const uint32_t size = static_cast<uint32_t>(*count + 1) * kRoomLightSize;
-    void* grown = Allocator::CompleteRealloc(
-        Allocator::RawAlloc(size + sizeof(TrackedBlockHeader)), Pointer<void>(*lights), size,
-        kRoomSource, kLightAppendLine);
-    if (grown == nullptr) return 0;
-    uint8_t* last = static_cast<uint8_t*>(grown) + static_cast<uint32_t>(*count) * kRoomLightSize;
-    std::memset(last, 0, kRoomLightSize);
-    *lights = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(grown));
+    const uint32_t size = static_cast<uint32_t>(*count + 1) * sizeof(RoomLight);
+    auto* grown = static_cast<RoomLight*>(Allocator::CompleteRealloc(
+        Allocator::RawAlloc(size + sizeof(TrackedBlockHeader)), *lights, size, kLightingSource,
+        kLightAppendLine));
+    if (grown == nullptr) return nullptr;
+    RoomLight* last = grown + *count;
+    *last = RoomLight{};
+    *lights = grown;
     ++*count;
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(last));
+    return last;
 }
 
-__attribute__((fastcall, force_align_arg_pointer)) void AddStatic(void* body, uint32_t zero,
-                                                                  const StaticNode* node,
+__attribute__((fastcall, force_align_arg_pointer)) void AddStatic(RoomBody* body, uint32_t zero,
+                                                                  const RoomStatic* node,
                                                                   uint32_t option2,
                                                                   uint32_t option1) {
     Recorded().adds.push_back({body, zero, option2, option1});
-    auto* made = static_cast<StaticNode*>(
-        Allocator::Allocate(sizeof(StaticNode), kRoomSource, kStaticAddLine));
+    auto* made = static_cast<RoomStatic*>(
+        Allocator::Allocate(sizeof(RoomStatic), kLightingSource, kStaticAddLine));
     if (made == nullptr) return;
     std::memcpy(made, node, sizeof *made);
     CountUses(*made, +1);
-    uint32_t* head = Field<uint32_t>(body, kBodyStaticsOffset);
-    made->next = *head;
-    *head = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(made));
+    made->next = body->statics;
+    body->statics = made;
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) void DestroyStatic(StaticNode* node) {
+__attribute__((cdecl, force_align_arg_pointer)) void DestroyStatic(RoomStatic* node) {
     ++Recorded().destroys;
     CountUses(*node, -1);
     Allocator::Release(node);
@@ -95,13 +82,24 @@ uint32_t Destroys() { return Recorded().destroys; }
 
 void Reset() { Recorded() = Ledger{}; }
 
-StaticNode* Place(void* body, uint32_t model, uint32_t texture) {
-    StaticNode node{};
+RoomStatic* Place(RoomBody* body, void* model, GameTexture* texture) {
+    RoomStatic node{};
     node.model = model;
     node.texture = texture;
     AddStatic(body, 0, &node, 0, 0);
     Recorded().adds.pop_back();
-    return Pointer<StaticNode>(*Field<uint32_t>(body, kBodyStaticsOffset));
+    return body->statics;
+}
+
+void Dress(const GameImage& image, RoomStatic* node, int32_t roomNumber) {
+    (void)roomNumber;
+    node->model = GameModels::At(image, node->byte58 % GameModels::kCount);
+    CountUses(*node, +1);
+}
+
+void Undress(const GameImage& image, RoomStatic* node) {
+    (void)image;
+    CountUses(*node, -1);
 }
 
 }  // namespace RoomStatics

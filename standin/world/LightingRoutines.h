@@ -4,7 +4,6 @@
 // the destroy lowers them again.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,33 +11,14 @@
 
 namespace Standin {
 
-#pragma pack(push, 1)
+class GameImage;
+struct GameTexture;
 
-// A room's static (96 bytes), linked from the body's list head.
-struct StaticNode {
-    uint32_t flags;            // +0    bit 2 hidden
-    uint32_t model;            // +4    GameModelRecord*; its count at +292
-    uint32_t texture;          // +8    the game's texture record; its count at +300
-    uint8_t unknown0[4];
-    float matrix[16];          // +0x10
-    uint8_t unknown1[8];
-    uint8_t byte58;            // +0x58
-    uint8_t unknown2[3];
-    uint32_t next;             // +0x5C StaticNode*
-};
-static_assert(offsetof(StaticNode, matrix) == 0x10);
-static_assert(offsetof(StaticNode, byte58) == 0x58);
-static_assert(sizeof(StaticNode) == 96);
+struct RoomBody;
+struct RoomStatic;
 
-#pragma pack(pop)
-
-// Where a room body keeps its statics and lights.
-constexpr uint32_t kBodyStaticsOffset = 0x2660;
-constexpr uint32_t kBodyLightsOffset = 0x266C;
-constexpr uint32_t kBodyLightCountOffset = 0x2670;
-constexpr uint32_t kRoomLightSize = 32;
 // The source tags the game's room code gives its allocations.
-constexpr const char* kRoomSource = "Room";
+constexpr const char* kLightingSource = "Room";
 constexpr uint32_t kLightAppendLine = 412;
 constexpr uint32_t kStaticAddLine = 233;
 
@@ -58,8 +38,13 @@ uint32_t Destroys();
 void Reset();
 
 // A static node from the game's allocator, standing on that model and texture (either may be
-// 0) with their counts raised, at the head of the body's list.
-StaticNode* Place(void* body, uint32_t model, uint32_t texture);
+// null) with their counts raised, at the head of the body's list.
+RoomStatic* Place(RoomBody* body, void* model, GameTexture* texture);
+
+// The level's statics stand on the game's models: each built static on one of them (by its
+// byte at +0x58), its count raised, and lowered again when the level lets it go.
+void Dress(const GameImage& image, RoomStatic* node, int32_t roomNumber);
+void Undress(const GameImage& image, RoomStatic* node);
 
 }  // namespace RoomStatics
 

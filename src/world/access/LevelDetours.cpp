@@ -1,6 +1,5 @@
 #include "world/access/LevelDetours.h"
 
-#include "core/Api.h"
 #include "core/Guard.h"
 #include "world/access/LevelEvents.h"
 #include "world/access/World.h"
@@ -72,7 +71,7 @@ __attribute__((thiscall, force_align_arg_pointer)) int32_t ActivateRoomDetour(vo
     if (result == 0) return result;
     Guard::Run("the room's activation event", [] {
         const GameLevel* game = Level();
-        if (game == nullptr || !Api::IsCommitted(game, sizeof *game)) return;
+        if (game == nullptr) return;
         FireLevelEvent(OXEL_ROOM_ACTIVATED, EntryIndex(game->currentRoom), game->value944,
                        EntryIndex(game->previousRoom), game->value93C, game->value940);
     });

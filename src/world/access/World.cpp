@@ -29,10 +29,9 @@ constexpr size_t kMemoryEnd = 0x2684;      // ... and its memory pointer
 constexpr size_t kEntityListSize = 28;
 constexpr size_t kRunPlayerEnd = 8;
 
-// The level when it is set and readable; its counts are then the game's.
-GameLevel* Readable() {
-    return level != nullptr && Api::IsCommitted(level, sizeof(GameLevel)) ? level : nullptr;
-}
+// The level object is a static of the game's image, checked readable once when it is set:
+// the lookups that run many times a frame pay no memory query for it.
+GameLevel* Readable() { return level; }
 
 bool Readable(const void* record, size_t size) { return Api::IsCommitted(record, size); }
 
@@ -55,7 +54,9 @@ namespace World {
 
 GameLevel* Level() { return level; }
 
-void SetLevel(GameLevel* value) { level = value; }
+void SetLevel(GameLevel* value) {
+    level = value != nullptr && Api::IsCommitted(value, sizeof(GameLevel)) ? value : nullptr;
+}
 
 bool HasLevel() {
     const GameLevel* loaded = Readable();
@@ -134,6 +135,16 @@ int32_t EntityCount(int32_t index) {
         return false;
     });
     return count;
+}
+
+int32_t EntityIndexOf(int32_t index, const GameEntity* entity) {
+    int32_t found = -1;
+    Walk(FirstEntity(index), [&](const GameEntity* node, int32_t i) {
+        if (node != entity) return false;
+        found = i;
+        return true;
+    });
+    return found;
 }
 
 GameRun* Run() {

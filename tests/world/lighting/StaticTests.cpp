@@ -4,6 +4,8 @@
 
 #include "standin/render/Direct3D.h"
 #include "standin/render/GameRenderer.h"
+#include "standin/world/LevelRecords.h"
+#include "standin/world/RoomRoutines.h"
 #include "standin/textures/TextureRoutines.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/world/LightingAccess.h"
@@ -27,14 +29,14 @@ protected:
         Lighting::TearDown();
     }
 
-    Standin::StaticNode* Place(int32_t room, void* model, void* texture = nullptr) {
-        return Standin::RoomStatics::Place(&Body(room), Address(model), Address(texture));
+    Standin::RoomStatic* Place(int32_t room, void* model,
+                               Standin::GameTexture* texture = nullptr) {
+        return Standin::RoomStatics::Place(reinterpret_cast<Standin::RoomBody*>(&Body(room)),
+                                           model, texture);
     }
-    static uint32_t Address(const void* pointer) {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-    }
-    Standin::StaticNode* Node(int32_t room, int32_t n) {
-        return reinterpret_cast<Standin::StaticNode*>(World::StaticAt(World::ResolveLitRoom(room), n));
+    Standin::RoomStatic* Node(int32_t room, int32_t n) {
+        return reinterpret_cast<Standin::RoomStatic*>(
+            World::StaticAt(World::ResolveLitRoom(room), n));
     }
     int32_t Count(int32_t room) { return table.GetStaticCount(mod, room); }
     uint32_t IdOf(int32_t model) { return ModelRegistry::IdOf(GameModelOf(model), nullptr); }
@@ -134,14 +136,14 @@ TEST_F(Statics, AChangedStaticIsPutBackAtUnloadWithItsUseCountsAsTheyWere) {
     Standin::GameTexture* floor = Texture("textures/floor.tex");
     ASSERT_NE(wall, nullptr);
     ASSERT_NE(floor, nullptr);
-    Standin::StaticNode* node = Place(1, Model(0), wall);  // static 0
-    const Standin::StaticNode before = *node;
+    Standin::RoomStatic* node = Place(1, Model(0), wall);  // static 0
+    const Standin::RoomStatic before = *node;
     const int32_t wallUses = wall->references;
     const int32_t floorUses = floor->references;
     const StaticRecord changed = Record(IdOf(2), floor, 0);
     ASSERT_EQ(table.SetStatic(mod, 1, 0, &changed), 1);
-    EXPECT_EQ(node->model, Address(Model(2)));
-    EXPECT_EQ(node->texture, Address(floor));
+    EXPECT_EQ(node->model, Model(2));
+    EXPECT_EQ(node->texture, floor);
     EXPECT_EQ(node->flags, 4u | 1u);
     EXPECT_EQ(Model(0)->references, 2) << "the game's, static 3 of room 1's; this one's given up";
     EXPECT_EQ(Model(2)->references, 3);
@@ -163,7 +165,7 @@ TEST_F(Statics, AnAddedStaticIsIndexZeroAndMovesTheRecordsOfThatRoomUp) {
     EXPECT_EQ(table.AddStatic(mod, 1, &added), 0);
     EXPECT_EQ(mod->lastErrorCode, 0);
     ASSERT_EQ(Count(1), 4);
-    EXPECT_EQ(Node(1, 0)->model, Address(Model(1)));
+    EXPECT_EQ(Node(1, 0)->model, Model(1));
     EXPECT_NE(Node(1, 0)->flags & 4u, 0u) << "added hidden";
     ASSERT_EQ(Standin::RoomStatics::Adds().size(), 1u);
     EXPECT_EQ(Standin::RoomStatics::Adds()[0].zero, 0u);
@@ -172,8 +174,8 @@ TEST_F(Statics, AnAddedStaticIsIndexZeroAndMovesTheRecordsOfThatRoomUp) {
     EXPECT_EQ(Model(1)->references, 3);
 
     RoomLighting::DropStatics(*other);
-    EXPECT_EQ(Node(1, 1)->model, Address(Model(2))) << "the other mod's static, now index 1";
-    EXPECT_EQ(Node(1, 0)->model, Address(Model(1))) << "the added one untouched";
+    EXPECT_EQ(Node(1, 1)->model, Model(2)) << "the other mod's static, now index 1";
+    EXPECT_EQ(Node(1, 0)->model, Model(1)) << "the added one untouched";
     RoomLighting::DropStatics(*mod);
     EXPECT_EQ(Count(1), 3);
     EXPECT_EQ(Standin::RoomStatics::Destroys(), 1u);
@@ -190,8 +192,8 @@ TEST_F(Statics, RemovingAStaticAnotherModChangedErasesThatModsRecord) {
     EXPECT_EQ(Model(0)->references, 2) << "the destroy gave the removed node's use back";
 
     RoomLighting::DropStatics(*other);
-    EXPECT_EQ(Node(1, 0)->model, Address(Model(2))) << "static 0 was never changed";
-    EXPECT_EQ(Node(1, 1)->model, Address(Model(0))) << "static 2, now index 1, put back";
+    EXPECT_EQ(Node(1, 0)->model, Model(2)) << "static 0 was never changed";
+    EXPECT_EQ(Node(1, 1)->model, Model(0)) << "static 2, now index 1, put back";
     EXPECT_EQ(Model(0)->references, 2);
     EXPECT_EQ(Model(2)->references, 2);
 }
@@ -201,7 +203,7 @@ TEST_F(Statics, ALevelFreedAndLoadedAgainBeforeTheUnloadIsNotWritten) {
     ASSERT_EQ(table.SetStatic(mod, 1, 0, &changed), 1);
     ASSERT_EQ(table.AddStatic(mod, 1, &changed), 0);
     NextLevel();
-    const uint32_t model = Node(1, 1)->model;
+    const void* model = Node(1, 1)->model;
     RoomLighting::DropStatics(*mod);
     EXPECT_EQ(Count(1), 4) << "the added static of the last level is not removed from this one";
     EXPECT_EQ(Node(1, 1)->model, model);
@@ -224,7 +226,7 @@ TEST_F(Statics, AModelTheGameLetGoIsNoLongerAModelToStandOn) {
     EXPECT_EQ(table.AddStatic(mod, 1, &added), 0);
     EXPECT_EQ(mod->lastErrorCode, 2);
     EXPECT_EQ(table.SetStatic(mod, 1, 0, &added), 1);
-    EXPECT_EQ(Node(1, 0)->model, Address(Model(2))) << "an id that does not resolve keeps the model";
+    EXPECT_EQ(Node(1, 0)->model, Model(2)) << "an id that does not resolve keeps the model";
 }
 
 TEST_F(Statics, TheRoomsTexturesAreHandedOutOnlyWhileTheGameHoldsThem) {
