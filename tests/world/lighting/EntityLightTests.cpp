@@ -39,12 +39,7 @@ TEST_F(EntityLights, EachOperationRefusesWhatItCannotUse) {
     shortRecord.size = 39;
     EntityLightRecord out{};
     out.size = sizeof out;
-    const struct {
-        const char* what;
-        int code;
-        const char* text;
-        std::function<int()> call;
-    } cases[] = {
+    ExpectRefused(mod, {
         {"no such entity", 1, "room 1 has no entity 3",
          [&] { return table.GetEntityLight(mod, 1, 3, &out); }},
         {"a room that is not current", 1, "room 0 has no entity 0",
@@ -57,12 +52,9 @@ TEST_F(EntityLights, EachOperationRefusesWhatItCannotUse) {
          [&] { return table.SetEntityLight(mod, 1, 0, nullptr); }},
         {"set a short light", 2, "SetEntityLight was given no light to put on",
          [&] { return table.SetEntityLight(mod, 1, 0, &shortRecord); }},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.call(), 0) << c.what;
-        EXPECT_EQ(mod->lastErrorCode, c.code) << c.what;
-        EXPECT_EQ(mod->lastErrorText, c.text) << c.what;
-    }
+        {"bad handle", 0, "",
+         [&] { return table.SetEntityLight(reinterpret_cast<ModHandle*>(&out), 1, 0, &good); }},
+    });
     EXPECT_EQ(game->entities[0].flags, 0u) << "nothing was written";
 }
 

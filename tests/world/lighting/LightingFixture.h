@@ -23,6 +23,28 @@
 #include "world/access/World.h"
 #include "world/world/RoomLighting.h"
 
+// One call that must fail: it answers 0 and leaves that code and text as the last error (a
+// code of 0: the handle is refused, and the error is not touched).
+struct Refusal {
+    const char* what;
+    int code;
+    const char* text;
+    std::function<int()> call;
+};
+
+inline void ExpectRefused(ModHandle* mod, std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+        mod->lastErrorCode = -1;
+        EXPECT_EQ(c.call(), 0) << c.what;
+        if (c.code == 0) {
+            EXPECT_EQ(mod->lastErrorCode, -1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(mod->lastErrorCode, c.code) << c.what;
+        EXPECT_EQ(mod->lastErrorText, c.text) << c.what;
+    }
+}
+
 class Lighting : public InProcessLoader {
 protected:
     void SetUp() override {

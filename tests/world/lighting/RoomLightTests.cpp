@@ -13,44 +13,30 @@ TEST_F(RoomLights, EachOperationRefusesWhatItCannotUse) {
     shortRecord.size = 35;
     RoomLightRecord out{};
     out.size = sizeof out;
-    const struct {
-        const char* what;
-        int answer;
-        int code;
-        const char* text;
-        std::function<int()> call;
-    } cases[] = {
-        {"light past the count", 0, 1, "room 1 has no light 4",
+    ExpectRefused(mod, {
+        {"light past the count", 1, "room 1 has no light 4",
          [&] { return table.GetRoomLight(mod, 1, 4, &out); }},
-        {"room without lights", 0, 1, "room 0 has no light 0",
+        {"room without lights", 1, "room 0 has no light 0",
          [&] { return table.GetRoomLight(mod, 0, 0, &out); }},
-        {"negative light", 0, 1, "room -1 has no light -1",
+        {"negative light", 1, "room -1 has no light -1",
          [&] { return table.GetRoomLight(mod, -1, -1, &out); }},
-        {"nowhere to put it", 0, 2, "GetRoomLight was given nowhere to put it",
+        {"nowhere to put it", 2, "GetRoomLight was given nowhere to put it",
          [&] { return table.GetRoomLight(mod, 1, 0, nullptr); }},
-        {"set past the count", 0, 1, "room 1 has no light 9",
+        {"set past the count", 1, "room 1 has no light 9",
          [&] { return table.SetRoomLight(mod, 1, 9, &good); }},
-        {"set without a light", 0, 2, "SetRoomLight was given no light to write",
+        {"set without a light", 2, "SetRoomLight was given no light to write",
          [&] { return table.SetRoomLight(mod, 1, 0, nullptr); }},
-        {"set a short light", 0, 2, "SetRoomLight was given no light to write",
+        {"set a short light", 2, "SetRoomLight was given no light to write",
          [&] { return table.SetRoomLight(mod, 1, 0, &shortRecord); }},
-        {"set an unreadable light", 0, 2, "SetRoomLight was given no light to write",
+        {"set an unreadable light", 2, "SetRoomLight was given no light to write",
          [&] { return table.SetRoomLight(mod, 1, 0, reinterpret_cast<RoomLightRecord*>(16)); }},
-        {"add to no room", 0, 3, "there is no room 7 to light",
+        {"add to no room", 3, "there is no room 7 to light",
          [&] { return table.AddRoomLight(mod, 7, &good); }},
-        {"add a short light", 0, 2, "AddRoomLight was given no light to add",
+        {"add a short light", 2, "AddRoomLight was given no light to add",
          [&] { return table.AddRoomLight(mod, 1, &shortRecord); }},
-        {"bad handle", 0, 0, "",
+        {"bad handle", 0, "",
          [&] { return table.SetRoomLight(reinterpret_cast<ModHandle*>(&out), 1, 0, &good); }},
-    };
-    for (const auto& c : cases) {
-        mod->lastErrorCode = -1;
-        EXPECT_EQ(c.call(), c.answer) << c.what;
-        if (c.code != 0) {
-            EXPECT_EQ(mod->lastErrorCode, c.code) << c.what;
-            EXPECT_EQ(mod->lastErrorText, c.text) << c.what;
-        }
-    }
+    });
     EXPECT_EQ(Body(1).lightCount, 4) << "nothing was added";
     EXPECT_TRUE(Same(Body(1).lights[0], Light(0, 0, 0.1f, 0))) << "nothing was written";
 }

@@ -75,12 +75,7 @@ TEST_F(Statics, EachOperationRefusesWhatItCannotUse) {
     const StaticRecord notAModel = Record(0x7777);
     StaticRecord out{};
     out.size = sizeof out;
-    const struct {
-        const char* what;
-        int code;
-        const char* text;
-        std::function<int()> call;
-    } cases[] = {
+    ExpectRefused(mod, {
         {"no such static", 1, "room 1 has no static 3",
          [&] { return table.GetStatic(mod, 1, 3, &out); }},
         {"nowhere to put it", 2, "GetStatic was given nowhere to put it",
@@ -103,12 +98,9 @@ TEST_F(Statics, EachOperationRefusesWhatItCannotUse) {
          [&] { return table.AddStatic(mod, 1, &notAModel); }},
         {"remove no such static", 1, "room -1 has no static 3",
          [&] { return table.RemoveStatic(mod, -1, 3); }},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.call(), 0) << c.what;
-        EXPECT_EQ(mod->lastErrorCode, c.code) << c.what;
-        EXPECT_EQ(mod->lastErrorText, c.text) << c.what;
-    }
+        {"bad handle", 0, "",
+         [&] { return table.RemoveStatic(reinterpret_cast<ModHandle*>(&out), 1, 0); }},
+    });
     EXPECT_EQ(Count(1), 3) << "nothing added or removed";
     EXPECT_EQ(Model(0)->references, 2);
 }
