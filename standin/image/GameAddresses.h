@@ -403,4 +403,20 @@ constexpr uint32_t kConfigWriteAddress = 0x423060;
 // mode bytes.
 constexpr uint32_t kGameInputAddress = 0x67CBB0;
 
+// ---- Room lights, statics and the game's models ----------------------------------------------
+
+// Grows a room's light array by one: the body in ECX; the addresses of the body's array
+// pointer and light count on the stack, removed by the routine; answers the new last light or
+// 0 when the allocator refused.
+constexpr uint32_t kLightAppendAddress = 0x4378D0;
+// Puts a copy of a 96-byte static node at the head of a room's list: the body in ECX, 0 in
+// EDX; the node's address and two booleans on the stack, removed by the routine.
+constexpr uint32_t kStaticAddAddress = 0x412CD0;
+// cdecl (node): frees an unlinked static node.
+constexpr uint32_t kStaticDestroyAddress = 0x412A00;
+// GameModel*: the head of the game's model list.
+constexpr uint32_t kModelListAddress = 0x503524;
+// Where the stand-in keeps its few model records (316 bytes each).
+constexpr uint32_t kModelPoolAddress = 0x6A8000;
+
 }  // namespace Standin

@@ -22,6 +22,8 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/world/GameModels.h"
+#include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
@@ -44,8 +46,11 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    GameModels::SetUp(image);
+    RoomStatics::Reset();
     Level::SetUp(image);
     LevelControl::SetUp(image);
+    Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
     Renderer::SetUp(image);

@@ -38,6 +38,8 @@ std::vector<Routine> LauncherRoutines();
 
 // Room_BuildObjects and Placement_Create, the game's routine of the placement slot.
 std::vector<Routine> RoomRoutines();
+// A room's light append and its statics' add and destroy (LightingRoutines.h).
+std::vector<Routine> LightingRoutines();
 
 // Level_Load, Level_Free, Level_ActivateRoom and the stack probe Level_Load calls.
 std::vector<Routine> LevelRoutines();

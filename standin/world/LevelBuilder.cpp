@@ -24,6 +24,14 @@ constexpr int32_t kStatics = 2;
 constexpr uint32_t kPlacementClasses[] = {2, 9, 10, 11, 1};
 constexpr float kEnteringX = 1.8f;
 
+// What tells one level file's level from another's: the sum of its path's characters, which
+// shades the rooms' lights and numbers their boxes, so nothing kept from one level matches
+// the next.
+int32_t& Variant() {
+    static int32_t variant = 0;
+    return variant;
+}
+
 Level::StaticParts& Parts() {
     static Level::StaticParts parts;
     return parts;
@@ -63,7 +71,7 @@ void BuildArrays(RoomBody& body, int32_t number) {
     body.boxCount = body.boxes != nullptr ? kBoxes : 0;
     for (int32_t i = 0; i < body.boxCount; ++i) {
         RoomBox& box = body.boxes[i];
-        box.word0 = number * 10 + i;
+        box.word0 = number * 10 + i + Variant() * 1000;
         const float x = -1.5f + static_cast<float>(i);
         const float values[6] = {x, -1.0f, -0.5f, x + 0.5f, -0.5f, 0.5f};
         std::memcpy(box.values, values, sizeof values);
@@ -85,7 +93,7 @@ void BuildArrays(RoomBody& body, int32_t number) {
     body.lightCount = body.lights != nullptr ? lights : 0;
     for (int32_t i = 0; i < body.lightCount; ++i) {
         RoomLight& light = body.lights[i];
-        const float shade = 0.2f + 0.04f * static_cast<float>(i);
+        const float shade = 0.2f + 0.04f * static_cast<float>(i) + 0.001f * Variant();
         light = RoomLight{{shade, 1.0f - shade, 0.5f}, 1.0f, 0.6f + 0.05f * i,
                           {-1.9f + 0.19f * i, 1.2f - 0.12f * i, 0.0f}};
     }
@@ -243,6 +251,8 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
         level->groups = nullptr;
         return false;
     }
+    Variant() = 0;
+    for (const char* c = path; *c != 0; ++c) Variant() = (Variant() + static_cast<uint8_t>(*c)) % 97;
     Copy(level->texts[0], sizeof level->texts[0], path);
     Copy(level->text81C, sizeof level->text81C, "the stand-in's level");
     for (int32_t i = 0; i < Level::kRoomCount; ++i) {

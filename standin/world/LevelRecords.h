@@ -199,6 +199,9 @@ static_assert(offsetof(SceneLights, readyB) == 0x1500 - 0xFA0);
 #pragma pack(pop)
 
 constexpr uint32_t kSceneLightsOffset = 0xFA0;
+// The five words Scene_SortObjects clears first (scene +0xE538).
+constexpr uint32_t kSceneSortCountersOffset = 0xE538;
+constexpr uint32_t kSceneSortCountersSize = 20;
 constexpr int32_t kEntityPlayer = 1;
 constexpr int32_t kEntityBonus = 2;
 constexpr int32_t kEntityMonster = 5;

@@ -812,6 +812,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), blocks.begin(), blocks.end());
     const std::vector<Slot> level = LevelSlots();
     slots.insert(slots.end(), level.begin(), level.end());
+    const std::vector<Slot> rooms = RoomSlots();
+    slots.insert(slots.end(), rooms.begin(), rooms.end());
     return slots;
 }
 

@@ -45,3 +45,5 @@ uintptr_t Answer(T value) {
 std::vector<Slot> BlockDocumentSlots();
 // The world table's level, room, entity and level-control slots (LevelSlots.cpp).
 std::vector<Slot> LevelSlots();
+// The world table's room slots (RoomSlots.cpp).
+std::vector<Slot> RoomSlots();
