@@ -1,6 +1,8 @@
 // The world table called the way a mod calls it, with the loader inside this program over the
 // stand-in's level: the level is loaded, freed and its rooms entered through the game's own
 // routines at their addresses, so the level detours run as they do for the game.
+#include <sys/mman.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "core/Availability.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "core/SignatureTable.h"
+#include "core/Signatures.h"
 #include "graphics/render/RenderLists.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
@@ -363,6 +367,37 @@ TEST_F(WorldTest, WithoutTheExitPathALeaveIsLoggedAndDropped) {
     EXPECT_EQ(LinesFrom(before),
               std::vector<std::string>{"[WARN ] LeaveLevel: the game's exit path was not found"});
     EXPECT_TRUE(LevelControl::ExitCalls().empty());
+}
+
+TEST_F(WorldTest, WithoutSceneAddLightOnlyTheOneFrameLightSlotIsEmpty) {
+    constexpr size_t kAddLightRow = SignatureTable::RowOf("Scene_AddLight");
+    auto* code = Image().At<uint8_t>(Standin::kSceneAddLightAddress);
+    auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(code) & ~uintptr_t{0xFFF});
+    WorldCapability::Uninstall();
+    // Another build's routine: its first byte differs, so it is located nowhere.
+    ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
+    const uint8_t first = code[0];
+    code[0] = 0xCC;
+    Signatures::Resolve(kAddLightRow);
+    const size_t before = LinesFrom().size();
+    ASSERT_TRUE(WorldCapability::Install());
+    const std::vector<std::string> lines = LinesFrom(before);
+    code[0] = first;
+    Signatures::Resolve(kAddLightRow);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[WARN ] A light for one frame is not offered: the scene could not be "
+                         "reached",
+                         "[INFO ] World interface installed"}));
+    const auto* slots = reinterpret_cast<void* const*>(
+        reinterpret_cast<const uint8_t*>(&World()) + sizeof(uint32_t));
+    const size_t addLight = (offsetof(::WorldInterface, AddLight) - sizeof(uint32_t)) / 4;
+    for (size_t slot = 0; slot < 67; ++slot) {
+        if (slot == addLight) {
+            EXPECT_EQ(slots[slot], nullptr);
+        } else {
+            EXPECT_NE(slots[slot], nullptr) << "slot " << slot + 1;
+        }
+    }
 }
 
 TEST_F(WorldTest, TheUninstallRemovesTheLevelHooksAndZeroesTheTable) {
