@@ -36,6 +36,9 @@ bool OnBonusLevel() {
 // Render's present detour runs the after-present list; without it nothing queued would run.
 bool PresentHooked() { return Render::Table().size != 0; }
 
+// The lists keep the routines after the world's uninstall; they do nothing from then on.
+bool Installed() { return World::Level() != nullptr; }
+
 // A number below 0 (or none at all) counts as 0.
 float AtLeastZero(float seconds) { return seconds >= 0.0f ? seconds : 0.0f; }
 
@@ -211,7 +214,7 @@ namespace LevelRequests {
 
 void StartPendingLevel() {
     Guard::Run("a level start a mod asked for", [] {
-        if (pendingLevel.empty()) return;
+        if (pendingLevel.empty() || !Installed()) return;
         const std::string path = pendingLevel;
         pendingLevel.clear();
         WorldGame::PlayFile(path.c_str());
@@ -220,7 +223,7 @@ void StartPendingLevel() {
 
 void LeaveLevelNow() {
     Guard::Run("leaving the level as a mod asked", [] {
-        if (!leaveRequested) return;
+        if (!leaveRequested || !Installed()) return;
         leaveRequested = false;
         if (!WorldGame::RunExitPath()) {
             Log::Write(LogLevel::Warn, "LeaveLevel: the game's exit path was not found");
@@ -230,6 +233,7 @@ void LeaveLevelNow() {
 
 void PollBonusClock() {
     Guard::Run("the bonus clock's watch", [] {
+        if (!Installed()) return;
         const float* clock = WorldGame::BonusClock();
         const bool bonusLevel = OnBonusLevel();
         const bool running = bonusLevel && clock != nullptr && *clock > 0.0f;
