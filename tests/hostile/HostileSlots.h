@@ -47,3 +47,5 @@ std::vector<Slot> BlockDocumentSlots();
 std::vector<Slot> LevelSlots();
 // The world table's room slots (RoomSlots.cpp).
 std::vector<Slot> RoomSlots();
+// The world table's light, static and room-texture slots (LightingSlots.cpp).
+std::vector<Slot> LightingSlots();
