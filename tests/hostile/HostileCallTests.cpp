@@ -814,6 +814,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), level.begin(), level.end());
     const std::vector<Slot> rooms = RoomSlots();
     slots.insert(slots.end(), rooms.begin(), rooms.end());
+    const std::vector<Slot> lighting = LightingSlots();
+    slots.insert(slots.end(), lighting.begin(), lighting.end());
     return slots;
 }
 

@@ -1,6 +1,7 @@
 // First-change backups and their restore at a mod's unload, and the box and light-triangle
 // arrays grown through the game's Mem_ReallocTracked, which the stand-in really moves.
 #include "RoomsFixture.h"
+#include "world/access/World.h"
 
 namespace {
 
@@ -163,6 +164,30 @@ TEST_F(RoomsTest, ABackupFromALevelThatWasFreedIsDroppedUnapplied) {
     EXPECT_NE(Changed(fresh), std::vector<std::string>{});
     Drop(second);
     EXPECT_EQ(Changed(fresh), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the room being built (index -1 during a room parse) is put back only while that
+// same room is being built; another room's parse does not receive it.
+TEST_F(RoomsTest, ABackupOfTheRoomBeingBuiltIsAppliedOnlyWhileThatRoomIsBeingBuilt) {
+    auto* built = reinterpret_cast<RoomBody*>(&Body(2));
+    auto* another = reinterpret_cast<RoomBody*>(&Body(0));
+    const std::vector<uint8_t> boxes = Boxes(2);
+    const std::vector<uint8_t> others = Boxes(0);
+    const RoomBoxRecord box = Box(9, 9.0f);
+    for (RoomBody* buildingAtUnload : {built, another}) {
+        World::SetRoomBeingBuilt(built);
+        EXPECT_EQ(w.SetRoomBox(first, -1, 0, &box), 1);
+        EXPECT_EQ(Body(2).boxes[0].word0, 9);
+        World::SetRoomBeingBuilt(buildingAtUnload);
+        Drop(first);
+        World::SetRoomBeingBuilt(nullptr);
+        EXPECT_EQ(Boxes(2) == boxes, buildingAtUnload == built);
+        EXPECT_EQ(Boxes(0), others);
+    }
 }
 
 }  // namespace
