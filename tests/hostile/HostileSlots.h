@@ -41,6 +41,16 @@ uintptr_t Answer(T value) {
     return (uintptr_t)(value);
 }
 
+// The hostile pointer as the record a slot reads, or as the record it fills.
+template <typename Record>
+const Record* In(void* p) {
+    return static_cast<const Record*>(p);
+}
+template <typename Record>
+Record* Out(void* p) {
+    return static_cast<Record*>(p);
+}
+
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();
 // The world table's level, room, entity and level-control slots (LevelSlots.cpp).

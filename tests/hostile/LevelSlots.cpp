@@ -8,11 +8,6 @@
 
 namespace {
 
-template <typename Record>
-Record* Out(void* p) {
-    return static_cast<Record*>(p);
-}
-
 void OXEL_CALL NoEvent(const LevelEvent*, void*) {}
 
 }  // namespace

@@ -5,19 +5,6 @@
 
 #include "world/world/WorldInterface.h"
 
-namespace {
-
-template <typename Record>
-const Record* In(void* p) {
-    return static_cast<const Record*>(p);
-}
-template <typename Record>
-Record* Out(void* p) {
-    return static_cast<Record*>(p);
-}
-
-}  // namespace
-
 std::vector<Slot> LightingSlots() {
     const WorldInterface& w = WorldCapability::Table();
     using F = Failure;
