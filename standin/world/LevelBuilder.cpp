@@ -115,8 +115,8 @@ void BuildStatics(const GameImage& image, RoomBody& body, int32_t number) {
 }
 
 void* BuildPlacement(uint32_t placementClass, int32_t number) {
-    void* placement = NewRecords<uint8_t>(static_cast<int32_t>(Level::PlacementSize(placementClass)),
-                                          kRoomSource, 190);
+    const auto size = static_cast<int32_t>(Level::PlacementSize(placementClass));
+    void* placement = NewRecords<uint8_t>(size, kRoomSource, 190);
     if (placement == nullptr) return nullptr;
     *static_cast<uint32_t*>(placement) = placementClass;
     const float x = -1.0f + 0.1f * number / 10, y = -1.0f;
@@ -252,7 +252,9 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
         return false;
     }
     Variant() = 0;
-    for (const char* c = path; *c != 0; ++c) Variant() = (Variant() + static_cast<uint8_t>(*c)) % 97;
+    for (const char* c = path; *c != 0; ++c) {
+        Variant() = (Variant() + static_cast<uint8_t>(*c)) % 97;
+    }
     Copy(level->texts[0], sizeof level->texts[0], path);
     Copy(level->text81C, sizeof level->text81C, "the stand-in's level");
     for (int32_t i = 0; i < Level::kRoomCount; ++i) {

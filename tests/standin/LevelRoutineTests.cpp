@@ -220,7 +220,8 @@ TEST_F(LevelRoutines, CallingFormsKeepTheStackAndTheSavedRegisters) {
     };
     for (const Row& row : {Row{"Level_Load", loaded, 12}, Row{"Level_ActivateRoom", moved, 8},
                            Row{"Level_ActivateRoom(refused)", refused, 8},
-                           Row{"Level_Free", freed, 16}, Row{"Level_Free(empty)", freedEmpty, 16}}) {
+                           Row{"Level_Free", freed, 16},
+                           Row{"Level_Free(empty)", freedEmpty, 16}}) {
         EXPECT_TRUE(KeptCallingForm(row.result, row.stackLeft)) << row.what;
     }
 }
