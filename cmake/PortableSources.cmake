@@ -5,6 +5,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/Log.cpp
   src/core/Paths.cpp
   src/core/frame/FrameLists.cpp
+  src/world/world/LightPicker.cpp
   src/core/Guard.cpp
   src/core/Pattern.cpp
   src/core/Text.cpp
@@ -46,4 +47,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/screens/console/TimeScaleGuard.cpp
   src/core/PlainText.cpp
   src/screens/input/KeyPresses.cpp
+  src/world/access/World.cpp
+  src/world/access/CellMath.cpp
+  src/world/access/PlacementRules.cpp
 )

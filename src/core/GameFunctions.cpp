@@ -10,12 +10,15 @@ namespace {
 constexpr size_t kAllocRow = SignatureTable::RowOf("Mem_AllocTracked");
 constexpr size_t kFreeRow = SignatureTable::RowOf("Mem_FreeTracked");
 constexpr size_t kAssignNameRow = SignatureTable::RowOf("NameBuffer_Assign");
+constexpr size_t kReallocRow = SignatureTable::RowOf("Mem_ReallocTracked");
 static_assert(kAllocRow == 1 && kFreeRow == 2 && kAssignNameRow == 3);
 
 // The calling forms of the game's routines.
 using AllocRoutine = void*(__attribute__((cdecl))*)(uint32_t size, const char* source,
                                                     uint32_t line);
 using FreeRoutine = void(__attribute__((cdecl))*)(void* block);
+using ReallocRoutine = void*(__attribute__((cdecl))*)(void* block, uint32_t size,
+                                                      const char* source, uint32_t line);
 // The buffer in ECX, the text on the stack, removed by the routine.
 using AssignNameRoutine = void(__attribute__((thiscall))*)(char* buffer, const char* text);
 
@@ -74,6 +77,16 @@ void Free(void* block) {
 void AssignName(char* buffer, const char* text) {
     const Bound& routines = Routines();
     if (routines.bound) routines.assignName(buffer, text);
+}
+
+bool ReallocLocated() {
+    return Signatures::IsResolved() && Signatures::Resolved(kReallocRow) != 0;
+}
+
+void* Realloc(void* block, uint32_t size, const char* source, uint32_t line) {
+    if (!ReallocLocated()) return nullptr;
+    return reinterpret_cast<ReallocRoutine>(Signatures::Resolved(kReallocRow))(block, size,
+                                                                               source, line);
 }
 
 }  // namespace GameFunctions

@@ -22,4 +22,11 @@ void Free(void* block);
 // game's 256-character name buffer.
 void AssignName(char* buffer, const char* text);
 
+// Mem_ReallocTracked, located apart from Bind: only what grows the game's own arrays needs it,
+// and a game without it loses only that. Located once the table is resolved and its row found.
+bool ReallocLocated();
+// The block moved into one of size bytes (contents kept), or null with the block unchanged
+// when the game has no memory or the routine was not located.
+void* Realloc(void* block, uint32_t size, const char* source, uint32_t line);
+
 }  // namespace GameFunctions

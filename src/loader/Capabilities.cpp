@@ -23,6 +23,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/world/WorldInterface.h"
 
 namespace Capabilities {
 
@@ -35,7 +36,7 @@ constexpr Row kTable[kCount] = {
     {"frame", &FrameHook::Install, false},
     {"console", &Console::Install, false},
     {"render", &Render::Install, false},
-    {"world", nullptr, false},
+    {"world", &WorldCapability::Install, false},
     {"bonuses", nullptr, false},
     {"inventory", nullptr, false},
     {"hud", nullptr, false},

@@ -28,6 +28,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/world/WorldInterface.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ constexpr UnloadStep kSteps[] = {
      [](ModHandle& handle) { Console::DropMod(&handle); }},
     // Its render callbacks, from every list; the patched slots and swapped pointers stay.
     {6, "the render callbacks of a mod being unloaded", &Render::DropMod},
-    {7, "the world changes of a mod being unloaded", kNotBuilt},
+    {7, "the world changes of a mod being unloaded", &WorldCapability::DropMod},
     // The ctrls' drop withdraws the mod's object kinds, whichever capability registered them,
     // so their placements are no longer built; until ctrls is built this line does it alone.
     {8, "the object kinds of a mod being unloaded",

@@ -40,6 +40,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/world/WorldInterface.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ constexpr TeardownStep kSteps[] = {
     // The draw pointers, element slots and frame detours put back, its lists and the present
     // lists emptied, its table zeroed.
     {26, "render: its uninstall", &Render::Uninstall},
-    {26, "world: its uninstall", kNotBuilt},
+    // The three level hooks come off here, so none of them outlives the log.
+    {26, "world: its uninstall", &WorldCapability::Uninstall},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
     {27, "removing the direct hooks", &Interop::Uninstall},
     // Put back only while they still hold ours: a later subclasser calls on through ours.

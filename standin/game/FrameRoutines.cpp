@@ -8,6 +8,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
 #include "standin/stage/GameStateRoutines.h"
+#include "standin/world/LevelFrame.h"
 
 namespace Standin {
 
@@ -40,6 +41,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     if (tickNumber != nullptr) *tickNumber = count;
     // The tick updates the game state, through its function table as it stands.
     GameState::Tick();
+    // And walks its level, when one is up.
+    LevelFrame::Tick();
     return count;
 }
 

@@ -100,6 +100,67 @@ constexpr uint32_t kRoomBuildObjectsAddress = 0x4B0000;
 // The game's routine for a placement: (room body, placement), C calling convention.
 constexpr uint32_t kPlacementCreateAddress = 0x4B0040;
 
+// ---- Level routines ------------------------------------------------------------------------
+
+// Level_Load: the level object in ECX (passed on), the level file's path as its one stack
+// argument, which it removes; answers a byte, non-zero when the level was loaded.
+constexpr uint32_t kLevelLoadAddress = 0x40E4B0;
+// Level_Free: the level object in ECX, a word in EDX it does not use; no stack arguments.
+constexpr uint32_t kLevelFreeAddress = 0x40E050;
+// Level_ActivateRoom: the level object in ECX, (column step, row step) removed by the routine;
+// answers 1 when it moved into the room there, 0 when there is none.
+constexpr uint32_t kLevelActivateRoomAddress = 0x40E110;
+// The game's stack probe: EAX bytes taken off the stack below the caller's frame. The
+// stand-in's own place for it.
+constexpr uint32_t kStackProbeAddress = 0x4B3000;
+// The exception handler Level_Load's frame names and the texts the two others log, as the
+// routines' bytes hold them (never relocated: the handler is never run, the texts never read).
+constexpr uint32_t kLevelLoadHandlerAddress = 0x4C55BB;
+constexpr uint32_t kLevelFreeTextAddress = 0x4C8B7C;
+constexpr uint32_t kLevelNoGroupsTextAddress = 0x4C8BA4;
+
+// ---- Scene light routines ------------------------------------------------------------------
+
+// Scene_SortObjects: the scene in ECX, no stack arguments; puts the current room's first
+// lights into the scene.
+constexpr uint32_t kSceneSortObjectsAddress = 0x40A640;
+// Scene_AddLight: the scene in ECX, 0 in EDX, (position address, colour address, radius)
+// removed by the routine.
+constexpr uint32_t kSceneAddLightAddress = 0x409440;
+
+// ---- Level control routines and data -------------------------------------------------------
+
+// The pause query, (): a byte, non-zero while the game is paused; the switch, (int on), the
+// caller removes its argument.
+constexpr uint32_t kPauseQueryAddress = 0x426750;
+constexpr uint32_t kPauseSwitchAddress = 0x426760;
+// The carry-over's entry point, (vector[3] out, &player +0x120, side), the caller removes them;
+// the room change, GameRun in ECX, (vector, dx, dy) removed by the routine.
+constexpr uint32_t kEntryPointAddress = 0x43DD50;
+constexpr uint32_t kRoomChangeAddress = 0x442F80;
+// The level check: the level list in ECX, 0 in EDX, (path) removed; a byte, non-zero when the
+// list knows the path. The level list object itself.
+constexpr uint32_t kLevelCheckAddress = 0x422F40;
+constexpr uint32_t kLevelListAddress = 0x67A080;
+// Level_PlayFile, (path, 0) removed by the caller: the level freed and that one loaded.
+constexpr uint32_t kLevelPlayFileAddress = 0x40E880;
+// The exit path: a routine pointer called with (0) when not null; the run's end, GameRun in
+// ECX and 0 in EDX; the lives counter; the dialog close, the current-dialog record in ECX and
+// 0 in EDX; the return to the menus, the manager in ECX, 0 in EDX, (datum, 0) removed by the
+// routine; the datum it is given.
+constexpr uint32_t kExitHandlerPointerAddress = 0x69137C;
+constexpr uint32_t kRunEndAddress = 0x442340;
+constexpr uint32_t kLivesAddress = 0x6934AC;
+constexpr uint32_t kDialogCloseAddress = 0x43A380;
+constexpr uint32_t kMenuReturnAddress = 0x43C9E0;
+constexpr uint32_t kMenuReturnDatumAddress = 0x4CF0E8;
+// A byte, non-zero on a bonus level; the bonus level's clock and the level time (floats,
+// seconds); the level statistics (88 bytes).
+constexpr uint32_t kBonusLevelAddress = 0x694628;
+constexpr uint32_t kBonusClockAddress = 0x69462C;
+constexpr uint32_t kLevelTimeAddress = 0x6946D4;
+constexpr uint32_t kLevelStatsAddress = 0x694680;
+
 // ---- File routines -------------------------------------------------------------------------
 
 // Opens a data file whole: its package object in ECX, the name as its one stack argument,
@@ -307,6 +368,9 @@ constexpr uint32_t kReadOnlyTablesEnd = 0x4CC000;
 // The game state's function table, and the game state object itself (a static of the game's).
 constexpr uint32_t kGameStateVtableAddress = 0x4CBBAC;
 constexpr uint32_t kGameStateAddress = 0x69E000;
+// GameLevel: the game's level object, and GameRun: the running game's record (+4 the player).
+constexpr uint32_t kLevelAddress = 0x516D58;
+constexpr uint32_t kGameRunAddress = 0x6928F0;
 // The scene record, its scene-state word (scene +0x11180) that the game applies before it
 // draws the scene.
 constexpr uint32_t kSceneAddress = 0x505AA8;
@@ -338,5 +402,21 @@ constexpr uint32_t kConfigWriteAddress = 0x423060;
 // The game's input object itself (not a pointer): the keys' binding entries, key states and
 // mode bytes.
 constexpr uint32_t kGameInputAddress = 0x67CBB0;
+
+// ---- Room lights, statics and the game's models ----------------------------------------------
+
+// Grows a room's light array by one: the body in ECX; the addresses of the body's array
+// pointer and light count on the stack, removed by the routine; answers the new last light or
+// 0 when the allocator refused.
+constexpr uint32_t kLightAppendAddress = 0x4378D0;
+// Puts a copy of a 96-byte static node at the head of a room's list: the body in ECX, 0 in
+// EDX; the node's address and two booleans on the stack, removed by the routine.
+constexpr uint32_t kStaticAddAddress = 0x412CD0;
+// cdecl (node): frees an unlinked static node.
+constexpr uint32_t kStaticDestroyAddress = 0x412A00;
+// GameModel*: the head of the game's model list.
+constexpr uint32_t kModelListAddress = 0x503524;
+// Where the stand-in keeps its few model records (316 bytes each).
+constexpr uint32_t kModelPoolAddress = 0x6A8000;
 
 }  // namespace Standin

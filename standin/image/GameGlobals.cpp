@@ -22,6 +22,12 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/world/GameModels.h"
+#include "standin/world/LightingRoutines.h"
+#include "standin/world/Level.h"
+#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/LevelFrame.h"
+#include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
 #include "standin/textures/TextureRoutines.h"
@@ -40,6 +46,13 @@ void SetUpGlobals(const GameImage& image) {
     LoadingScreen::Reset();
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
+    GameModels::SetUp(image);
+    RoomStatics::Reset();
+    Level::SetUp(image);
+    LevelControl::SetUp(image);
+    Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
+    SceneLightCalls::SetUp(image);
+    LevelFrame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

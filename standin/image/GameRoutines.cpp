@@ -10,7 +10,8 @@ std::vector<Routine> StandardRoutines() {
     std::vector<Routine> routines;
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
-          &RoomRoutines, &ScoringRoutines, &PackageRoutines,
+          &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
+          &SceneLightRoutines, &ScoringRoutines, &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
         std::vector<Routine> more = group();

@@ -38,6 +38,16 @@ std::vector<Routine> LauncherRoutines();
 
 // Room_BuildObjects and Placement_Create, the game's routine of the placement slot.
 std::vector<Routine> RoomRoutines();
+// A room's light append and its statics' add and destroy (LightingRoutines.h).
+std::vector<Routine> LightingRoutines();
+
+// Level_Load, Level_Free, Level_ActivateRoom and the stack probe Level_Load calls.
+std::vector<Routine> LevelRoutines();
+// The pause, carry-over, level check, Level_PlayFile and exit-path routines
+// (LevelControlRoutines.h).
+std::vector<Routine> LevelControlRoutines();
+// Scene_SortObjects and Scene_AddLight (SceneLights.h).
+std::vector<Routine> SceneLightRoutines();
 
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();

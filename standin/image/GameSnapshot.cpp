@@ -12,6 +12,7 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/input/KeyBindings.h"
 #include "platform/D3d8Interface.h"
+#include "standin/world/LevelRecords.h"
 
 namespace Standin {
 
@@ -41,6 +42,15 @@ constexpr GameWritten kGameWritten[] = {
     {kGameInputAddress + kKeyEntriesOffset, 256 * sizeof(GameBindingEntry)},
     {kGameInputAddress + kMouseEntriesOffset + 256 * sizeof(GameBindingEntry),
      8 * sizeof(GameBindingEntry)},
+    // The level the game loads, frees and walks: the level object's own fields (its word at
+    // +0x9B8, the placement slot, stays compared), the player in the running game's record,
+    // the scene's lights and the counters its sort clears.
+    {kLevelAddress + 0x100, offsetof(GameLevel, game3) - 0x100},
+    {kLevelAddress + offsetof(GameLevel, entityCount),
+     offsetof(GameLevel, list1) - offsetof(GameLevel, entityCount)},
+    {kGameRunAddress + offsetof(GameRun, player), 4},
+    {kSceneAddress + kSceneLightsOffset, sizeof(SceneLights)},
+    {kSceneAddress + kSceneSortCountersOffset, kSceneSortCountersSize},
 };
 
 bool WrittenByTheGame(uint32_t address) {

@@ -10,7 +10,7 @@ namespace Standin::X86 {
 enum class Reg : uint8_t { Eax = 0, Ecx = 1, Edx = 2, Ebx = 3, Esp = 4, Ebp = 5, Esi = 6, Edi = 7 };
 
 // The condition byte of a short conditional jump (7x xx).
-enum class Condition : uint8_t { Equal = 0x74, NotEqual = 0x75 };
+enum class Condition : uint8_t { Equal = 0x74, NotEqual = 0x75, Less = 0x7C };
 
 #pragma pack(push, 1)
 

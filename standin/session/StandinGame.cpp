@@ -32,6 +32,7 @@
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
+#include "LevelPlayer.h"
 #include "ModScreenPlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
@@ -240,6 +241,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::SetFrameTime(image, kFrameTime);
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
+        Standin::LevelPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -252,6 +254,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             ++drawn;
         }
         Standin::ModScreenPlayer::AfterFrame(image, frame);
+        Standin::LevelPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -442,6 +445,7 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    Standin::LevelPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its key bindings and its console as it exits.

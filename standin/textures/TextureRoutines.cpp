@@ -234,6 +234,7 @@ const std::vector<File>& Own() {
         {"textures/wall.tex", 4, 4},
         {"textures/floor.tex", 8, 8},
         {"textures/sky.tex", 2, 2},
+        {"textures/lightmap.tex", 4, 4},
     };
     return files;
 }

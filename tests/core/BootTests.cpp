@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "world, bonuses, inventory, "
+    "bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
     "scores, sav, level_editor, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
@@ -21,6 +21,7 @@ const std::string kConsoleInstalled = "[INFO ] Console interface installed";
 const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
+const std::string kWorldInstalled = "[INFO ] World interface installed";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
@@ -75,6 +76,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kFrameInstalled);
     expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
+    expected.push_back(kWorldInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
     expected.push_back(kDirectInstalled);
@@ -121,6 +123,8 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kMenuNavigationInstalled,
         kFrameInstalled,
         kConsoleInstalled,
+        // The world needs no render to install; its level requests then fail.
+        kWorldInstalled,
         kFilesInstalled,
         kConfigInstalled,
         kDirectInstalled,
@@ -129,7 +133,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kStageInstalled,
         kModScreenInstalled,
         // render is skipped; block_expression stays available.
-        std::string(kSummary).replace(kSummary.find("world, "), 7, "render, world, "),
+        std::string(kSummary).replace(kSummary.find("bonuses, "), 9, "render, bonuses, "),
         kMenusHooked,
         kExitHooked,
     };

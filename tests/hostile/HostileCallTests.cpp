@@ -17,6 +17,8 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
+#include "standin/world/Level.h"
+#include "standin/world/LevelControlRoutines.h"
 #include "HostileSlots.h"
 #include "MappedPages.h"
 #include "standin/render/Renderer2D.h"
@@ -808,6 +810,12 @@ std::vector<Slot> Slots() {
     };
     const std::vector<Slot> blocks = BlockDocumentSlots();
     slots.insert(slots.end(), blocks.begin(), blocks.end());
+    const std::vector<Slot> level = LevelSlots();
+    slots.insert(slots.end(), level.begin(), level.end());
+    const std::vector<Slot> rooms = RoomSlots();
+    slots.insert(slots.end(), rooms.begin(), rooms.end());
+    const std::vector<Slot> lighting = LightingSlots();
+    slots.insert(slots.end(), lighting.begin(), lighting.end());
     return slots;
 }
 
@@ -841,6 +849,7 @@ protected:
             ASSERT_TRUE(Availability::IsAvailable(name)) << name;
         }
         ASSERT_TRUE(Availability::IsAvailable("stage"));
+        ASSERT_TRUE(Availability::IsAvailable("world"));
         const MenuInterface& m = ObjectsMenu::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",
@@ -1127,6 +1136,18 @@ TEST_F(HostileCallTest, TheStageSlotsSurviveThemWhileTheLoadingScreenIsUp) {
     EXPECT_LE(screen.progress, 100);
     Standin::LoadingScreen::Hide(Image());
     EXPECT_FALSE(StageClaims::AnyTaken(StageClaims::kAllHalves));
+}
+
+// The world's slots again with the stand-in's level loaded, where index 0 names a real room,
+// group and entity list.
+TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
+    std::vector<Slot> world;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "world.", 6) == 0) world.push_back(slot);
+    }
+    ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
+    Sweep(world, second);
+    Standin::Level::Free(Image());
 }
 
 }  // namespace

@@ -41,5 +41,21 @@ uintptr_t Answer(T value) {
     return (uintptr_t)(value);
 }
 
+// A hostile pointer as the record a slot reads, or as the one it fills.
+template <typename Record>
+const Record* In(void* p) {
+    return static_cast<const Record*>(p);
+}
+template <typename Record>
+Record* Out(void* p) {
+    return static_cast<Record*>(p);
+}
+
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();
+// The world table's level, room, entity and level-control slots (LevelSlots.cpp).
+std::vector<Slot> LevelSlots();
+// The world table's room slots (RoomSlots.cpp).
+std::vector<Slot> RoomSlots();
+// The world table's light, static and room-texture slots (LightingSlots.cpp).
+std::vector<Slot> LightingSlots();

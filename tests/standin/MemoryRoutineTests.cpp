@@ -152,6 +152,10 @@ TEST_F(MemoryRoutines, ReallocMovesTheContentsIntoANewlyTaggedBlock) {
         }
         void* block = Realloc()(old, c.newSize, "src/core/Grow.cpp", 99);
         ASSERT_NE(block, nullptr);
+        // The game's realloc always moves the block, so a grown array never stays in place.
+        if (old != nullptr) {
+            EXPECT_NE(block, old) << c.oldSize;
+        }
         std::memset(static_cast<uint8_t*>(block) + std::min(c.oldSize, c.newSize), 0,
                     c.newSize - std::min(c.oldSize, c.newSize));
 

@@ -16,7 +16,8 @@ namespace World {
 
 // The level object while the world capability is installed, else null.
 GameLevel* Level();
-void SetLevel(GameLevel* level);  // install and uninstall only
+// Install and uninstall only; a level object that cannot be read is not taken.
+void SetLevel(GameLevel* level);
 // True when a level with rooms is loaded.
 bool HasLevel();
 
@@ -42,6 +43,8 @@ GameEntity* FirstEntity(int32_t index);
 GameEntity* EntityAt(int32_t index, int32_t n);
 // Entities of that room counted as the walk takes them (0 unless it is the current room).
 int32_t EntityCount(int32_t index);
+// The entity's place in that room's list as the walk takes it, or -1.
+int32_t EntityIndexOf(int32_t index, const GameEntity* entity);
 GameEntity* FindPlayer();
 GameRun* Run();  // the running game's record when readable for 8 bytes
 Placement* PlacementAt(int32_t room, int32_t n);

@@ -1,0 +1,111 @@
+#include "world/world/WorldGame.h"
+
+#include <cstring>
+
+#include "core/Api.h"
+#include "core/GameRoutine.h"
+#include "core/HostModule.h"
+
+namespace {
+
+using PauseQuery = uint8_t(__attribute__((cdecl)) *)();
+using PauseSwitch = void(__attribute__((cdecl)) *)(int32_t on);
+using EntryPoint = void(__attribute__((cdecl)) *)(float* vector, void* playerWord, int32_t side);
+using RoomChange = void(__attribute__((thiscall)) *)(GameRun* run, float* vector, int32_t dx,
+                                                     int32_t dy);
+using LevelCheck = uint8_t(__attribute__((fastcall)) *)(void* list, uint32_t zero,
+                                                        const char* path);
+using PlayFileRoutine = void(__attribute__((cdecl)) *)(const char* path, uint32_t zero);
+using ExitHandler = void(__attribute__((cdecl)) *)(uint32_t zero);
+using RegisterPair = void(__attribute__((fastcall)) *)(void* object, uint32_t zero);
+using MenuReturn = void(__attribute__((fastcall)) *)(void* manager, uint32_t zero, uint32_t datum,
+                                                     uint32_t last);
+
+constexpr uint32_t kPlayerWordOffset = 0x120;
+
+template <typename Datum>
+Datum* DatumAt(uint32_t preferred) {
+    auto* datum = reinterpret_cast<Datum*>(HostModule::GameAddress(preferred));
+    return Api::IsCommitted(datum, sizeof(Datum)) ? datum : nullptr;
+}
+
+}  // namespace
+
+namespace WorldGame {
+
+bool QueryPause(bool& paused) {
+    const auto query = GameRoutineAt<PauseQuery>(kPauseQueryAddress);
+    if (query == nullptr) return false;
+    paused = query() != 0;
+    return true;
+}
+
+bool SwitchPause(bool paused) {
+    const auto pauseSwitch = GameRoutineAt<PauseSwitch>(kPauseSwitchAddress);
+    if (pauseSwitch == nullptr) return false;
+    pauseSwitch(paused ? 1 : 0);
+    return true;
+}
+
+bool CarryOver(GameRun* run, GameEntity* player, int32_t side, int32_t dx, int32_t dy) {
+    const auto entry = GameRoutineAt<EntryPoint>(kEntryPointAddress);
+    const auto change = GameRoutineAt<RoomChange>(kRoomChangeAddress);
+    if (entry == nullptr || change == nullptr) return false;
+    float vector[3] = {0.0f, 0.0f, 0.0f};
+    entry(vector, reinterpret_cast<uint8_t*>(player) + kPlayerWordOffset, side);
+    change(run, vector, dx, dy);
+    return true;
+}
+
+bool CheckLevel(const char* path, bool& known) {
+    const auto check = GameRoutineAt<LevelCheck>(kLevelCheckAddress);
+    if (check == nullptr) return false;
+    known = check(reinterpret_cast<void*>(HostModule::GameAddress(kLevelListAddress)), 0, path) != 0;
+    return true;
+}
+
+bool PlayFile(const char* path) {
+    const auto play = GameRoutineAt<PlayFileRoutine>(kPlayFileAddress);
+    if (play == nullptr) return false;
+    play(path, 0);
+    return true;
+}
+
+bool RunExitPath() {
+    auto* const handlerPointer = DatumAt<uint32_t>(kExitHandlerPointerAddress);
+    auto* const manager = DatumAt<uint32_t>(kMenuManagerPointerAddress);
+    auto* const lives = DatumAt<int32_t>(kLivesAddress);
+    auto* const datum = DatumAt<uint32_t>(kMenuReturnDatumAddress);
+    auto* const dialog = DatumAt<uint32_t>(kDialogRecordAddress);
+    auto* const run = DatumAt<GameRun>(WorldAddresses::kGameRun);
+    const auto closeAll = GameRoutineAt<RegisterPair>(kMenuCloseAllAddress);
+    const auto runEnd = GameRoutineAt<RegisterPair>(kRunEndAddress);
+    const auto dialogClose = GameRoutineAt<RegisterPair>(kDialogCloseAddress);
+    const auto menuReturn = GameRoutineAt<MenuReturn>(kMenuReturnAddress);
+    if (handlerPointer == nullptr || manager == nullptr || lives == nullptr || datum == nullptr ||
+        dialog == nullptr || run == nullptr || closeAll == nullptr || runEnd == nullptr ||
+        dialogClose == nullptr || menuReturn == nullptr || *manager == 0) {
+        return false;
+    }
+    if (*handlerPointer != 0) reinterpret_cast<ExitHandler>(*handlerPointer)(0);
+    void* const managerObject = reinterpret_cast<void*>(static_cast<uintptr_t>(*manager));
+    closeAll(managerObject, 0);
+    runEnd(run, 0);
+    *lives = 0;
+    dialogClose(dialog, 0);
+    menuReturn(managerObject, 0, *datum, 0);
+    return true;
+}
+
+uint8_t* BonusLevel() { return DatumAt<uint8_t>(kBonusLevelAddress); }
+
+float* BonusClock() { return DatumAt<float>(kBonusClockAddress); }
+
+float* LevelTime() { return DatumAt<float>(kLevelTimeAddress); }
+
+uint8_t* LevelStats() {
+    auto* stats = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kLevelStatsAddress));
+    return Api::IsCommitted(stats, kLevelStatsSize) ? stats : nullptr;
+}
+
+}  // namespace WorldGame

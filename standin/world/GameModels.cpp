@@ -1,0 +1,53 @@
+#include "GameModels.h"
+
+#include <cstring>
+
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameImage.h"
+
+namespace Standin {
+
+namespace GameModels {
+
+namespace {
+
+constexpr const char* kNames[kCount] = {"barrel", "crate", "lamp"};
+
+// A record's address as the game's 32-bit links hold it.
+uint32_t AddressOf(const GameModelRecord* model) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(model));
+}
+
+}  // namespace
+
+GameModelRecord* At(const GameImage& image, int32_t index) {
+    return image.At<GameModelRecord>(kModelPoolAddress) + index;
+}
+
+void SetUp(const GameImage& image) {
+    for (int32_t i = 0; i < kCount; ++i) {
+        GameModelRecord* model = At(image, i);
+        std::memset(model, 0, sizeof *model);
+        model->tag = kModelTag;
+        std::strcpy(model->name, kNames[i]);
+        model->references = kGameReferences;
+        model->next = i + 1 < kCount ? AddressOf(At(image, i + 1)) : 0;
+    }
+    *image.At<uint32_t>(kModelListAddress) = AddressOf(At(image, 0));
+}
+
+void Release(const GameImage& image, int32_t index) {
+    GameModelRecord* model = At(image, index);
+    const uint32_t self = AddressOf(model);
+    auto* link = image.At<uint32_t>(kModelListAddress);
+    while (*link != 0 && *link != self) {
+        link = &reinterpret_cast<GameModelRecord*>(static_cast<uintptr_t>(*link))->next;
+    }
+    if (*link == self) *link = model->next;
+    model->tag = 0;
+    model->next = 0;
+}
+
+}  // namespace GameModels
+
+}  // namespace Standin

@@ -1,0 +1,212 @@
+// The game's level as the stand-in lays it out: the level object with its room array and room
+// groups, the records a room body points at, the entities of the current room, the running
+// game's record and the scene's lights. The room body itself is RoomBody (RoomRoutines.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "RoomRoutines.h"
+
+namespace Standin {
+
+#pragma pack(push, 1)
+
+struct RoomBox {
+    int32_t word0;
+    float values[6];
+};
+static_assert(sizeof(RoomBox) == 28);
+
+struct LightTriangle {
+    uint32_t words[9];
+};
+static_assert(sizeof(LightTriangle) == 36);
+
+struct RoomLight {
+    float colour[3];
+    float value;        // +12
+    float radius;       // +16
+    float position[3];  // +20: x, y in the room plane, z
+};
+static_assert(sizeof(RoomLight) == 32);
+
+struct RoomSound {
+    uint32_t sound;
+    float position[3];
+};
+static_assert(sizeof(RoomSound) == 16);
+
+struct RoomStatic {
+    uint32_t flags;      // bits 0 and 1 the static's options, bit 2 hidden
+    void* model;         // +4: use count at model +0x124
+    GameTexture* texture;  // +8: use count at texture +0x12C
+    uint32_t game0;
+    float matrix[16];    // +0x10
+    uint8_t game1[8];
+    uint8_t byte58;      // +0x58
+    uint8_t game2[3];
+    RoomStatic* next;    // +0x5C
+};
+static_assert(offsetof(RoomStatic, matrix) == 0x10);
+static_assert(offsetof(RoomStatic, next) == 0x5C);
+static_assert(sizeof(RoomStatic) == 96);
+
+struct RoomMemory {
+    uint32_t tag;        // kRoomMemoryTag
+    uint32_t game0;
+    int32_t value;       // +0x8, kept while the flag is set
+    uint8_t game1[0x44 - 0xC];
+    uint8_t byte44;      // +0x44
+    uint8_t game2[3];
+    int32_t flag;        // +0x48
+};
+static_assert(sizeof(RoomMemory) == 76);
+
+// Placements, by class. Every placement starts with its class; those below are the classes
+// the stand-in's level places.
+struct DoorPlacement {        // class 2
+    uint32_t placementClass;
+    uint8_t saved[12];        // +4: what a save keeps
+    uint8_t game0[8];
+    char name[64];            // +0x18 (runs to +0x58)
+    float position[3];        // +0x58
+};
+static_assert(offsetof(DoorPlacement, position) == 0x58);
+
+struct BonusPlacement {       // class 9, 188 bytes
+    uint32_t placementClass;
+    uint8_t live;             // +4
+    char name[64];            // +5
+    uint8_t game0[0x48 - 0x45];
+    float position[3];        // +0x48
+    uint8_t game1[188 - 0x54];
+};
+static_assert(offsetof(BonusPlacement, position) == 0x48);
+static_assert(sizeof(BonusPlacement) == 188);
+
+struct MonsterPlacement {     // class 10, 292 bytes
+    uint32_t placementClass;
+    char name[64];            // +4
+    float position[3];        // +0x44
+    uint8_t game0[0x54 - 0x50];
+    uint8_t live;             // +0x54
+    uint8_t game1[292 - 0x55];
+};
+static_assert(offsetof(MonsterPlacement, position) == 0x44);
+static_assert(offsetof(MonsterPlacement, live) == 0x54);
+static_assert(sizeof(MonsterPlacement) == 292);
+
+// A note (class 11: its byte at +4 is what a save keeps) or a conveyer (class 1); 88 bytes.
+struct PlainPlacement {
+    uint32_t placementClass;
+    uint8_t byte4;
+    uint8_t game[88 - 5];
+};
+static_assert(sizeof(PlainPlacement) == 88);
+
+struct RoomEntry {
+    int32_t number;
+    RoomBody body;
+};
+static_assert(sizeof(RoomEntry) == 10132);
+
+struct RoomGroup {
+    int32_t* rooms;  // room numbers
+    int32_t count;
+};
+
+struct GameEntity;
+
+// The level object (at kLevelAddress). Only the fields the stand-in fills are named; its
+// word at +0x9B8 is the placement slot (kPlacementSlotAddress), which the level leaves alone.
+struct GameLevel {
+    uint8_t game0[0x100];
+    char texts[7][256];      // +0x100: the first is the level file's name
+    uint8_t game1[0x81C - 0x800];
+    char text81C[256];       // +0x81C
+    uint8_t game2[0x92C - 0x91C];
+    RoomEntry* rooms;        // +0x92C
+    int32_t roomCount;       // +0x930
+    RoomGroup* groups;       // +0x934: a group is one row of the room grid
+    int32_t groupCount;      // +0x938
+    int32_t column;          // +0x93C: the current room's column in its group
+    int32_t row;             // +0x940: its group
+    int32_t roomNumber;      // +0x944: its number
+    RoomEntry* currentRoom;  // +0x948
+    RoomEntry* previousRoom; // +0x94C
+    uint8_t game3[0x9FC - 0x950];
+    int32_t entityCount;     // +0x9FC: the entity list record (28 bytes) starts here
+    uint8_t list0[8];
+    GameEntity* firstEntity; // +0xA08
+    uint8_t list1[0xA18 - 0xA0C];
+};
+static_assert(offsetof(GameLevel, rooms) == 0x92C);
+static_assert(offsetof(GameLevel, currentRoom) == 0x948);
+static_assert(offsetof(GameLevel, firstEntity) == 0xA08);
+
+struct GameEntity {
+    int32_t type;            // 1 the player
+    char name[64];           // +0x4
+    char tag[64];            // +0x44
+    uint8_t game0[0x124 - 0x84];
+    float position[3];       // +0x124
+    float oldPosition[3];    // +0x130
+    uint8_t game1[0x48C - 0x13C];
+    uint32_t flags;          // +0x48C: 0x100 hidden, 0x400 its own light on
+    uint8_t game2[0x55C - 0x490];
+    float lightPosition[3];  // +0x55C: its own light
+    float lightColour[3];    // +0x568
+    float lightValue;        // +0x574
+    float lightRadius;       // +0x578
+    uint8_t game4[0x5CC - 0x57C];
+    void* placement;         // +0x5CC
+    GameEntity* next;        // +0x5D0
+    uint8_t game3[1492 - 0x5D4];
+};
+static_assert(offsetof(GameEntity, position) == 0x124);
+static_assert(offsetof(GameEntity, flags) == 0x48C);
+static_assert(offsetof(GameEntity, lightPosition) == 0x55C);
+static_assert(offsetof(GameEntity, lightRadius) == 0x578);
+static_assert(offsetof(GameEntity, next) == 0x5D0);
+static_assert(sizeof(GameEntity) == 1492);
+
+struct GameRun {
+    uint32_t game0;
+    GameEntity* player;      // +4
+    uint8_t game1[0xBE0 - 8];
+};
+
+// The scene's light part (from scene +0xFA0). The game's sort puts the current room's first
+// 16 lights into the array and sets count; Scene_AddLight puts a light after them, at
+// count + added, while fewer than 15 were added since the sort, and raises added only; so
+// the room's lights keep their slots and count whatever was added. The scene shows
+// count + added lights.
+struct SceneLights {
+    RoomLight lights[32];    // scene +0xFA0
+    int32_t added;           // scene +0x13A0: lights added since the sort, at most 15
+    int32_t count;           // scene +0x13A4: lights in the array
+    uint8_t game0[0x14AC - 0x13A8];
+    uint32_t readyA;         // scene +0x14AC: non-zero while lights may be added
+    uint8_t game1[0x1500 - 0x14B0];
+    uint32_t readyB;         // scene +0x1500
+};
+static_assert(offsetof(SceneLights, added) == 0x13A0 - 0xFA0);
+static_assert(offsetof(SceneLights, count) == 0x13A4 - 0xFA0);
+static_assert(offsetof(SceneLights, readyA) == 0x14AC - 0xFA0);
+static_assert(offsetof(SceneLights, readyB) == 0x1500 - 0xFA0);
+
+#pragma pack(pop)
+
+constexpr uint32_t kSceneLightsOffset = 0xFA0;
+// The five words Scene_SortObjects clears first (scene +0xE538).
+constexpr uint32_t kSceneSortCountersOffset = 0xE538;
+constexpr uint32_t kSceneSortCountersSize = 20;
+constexpr int32_t kEntityPlayer = 1;
+constexpr int32_t kEntityBonus = 2;
+constexpr int32_t kEntityMonster = 5;
+constexpr uint32_t kEntityHidden = 0x100;
+constexpr uint32_t kEntityOwnLight = 0x400;
+constexpr uint32_t kRoomMemoryTag = 0x1F1F1F1F;
+
+}  // namespace Standin
