@@ -17,6 +17,7 @@
 #include "standin/game/FrameRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/console/GameConsole.h"
+#include "FrameFigures.h"
 #include "GameFolder.h"
 #include "standin/image/GameGlobals.h"
 #include "standin/image/GameImage.h"
@@ -237,6 +238,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     // window back.
     Standin::Cursor::Hide(image, true);
     for (int frame = 0; frame < kFrames; ++frame) {
+        Standin::FrameFigures::Begin();
         Standin::SetFrameTime(image, kFrameTime);
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
@@ -251,6 +253,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (renderer.PlayFrame(image, menu, elements) == Standin::GameRenderer::Frame::Drawn) {
             ++drawn;
         }
+        Standin::FrameFigures::End(frame);
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
@@ -261,6 +264,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     }
     for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
+    Standin::FrameFigures::Write();
 }
 
 const char kTitleText[] = "MORVANTH 2026";
