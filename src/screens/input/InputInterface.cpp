@@ -198,6 +198,7 @@ void PollKeyboard() {
 }
 
 void Age() {
+    KeyboardPoll::EndFrame();
     WindowWatch::Watch(GameInput::Window());
     WindowWatch::EndFrame();
     uint8_t* object = GameInput::Object();
