@@ -1,8 +1,11 @@
 // The per-frame figures of the session benchmark. The query count is the platform layer's, so
-// it holds every memory query of the process; the stand-in's own session code makes none.
+// it holds every memory query of the process; the stand-in's own session code makes none. The
+// time is the game thread's processor time, so other programs sharing the machine do not
+// stretch a frame.
 #include "FrameFigures.h"
 
-#include <chrono>
+#include <time.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +17,11 @@ namespace Standin::FrameFigures {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 struct Figure {
     int frame;
@@ -23,7 +30,7 @@ struct Figure {
 };
 
 struct Running {
-    Clock::time_point start;
+    double start = 0;
     uint32_t queries = 0;
     std::vector<Figure> figures;
 };
@@ -40,16 +47,15 @@ const char* Path() { return std::getenv("STANDIN_FRAME_FIGURES"); }
 void Begin() {
     if (Path() == nullptr) return;
     State().queries = PosixControl::RegionQueries();
-    State().start = Clock::now();
+    State().start = ThreadMicroseconds();
 }
 
 void End(int frame) {
     if (Path() == nullptr) return;
-    const Clock::time_point end = Clock::now();
+    const double end = ThreadMicroseconds();
     Running& running = State();
-    const std::chrono::duration<double, std::micro> took = end - running.start;
     running.figures.push_back(
-        {frame, PosixControl::RegionQueries() - running.queries, took.count()});
+        {frame, PosixControl::RegionQueries() - running.queries, end - running.start});
 }
 
 void Write() {

@@ -1,6 +1,6 @@
 // What each frame of the session cost, for the session benchmark: the region queries the
-// process made during the frame and the frame's wall time. Kept only when the environment
-// names a file (STANDIN_FRAME_FIGURES); the session plays the same either way.
+// process made during the frame and the game thread's processor time in it. Kept only when
+// the environment names a file (STANDIN_FRAME_FIGURES); the session plays the same either way.
 #pragma once
 
 #include <string>
