@@ -38,6 +38,13 @@ using CursorSetRoutine = void(__attribute__((stdcall))*)(float x, float y);
 
 // The input object; null when its memory is not there.
 uint8_t* Object();
+// The same for the per-frame paths (the poll, the frame's key fill and ageing, a mod's key
+// queries): between BeginFrameCheck and EndFrameCheck one check is shared, elsewhere each call
+// checks. The game may free the object between frames, so a frame's work begins a check anew:
+// each sweep of the game's keys and the loader's frame pass, which ends it.
+uint8_t* FrameObject();
+void BeginFrameCheck();
+void EndFrameCheck();
 // Key k's state byte (0 to 263) in the object; null out of range or without the object.
 uint8_t* State(uint8_t* object, int key);
 // Key k's binding entry (0 to 263); null out of range or without the object.

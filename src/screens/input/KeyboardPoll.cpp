@@ -4,6 +4,8 @@
 // the game's memory, and the game polls 256 keys a frame.
 #include "KeyboardPoll.h"
 
+#include <climits>
+
 #include "core/Guard.h"
 #include "core/SlotPatch.h"
 #include "GameInput.h"
@@ -19,24 +21,15 @@ SlotPatch::Patch patch;
 // The game's poll: kept past a refused restore, dropped only with the patch.
 PollRoutine gamePoll = nullptr;
 
-// The input object as checked for the sweep under way. The game polls its keys in rising
-// order once a frame, so a key no higher than the last one starts a new sweep; the frame's end
-// starts one too (EndFrame), for a game that polls a few rising keys a frame. The object may
-// be freed between frames, never kept past them.
-struct Sweep {
-    bool checked = false;
-    int lastKey = 0;
-    uint8_t* object = nullptr;
-};
-Sweep sweep;
+// The last key of the sweep under way. The game polls its keys in rising order once a frame,
+// so a key no higher than the last one starts a new sweep, and the object is checked anew; the
+// loader's frame pass checks anew too, for a game that polls a few rising keys a frame.
+int lastKey = INT_MAX;
 
 uint8_t* SweepObject(int key) {
-    if (!sweep.checked || key <= sweep.lastKey) {
-        sweep.object = GameInput::Object();
-        sweep.checked = true;
-    }
-    sweep.lastKey = key;
-    return sweep.object;
+    if (key <= lastKey) GameInput::BeginFrameCheck();
+    lastKey = key;
+    return GameInput::FrameObject();
 }
 
 __attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualKey) {
@@ -66,7 +59,7 @@ bool Take() {
 
 bool Taken() { return patch.slot != nullptr; }
 
-void EndFrame() { sweep = Sweep{}; }
+
 
 uint32_t GamePoll(int virtualKey) {
     return gamePoll != nullptr ? gamePoll(virtualKey) & 0xFFFFu : 0u;
@@ -75,7 +68,6 @@ uint32_t GamePoll(int virtualKey) {
 bool HaveGamePoll() { return gamePoll != nullptr; }
 
 void Restore() {
-    sweep = Sweep{};
     if (SlotPatch::Restore(patch)) gamePoll = nullptr;
 }
 

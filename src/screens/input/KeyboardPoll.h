@@ -12,8 +12,6 @@ namespace KeyboardPoll {
 // holds nothing or cannot be made writable.
 bool Take();
 bool Taken();
-// The frame is over: the next key polled checks the game's input object again.
-void EndFrame();
 // The game's poll of one key, as the slot held it before us: its 16-bit state zero-extended;
 // 0 without it.
 uint32_t GamePoll(int virtualKey);

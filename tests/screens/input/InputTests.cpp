@@ -217,8 +217,8 @@ private:
 };
 
 // The poll checks the object once a sweep of the game's keys, not once a key, and checks it
-// again on the next sweep or after a frame, so an object gone in between is not read: the
-// poll answers as without it (a mod's press, not the game's keyboard mode).
+// again on the next sweep or after the frame's tick, so an object gone in between is not read:
+// the poll answers as without it (a mod's press, not the game's keyboard mode).
 TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
     ObjectPages pages(Image().At<uint8_t>(kGameInputAddress));
     ASSERT_EQ(Input::Hold(mod, 65, 1, 0), 1);
@@ -229,8 +229,8 @@ TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
 
     struct Case {
         const char* what;
-        std::vector<int> thisFrame;  // keys polled before the object goes
-        bool frameBetween;
+        std::vector<int> thisFrame;  // keys polled, then the frame's tick or not, before it goes
+        bool tick;
         int nextKey;
     };
     for (const Case& c : std::vector<Case>{
@@ -240,12 +240,13 @@ TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
          }) {
         SCOPED_TRACE(c.what);
         for (int key : c.thisFrame) Poll(key);
+        if (c.tick) RunFrame();
         pages.Gone();
-        if (c.frameBetween) RunFrame();
         EXPECT_EQ(Poll(c.nextKey), c.nextKey == 65 ? 0xFFFF8000u : 0u);
-        if (c.nextKey != 65) EXPECT_EQ(Poll(65), 0xFFFF8000u);
+        if (c.nextKey != 65) {
+            EXPECT_EQ(Poll(65), 0xFFFF8000u);
+        }
         pages.Back();
-        if (c.frameBetween) RunFrame();
         EXPECT_EQ(Poll(0), 0u);
         EXPECT_EQ(Poll(65), 0u) << "the object is back: keyboard mode again";
     }
