@@ -186,10 +186,11 @@ bool Install() {
 
 void Draw() {
     State& state = Screen();
+    Input();
+    // The game's renderer is looked at only while the screen is open.
+    if (!state.open) return;
     const GameRenderer::View view = GameRenderer::Current();
     state.screen = view.Screen();
-    Input();
-    if (!state.open) return;
     HoldByte();
     if (!view.Drawable() || !DrawStates::HasMethods(view.device)) return;
     state.device = view.device;

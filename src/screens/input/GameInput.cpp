@@ -47,6 +47,10 @@ uint8_t* FrameObject() {
 
 void BeginFrameCheck() { frameCheck = FrameCheck{true, false, nullptr}; }
 
+void ContinueFrameCheck() {
+    if (!frameCheck.shared) BeginFrameCheck();
+}
+
 void EndFrameCheck() { frameCheck = FrameCheck{}; }
 
 uint8_t* State(uint8_t* object, int key) {

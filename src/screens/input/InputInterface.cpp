@@ -192,7 +192,7 @@ int OXEL_CALL ShowSystemCursor(ModHandle* handle, int mode) {
 
 void PollKeyboard() {
     // The loader's frame pass starts here, after the game's own tick; Age ends it.
-    GameInput::BeginFrameCheck();
+    GameInput::ContinueFrameCheck();
     uint8_t* object = GameInput::FrameObject();
     if (!GameInput::KeyboardMode(object) || ConsoleOpen()) return;
     Presses().FillStates(object + GameInput::kKeyStatesOffset, KeyboardPoll::HaveGamePoll(),
