@@ -26,17 +26,16 @@ PollRoutine gamePoll = nullptr;
 // loader's frame pass checks anew too, for a game that polls a few rising keys a frame.
 int lastKey = INT_MAX;
 
-uint8_t* SweepObject(int key) {
-    if (key <= lastKey) GameInput::BeginFrameCheck();
-    lastKey = key;
-    return GameInput::FrameObject();
-}
-
 __attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualKey) {
     return Guard::Run("a key the game polled", 0u, [&] {
-        const bool mode = GameInput::KeyboardMode(SweepObject(virtualKey));
-        return KeyPresses::Process().AnswerPoll(virtualKey, mode, gamePoll != nullptr,
-                                                [](int key) { return gamePoll(key); });
+        if (virtualKey <= lastKey) GameInput::BeginFrameCheck();
+        lastKey = virtualKey;
+        KeyPresses& presses = KeyPresses::Process();
+        // The object is read only for a key whose answer its mode decides.
+        const bool mode = presses.ModeMatters(virtualKey) &&
+                          GameInput::KeyboardMode(GameInput::FrameObject());
+        return presses.AnswerPoll(virtualKey, mode, gamePoll != nullptr,
+                                  [](int key) { return gamePoll(key); });
     });
 }
 
