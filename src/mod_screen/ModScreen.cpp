@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Api.h"
 #include "core/Availability.h"
@@ -79,41 +81,78 @@ void DrawFrameAndTiles(int first, int shown) {
     DrawRect(kGold, 588, 400, 2, 28);
 }
 
+// What the page's texts are laid out from: the font, the selection and page, and what each
+// tile and the details show.
+std::string PageKey(const std::vector<ModManifest>& mods, int first, int shown,
+                    const bool (&hasIcon)[Layout::kTilesPerPage]) {
+    const State& state = Screen();
+    char head[96];
+    std::snprintf(head, sizeof head, "%p %x %g %d %zu|", state.font.font, state.font.textures,
+                  static_cast<double>(state.font.glyphHeight), state.selected, mods.size());
+    std::string key = head;
+    for (int i = 0; i < shown; ++i) {
+        AddTileKey(key, mods[static_cast<size_t>(first + i)], hasIcon[i]);
+    }
+    if (!mods.empty()) {
+        const ModManifest& selected = mods[static_cast<size_t>(state.selected)];
+        AddDetailsKey(key, selected);
+        key += ModSwitches::IsOn(selected.id) ? '1' : '0';
+    }
+    return key;
+}
+
+// The page's texts placed anew: wrapped and measured through the game's font.
+void LayOut(const std::vector<ModManifest>& mods, int first, int shown,
+            const bool (&hasIcon)[Layout::kTilesPerPage]) {
+    const State& state = Screen();
+    const int count = static_cast<int>(mods.size());
+    PlaceCentred(kGold, "MODS", 320, 32, 1.1f);
+    for (int i = 0; i < shown; ++i) {
+        const Layout::Rect tile = Layout::Tile(i);
+        PlaceTile(mods[static_cast<size_t>(first + i)], first + i, tile.x, tile.y, hasIcon[i]);
+    }
+    if (count > 0) {
+        const ModManifest& selected = mods[static_cast<size_t>(state.selected)];
+        PlaceDetails(selected);
+        PlaceCentred(kWhite, ModSwitches::IsOn(selected.id) ? "DISABLE" : "ENABLE", 491, 406,
+                     0.7f);
+        char line[96];
+        std::snprintf(line, sizeof line, "%d of %d      page %d of %d", state.selected + 1,
+                      count, first / Layout::kTilesPerPage + 1, Layout::PageCount(count));
+        PlaceText(kPlain, line, 40, 350, 0.6f);
+    } else {
+        PlaceCentred(kPlain, "no mods are installed", 320, 200, 0.8f);
+    }
+    PlaceText(kHelp, "arrows or mouse pick, enter switches, pgup/pgdn pages", 40, 408, 0.55f);
+    PlaceText(kHelp,
+              "esc or f10 closes; what cannot change while the game runs waits for a restart", 40,
+              426, 0.55f);
+}
+
 void DrawPage(void* renderer) {
     State& state = Screen();
     const std::vector<ModManifest>& mods = ModDiscovery::Manifests();
     const int count = static_cast<int>(mods.size());
     state.selected = std::clamp(state.selected, 0, std::max(count - 1, 0));
-    const int page = state.selected / Layout::kTilesPerPage;
-    const int first = page * Layout::kTilesPerPage;
+    const int first = Layout::PageStart(state.selected);
     const int shown = std::clamp(count - first, 0, Layout::kTilesPerPage);
 
     Begin2D(renderer);
     DrawFrameAndTiles(first, shown);
     TextStage();
-    DrawCentred(kGold, "MODS", 320, 32, 1.1f);
+    bool hasIcon[Layout::kTilesPerPage] = {};
     for (int i = 0; i < shown; ++i) {
-        const ModManifest& manifest = mods[static_cast<size_t>(first + i)];
         const Layout::Rect tile = Layout::Tile(i);
-        GameTexture* icon = Icon(manifest);
-        const bool drawn = icon != nullptr && DrawIcon(renderer, icon, tile.x, tile.y);
-        DrawTile(manifest, first + i, tile.x, tile.y, drawn);
+        GameTexture* icon = Icon(mods[static_cast<size_t>(first + i)]);
+        hasIcon[i] = icon != nullptr && DrawIcon(renderer, icon, tile.x, tile.y);
     }
-    if (count > 0) {
-        const ModManifest& selected = mods[static_cast<size_t>(state.selected)];
-        DrawDetails(selected);
-        DrawCentred(kWhite, ModSwitches::IsOn(selected.id) ? "DISABLE" : "ENABLE", 491, 406,
-                    0.7f);
-        char line[96];
-        std::snprintf(line, sizeof line, "%d of %d      page %d of %d", state.selected + 1,
-                      count, page + 1, Layout::PageCount(count));
-        DrawText(kPlain, line, 40, 350, 0.6f);
-    } else {
-        DrawCentred(kPlain, "no mods are installed", 320, 200, 0.8f);
+    std::string key = PageKey(mods, first, shown, hasIcon);
+    if (key != state.laidOutFrom) {
+        state.texts.clear();
+        LayOut(mods, first, shown, hasIcon);
+        state.laidOutFrom = std::move(key);
     }
-    DrawText(kHelp, "arrows or mouse pick, enter switches, pgup/pgdn pages", 40, 408, 0.55f);
-    DrawText(kHelp, "esc or f10 closes; what cannot change while the game runs waits for a restart",
-             40, 426, 0.55f);
+    DrawPlaced();
 }
 
 }  // namespace
@@ -147,13 +186,15 @@ bool Install() {
 
 void Draw() {
     State& state = Screen();
+    Input();
+    // The game's renderer is looked at only while the screen is open.
+    if (!state.open) return;
     const GameRenderer::View view = GameRenderer::Current();
     state.screen = view.Screen();
-    Input();
-    if (!state.open) return;
     HoldByte();
     if (!view.Drawable() || !DrawStates::HasMethods(view.device)) return;
     state.device = view.device;
+    state.font = ModScreenFont::Check();
     {
         // The game's states come back however the draw ends.
         DrawStates::Saved saved(view.device);
@@ -161,6 +202,7 @@ void Draw() {
         DrawPage(view.renderer);
     }
     state.device = nullptr;
+    state.font = {};
 }
 
 void SetOpen(bool open) {

@@ -40,8 +40,6 @@ int Hovered();
 // through the game, the state reset.
 void Shutdown();
 
-// Text on the virtual screen through the game's system font, y from the top.
-void DrawText(uint32_t colour, const char* text, float x, float y, float scale);
 // Lines of at most width units at that scale, at most limit of them; none without the font.
 std::vector<std::string> WrapText(const std::string& text, float scale, float width,
                                   size_t limit);

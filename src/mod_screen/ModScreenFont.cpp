@@ -1,7 +1,6 @@
 // The system font's record and routines. The record is read only where it is mapped.
 #include "ModScreenFont.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "core/Api.h"
@@ -22,8 +21,6 @@ constexpr uint32_t kTexturesOffset = 0x104;  // non-zero once the font is loaded
 constexpr uint32_t kGlyphHeightOffset = 0x10C;
 constexpr uint32_t kReadSize = kGlyphHeightOffset + 4;
 
-constexpr float kDefaultGlyphHeight = 16.0f;
-
 using DrawRoutine = void(__attribute__((fastcall)) *)(void* font, uint32_t zero, const char* text,
                                                       const float* position, const float* size,
                                                       const float* colour, uint32_t, uint32_t);
@@ -38,30 +35,32 @@ bool Located() {
            GameRoutineAt<MeasureRoutine>(kFontMeasureAddress) != nullptr;
 }
 
-void* Loaded() {
+Checked Check() {
+    Checked checked;
     auto* font = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kSystemFontAddress));
-    if (!Api::IsCommitted(font, kReadSize)) return nullptr;
-    uint32_t textures = 0;
-    std::memcpy(&textures, font + kTexturesOffset, sizeof textures);
-    return textures != 0 ? font : nullptr;
-}
-
-float GlyphHeight(const void* font) {
+    if (!Api::IsCommitted(font, kReadSize)) return checked;
+    std::memcpy(&checked.textures, font + kTexturesOffset, sizeof checked.textures);
+    if (checked.textures == 0) return checked;
+    checked.font = font;
     float height = 0;
-    std::memcpy(&height, static_cast<const uint8_t*>(font) + kGlyphHeightOffset, sizeof height);
-    return height > 0 ? height : kDefaultGlyphHeight;
+    std::memcpy(&height, font + kGlyphHeightOffset, sizeof height);
+    if (height > 0) checked.glyphHeight = height;
+    checked.draw = reinterpret_cast<uintptr_t>(GameRoutineAt<DrawRoutine>(kFontDrawAddress));
+    checked.measure =
+        reinterpret_cast<uintptr_t>(GameRoutineAt<MeasureRoutine>(kFontMeasureAddress));
+    return checked;
 }
 
-void Draw(void* font, const char* text, const float position[2], const float size[2],
+void Draw(const Checked& font, const char* text, const float position[2], const float size[2],
           const float colour[4]) {
-    const auto routine = GameRoutineAt<DrawRoutine>(kFontDrawAddress);
-    if (routine != nullptr) routine(font, 0, text, position, size, colour, 0, 0);
+    if (font.font == nullptr || font.draw == 0) return;
+    reinterpret_cast<DrawRoutine>(font.draw)(font.font, 0, text, position, size, colour, 0, 0);
 }
 
-float Measure(void* font, const char* text) {
-    const auto routine = GameRoutineAt<MeasureRoutine>(kFontMeasureAddress);
+float Measure(const Checked& font, const char* text) {
     float width = 0;
-    if (routine != nullptr) routine(font, 0, text, &width, 0);
+    if (font.font == nullptr || font.measure == 0) return width;
+    reinterpret_cast<MeasureRoutine>(font.measure)(font.font, 0, text, &width, 0);
     return width;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/shared/VirtualScreen.h"
+#include "ModScreenFont.h"
 
 struct GameTexture;
 struct ModManifest;
@@ -35,6 +36,13 @@ constexpr int kVirtualKeys[kKeyCount] = {0x79, 0x1B, 0x25, 0x27, 0x26, 0x28,
 // The game's byte the screen holds at 1 while open, at the preferred base.
 constexpr uintptr_t kHeldByteAddress = 0x680681;
 
+// One text of the page as laid out: where it goes in units, y from the top.
+struct PlacedText {
+    uint32_t colour;  // ARGB
+    std::string text;
+    float x, y, scale;
+};
+
 struct State {
     bool open = false;
     int selected = 0;
@@ -43,8 +51,13 @@ struct State {
     uint8_t savedByte = 0;
     // One entry per mod ever asked, a failed load kept as null.
     std::vector<std::pair<std::string, GameTexture*>> icons;
-    // During a draw only.
+    // The page's texts as last laid out, and what they were laid out from (PageKey): wrapping
+    // and measuring are done again only when that changes.
+    std::vector<PlacedText> texts;
+    std::string laidOutFrom;
+    // During a draw only; the font is checked once for it.
     void* device = nullptr;
+    ModScreenFont::Checked font;
     VirtualScreen screen;
     bool wasDown[kKeyCount] = {};
 };
@@ -64,13 +77,22 @@ void TextStage();
 // Every cached icon given back to the game, the cache emptied.
 void ReleaseIcons();
 
-// The text (ModScreenText.cpp).
+// The text (ModScreenText.cpp). Laying out places texts on the page (texts); drawing draws
+// what was placed, each frame, with the frame's font.
 bool FontLoaded();
 float GlyphHeight();
 // A text's width in units at that scale; 0 without the font.
 float TextWidth(const char* text, float scale);
-void DrawCentred(uint32_t colour, const std::string& text, float x, float y, float scale);
-void DrawTile(const ModManifest& manifest, int index, float x, float y, bool hasIcon);
-void DrawDetails(const ModManifest& manifest);
+// Text on the page being laid out, y from the top; nothing without the font.
+void PlaceText(uint32_t colour, const std::string& text, float x, float y, float scale);
+void PlaceCentred(uint32_t colour, const std::string& text, float x, float y, float scale);
+void PlaceTile(const ModManifest& manifest, int index, float x, float y, bool hasIcon);
+void PlaceDetails(const ModManifest& manifest);
+// Everything a tile's or the details' texts are laid out from, in one string, so a page is
+// laid out again exactly when one of them changes.
+void AddTileKey(std::string& key, const ModManifest& manifest, bool hasIcon);
+void AddDetailsKey(std::string& key, const ModManifest& manifest);
+// The placed texts through the game's font routine.
+void DrawPlaced();
 
 }  // namespace ModScreen

@@ -1,6 +1,7 @@
 // The mod screen's text: single texts, centred texts and wrapped ones through the game's system
 // font, and the two places that hold most of it, a tile's name and state and the details
-// panel. Text y is the top of the text, from the top of the virtual screen.
+// panel. Texts are placed (wrapped and measured) when the page is laid out and drawn from
+// there each frame. Text y is the top of the text, from the top of the virtual screen.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,12 +27,12 @@ constexpr float kDetailsX = 400;
 constexpr float kDetailsCentre = 491;
 constexpr float kDetailsWidth = 182;
 
-// Draws each line centred at x from y down, one glyph height at the scale apart; answers the
+// Places each line centred at x from y down, one glyph height at the scale apart; answers the
 // y below the last.
 float CentredLines(uint32_t colour, const std::vector<std::string>& lines, float x, float y,
                    float scale) {
     for (const std::string& line : lines) {
-        DrawCentred(colour, line, x, y, scale);
+        PlaceCentred(colour, line, x, y, scale);
         y += GlyphHeight() * scale;
     }
     return y;
@@ -40,10 +41,23 @@ float CentredLines(uint32_t colour, const std::vector<std::string>& lines, float
 float Lines(uint32_t colour, const std::vector<std::string>& lines, float x, float y,
             float scale) {
     for (const std::string& line : lines) {
-        DrawText(colour, line.c_str(), x, y, scale);
+        PlaceText(colour, line, x, y, scale);
         y += GlyphHeight() * scale;
     }
     return y;
+}
+
+// The font of the draw under way, checked once for it; outside a draw, checked now.
+ModScreenFont::Checked FontNow() {
+    const State& state = Screen();
+    return state.device != nullptr ? state.font : ModScreenFont::Check();
+}
+
+// A field of a page key, its length first so that no two different sets of fields give one key.
+void AddField(std::string& key, const std::string& field) {
+    key += std::to_string(field.size());
+    key += ':';
+    key += field;
 }
 
 std::string Joined(const std::vector<std::string>& names) {
@@ -57,76 +71,97 @@ std::string Joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool FontLoaded() { return ModScreenFont::Loaded() != nullptr; }
+bool FontLoaded() { return FontNow().font != nullptr; }
 
-float GlyphHeight() {
-    void* font = ModScreenFont::Loaded();
-    return font != nullptr ? ModScreenFont::GlyphHeight(font) : 16.0f;
-}
-
-void DrawText(uint32_t colour, const char* text, float x, float y, float scale) {
-    void* font = ModScreenFont::Loaded();
-    if (font == nullptr || text == nullptr || text[0] == '\0') return;
-    const VirtualScreen& screen = Screen().screen;
-    const float height = ModScreenFont::GlyphHeight(font) * scale;
-    const float position[2] = {x * screen.sx, (VirtualScreen::kHeight - y - height) * screen.sy};
-    const float size[2] = {scale * 0.5f * screen.sx, scale * screen.sy};
-    float colours[4];
-    RenderDrawing::ColourFloats(colour, colours);
-    ModScreenFont::Draw(font, text, position, size, colours);
-}
+float GlyphHeight() { return FontNow().glyphHeight; }
 
 float TextWidth(const char* text, float scale) {
-    void* font = ModScreenFont::Loaded();
-    if (font == nullptr || text == nullptr || text[0] == '\0') return 0;
-    return ModScreenFont::Measure(font, text) * scale * 0.5f;
+    if (text == nullptr || text[0] == '\0') return 0;
+    return ModScreenFont::Measure(FontNow(), text) * scale * 0.5f;
 }
 
-void DrawCentred(uint32_t colour, const std::string& text, float x, float y, float scale) {
-    DrawText(colour, text.c_str(), x - TextWidth(text.c_str(), scale) / 2, y, scale);
+void PlaceText(uint32_t colour, const std::string& text, float x, float y, float scale) {
+    if (text.empty() || FontNow().font == nullptr) return;
+    Screen().texts.push_back({colour, text, x, y, scale});
+}
+
+void PlaceCentred(uint32_t colour, const std::string& text, float x, float y, float scale) {
+    PlaceText(colour, text, x - TextWidth(text.c_str(), scale) / 2, y, scale);
+}
+
+void DrawPlaced() {
+    const State& state = Screen();
+    const VirtualScreen& screen = state.screen;
+    for (const PlacedText& placed : state.texts) {
+        const float height = state.font.glyphHeight * placed.scale;
+        const float position[2] = {placed.x * screen.sx,
+                                   (VirtualScreen::kHeight - placed.y - height) * screen.sy};
+        const float size[2] = {placed.scale * 0.5f * screen.sx, placed.scale * screen.sy};
+        float colours[4];
+        RenderDrawing::ColourFloats(placed.colour, colours);
+        ModScreenFont::Draw(state.font, placed.text.c_str(), position, size, colours);
+    }
 }
 
 std::vector<std::string> WrapText(const std::string& text, float scale, float width,
                                   size_t limit) {
     // Without the font nothing is drawn, and every line would measure 0: a long text would
-    // grow one line a character at a time, each longer copy measured again, every frame.
+    // grow one line a character at a time, each longer copy measured again.
     if (!FontLoaded()) return {};
     return Layout::Wrap(text, width, limit,
                         [&](const std::string& line) { return TextWidth(line.c_str(), scale); });
 }
 
-void DrawTile(const ModManifest& manifest, int index, float x, float y, bool hasIcon) {
+void AddTileKey(std::string& key, const ModManifest& manifest, bool hasIcon) {
+    AddField(key, manifest.name);
+    key += static_cast<char>('0' + static_cast<int>(ModManifest::State(manifest)));
+    key += hasIcon ? 'i' : '-';
+}
+
+void AddDetailsKey(std::string& key, const ModManifest& manifest) {
+    for (const std::string* field : {&manifest.name, &manifest.id, &manifest.version,
+                                     &manifest.author, &manifest.description}) {
+        AddField(key, *field);
+    }
+    AddField(key, std::to_string(manifest.apiVersion));
+    AddField(key, ModManifest::ArchiveName(manifest));
+    AddField(key, Joined(manifest.capabilities));
+    AddField(key, ModHost::FailureText(manifest.id));
+    key += static_cast<char>('0' + static_cast<int>(ModManifest::State(manifest)));
+}
+
+void PlaceTile(const ModManifest& manifest, int index, float x, float y, bool hasIcon) {
     const float scale = hasIcon ? 0.55f : 0.6f;
     const std::vector<std::string> name = WrapText(manifest.name, scale, 86, hasIcon ? 2 : 3);
     CentredLines(index == Screen().selected ? kWhite : kPlain, name, x + 48,
                  y + (hasIcon ? 68 : 14), scale);
     const Layout::StateLook look = Layout::Look(ModManifest::State(manifest));
-    DrawCentred(look.colour, look.word, x + 48, y + 94, 0.5f);
+    PlaceCentred(look.colour, look.word, x + 48, y + 94, 0.5f);
 }
 
-void DrawDetails(const ModManifest& manifest) {
+void PlaceDetails(const ModManifest& manifest) {
     const float glyph = GlyphHeight();
     float y = CentredLines(kGold, WrapText(manifest.name, 0.85f, kDetailsWidth, 2),
                            kDetailsCentre, 96, 0.85f);
     y += 4;
     const Layout::StateLook look = Layout::Look(ModManifest::State(manifest));
-    DrawCentred(look.colour, look.word, kDetailsCentre, y, 0.6f);
+    PlaceCentred(look.colour, look.word, kDetailsCentre, y, 0.6f);
     y += glyph * 0.6f * 1.6f;
 
     char line[512];
     const auto field = [&](const char* format, const char* value) {
         std::snprintf(line, sizeof line, format, value);
-        DrawText(kPlain, line, kDetailsX, y, 0.6f);
+        PlaceText(kPlain, line, kDetailsX, y, 0.6f);
         y += glyph * 0.6f;
     };
     field("id      %s", manifest.id.c_str());
     field("version %s", manifest.version.c_str());
     if (!manifest.author.empty()) field("author  %s", manifest.author.c_str());
     std::snprintf(line, sizeof line, "api     %d", manifest.apiVersion);
-    DrawText(kPlain, line, kDetailsX, y, 0.6f);
+    PlaceText(kPlain, line, kDetailsX, y, 0.6f);
     y += glyph * 0.6f;
     std::snprintf(line, sizeof line, "file    %s", ModManifest::ArchiveName(manifest).c_str());
-    DrawText(kPlain, line, kDetailsX, y, 0.6f);
+    PlaceText(kPlain, line, kDetailsX, y, 0.6f);
     y += glyph * 0.6f * 1.4f;
 
     if (!manifest.capabilities.empty()) {

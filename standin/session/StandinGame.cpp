@@ -17,6 +17,7 @@
 #include "standin/game/FrameRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/console/GameConsole.h"
+#include "FrameFigures.h"
 #include "GameFolder.h"
 #include "standin/image/GameGlobals.h"
 #include "standin/image/GameImage.h"
@@ -238,6 +239,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     // window back.
     Standin::Cursor::Hide(image, true);
     for (int frame = 0; frame < kFrames; ++frame) {
+        Standin::FrameFigures::Begin();
         Standin::SetFrameTime(image, kFrameTime);
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
@@ -253,6 +255,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (renderer.PlayFrame(image, menu, elements) == Standin::GameRenderer::Frame::Drawn) {
             ++drawn;
         }
+        Standin::FrameFigures::End(frame);
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
@@ -264,6 +267,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     }
     for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
+    Standin::FrameFigures::Write();
 }
 
 const char kTitleText[] = "MORVANTH 2026";

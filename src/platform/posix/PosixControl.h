@@ -89,6 +89,10 @@ int PageProtection(const void* address);
 // has none of, or no longer. Defined beside the memory queries (PosixMemoryQuery.cpp).
 void MarkGuardPage(const void* address, bool guard);
 void ClearGuardPages();
+// How many regions the memory queries have asked about since the process started: each page
+// that IsCommittedRange, CommittedEnd or QueryRegion probes counts once, as each region a
+// VirtualQuery answers would. Never reset; callers take differences.
+uint32_t RegionQueries();
 
 // The next WriteImageFile stops after keptBytes bytes of its file (-1: none is made to fail)
 // and answers false, as an encoder failing half-way does. Defined beside the image files

@@ -3,12 +3,15 @@
 // "reserved, not committed") both fail. Each page is probed with one system call that reads
 // 8 bytes of it and fails with EFAULT when it cannot: no memory map is parsed, no signal
 // handler is involved, and qemu-i386 answers it from its own table of the guest's pages.
+// Every probe is counted: the test build's regions are single pages, so a probe is what a
+// VirtualQuery is on Windows, and the count is what the loader asks of the system.
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -26,7 +29,10 @@ using PosixState::PageSize;
 constexpr int kInvalidHow = 0x7FFF;
 constexpr long kKernelSigsetBytes = 8;
 
+std::atomic<uint32_t> regionQueries{0};
+
 bool Readable(uintptr_t page) {
+    regionQueries.fetch_add(1, std::memory_order_relaxed);
     if (page == 0) return false;  // a null set is "no new mask", not a read
     const long result = syscall(SYS_rt_sigprocmask, kInvalidHow,
                                 reinterpret_cast<const void*>(page), nullptr, kKernelSigsetBytes);
@@ -112,6 +118,8 @@ bool QueryRegion(const void* address, MemoryRegion& region) {
 }  // namespace Platform
 
 namespace PosixControl {
+
+uint32_t RegionQueries() { return regionQueries.load(std::memory_order_relaxed); }
 
 void MarkGuardPage(const void* address, bool guard) {
     const uintptr_t page = reinterpret_cast<uintptr_t>(address) & ~(PageSize() - 1);

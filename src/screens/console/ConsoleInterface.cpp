@@ -248,7 +248,16 @@ void RemoveFromGame(const char* name) {
 }
 
 void RegisterPending() {
-    if (GameConsole::Console() == nullptr) return;
+    // Once every command is handed over, a frame does not look at the game's console at all.
+    const ConsoleCommands::HandedNames& handed = ConsoleCommands::Handed();
+    bool waiting = false;
+    for (const auto& entry : ConsoleCommands::Commands()) {
+        if (handed.count(entry.first) == 0) {
+            waiting = true;
+            break;
+        }
+    }
+    if (!waiting || GameConsole::Console() == nullptr) return;
     for (const auto& entry : ConsoleCommands::Commands()) RegisterWithGame(entry.first.c_str());
 }
 

@@ -22,6 +22,14 @@ T* Committed(uintptr_t preferred, size_t length) {
     return Api::IsCommitted(at, length) ? at : nullptr;
 }
 
+// The shared check: made at the first FrameObject after BeginFrameCheck.
+struct FrameCheck {
+    bool shared = false;
+    bool checked = false;
+    uint8_t* object = nullptr;
+};
+FrameCheck frameCheck;
+
 }  // namespace
 
 uint8_t* Object() {
@@ -30,6 +38,20 @@ uint8_t* Object() {
     auto* object = reinterpret_cast<uint8_t*>(GameAddress(kObjectAddress));
     return RangeCommitted(object, kObjectSize, Access::kWritableMask) ? object : nullptr;
 }
+
+uint8_t* FrameObject() {
+    if (!frameCheck.shared) return Object();
+    if (!frameCheck.checked) frameCheck = FrameCheck{true, true, Object()};
+    return frameCheck.object;
+}
+
+void BeginFrameCheck() { frameCheck = FrameCheck{true, false, nullptr}; }
+
+void ContinueFrameCheck() {
+    if (!frameCheck.shared) BeginFrameCheck();
+}
+
+void EndFrameCheck() { frameCheck = FrameCheck{}; }
 
 uint8_t* State(uint8_t* object, int key) {
     if (object == nullptr || key < 0 || key >= kKeyCount) return nullptr;

@@ -38,6 +38,16 @@ using CursorSetRoutine = void(__attribute__((stdcall))*)(float x, float y);
 
 // The input object; null when its memory is not there.
 uint8_t* Object();
+// The same for the per-frame paths (the poll, the frame's key fill and ageing, a mod's key
+// queries): between BeginFrameCheck and EndFrameCheck one check is shared, elsewhere each call
+// checks. The game may free the object between frames, so a check lasts a frame at most: each
+// sweep of the game's keys begins one, which the loader's frame pass after it shares and ends.
+uint8_t* FrameObject();
+void BeginFrameCheck();
+// BeginFrameCheck unless one is begun: the frame pass shares the check of the game's sweep of
+// its keys just before it, and begins its own when the game did not poll.
+void ContinueFrameCheck();
+void EndFrameCheck();
 // Key k's state byte (0 to 263) in the object; null out of range or without the object.
 uint8_t* State(uint8_t* object, int key);
 // Key k's binding entry (0 to 263); null out of range or without the object.

@@ -31,12 +31,12 @@ KeyPresses& Presses() { return KeyPresses::Process(); }
 
 // The state byte of a key, 0 for a key out of range or without the game's input object.
 uint8_t StateOf(int key) {
-    const uint8_t* state = GameInput::State(GameInput::Object(), key);
+    const uint8_t* state = GameInput::State(GameInput::FrameObject(), key);
     return state != nullptr ? *state : 0;
 }
 
 int Flag(uint32_t offset) {
-    const uint8_t* object = GameInput::Object();
+    const uint8_t* object = GameInput::FrameObject();
     return object != nullptr && object[offset] != 0 ? 1 : 0;
 }
 
@@ -191,7 +191,9 @@ int OXEL_CALL ShowSystemCursor(ModHandle* handle, int mode) {
 }
 
 void PollKeyboard() {
-    uint8_t* object = GameInput::Object();
+    // The loader's frame pass starts here, after the game's own tick; Age ends it.
+    GameInput::ContinueFrameCheck();
+    uint8_t* object = GameInput::FrameObject();
     if (!GameInput::KeyboardMode(object) || ConsoleOpen()) return;
     Presses().FillStates(object + GameInput::kKeyStatesOffset, KeyboardPoll::HaveGamePoll(),
                          [](int key) { return KeyboardPoll::GamePoll(key); });
@@ -200,7 +202,8 @@ void PollKeyboard() {
 void Age() {
     WindowWatch::Watch(GameInput::Window());
     WindowWatch::EndFrame();
-    uint8_t* object = GameInput::Object();
+    uint8_t* object = GameInput::FrameObject();
+    GameInput::EndFrameCheck();
     if (object == nullptr) return;
     Presses().RememberStates(object + GameInput::kKeyStatesOffset,
                              object + GameInput::kMouseStatesOffset);

@@ -52,6 +52,11 @@ public:
     // mode byte; savedPoll(key) answers as the game's own poll (its low 16 bits are used).
     template <typename Poll>
     uint32_t AnswerPoll(int key, bool keyboardMode, bool haveSavedPoll, Poll&& savedPoll);
+    // Whether AnswerPoll's answer for key depends on keyboardMode: only for a key a mod
+    // pressed or holds, or while something swallows.
+    bool ModeMatters(int key) const {
+        return swallowCount_ != 0 || (InRange(key) && entries_[key].owner != nullptr);
+    }
 
     // The state bytes of keys 0 to 254 while the game leaves its keys to the loader: down when
     // pressed or held, or when the game's poll says so.

@@ -1,6 +1,10 @@
 // The replaced poll. The game calls it through its import slot on its own thread, once a key;
-// it answers from the press table first and from the game's poll otherwise.
+// it answers from the press table first and from the game's poll otherwise. The game's input
+// object is checked once a sweep of its keys, not once a key: the check walks some 15 KB of
+// the game's memory, and the game polls 256 keys a frame.
 #include "KeyboardPoll.h"
+
+#include <climits>
 
 #include "core/Guard.h"
 #include "core/SlotPatch.h"
@@ -17,11 +21,21 @@ SlotPatch::Patch patch;
 // The game's poll: kept past a refused restore, dropped only with the patch.
 PollRoutine gamePoll = nullptr;
 
+// The last key of the sweep under way. The game polls its keys in rising order once a frame,
+// so a key no higher than the last one starts a new sweep, and the object is checked anew; the
+// loader's frame pass checks anew too, for a game that polls a few rising keys a frame.
+int lastKey = INT_MAX;
+
 __attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualKey) {
     return Guard::Run("a key the game polled", 0u, [&] {
-        const bool mode = GameInput::KeyboardMode(GameInput::Object());
-        return KeyPresses::Process().AnswerPoll(virtualKey, mode, gamePoll != nullptr,
-                                                [](int key) { return gamePoll(key); });
+        if (virtualKey <= lastKey) GameInput::BeginFrameCheck();
+        lastKey = virtualKey;
+        KeyPresses& presses = KeyPresses::Process();
+        // The object is read only for a key whose answer its mode decides.
+        const bool mode = presses.ModeMatters(virtualKey) &&
+                          GameInput::KeyboardMode(GameInput::FrameObject());
+        return presses.AnswerPoll(virtualKey, mode, gamePoll != nullptr,
+                                  [](int key) { return gamePoll(key); });
     });
 }
 
@@ -43,6 +57,8 @@ bool Take() {
 }
 
 bool Taken() { return patch.slot != nullptr; }
+
+
 
 uint32_t GamePoll(int virtualKey) {
     return gamePoll != nullptr ? gamePoll(virtualKey) & 0xFFFFu : 0u;

@@ -2,6 +2,8 @@
 // stand-in's input: the game reads its keys through its import slot and frames run through
 // Game_FrameTick, the system sends the game's window its messages, and the cursor routines
 // are called at their addresses.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,7 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
+#include "platform/posix/PosixControl.h"
 #include "platform/posix/PosixWindows.h"
 #include "screens/input/CursorHideHook.h"
 #include "screens/input/InputInterface.h"
@@ -190,6 +193,64 @@ TEST_F(InputTest, TheReplacedPollAnswersPressesAndSwallowsInBothModes) {
         ASSERT_EQ(Input::Hold(other, 200, c.swallow ? 1 : 0, 1), 1);
         EXPECT_EQ(Poll(c.key), c.answer) << c.what;
     }
+}
+
+// The game's input object as the game lets it go and makes it anew: its pages unreadable, then
+// readable again with their old protection.
+class ObjectPages {
+public:
+    explicit ObjectPages(const uint8_t* object)
+        : first_(Word(object) & ~kPageMask),
+          end_((Word(object + kKeyboardModeOffset) | kPageMask) + 1),
+          protection_(PosixControl::PageProtection(reinterpret_cast<void*>(first_))) {}
+    ~ObjectPages() { Back(); }
+    size_t Pages() const { return (end_ - first_) / (kPageMask + 1); }
+    void Gone() {
+        EXPECT_EQ(mprotect(reinterpret_cast<void*>(first_), end_ - first_, PROT_NONE), 0);
+    }
+    void Back() { mprotect(reinterpret_cast<void*>(first_), end_ - first_, protection_); }
+
+private:
+    static constexpr uintptr_t kPageMask = 4095;
+    uintptr_t first_, end_;
+    int protection_;
+};
+
+// The poll checks the object once a sweep of the game's keys, not once a key, and checks it
+// again on the next sweep or after the frame's tick, so an object gone in between is not read:
+// the poll answers as without it (a mod's press, not the game's keyboard mode).
+TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
+    ObjectPages pages(Image().At<uint8_t>(kGameInputAddress));
+    ASSERT_EQ(Input::Hold(mod, 65, 1, 0), 1);
+    Mode() = 1;  // the object is there: the game's own answer, the key is up
+    const uint32_t before = PosixControl::RegionQueries();
+    for (int key = 0; key < 256; ++key) EXPECT_EQ(Poll(key), 0u) << key;
+    EXPECT_LE(PosixControl::RegionQueries() - before, pages.Pages()) << "one check a sweep";
+
+    struct Case {
+        const char* what;
+        std::vector<int> thisFrame;  // keys polled, then the frame's tick or not, before it goes
+        bool tick;
+        int nextKey;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a new sweep of every key", {0, 1, 2}, false, 0},
+             {"a new sweep at the same key", {65}, false, 65},
+             {"a game that polls a few rising keys a frame", {10}, true, 65},
+         }) {
+        SCOPED_TRACE(c.what);
+        for (int key : c.thisFrame) Poll(key);
+        if (c.tick) RunFrame();
+        pages.Gone();
+        EXPECT_EQ(Poll(c.nextKey), c.nextKey == 65 ? 0xFFFF8000u : 0u);
+        if (c.nextKey != 65) {
+            EXPECT_EQ(Poll(65), 0xFFFF8000u);
+        }
+        pages.Back();
+        EXPECT_EQ(Poll(0), 0u);
+        EXPECT_EQ(Poll(65), 0u) << "the object is back: keyboard mode again";
+    }
+    Mode() = 0;
 }
 
 TEST_F(InputTest, TheGameWindowsButtonMessagesAreSwallowedWhileAModSwallows) {

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""What the loader costs the game each frame: the stand-in game's scripted session, played under
+qemu-i386-static by the optimised test build (preset test-release), in three set-ups side by
+side, each run several times in turn:
+
+  skipped    mods/skip.txt names every capability, no mod archives: the loader does nothing
+  no mods    every capability installed, no mod archives
+  mods       every capability installed, the sample mods (the README's session)
+
+For each it reports the region queries (readability checks) a frame and the frame's time, as
+the median over the steady frames, then the mod screen's open frames against the closed frames
+of the same session. Timings are qemu's and only indicative; the query counts are exact.
+
+usage: bench/session-bench.py [--runs N] [--build-dir DIR] [--no-build]
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Frames with the device there, no mod switched, the mod screen closed: after the greeter's
+# switch at 29-31 and before the device is lost at 60, and after the reset and the switch back
+# at 89-91 until the player brings the window to the front for the mod screen at 118.
+STEADY = list(range(32, 60)) + list(range(92, 118))
+# The mod screen open (F10 at 120, closed at 136), against the closed frames before it.
+SCREEN_OPEN = list(range(121, 136))
+SCREEN_CLOSED = list(range(92, 118))
+
+SETUPS = ("skipped", "no mods", "mods")
+
+
+def capabilities():
+    table = open(os.path.join(SOURCE, "src/loader/Capabilities.cpp")).read()
+    return re.findall(r'\{"([a-z0-9_]+)", ', table)
+
+
+def build(build_dir):
+    subprocess.run(["cmake", "--preset", "test-release"], cwd=SOURCE, check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "--target", "session", "-j3"], cwd=SOURCE,
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def play(build_dir, setup):
+    """One session in a fresh game folder: {frame: (queries, microseconds)}."""
+    folder = tempfile.mkdtemp(prefix="vestrel-bench-")
+    try:
+        shutil.copy(os.path.join(build_dir, "Vestrel.so"), folder)
+        mods = os.path.join(folder, "mods")
+        os.mkdir(mods)
+        if setup == "mods":
+            archives = os.path.join(build_dir, "mods")
+            for name in sorted(os.listdir(archives)):
+                if name.endswith(".oxel"):
+                    shutil.copy(os.path.join(archives, name), mods)
+        if setup == "skipped":
+            with open(os.path.join(mods, "skip.txt"), "wb") as skip:
+                skip.write("".join(name + "\r\n" for name in capabilities()).encode())
+        figures = os.path.join(folder, "frames.txt")
+        env = dict(os.environ, STANDIN_FRAME_FIGURES=figures)
+        subprocess.run(["qemu-i386-static", os.path.join(build_dir, "standin/standin-game"),
+                        folder], env=env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        frames = {}
+        for line in open(figures):
+            frame, queries, micro = line.split()
+            frames[int(frame)] = (int(queries), float(micro))
+        return frames
+    finally:
+        shutil.rmtree(folder)
+
+
+def median_of(frames, which, column):
+    return statistics.median(frames[f][column] for f in which)
+
+
+def spread(values):
+    """The median of the runs' figures and the best of them."""
+    return statistics.median(values), min(values)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5, help="sessions per set-up (default 5)")
+    parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build/test-release"))
+    parser.add_argument("--no-build", action="store_true", help="use the build as it is")
+    args = parser.parse_args()
+    if not args.no_build:
+        build(args.build_dir)
+
+    runs = {setup: [] for setup in SETUPS}
+    for _ in range(args.runs):
+        for setup in SETUPS:  # in turn, so a slow spell of the machine hits all three alike
+            runs[setup].append(play(args.build_dir, setup))
+
+    print(f"stand-in session, {args.runs} run(s) a set-up; steady frames 32-59 and 92-117 "
+          f"({len(STEADY)}), median a run, then median and best of the runs")
+    print(f"{'set-up':<10} {'queries/frame':>14} {'max':>6} {'frame ms (median)':>18} "
+          f"{'best':>7} {'x skipped':>10}")
+    base = [median_of(run, STEADY, 1) for run in runs["skipped"]]
+    for setup in SETUPS:
+        queries = [median_of(run, STEADY, 0) for run in runs[setup]]
+        most = max(run[f][0] for run in runs[setup] for f in STEADY)
+        times = [median_of(run, STEADY, 1) for run in runs[setup]]
+        ratios = [t / b for t, b in zip(times, base)]
+        median, best = spread(times)
+        print(f"{setup:<10} {statistics.median(queries):>14g} {most:>6} {median / 1000:>18.3f} "
+              f"{best / 1000:>7.3f} {statistics.median(ratios):>9.2f}x")
+
+    print(f"mod screen, with the sample mods: open frames 121-135 against closed frames "
+          f"92-117")
+    opened = [median_of(run, SCREEN_OPEN, 1) for run in runs["mods"]]
+    closed = [median_of(run, SCREEN_CLOSED, 1) for run in runs["mods"]]
+    for name, which, times in (("closed", SCREEN_CLOSED, closed), ("open", SCREEN_OPEN, opened)):
+        queries = statistics.median(median_of(run, which, 0) for run in runs["mods"])
+        median, best = spread(times)
+        print(f"{name:<10} {queries:>14g} {'':>6} {median / 1000:>18.3f} {best / 1000:>7.3f}")
+    print(f"open / closed: {statistics.median(o / c for o, c in zip(opened, closed)):.2f}x")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
