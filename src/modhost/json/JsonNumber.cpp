@@ -175,8 +175,20 @@ double ScaleDown(bool negative, uint64_t digits, int64_t k) {
     middle += carryHigh;
     if (middle < carryHigh) ++top;
     if (middle == ~0ULL) return DivideExactly(negative, digits, k);
-    // digits / 10^k = V * 2^-(127 + length + zeros + k), and V = (top + f) * 2^128.
-    return Round(negative, top, 1 - r.length - zeros - k, true);
+    // digits / 10^k = V * 2^-(127 + length + zeros + k), and V = (top + f) * 2^128 with
+    // f > 0 and top >= 2^62. Between 10^-27 and 10^19 the double is a normal one, and with
+    // something nonzero below them the eleven bits under its mantissa round up exactly
+    // when their first is set.
+    const int shift = static_cast<int>(~top >> 63);
+    top <<= shift;
+    uint64_t mantissa = (top >> 11) + ((top >> 10) & 1);
+    int64_t exponent = 64 - r.length - zeros - k - shift + 1023;
+    if ((mantissa >> 53) != 0) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    return FromBits((negative ? 1ULL << 63 : 0) | (static_cast<uint64_t>(exponent) << 52) |
+                    (mantissa & ((1ULL << 52) - 1)));
 }
 
 // Unsigned big integer, 32-bit limbs, least significant first; no leading zero limbs.
@@ -336,7 +348,12 @@ namespace JsonNumber {
 
 bool ConvertSmall(bool negative, uint64_t digits, int64_t exponent, double& value) {
     if (digits >= 10000000000000000000ULL) return false;
-    if (digits == 0) {
+    if (exponent == 0 && digits <= (1ULL << 53)) {
+        // A whole number a double holds: converting it is exact whatever the floating-point
+        // unit's precision and rounding, and a signed source keeps i386 to one load.
+        const double whole = static_cast<double>(static_cast<int64_t>(digits));
+        value = negative ? -whole : whole;
+    } else if (digits == 0) {
         value = Round(negative, 0, 0, false);
     } else if (exponent >= 0 && exponent <= 27) {
         value = ScaleUp(negative, digits, exponent);

@@ -425,10 +425,18 @@ bool JsonReader::ParseArray(JsonValue& out, uint32_t depth) {
     const size_t first = elements_.size();
     for (;;) {
         SkipSpace();
-        // Parsed apart and then pushed: a nested container grows the same stack.
-        JsonValue element;
-        if (!ParseValue(element, depth + 1)) return false;
-        elements_.push_back(element.node_);
+        // A scalar is read into its place on the stack, so that no node is copied right
+        // after it is written (a stall of its own on most processors). A nested container
+        // grows the same stack, so it is read apart and then pushed.
+        const char c0 = position_ < end_ ? document_[position_] : '\0';
+        if (c0 == '[' || c0 == '{') {
+            JsonValue element;
+            if (!ParseValue(element, depth + 1)) return false;
+            elements_.push_back(std::move(element));
+        } else {
+            elements_.emplace_back();
+            if (!ParseValue(elements_.back(), depth + 1)) return false;
+        }
         SkipSpace();
         if (AtEnd()) return Fail("unterminated array");
         const char c = document_[position_];
@@ -441,8 +449,10 @@ bool JsonReader::ParseArray(JsonValue& out, uint32_t depth) {
     }
     const size_t count = elements_.size() - first;
     auto* block = static_cast<JsonValue*>(Allocate(count * sizeof(JsonValue), depth));
-    for (size_t i = 0; i < count; ++i) new (block + i) JsonValue(elements_[first + i]);
-    elements_.resize(first);
+    for (size_t i = 0; i < count; ++i) {
+        new (block + i) JsonValue(std::move(elements_[first + i]));
+    }
+    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(first), elements_.end());
     out.node_ = JsonValue::BlockNode(JsonValue::kArray, block, static_cast<uint32_t>(count),
                                      depth == 0);
     return true;

@@ -87,7 +87,7 @@ private:
     uint32_t valuesLeft_;
     // Elements and members of the arrays and objects still open, innermost last; each
     // becomes one exact-size block when its container closes.
-    std::vector<JsonValue::Node> elements_;
+    std::vector<JsonValue> elements_;
     std::vector<PendingMember> members_;
     // Where each open object's members start in members_.
     std::vector<size_t> objectStarts_;
