@@ -346,14 +346,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 namespace JsonNumber {
 
-bool ConvertSmall(bool negative, uint64_t digits, int64_t exponent, double& value) {
+bool ConvertScaled(bool negative, uint64_t digits, int64_t exponent, double& value) {
     if (digits >= 10000000000000000000ULL) return false;
-    if (exponent == 0 && digits <= (1ULL << 53)) {
-        // A whole number a double holds: converting it is exact whatever the floating-point
-        // unit's precision and rounding, and a signed source keeps i386 to one load.
-        const double whole = static_cast<double>(static_cast<int64_t>(digits));
-        value = negative ? -whole : whole;
-    } else if (digits == 0) {
+    if (digits == 0) {
         value = Round(negative, 0, 0, false);
     } else if (exponent >= 0 && exponent <= 27) {
         value = ScaleUp(negative, digits, exponent);

@@ -268,12 +268,12 @@ bool JsonReader::ParseLiteral(const char* word, uint32_t length) {
     return true;
 }
 
-bool JsonReader::Digits(const char* message, uint64_t& value) {
+// Inline: ParseNumber's digits then stay in a register.
+inline bool JsonReader::Digits(const char* message, uint64_t& value) {
     const char* const text = document_.data();
     uint32_t at = position_;
-    while (at < end_ && IsDigit(text[at])) {
+    for (; at < end_ && IsDigit(text[at]); ++at) {
         value = value * 10 + static_cast<uint32_t>(text[at] - '0');
-        ++at;
     }
     if (at == position_) return Fail(message);
     position_ = at;
@@ -284,7 +284,7 @@ bool JsonReader::ParseNumber(double& out) {
     const char* const text = document_.data();
     const uint32_t start = position_;
     const bool negative = !AtEnd() && text[position_] == '-';
-    if (negative) ++position_;
+    position_ += negative ? 1 : 0;  // signs come at random: no branch to mispredict
     // The digits of the integer and fraction parts are gathered as they are read: most
     // numbers have few digits and a small exponent, and go straight to the conversion from
     // these; the others are read again from their text.
@@ -426,8 +426,8 @@ bool JsonReader::ParseArray(JsonValue& out, uint32_t depth) {
     for (;;) {
         SkipSpace();
         // A scalar is read into its place on the stack, so that no node is copied right
-        // after it is written (a stall of its own on most processors). A nested container
-        // grows the same stack, so it is read apart and then pushed.
+        // after it is written (a store-forwarding stall on most processors). A nested
+        // container grows the same stack, so it is read apart and then pushed.
         const char c0 = position_ < end_ ? document_[position_] : '\0';
         if (c0 == '[' || c0 == '{') {
             JsonValue element;
