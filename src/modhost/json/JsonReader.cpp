@@ -177,6 +177,7 @@ bool JsonReader::FailAt(const char* message, uint32_t position) {
 }
 
 uint32_t JsonReader::SortMembers(size_t first, size_t last) {
+    if (last - first < 2) return kNoRepeat;  // also when no member is read yet
     const auto less = [](const PendingMember& a, const PendingMember& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const int order = JsonValue::Text(a.key).compare(JsonValue::Text(b.key));
