@@ -179,6 +179,15 @@ TEST(JsonReaderNumbers, SeededSweepMatchesStrtod) {
     std::mt19937_64 random(1229);
     std::vector<std::string> texts;
     char buffer[96];
+    // A double of random bits under mask, printed with format at a precision from least to
+    // least + 24.
+    const auto printed = [&](uint64_t mask, const char* format, int least) {
+        const uint64_t bits = random() & mask;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        std::snprintf(buffer, sizeof buffer, format, least + static_cast<int>(random() % 25), d);
+        return std::string(buffer);
+    };
     for (int i = 0; i < 12000; ++i) {
         std::string text = random() % 2 ? "-" : "";
         switch (i % 6) {
@@ -201,22 +210,12 @@ TEST(JsonReaderNumbers, SeededSweepMatchesStrtod) {
             text += whole;
             break;
         }
-        case 2: {  // a random double, printed to a random precision
-            const uint64_t bits = random() & 0x7FEFFFFFFFFFFFFFULL;
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            std::snprintf(buffer, sizeof buffer, "%.*e", static_cast<int>(random() % 25), d);
-            text += buffer;
+        case 2:  // a random double, printed to a random precision
+            text += printed(0x7FEFFFFFFFFFFFFFULL, "%.*e", 0);
             break;
-        }
-        case 3: {  // subnormals
-            const uint64_t bits = random() & 0x000FFFFFFFFFFFFFULL;
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            std::snprintf(buffer, sizeof buffer, "%.*g", 1 + static_cast<int>(random() % 20), d);
-            text += buffer;
+        case 3:  // subnormals
+            text += printed(0x000FFFFFFFFFFFFFULL, "%.*g", 1);
             break;
-        }
         case 4: {  // long mantissas
             const int count = 18 + static_cast<int>(random() % 200);
             text += static_cast<char>('1' + random() % 9);
