@@ -236,7 +236,16 @@ bool JsonReader::ParseValue(JsonValue& out, uint32_t depth) {
         return Fail(message);
     }
     --valuesLeft_;
-    switch (document_[position_]) {
+    // Numbers first, by one test that a minus sign and a digit pass alike: signs come at
+    // random, and a branch between them would be mispredicted half the time.
+    const char c = document_[position_];
+    if ((static_cast<unsigned char>(c - '0') < 10) | (c == '-')) {
+        double number = 0.0;
+        if (!ParseNumber(number)) return false;
+        out.node_ = JsonValue::NumberNode(number);
+        return true;
+    }
+    switch (c) {
     case '"':
         return ParseString(out, depth);
     case '[':
@@ -252,10 +261,9 @@ bool JsonReader::ParseValue(JsonValue& out, uint32_t depth) {
     case 'n':
         return ParseLiteral("null", 4);
     default: {
+        // Not a number either: ParseNumber gives its fault.
         double number = 0.0;
-        if (!ParseNumber(number)) return false;
-        out.node_ = JsonValue::NumberNode(number);
-        return true;
+        return ParseNumber(number);
     }
     }
 }
