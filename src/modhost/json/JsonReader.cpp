@@ -59,7 +59,7 @@ uint32_t StringStop(const char* text, uint32_t at, uint32_t end) {
 }
 
 // Eight bytes as a big-endian number: a key's first eight, zero past a short key's end,
-// order keys whose numbers differ as their bytes do.
+// and two keys whose numbers differ are in the order of their bytes.
 uint64_t KeyPrefix(const char* bytes) {
     uint64_t prefix = 0;
     for (int i = 0; i < 8; ++i) prefix = (prefix << 8) | static_cast<unsigned char>(bytes[i]);

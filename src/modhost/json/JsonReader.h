@@ -55,7 +55,7 @@ public:
     bool Fail(const char* message);
 
 private:
-    // An object member being read: its key and value nodes (never owners, so the stacks need
+    // An object member being read: its key and value nodes (never owners, so this stack needs
     // no destructor), the key's first eight bytes as a big-endian number, zero-padded, which
     // orders most pairs of keys alone, and the offset just past the key.
     struct PendingMember {
