@@ -3,7 +3,10 @@
 // escape-heavy text list, each beside RapidJSON's DOM on the same bytes (its default flags,
 // and for the numbers also its full-precision conversion, the one comparable to ours).
 // Reports MB/s of whole-document parses, and of the number conversion alone beside strtod.
-// Run with --benchmark_repetitions so that no single cold pass decides a figure.
+// Goals against RapidJSON's default flags: records at least 0.85x, numbers at least 0.7x.
+// Run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true, so that no
+// single cold pass decides a figure and a peer's passes alternate with ours; compare the
+// best and the median of each pair.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 

@@ -76,14 +76,21 @@ double Round(bool negative, uint64_t top, int64_t exponent, bool sticky) {
                     (mantissa & ((1ULL << 52) - 1)));
 }
 
-// 64 x 64 -> 128 bits from 32-bit halves: no 128-bit type exists on i386.
+// 64 x 64 -> 128 bits: one instruction where the compiler has a 128-bit type, else from
+// 32-bit halves (i386 has none).
 void Multiply(uint64_t a, uint64_t b, uint64_t& high, uint64_t& low) {
+#ifdef __SIZEOF_INT128__
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    high = static_cast<uint64_t>(product >> 64);
+    low = static_cast<uint64_t>(product);
+#else
     const uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
     const uint64_t b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
     const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
     const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
     low = (middle << 32) | (p00 & 0xFFFFFFFFu);
     high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
 }
 
 // digits * 10^exponent with digits < 10^19 and 0 <= exponent <= 27: digits * 5^exponent
@@ -98,9 +105,9 @@ double ScaleUp(bool negative, uint64_t digits, int64_t exponent) {
     return Round(negative, top, exponent + 64 - zeros, sticky);
 }
 
-// digits / 10^k with 1 <= k <= 27: long division by 5^k, as many quotient bits at a time
-// as the remainder can be shifted without overflow, until the quotient has 64 bits.
-double ScaleDown(bool negative, uint64_t digits, int64_t k) {
+// digits / 10^k with 1 <= k <= 27, exactly: long division by 5^k, as many quotient bits at a
+// time as the remainder can be shifted without overflow, until the quotient has 64 bits.
+double DivideExactly(bool negative, uint64_t digits, int64_t k) {
     const uint64_t divisor = kPow5[k];
     const int room = LeadingZeros(divisor);  // remainder < divisor, so this shift is safe
     uint64_t quotient = digits / divisor;
@@ -115,6 +122,73 @@ double ScaleDown(bool negative, uint64_t digits, int64_t k) {
         exponent -= take;
     }
     return Round(negative, quotient, exponent, remainder != 0);
+}
+
+// 1 / 5^k as the 128 bits floor(2^(127 + length) / 5^k), where 5^k has length bits: the
+// quotient then lies strictly between 2^127 and 2^128.
+struct Reciprocal {
+    uint64_t high;
+    uint64_t low;
+    int length;
+};
+
+constexpr Reciprocal MakeReciprocal(int k) {
+    const uint64_t divisor = kPow5[k];
+    int length = 0;
+    while (length < 64 && (divisor >> length) != 0) ++length;
+    // Bit by bit through the dividend 1 followed by 127 + length zeros; the remainder stays
+    // below 5^k < 2^63, so doubling it cannot overflow.
+    Reciprocal r{0, 0, length};
+    uint64_t remainder = 1;
+    for (int i = 0; i < 127 + length; ++i) {
+        remainder <<= 1;
+        const bool bit = remainder >= divisor;
+        if (bit) remainder -= divisor;
+        r.high = (r.high << 1) | (r.low >> 63);
+        r.low = (r.low << 1) | (bit ? 1 : 0);
+    }
+    return r;
+}
+
+struct ReciprocalTable {
+    Reciprocal entry[28];
+    constexpr ReciprocalTable() : entry{} {
+        for (int k = 1; k < 28; ++k) entry[k] = MakeReciprocal(k);
+    }
+};
+
+constexpr ReciprocalTable kReciprocals;
+
+// digits / 10^k with 1 <= k <= 27 by one multiplication with the reciprocal of 5^k. With
+// the digits shifted to w (top bit set), the product X = w * R is below the exact
+// V = w * 2^(127 + length) / 5^k by less than w < 2^64, and never equal to it (5^k does not
+// divide a power of two). So unless the 64 bits below X's top 64 are all ones, V's top 64
+// bits are X's and something nonzero lies below them; otherwise (which includes every
+// quotient that a double holds exactly) the long division decides.
+double ScaleDown(bool negative, uint64_t digits, int64_t k) {
+    const Reciprocal& r = kReciprocals.entry[k];
+    const int zeros = LeadingZeros(digits);
+    const uint64_t w = digits << zeros;
+    uint64_t top, middle, carryHigh, below;
+    Multiply(w, r.high, top, middle);
+    Multiply(w, r.low, carryHigh, below);
+    middle += carryHigh;
+    if (middle < carryHigh) ++top;
+    if (middle == ~0ULL) return DivideExactly(negative, digits, k);
+    // digits / 10^k = V * 2^-(127 + length + zeros + k), and V = (top + f) * 2^128 with
+    // f > 0 and top >= 2^62. Between 10^-27 and 10^19 the double is a normal one, and with
+    // something nonzero below them the eleven bits under its mantissa round up exactly
+    // when their first is set.
+    const int shift = static_cast<int>(~top >> 63);
+    top <<= shift;
+    uint64_t mantissa = (top >> 11) + ((top >> 10) & 1);
+    int64_t exponent = 64 - r.length - zeros - k - shift + 1023;
+    if ((mantissa >> 53) != 0) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    return FromBits((negative ? 1ULL << 63 : 0) | (static_cast<uint64_t>(exponent) << 52) |
+                    (mantissa & ((1ULL << 52) - 1)));
 }
 
 // Unsigned big integer, 32-bit limbs, least significant first; no leading zero limbs.
@@ -272,7 +346,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 namespace JsonNumber {
 
-bool ConvertSmall(bool negative, uint64_t digits, int64_t exponent, double& value) {
+bool ConvertScaled(bool negative, uint64_t digits, int64_t exponent, double& value) {
     if (digits >= 10000000000000000000ULL) return false;
     if (digits == 0) {
         value = Round(negative, 0, 0, false);

@@ -44,8 +44,9 @@ public:
     bool ParseObject(JsonValue& out, uint32_t depth);
     // Four hex digits of a \u escape, from the first digit.
     bool ParseHex4(uint32_t& unit);
-    // At least one ASCII digit, else message.
-    bool Digits(const char* message);
+    // At least one ASCII digit, else message. Each digit is appended to value (value * 10 +
+    // digit, wrapping past 2^64: the caller counts the digits it can trust).
+    bool Digits(const char* message, uint64_t& value);
 
     uint32_t Position() const { return position_; }
     bool AtEnd() const { return position_ >= end_; }
@@ -54,9 +55,13 @@ public:
     bool Fail(const char* message);
 
 private:
-    // An object member being read, with the offset just past its key.
+    // An object member being read: its key and value nodes (never owners, so this stack needs
+    // no destructor), the key's first eight bytes as a big-endian number, zero-padded, which
+    // orders most pairs of keys alone, and the offset just past the key.
     struct PendingMember {
-        JsonMember member;
+        JsonValue::Node key;
+        JsonValue::Node value;
+        uint64_t prefix;
         uint32_t keyEnd;
     };
 
@@ -67,8 +72,9 @@ private:
     // every chunk made so far, which is why a container's block is made only as it closes.
     void* Allocate(size_t bytes, uint32_t depth);
     bool FailAt(const char* message, uint32_t position);
-    // The offset after the second copy of the earliest repeated key among
-    // members_[first, last), or kNoRepeat; sorts that run by key, then by document order.
+    // Orders members_[first, last) by key, then by document order, as the object's block
+    // keeps them, and answers the offset after the second copy of the earliest repeated key
+    // among them, or kNoRepeat.
     static constexpr uint32_t kNoRepeat = 0xFFFFFFFFu;
     uint32_t SortMembers(size_t first, size_t last);
 

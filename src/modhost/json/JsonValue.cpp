@@ -3,15 +3,16 @@
 #include "JsonValue.h"
 
 #include <algorithm>
-#include <cstring>
 
 JsonValue::Type JsonValue::type() const {
     return Tag() == kShortString ? kString : static_cast<Type>(Tag());
 }
 
-std::string_view JsonValue::Text() const {
-    if (Tag() == kShortString) return std::string_view(node_.small.text, node_.small.length);
-    if (Tag() == kString) return std::string_view(node_.wide.text, node_.wide.count);
+std::string_view JsonValue::Text() const { return Text(node_); }
+
+std::string_view JsonValue::Text(const Node& node) {
+    if (Tag(node) == kShortString) return std::string_view(node.small.text, node.small.length);
+    if (Tag(node) == kString) return std::string_view(node.wide.text, node.wide.count);
     return std::string_view();
 }
 
@@ -34,14 +35,6 @@ const JsonValue* JsonValue::Find(std::string_view key) const {
                          });
     if (found == members.end() || found->key.Text() != key) return nullptr;
     return &found->value;
-}
-
-JsonValue::Node JsonValue::ShortStringNode(std::string_view text) {
-    Node node;
-    node.small.tag = kShortString;
-    node.small.length = static_cast<uint8_t>(text.size());
-    if (!text.empty()) std::memcpy(node.small.text, text.data(), text.size());
-    return node;
 }
 
 JsonValue::Node JsonValue::BlockNode(Type type, void* block, uint32_t count, bool owner) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class JsonReader;
@@ -119,10 +120,22 @@ private:
         node.wide.tag = kNumber;
         return node;
     }
-    static Node ShortStringNode(std::string_view text);
+    // The bytes after a short text are zero, so that its first eight can be read as one.
+    static Node ShortStringNode(std::string_view text) {
+        Node node;
+        node.small.tag = kShortString;
+        node.small.length = static_cast<uint8_t>(text.size());
+        std::memset(node.small.text, 0, kShortText);
+        if (!text.empty()) std::memcpy(node.small.text, text.data(), text.size());
+        return node;
+    }
     static Node BlockNode(Type type, void* block, uint32_t count, bool owner);
 
-    uint8_t Tag() const { return node_.small.tag & ~kOwner; }
+    // A value taking over a node the reader built on its stacks.
+    explicit JsonValue(const Node& node) : node_(node) {}
+    static uint8_t Tag(const Node& node) { return node.small.tag & ~kOwner; }
+    uint8_t Tag() const { return Tag(node_); }
+    static std::string_view Text(const Node& node);
     void Release();
 
     Node node_;
