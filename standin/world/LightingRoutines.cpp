@@ -54,8 +54,9 @@ __attribute__((fastcall, force_align_arg_pointer)) void AddStatic(RoomBody* body
     auto* made = static_cast<RoomStatic*>(
         Allocator::Allocate(sizeof(RoomStatic), kLightingSource, kStaticAddLine));
     if (made == nullptr) return;
+    // The node comes with the uses of its model and texture already taken; the destroy
+    // routine gives them back.
     std::memcpy(made, node, sizeof *made);
-    CountUses(*made, +1);
     made->next = body->statics;
     body->statics = made;
 }
@@ -86,6 +87,7 @@ RoomStatic* Place(RoomBody* body, void* model, GameTexture* texture) {
     RoomStatic node{};
     node.model = model;
     node.texture = texture;
+    CountUses(node, +1);
     AddStatic(body, 0, &node, 0, 0);
     Recorded().adds.pop_back();
     return body->statics;

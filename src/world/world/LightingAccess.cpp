@@ -136,6 +136,13 @@ void FillStaticShape(RoomStatic* node, const StaticRecord& record) {
     std::memcpy(node->matrix, record.matrix, sizeof node->matrix);
 }
 
+void GiveBackStaticUses(RoomStatic* node) {
+    MoveUse(ModelUses(node->model), nullptr);
+    MoveUse(TextureUses(node->texture), nullptr);
+    node->model = nullptr;
+    node->texture = nullptr;
+}
+
 void FillStaticNode(RoomStatic* node, const StaticRecord& record) {
     FillStaticShape(node, record);
     if (const ModelRecord* model = ModelRegistry::Find(record.model)) {

@@ -41,6 +41,8 @@ void FillStaticShape(RoomStatic* node, const StaticRecord& record);
 void FillStaticNode(RoomStatic* node, const StaticRecord& record);
 // The node's model and texture become these, the use counts moved with them; a model no
 // longer in the game's list or a texture that does not resolve leaves the node's as it is.
+// The uses a node holds of its model and texture given back, its pointers cleared.
+void GiveBackStaticUses(RoomStatic* node);
 void SwapStaticModel(RoomStatic* node, GameModel* model);
 void SwapStaticTexture(RoomStatic* node, GameTexture* texture);
 

@@ -150,18 +150,17 @@ int OXEL_CALL AddStatic(ModHandle* handle, int room, const StaticRecord* in) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a static is a model standing somewhere, and no model was named");
         }
-        // The game's add routine takes its own use of the model and texture for the node it
-        // makes; this one is only a template, so it takes none.
+        // The template takes the uses of its model and texture that the new static holds: the
+        // game's add routine copies the node as it is, and its destroy routine gives them back.
         RoomStatic node{};
-        World::FillStaticShape(&node, record);
-        node.model = model->model;
-        node.texture = TextureSnapshot::Resolve(record.texture);
+        World::FillStaticNode(&node, record);
         RoomStatic* const before = lit.body->statics;
         LightingGame::AddStatic(lit.body, node, record.option2 != 0, record.option1 != 0);
         const LitRoom after = World::ResolveLitRoom(room);
         RoomStatic* head = World::StaticAt(after, 0);
         // A head that did not change is not a new static, whatever the routine did.
         if (head == nullptr || head == before || after.index != lit.index) {
+            World::GiveBackStaticUses(&node);
             return Api::SetError(handle, OXEL_ERROR_REFUSED,
                                  "the room would not take another static");
         }
