@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks that the loader's includes run only down its layout: a folder may include itself and
 the folders below it, never one above; a folder's shared/ place includes none of the
-capabilities beside it. Prints each include that runs up and exits 1 if there is one."""
+capabilities beside it (the world's shared/ may reach its access layer). Prints each include that runs up and exits 1 if there is one."""
 import os, re, sys
 
 # Lower ranks lie below higher ones; api is the mods' own header and includes only itself.
 RANKS = {'platform': 0, 'api': 1, 'core': 1, 'modhost': 2, 'screens': 3, 'graphics': 4,
          'world': 5, 'progress': 6, 'mod_screen': 7, 'loader': 8}
+# Places of a folder that lie below its capabilities beside shared/, which shared/ may reach:
+# the world's access layer, through which every world capability reaches the level.
+BASES = {'world': {'shared', 'access'}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 def main(root):
@@ -36,7 +39,7 @@ def allowed(here, there):
     if RANKS[b] > RANKS[a]:
         return False
     if a == b and len(here) > 2 and here[1] == 'shared':
-        return len(there) < 3 or there[1] == 'shared'
+        return len(there) < 3 or there[1] in BASES.get(a, {'shared'})
     return True
 
 if __name__ == '__main__':

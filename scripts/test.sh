@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the Win32 DLL is built and its export table
-# checked, and both loader libraries are checked to hold BMI2 and PCLMULQDQ code only where it is chosen; the test build runs all test programs under qemu-i386-static; the native build
+# checked, and both loader libraries are checked to hold BMI2 and PCLMULQDQ code only where
+# it is chosen; the test build runs all test programs under qemu-i386-static; the native build
 # runs the portable readers' tests under the sanitizers and each fuzz target for a short
 # budget (FUZZ_SECONDS, default 30).
 set -euo pipefail
