@@ -324,7 +324,7 @@ __attribute__((stdcall)) Result DeviceSetRenderState(void* object, uint32_t stat
     Count(Interface::Device8, Device8::SetRenderState);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    device->record.renderStates[state] = value;
+    device->record.renderStates.Set(state, value);
     return D3d8::kOk;
 }
 
@@ -379,7 +379,7 @@ __attribute__((stdcall)) Result DeviceSetTextureStageState(void* object, uint32_
     Count(Interface::Device8, Device8::SetTextureStageState);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    device->record.stageStates[{stage, type}] = value;
+    device->record.stageStates.Set({stage, type}, value);
     return D3d8::kOk;
 }
 
