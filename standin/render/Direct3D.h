@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/D3d8Interface.h"
+#include "standin/render/SharedBytes.h"
 #include "standin/render/StateTable.h"
 
 namespace Standin::Direct3D {
@@ -45,8 +46,8 @@ struct Draw {
     uint32_t primitiveType = 0;
     uint32_t primitiveCount = 0;
     uint32_t stride = 0;
-    std::vector<uint8_t> vertices;
-    std::vector<uint8_t> indices;  // DrawIndexedPrimitiveUP only
+    SharedBytes vertices;
+    SharedBytes indices;  // DrawIndexedPrimitiveUP only
     void* texture = nullptr;       // stage 0
     uint32_t vertexShader = 0;     // the FVF or shader handle
     // The device's tables as they were, shared with it until it changes a state.
