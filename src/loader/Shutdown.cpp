@@ -13,6 +13,7 @@
 #include "core/D3d8.h"
 #include "core/interop/DirectInterface.h"
 #include "core/frame/FrameHook.h"
+#include "core/frame/FrameStamp.h"
 #include "core/Guard.h"
 #include "core/KindRegistry.h"
 #include "core/Log.h"
@@ -145,6 +146,8 @@ namespace Shutdown {
 
 void Run() {
     if (!Boot::IsBooted()) return;
+    // A game shutting down may free what was checked in its last frame.
+    FrameStamp::Stop();
     for (const TeardownStep& step : kSteps) {
         if (step.run != nullptr) Guard::Run(step.what, step.run);
     }

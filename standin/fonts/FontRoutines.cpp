@@ -75,6 +75,7 @@ __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* i
     const uint32_t argb = Renderer::Argb(colour);
     const float bottom = renderer != nullptr ? static_cast<float>(renderer->height) - position[1]
                                              : 0.0f;
+    draw.textures.reserve(std::strlen(text));
     float x = position[0];
     for (const char* c = text; *c != '\0'; ++c) {
         const FontGlyph& glyph = font->glyphs[static_cast<unsigned char>(*c)];

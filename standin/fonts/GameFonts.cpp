@@ -170,11 +170,7 @@ GameTexture* GlyphTexture() {
 
 bool IsLiveTexture(const GameImage& image, const GameTexture* texture) {
     if (texture == nullptr) return false;
-    if (texture == GlyphTexture()) return true;
-    for (const GameTexture* listed : Textures::List(image)) {
-        if (listed == texture) return true;
-    }
-    return false;
+    return texture == GlyphTexture() || Textures::Listed(image, texture);
 }
 
 }  // namespace Standin::GameFonts

@@ -41,15 +41,20 @@ struct World {
     std::vector<std::unique_ptr<DeviceObject>> devices;
     std::vector<std::unique_ptr<TextureObject>> textures;
     uint32_t failCreateDevice = 0;
-    std::map<std::pair<Interface, uint32_t>, uint32_t> calls;
+    // Calls a slot, by interface: counted on every call the game makes, so a plain array.
+    std::array<std::array<uint32_t, Device8::kSlotCount>, 3> calls{};
 };
+static_assert(D3d8Interface::Direct3D8::kSlotCount <= Device8::kSlotCount &&
+              D3d8Interface::Texture8::kSlotCount <= Device8::kSlotCount);
 
 World& TheWorld() {
     static World world;
     return world;
 }
 
-void Count(Interface which, uint32_t slot) { ++TheWorld().calls[{which, slot}]; }
+void Count(Interface which, uint32_t slot) {
+    ++TheWorld().calls[static_cast<size_t>(which)][slot];
+}
 
 Direct3DObject* AsDirect3D(void* object) {
     for (auto& owned : TheWorld().direct3ds) {
@@ -262,7 +267,12 @@ __attribute__((stdcall)) Result DevicePresent(void* object, const void*, const v
     frame.number = record.presents;
     frame.width = record.backBufferWidth;
     frame.height = record.backBufferHeight;
+    // The frame shown before gives its list's room to the next one, which draws as much.
+    std::vector<Draw> room;
+    if (record.presented) room = std::move(record.presented->draws);
+    room.clear();
     record.presented = std::move(frame);
+    record.drawing.draws = std::move(room);
     return D3d8::kOk;
 }
 
@@ -324,7 +334,7 @@ __attribute__((stdcall)) Result DeviceSetRenderState(void* object, uint32_t stat
     Count(Interface::Device8, Device8::SetRenderState);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    device->record.renderStates[state] = value;
+    device->record.renderStates.Set(state, value);
     return D3d8::kOk;
 }
 
@@ -379,7 +389,7 @@ __attribute__((stdcall)) Result DeviceSetTextureStageState(void* object, uint32_
     Count(Interface::Device8, Device8::SetTextureStageState);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    device->record.stageStates[{stage, type}] = value;
+    device->record.stageStates.Set({stage, type}, value);
     return D3d8::kOk;
 }
 
@@ -673,9 +683,8 @@ std::vector<std::string> ReplacedSlots() {
 }
 
 uint32_t Calls(Interface which, uint32_t slot) {
-    const auto& calls = TheWorld().calls;
-    const auto found = calls.find({which, slot});
-    return found == calls.end() ? 0 : found->second;
+    const auto& calls = TheWorld().calls[static_cast<size_t>(which)];
+    return slot < calls.size() ? calls[slot] : 0;
 }
 
 void Reset() {
@@ -684,7 +693,7 @@ void Reset() {
     world.devices.clear();
     world.textures.clear();
     world.failCreateDevice = 0;
-    world.calls.clear();
+    world.calls = {};
 }
 
 }  // namespace Standin::Direct3D

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/D3d8Interface.h"
+#include "standin/render/SharedBytes.h"
+#include "standin/render/StateTable.h"
 
 namespace Standin::Direct3D {
 
@@ -44,12 +46,13 @@ struct Draw {
     uint32_t primitiveType = 0;
     uint32_t primitiveCount = 0;
     uint32_t stride = 0;
-    std::vector<uint8_t> vertices;
-    std::vector<uint8_t> indices;  // DrawIndexedPrimitiveUP only
+    SharedBytes vertices;
+    SharedBytes indices;  // DrawIndexedPrimitiveUP only
     void* texture = nullptr;       // stage 0
     uint32_t vertexShader = 0;     // the FVF or shader handle
-    std::map<uint32_t, uint32_t> renderStates;
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;  // (stage, type) -> value
+    // The device's tables as they were, shared with it until it changes a state.
+    StateTable<uint32_t> renderStates;
+    StateTable<std::pair<uint32_t, uint32_t>> stageStates;  // (stage, type) -> value
 };
 
 // A Clear of the render target, made before the frame's draw of that index.
@@ -87,8 +90,8 @@ struct DeviceRecord {
     uint32_t clears = 0;
     std::array<void*, 8> textures{};
     uint32_t vertexShader = 0;
-    std::map<uint32_t, uint32_t> renderStates;
-    std::map<std::pair<uint32_t, uint32_t>, uint32_t> stageStates;
+    StateTable<uint32_t> renderStates;
+    StateTable<std::pair<uint32_t, uint32_t>> stageStates;
     std::vector<Draw> draws;
     // The back buffer's size as the present parameters of the creation or last Reset gave it.
     uint32_t backBufferWidth = 0;

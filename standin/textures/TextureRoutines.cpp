@@ -283,6 +283,14 @@ std::vector<GameTexture*> List(const GameImage& image) {
     return list;
 }
 
+bool Listed(const GameImage& image, const GameTexture* texture) {
+    for (const GameTexture* listed = *image.At<GameTexture*>(kTexManagerAddress);
+         listed != nullptr; listed = listed->next) {
+        if (listed == texture) return true;
+    }
+    return false;
+}
+
 void ReleaseDeviceTextures(const GameImage& image) {
     for (GameTexture* texture : List(image)) {
         if (texture->deviceTexture == nullptr) continue;

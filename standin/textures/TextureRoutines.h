@@ -68,6 +68,8 @@ GameTexture* LoadOrFind(const GameImage& image, const char* path, uint32_t a = 0
 void Release(const GameImage& image, GameTexture* texture);
 // The list in order, as the game walks it.
 std::vector<GameTexture*> List(const GameImage& image);
+// Whether the list holds the texture, walked as the game walks it: nothing copied.
+bool Listed(const GameImage& image, const GameTexture* texture);
 // The game letting its device go: every listed texture's device texture is released and its
 // pointer cleared; the records stay.
 void ReleaseDeviceTextures(const GameImage& image);

@@ -9,6 +9,7 @@
 #include "core/Api.h"
 #include "FrameDispatch.h"
 #include "FrameLists.h"
+#include "FrameStamp.h"
 #include "core/GameThread.h"
 #include "core/Guard.h"
 #include "core/Hook.h"
@@ -47,6 +48,7 @@ float ReadFrameTime() {
 __attribute__((thiscall, force_align_arg_pointer)) void FrameTickDetour(void* gameObject) {
     // Whichever thread runs the frames is the game's, also when a starter booted on another.
     GameThread::Adopt();
+    FrameStamp::Advance();
     if (gameTick != nullptr) gameTick(gameObject);
     Guard::Run("the loader's work of this frame", [] { FrameDispatch::Run(&ReadFrameTime); });
 }
@@ -84,6 +86,7 @@ void Uninstall() {
     FrameCallbackList::Clear();
     PostUpdateCallbackList::Clear();
     FrameDispatch::ResetClock();
+    FrameStamp::Stop();
 }
 
 }  // namespace FrameHook

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/Api.h"
+#include "core/frame/FrameStamp.h"
 #include "core/Guard.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
@@ -111,6 +112,8 @@ __attribute__((fastcall, force_align_arg_pointer)) void PresentHook(void* render
     }
     auto game = reinterpret_cast<PresentRoutine>(S().present.Trampoline());
     if (game != nullptr) game(renderer, edx);
+    // What follows the present is the next frame's.
+    FrameStamp::Advance();
     AfterPresentList::Run();
 }
 
@@ -387,6 +390,7 @@ void Uninstall() {
     s.frameTime = nullptr;
     s.currentElement = nullptr;
     s.currentId = {};
+    FrameStamp::Stop();
 }
 
 TextRoutine TextRoutineNow() {

@@ -1,11 +1,15 @@
-// Reading the game's renderer. Its pointer and the object are re-read on every call: the
-// game makes the renderer once but a test (and a game shutting down) may take it away.
+// Reading the game's renderer. Its pointer, the object and its methods are read on every call,
+// but their memory is checked once a frame: the game makes the renderer once, and a test (or a
+// game shutting down) that takes it away does so between frames. Without frames marked, every
+// call checks.
 #include "GameRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/frame/FrameStamp.h"
 
 namespace GameRenderer {
 
@@ -18,11 +22,42 @@ T ReadAt(const void* object, uint32_t offset) {
     return value;
 }
 
+// What was found readable in the frame of the stamp; only what passed is kept.
+struct Checked {
+    uint32_t frame = 0;
+    bool pointer = false;               // the pointer's slot
+    const void* renderer = nullptr;     // the object, kSize bytes
+    void* const* table = nullptr;       // its function table, tableBytes of it
+    uint32_t tableBytes = 0;
+};
+Checked checked;
+
+Checked& ThisFrame() {
+    const uint32_t now = FrameStamp::Now();
+    if (now == 0 || checked.frame != now) checked = Checked{now};
+    return checked;
+}
+
+bool ObjectThere(const void* renderer) {
+    Checked& kept = ThisFrame();
+    if (renderer != nullptr && renderer == kept.renderer) return true;
+    if (!Api::IsCommitted(renderer, kSize)) return false;
+    kept.renderer = renderer;
+    return true;
+}
+
 // The method at that byte offset of the renderer's table; null when it is not there.
 void* Method(void* renderer, uint32_t offset) {
-    if (!Api::IsCommitted(renderer, sizeof(void*))) return nullptr;
+    if (!ObjectThere(renderer)) return nullptr;
     void* const* table = *static_cast<void* const* const*>(renderer);
-    if (!Api::IsCommitted(table, offset + sizeof(void*))) return nullptr;
+    const uint32_t bytes = offset + sizeof(void*);
+    Checked& kept = ThisFrame();
+    if (table == nullptr || table != kept.table || bytes > kept.tableBytes) {
+        if (!Api::IsCommitted(table, bytes)) return nullptr;
+        if (table != kept.table) kept.tableBytes = 0;
+        kept.table = table;
+        kept.tableBytes = std::max(kept.tableBytes, bytes);
+    }
     return table[offset / sizeof(void*)];
 }
 
@@ -32,9 +67,11 @@ View Current() {
     View view;
     const auto* pointer = reinterpret_cast<void* const*>(
         kPointerAddress + static_cast<uintptr_t>(HostModule::Delta()));
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return view;
+    Checked& kept = ThisFrame();
+    if (!kept.pointer && !Api::IsCommitted(pointer, sizeof *pointer)) return view;
+    kept.pointer = true;
     void* renderer = *pointer;
-    if (!Api::IsCommitted(renderer, kSize)) return view;
+    if (!ObjectThere(renderer)) return view;
     view.renderer = renderer;
     view.device = ReadAt<void*>(renderer, kDeviceOffset);
     view.lost = ReadAt<uint8_t>(renderer, kLostOffset) != 0;

@@ -1,6 +1,8 @@
 // 2-D drawing on the virtual screen, read back from the game's text routine and the stand-in
 // device's record: where text and sprites land for two back-buffer sizes, the render states a
 // sprite batch draws with and puts back, its chunks, and the arrays it refuses.
+#include <sys/mman.h>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -410,6 +412,42 @@ TEST_F(RenderDraw, TheScreenSizeWindowAndIncarnationAreTheGames) {
     Render().GetScreenSize(mod, &width, &height);
     EXPECT_EQ(width, -1) << "nothing without a renderer";
     EXPECT_EQ(Render().GetDevice(mod), nullptr);
+}
+
+// The renderer's memory is checked once a frame: one taken away between frames, its pointer
+// kept, is noticed at the next call after the present, not read.
+TEST_F(RenderDraw, ARendererTakenAwayBetweenFramesIsNoticedAfterThePresent) {
+    Start(1024, 768);
+    ModHandle* mod = Mod("painter");
+    const auto width = [&] {
+        int value = -1;
+        Render().GetScreenSize(mod, &value, nullptr);
+        return value;
+    };
+    // The renderer moved to a page of its own, which the test can take away.
+    const size_t page = 4096;
+    void* own = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(own, MAP_FAILED);
+    std::memcpy(own, Renderer(), sizeof(Standin::Renderer::Record));
+    uint32_t& pointer = *image.At<uint32_t>(Standin::kRendererPointerAddress);
+    const uint32_t game = pointer;
+    pointer = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(own));
+
+    // Two frames: the first present is the first frame boundary the loader sees.
+    std::vector<int> inFrames;
+    for (int frame = 0; frame < 2; ++frame) {
+        DrawsOf([&](ModHandle*) { inFrames.insert(inFrames.end(), {width(), width()}); });
+    }
+    EXPECT_EQ(inFrames, (std::vector<int>(4, 1024)));
+    const size_t lines = Lines().size();
+    ASSERT_EQ(mprotect(own, page, PROT_NONE), 0);
+    EXPECT_EQ(width(), -1) << "nothing without a renderer";
+    EXPECT_EQ(Lines().size(), lines) << "the renderer was checked, not read";
+
+    ASSERT_EQ(mprotect(own, page, PROT_READ | PROT_WRITE), 0);
+    EXPECT_EQ(width(), 1024) << "back in the same frame";
+    pointer = game;
+    munmap(own, page);
 }
 
 }  // namespace
