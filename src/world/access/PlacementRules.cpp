@@ -11,14 +11,36 @@ bool IsName(const char* text) {
     return false;
 }
 
+namespace {
+
+constexpr uint32_t kDoor = 2;
+constexpr uint32_t kBonus = 9;
+constexpr uint32_t kMonster = 10;
+constexpr uint32_t kNote = 11;
+
+}  // namespace
+
 int32_t SavedSizeOf(uint32_t placementClass) {
     switch (placementClass) {
-        case 2:  // door: its 12 bytes at +4
+        case kDoor:
             return 12;
-        case 9:   // bonus: its byte at +4
-        case 10:  // monster: its live byte at +0x54
-        case 11:  // note: its byte at +4
+        case kBonus:
+        case kMonster:
+        case kNote:
             return 1;
+        default:
+            return 0;
+    }
+}
+
+uint32_t SavedOffsetOf(uint32_t placementClass) {
+    switch (placementClass) {
+        case kDoor:
+        case kBonus:
+        case kNote:
+            return 4;
+        case kMonster:
+            return 0x54;
         default:
             return 0;
     }

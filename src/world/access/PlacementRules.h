@@ -19,6 +19,9 @@ bool IsName(const char* text);
 // The bytes the game keeps in a save for a placement of that class: a door 12, a bonus, a
 // monster or a note 1, anything else (class 0 included: no placement) nothing.
 int32_t SavedSizeOf(uint32_t placementClass);
+// Where that saved part starts in the placement: a door's three words and a bonus's or note's
+// byte at +4, a monster's live byte at +0x54; 0 for a class that keeps nothing.
+uint32_t SavedOffsetOf(uint32_t placementClass);
 
 struct SaveSpan {
     int32_t offset = 0;

@@ -221,6 +221,12 @@ int32_t SavedSizeOf(uint32_t placementClass) {
     return PlacementRules::SavedSizeOf(placementClass);
 }
 
+uint8_t* SavedPartOf(Placement* placement) {
+    if (placement == nullptr || SavedSizeOf(placement->placementClass) == 0) return nullptr;
+    return reinterpret_cast<uint8_t*>(placement) +
+           PlacementRules::SavedOffsetOf(placement->placementClass);
+}
+
 bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
                        uint32_t* placementClass) {
     if (offset != nullptr) *offset = 0;

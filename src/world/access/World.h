@@ -61,6 +61,8 @@ const PlacementClassRow* ClassRowOf(uint32_t placementClass);
 const char* PlacementName(const Placement* placement, const PlacementClassRow* row);
 // The bytes a placement of that class keeps in a save: 12, 1 or 0.
 int32_t SavedSizeOf(uint32_t placementClass);
+// The first byte of the placement's saved part, or null for a class that keeps nothing.
+uint8_t* SavedPartOf(Placement* placement);
 bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
                        uint32_t* placementClass);
 

@@ -13,37 +13,14 @@ namespace {
 
 constexpr int32_t kMaxThingCount = 4095;
 constexpr uint32_t kThingBodyBytes = 0x2680;  // a body must be readable this far to count things
-constexpr uint32_t kDoor = 2;
-constexpr uint32_t kBonus = 9;
-constexpr uint32_t kMonster = 10;
-constexpr uint32_t kNote = 11;
-constexpr uint32_t kMonsterLiveOffset = 0x54;
-constexpr uint32_t kSavedOffset = 4;
-constexpr int32_t kDoorWords = 3;
+// A door's saved part is three words, every other class's one byte.
+constexpr int32_t kSavedWordsSize = 12;
 
 int32_t ThingCount(int32_t room) {
     const RoomBody* body = RoomPartSlots::Resolve(room).body;
     if (body == nullptr || !Api::IsCommitted(body, kThingBodyBytes)) return 0;
     const int32_t count = body->placementCount;
     return count >= 1 && count <= kMaxThingCount ? count : 0;
-}
-
-// The saved byte of a one-byte class, or null for a class that keeps none.
-uint8_t* SavedByte(Placement* placement) {
-    auto* bytes = reinterpret_cast<uint8_t*>(placement);
-    switch (placement->placementClass) {
-        case kBonus:
-        case kNote:
-            return bytes + kSavedOffset;
-        case kMonster:
-            return bytes + kMonsterLiveOffset;
-        default:
-            return nullptr;
-    }
-}
-
-int32_t* DoorWords(Placement* placement) {
-    return reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(placement) + kSavedOffset);
 }
 
 int OXEL_CALL GetRoomThingCount(ModHandle* handle, int room) {
@@ -63,10 +40,12 @@ int OXEL_CALL GetRoomThing(ModHandle* handle, int room, int n, RoomThingRecord* 
         own.size = sizeof own;
         own.placementClass = static_cast<int32_t>(placement->placementClass);
         own.savedSize = World::SavedSizeOf(placement->placementClass);
-        if (placement->placementClass == kDoor) {
-            std::memcpy(own.data, DoorWords(placement), kDoorWords * sizeof(int32_t));
-        } else if (const uint8_t* saved = SavedByte(placement)) {
-            own.data[0] = *saved;
+        if (const uint8_t* saved = World::SavedPartOf(placement)) {
+            if (own.savedSize == kSavedWordsSize) {
+                std::memcpy(own.data, saved, kSavedWordsSize);
+            } else {
+                own.data[0] = *saved;
+            }
         }
         if (ModRecord::Write(out, own) == 0) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
@@ -81,10 +60,10 @@ int OXEL_CALL SetRoomThing(ModHandle* handle, int room, int n, const RoomThingRe
         if (placement == nullptr || !ModRecord::Readable(in, sizeof in->size)) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no thing %d", room, n);
         }
-        const uint32_t placementClass = placement->placementClass;
-        if (World::SavedSizeOf(placementClass) == 0) {
+        uint8_t* saved = World::SavedPartOf(placement);
+        if (saved == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED, "a thing tagged %d is never saved",
-                                 static_cast<int>(placementClass));
+                                 static_cast<int>(placement->placementClass));
         }
         RoomThingRecord given{};
         if (!ModRecord::Read(in, sizeof given, given)) {
@@ -92,10 +71,10 @@ int OXEL_CALL SetRoomThing(ModHandle* handle, int room, int n, const RoomThingRe
                                  "SetRoomThing was given a record shorter than its %d bytes",
                                  static_cast<int>(sizeof given));
         }
-        if (placementClass == kDoor) {
-            std::memcpy(DoorWords(placement), given.data, kDoorWords * sizeof(int32_t));
+        if (World::SavedSizeOf(placement->placementClass) == kSavedWordsSize) {
+            std::memcpy(saved, given.data, kSavedWordsSize);
         } else {
-            *SavedByte(placement) = static_cast<uint8_t>(given.data[0] & 0xFF);
+            *saved = static_cast<uint8_t>(given.data[0] & 0xFF);
         }
         return 1;
     });
