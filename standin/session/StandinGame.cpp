@@ -44,8 +44,9 @@
 
 namespace {
 
-// Three seconds of play at 60 frames a second.
-constexpr int kFrames = 180;
+// Ten seconds of play at 60 frames a second: the menus, the first level, then the second
+// level, where the player plays on until the game exits.
+constexpr int kFrames = 600;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
