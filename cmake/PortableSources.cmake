@@ -16,6 +16,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/RangeCommitted.cpp
   src/core/CpuFeatures.cpp
   src/graphics/textures/PixelConvert.cpp
+  src/graphics/models/ModelFile.cpp
   src/screens/menus/MenuElement.cpp
   src/screens/menus/MenuPropertyTable.cpp
   src/modhost/blocks/BlockDoc.cpp
