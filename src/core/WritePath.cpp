@@ -180,4 +180,15 @@ bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file) {
     return false;
 }
 
+void MakeFolders(const std::u16string& file) {
+    for (size_t at = 3; at < file.size(); ++at) {
+        if (file[at] != u'\\' && file[at] != u'/') continue;
+        uint32_t ignored = 0;
+        const std::u16string folder = file.substr(0, at);
+        if (Platform::QueryPath(folder) == Platform::PathKind::Missing) {
+            Platform::CreateFolder(folder, ignored);
+        }
+    }
+}
+
 }  // namespace WritePath

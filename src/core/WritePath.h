@@ -39,4 +39,8 @@ Verdict Relative(std::string_view path, std::string_view gameFolder, std::string
 // '<path>', which <reason>" and the handle's error set to code 2 with "'<path>' <reason>".
 bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file);
 
+// Makes every folder above ForMod's file that is not there yet; a failure shows when the file
+// is written.
+void MakeFolders(const std::u16string& file);
+
 }  // namespace WritePath

@@ -22,6 +22,8 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/models/GameAnims.h"
+#include "standin/models/TextureByName.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
@@ -66,6 +68,8 @@ void SetUpGlobals(const GameImage& image) {
     MenuElementTables::SetUp(image);
     NewGameScreen::Reset();
     Textures::Reset(image);
+    TextureByName::SetUp(image);
+    GameAnims::SetUp(image);
     Launcher::SetUp(image);
     // No console until the game makes it during its start-up.
     Console::SetUp(image);

@@ -3,6 +3,7 @@
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/NewGameRoutines.h"
+#include "standin/models/GameAnims.h"
 
 namespace Standin {
 
@@ -33,6 +34,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), scene.begin(), scene.end());
     std::vector<Routine> fonts = FontRoutines();
     routines.insert(routines.end(), fonts.begin(), fonts.end());
+    std::vector<Routine> anims = AnimRoutines();
+    routines.insert(routines.end(), anims.begin(), anims.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -25,19 +25,6 @@ unsigned HandleNumber(const GameTexture* texture) {
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(texture));
 }
 
-// Makes every folder above the file that is not there yet; a failure shows when the file is
-// written.
-void CreateParentFolders(const std::u16string& file) {
-    for (size_t at = 3; at < file.size(); ++at) {
-        if (file[at] != u'\\' && file[at] != u'/') continue;
-        uint32_t ignored = 0;
-        const std::u16string folder = file.substr(0, at);
-        if (Platform::QueryPath(folder) == Platform::PathKind::Missing) {
-            Platform::CreateFolder(folder, ignored);
-        }
-    }
-}
-
 }  // namespace
 
 Platform::ImageContainer ContainerFor(const std::string& path) {
@@ -79,7 +66,7 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
         const std::unique_ptr<uint8_t[]> bgra(new uint8_t[bytes]);
         PixelConvert::RgbaToBgra(bgra.get(), texture->pixels, bytes / 4,
                                  texture->keepAlpha != 0);
-        CreateParentFolders(file);
+        WritePath::MakeFolders(file);
         const auto width = static_cast<uint32_t>(texture->width);
         const auto height = static_cast<uint32_t>(texture->height);
         written = ReplacedFile::WriteWith(file, [&](const std::u16string& temporary) {
