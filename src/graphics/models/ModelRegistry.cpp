@@ -7,6 +7,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "graphics/models/ModelNames.h"
 
 namespace {
 
@@ -29,28 +30,12 @@ Registry& State() {
     return registry;
 }
 
-bool IsGameModel(const GameModel* model) {
-    return Api::IsCommitted(model, kGameModelSize) && model->tag == kGameModelTag;
-}
-
-// The name when its first 64 bytes hold 2 to 63 printable characters and a zero; else "".
-std::string UsableName(const char* name) {
-    constexpr size_t kWindow = 64;
-    if (!Api::IsCommitted(name, kWindow)) return {};
-    for (size_t i = 0; i < kWindow; ++i) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c == 0) return i >= 2 ? std::string(name, i) : std::string();
-        if (c < 32 || c > 126) return {};
-    }
-    return {};
-}
-
 void Rebuild(ModelListSnapshot& snapshot, uint32_t generation) {
     snapshot.models.clear();
     const auto* head = reinterpret_cast<GameModel* const*>(
         HostModule::GameAddress(GameModelAddresses::kModelList));
     const GameModel* node = Api::IsCommitted(head, sizeof *head) ? *head : nullptr;
-    while (node != nullptr && snapshot.models.size() < kMaxGameModels && IsGameModel(node)) {
+    while (node != nullptr && snapshot.models.size() < kMaxGameModels && ModelRegistry::IsGameModel(node)) {
         snapshot.models.push_back(node);
         node = node->next;
     }
@@ -62,6 +47,16 @@ void Rebuild(ModelListSnapshot& snapshot, uint32_t generation) {
 }  // namespace
 
 namespace ModelRegistry {
+
+bool IsGameModel(const GameModel* model) {
+    return Api::IsCommitted(model, kGameModelSize) && model->tag == kGameModelTag;
+}
+
+uint32_t TakeId() { return State().nextId++; }
+
+std::vector<ModelRecord>& Records() { return State().records; }
+
+bool LoadsHeard() { return State().loadsHeard; }
 
 bool IsLive(const GameModel* model) {
     if (model == nullptr) return false;
@@ -93,10 +88,10 @@ uint32_t IdOf(GameModel* model, ModHandle* owner) {
         if (record.live && record.model == model) return record.id;
     }
     ModelRecord record;
-    record.id = state.nextId++;
+    record.id = TakeId();
     record.model = model;
     record.owner = owner;
-    record.name = UsableName(model->name);
+    record.name = ModelNames::Usable(model->name);
     state.records.push_back(std::move(record));
     return state.records.back().id;
 }

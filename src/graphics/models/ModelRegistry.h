@@ -6,19 +6,54 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/models/GameModel.h"
+#include "graphics/models/MeshFrames.h"
 
 struct ModHandle;
+struct GameTexture;
+
+// An index range of a model's triangle list drawn with a texture of its own.
+struct Material {
+    uint32_t firstIndex = 0;
+    int32_t triangles = 0;
+    GameTexture* texture = nullptr;  // may be stale: resolve before use
+};
+
+// What a mod's first change of a game model saved, so that its unload can put it back.
+struct EditSnapshot {
+    int32_t kind = 0;
+    float centre[3] = {};
+    float extents[3] = {};
+    bool reloadFromFile = false;
+    MeshFrames geometry;
+};
 
 struct ModelRecord {
     uint32_t id = 0;
     GameModel* model = nullptr;
-    ModHandle* owner = nullptr;  // null for a model the loader only looked at
-    std::string name;            // the model's name when usable at creation, else ""
+    std::vector<Material> materials;
+    ModHandle* materialSetter = nullptr;  // the last mod that added materials
+    ModHandle* owner = nullptr;           // null for a model the loader only looked at
+    std::string name;                     // the model's name when usable at creation, else ""
     bool live = true;
     // The load generation at the last successful revalidation; 0 when never.
     uint32_t generation = 0;
+    bool edited = false;
+    ModHandle* editor = nullptr;
+    EditSnapshot snapshot;
+
+    // Saves the model before a mod's first change of it; false when it cannot be saved.
+    static bool BeginEdit(ModelRecord& record, ModHandle* mod);
+    // Puts the saved model back and forgets the snapshot; true without a snapshot.
+    static bool RestoreEdit(ModelRecord& record);
+};
+
+// One successful LoadModel or LoadAnim of a mod, released by the mod or at its unload.
+struct ModLoadEntry {
+    ModHandle* owner = nullptr;
+    uint32_t id = 0;
 };
 
 namespace ModelRegistry {
@@ -30,6 +65,21 @@ ModelRecord* Find(uint32_t id);
 uint32_t IdOf(GameModel* model, ModHandle* owner);
 // True when the pointer is in the game's model list now.
 bool IsLive(const GameModel* model);
+// Committed for its 316 bytes and tagged.
+bool IsGameModel(const GameModel* model);
+// The game is about to free the model: its records stop resolving (named ones wait for the
+// game to load the model again), and what was kept for it goes.
+void Drop(GameModel* model);
+// The game has just returned a model from a load: a record waiting under its name takes it.
+void Rebind(GameModel* model);
+// The model's mesh replaced: the new render data built first, the old mesh and render data
+// freed only once the new ones stand. False leaves the model as it was.
+bool SetGameMesh(GameModel* model, GameMesh* mesh);
+
+// The next id of the counter models and animations share.
+uint32_t TakeId();
+// Every record, in creation order (the drop and uninstall walk them).
+std::vector<ModelRecord>& Records();
 
 // Starts at 1; raised whenever the game may have loaded or released a model.
 uint32_t ModelLoadGeneration();
@@ -37,6 +87,7 @@ void RaiseModelLoadGeneration();
 // Whether every game load and release raises the generation (the model hooks are placed).
 // While false, the generation proves nothing and each lookup walks the list.
 void SetLoadsHeard(bool heard);
+bool LoadsHeard();
 
 // Every record and the snapshot forgotten; the id counter goes on (ids are never reused).
 void Clear();

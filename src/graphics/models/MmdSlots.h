@@ -1,0 +1,35 @@
+// What the model files and materials, and the animations, give the mmd table: the slots they
+// fill, their steps in a mod's unload and what they forget at uninstall. The table's install,
+// drop and uninstall call these in their fixed places.
+#pragma once
+
+#include <string>
+
+#include "api/OxelHost.h"
+
+struct ModelRecord;
+
+namespace ModelFiles {
+
+// WriteModel and FindTexture: filled in every case.
+void FillSlots(MmdInterface& table);
+// AddMaterial, CountMaterials, GetMaterial, ClearMaterials: filled with the draw hooks only.
+void FillMaterialSlots(MmdInterface& table);
+// The materials of the file's trailer appended to the record (LoadModel, when it has none).
+void ReadMaterialTrailer(const std::string& path, ModelRecord& record);
+// The texture-name cache emptied (uninstall).
+void Forget();
+
+}  // namespace ModelFiles
+
+namespace Animations {
+
+// Slots 32 to 38, 46 to 48 and 52 to 55: filled in every case.
+void FillSlots(MmdInterface& table);
+// A mod's unload: its animation-box changes put back and what it made the game allocate
+// freed, then its animation loads released. Safe twice.
+void DropMod(ModHandle* handle);
+// Both box restore lists and the animation loads forgotten, nothing written back (uninstall).
+void Forget();
+
+}  // namespace Animations
