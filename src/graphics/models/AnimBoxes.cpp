@@ -23,6 +23,7 @@ struct BoxBackup {
     uint32_t anim;
     GameAnim* pointer;
     int32_t which;
+    AnimBoxSet* set;
     int32_t frame;         // -1: the set's default box
     uint8_t ownBox;        // the frame's flag byte before the change
     AnimBoxRecord record;  // the seven words before the change
@@ -146,7 +147,7 @@ int OXEL_CALL SetAnimBox(ModHandle* handle, uint32_t id, int which, int frame,
         }
         const int32_t key = frame < 0 ? -1 : frame;
         if (BackupOf(id, set, key) == nullptr) {
-            BoxBackup backup = {handle, id, at.anim, set, key, 0, at.set->defaultBox};
+            BoxBackup backup = {handle, id, at.anim, set, at.set, key, 0, at.set->defaultBox};
             if (at.frame != nullptr) {
                 backup.ownBox = at.frame->ownBox;
                 backup.record = at.frame->box;
@@ -249,7 +250,7 @@ GameAnim* StillHeld(uint32_t id, GameAnim* pointer) {
 void RestoreBox(const BoxBackup& backup) {
     GameAnim* anim = StillHeld(backup.anim, backup.pointer);
     AnimBoxSet* set = anim == nullptr ? nullptr : ReadableSet(anim, backup.which);
-    if (set == nullptr) return;
+    if (set == nullptr || set != backup.set) return;
     if (backup.frame < 0) {
         set->defaultBox = backup.record;
         return;
@@ -264,8 +265,10 @@ void RestoreArray(const ArrayRecord& record) {
     GameAnim* anim = StillHeld(record.anim, record.pointer);
     AnimBoxSet* set = anim == nullptr ? nullptr : ReadableSet(anim, record.which);
     // Only an array the set still points at is the loader's to free: after the game freed the
-    // animation, its arrays went with it.
-    if (set != nullptr && record.loaderArray != nullptr && set->frames == record.loaderArray) {
+    // animation, its arrays went with it. The set too must be the one grown, since the game
+    // may load an animation of the same name into the same record.
+    if (set != nullptr && set == record.set && record.loaderArray != nullptr &&
+        set->frames == record.loaderArray) {
         set->frames = record.oldArray;
         set->frameCount = record.oldCount;
         GameFunctions::Free(record.loaderArray);

@@ -3,6 +3,7 @@
 // drop and uninstall call these in their fixed places.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "api/OxelHost.h"
@@ -23,6 +24,11 @@ void Forget();
 }  // namespace ModelFiles
 
 namespace Animations {
+
+// An entity of a room as the world finds it (room < 0: the current room), or null. The world
+// lies above graphics, so the loader hands this in when it installs the table.
+using EntityLookup = uint8_t* (*)(int32_t room, int32_t entity);
+void UseEntities(EntityLookup lookup);
 
 // Slots 32 to 38, 46 to 48 and 52 to 55: filled in every case.
 void FillSlots(MmdInterface& table);
