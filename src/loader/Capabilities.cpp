@@ -23,6 +23,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "graphics/models/MmdInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -41,7 +42,7 @@ constexpr Row kTable[kCount] = {
     {"inventory", nullptr, false},
     {"hud", nullptr, false},
     {"monsters", nullptr, false},
-    {"mmd", nullptr, false},
+    {"mmd", &MmdCapability::Install, false},
     {"textures", &Textures::Install, false},
     {"sound", nullptr, false},
     {"player", nullptr, false},

@@ -28,6 +28,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "graphics/models/MmdInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -76,7 +77,7 @@ constexpr UnloadStep kSteps[] = {
     {10, "the inventory claims and slot count of a mod being unloaded", kNotBuilt},
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
     {12, "the monsters of a mod being unloaded", kNotBuilt},
-    {13, "the models of a mod being unloaded", kNotBuilt},
+    {13, "the models of a mod being unloaded", &MmdCapability::DropMod},
     // The halves of the frame it holds go back to the game from the next frame on.
     {14, "the stage claims of a mod being unloaded", &Stage::DropMod},
     {15, "the ulk models of a mod being unloaded", kNotBuilt},

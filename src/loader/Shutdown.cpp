@@ -41,6 +41,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "graphics/models/MmdInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -87,7 +88,7 @@ constexpr TeardownStep kSteps[] = {
     {14, "monsters: its uninstall", kNotBuilt},
     {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},
     {16, "shader: its shaders deleted on the device, its fallback texture released", kNotBuilt},
-    {17, "mmd: its uninstall", kNotBuilt},
+    {17, "mmd: its uninstall", &MmdCapability::Uninstall},
     {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
      &Textures::Uninstall},
     {19, "sound: its lists emptied, its array backups destroyed, the table zeroed", kNotBuilt},

@@ -1,25 +1,22 @@
 // The records in creation order and one sorted snapshot of the game's list, shared by every
-// lookup of one load generation.
+// lookup of one load generation. Records are erased only by Drop (an unnamed model's end) and
+// Clear, so an id once given never names another model.
 #include "graphics/models/ModelRegistry.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/Log.h"
+#include "graphics/models/ModelListSnapshot.h"
 #include "graphics/models/ModelNames.h"
+#include "graphics/models/ModelServing.h"
 
 namespace {
 
-struct ModelListSnapshot {
-    std::vector<const GameModel*> models;  // sorted ascending
-    bool valid = false;
-    uint32_t generation = 0;
-};
-
 struct Registry {
     std::vector<ModelRecord> records;
-    uint32_t nextId = 1;  // shared with animation ids once those are counted
+    uint32_t nextId = 1;  // model and animation ids alike
     uint32_t generation = 1;
     bool loadsHeard = false;
     ModelListSnapshot snapshot;
@@ -30,18 +27,16 @@ Registry& State() {
     return registry;
 }
 
-void Rebuild(ModelListSnapshot& snapshot, uint32_t generation) {
-    snapshot.models.clear();
+const GameModel* ListHead() {
     const auto* head = reinterpret_cast<GameModel* const*>(
         HostModule::GameAddress(GameModelAddresses::kModelList));
-    const GameModel* node = Api::IsCommitted(head, sizeof *head) ? *head : nullptr;
-    while (node != nullptr && snapshot.models.size() < kMaxGameModels && ModelRegistry::IsGameModel(node)) {
-        snapshot.models.push_back(node);
-        node = node->next;
-    }
-    std::sort(snapshot.models.begin(), snapshot.models.end());
-    snapshot.generation = generation;
-    snapshot.valid = true;
+    return Api::IsCommitted(head, sizeof *head) ? *head : nullptr;
+}
+
+void ForgetSnapshot(ModelRecord& record) {
+    record.edited = false;
+    record.editor = nullptr;
+    record.snapshot = EditSnapshot{};
 }
 
 }  // namespace
@@ -52,20 +47,14 @@ bool IsGameModel(const GameModel* model) {
     return Api::IsCommitted(model, kGameModelSize) && model->tag == kGameModelTag;
 }
 
-uint32_t TakeId() { return State().nextId++; }
-
-std::vector<ModelRecord>& Records() { return State().records; }
-
-bool LoadsHeard() { return State().loadsHeard; }
-
 bool IsLive(const GameModel* model) {
     if (model == nullptr) return false;
     Registry& state = State();
     ModelListSnapshot& snapshot = state.snapshot;
     if (!state.loadsHeard || !snapshot.valid || snapshot.generation != state.generation) {
-        Rebuild(snapshot, state.generation);
+        snapshot.Rebuild(ListHead(), state.generation);
     }
-    return std::binary_search(snapshot.models.begin(), snapshot.models.end(), model);
+    return snapshot.Contains(model);
 }
 
 ModelRecord* Find(uint32_t id) {
@@ -73,6 +62,7 @@ ModelRecord* Find(uint32_t id) {
     auto found = std::find_if(state.records.begin(), state.records.end(),
                               [id](const ModelRecord& record) { return record.id == id; });
     if (found == state.records.end() || !found->live) return nullptr;
+    // Without the load hooks the generation proves nothing, so the model is checked afresh.
     if (state.loadsHeard && found->generation == state.generation && found->model != nullptr) {
         return &*found;
     }
@@ -96,11 +86,60 @@ uint32_t IdOf(GameModel* model, ModHandle* owner) {
     return state.records.back().id;
 }
 
+void Drop(GameModel* model) {
+    auto& records = State().records;
+    uint32_t lastId = 0;
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->model != model) {
+            ++it;
+            continue;
+        }
+        lastId = it->id;
+        if (it->name.empty()) {
+            it = records.erase(it);
+            continue;
+        }
+        // Kept so that the game's next load of this name takes the id over (Rebind).
+        it->live = false;
+        it->generation = 0;
+        ++it;
+    }
+    ModelGeometryCache::Clear(model);
+    if (lastId != 0) ModelServing::ForgetModel(lastId);
+}
+
+void Rebind(GameModel* model) {
+    if (!IsGameModel(model)) return;
+    const std::string name = ModelNames::Usable(model->name);
+    if (name.empty()) return;
+    const std::string wanted = ModelNames::Normalise(name);
+    for (ModelRecord& record : State().records) {
+        if (record.live || record.name.empty() || ModelNames::Normalise(record.name) != wanted) {
+            continue;
+        }
+        record.model = model;
+        record.live = true;
+        record.generation = 0;
+        ForgetSnapshot(record);
+        Log::Write(LogLevel::Info,
+                   "'%s' was loaded again and model %u went with it, colours and draw handlers "
+                   "and all",
+                   record.name.c_str(), record.id);
+        return;
+    }
+}
+
+uint32_t TakeId() { return State().nextId++; }
+
+std::vector<ModelRecord>& Records() { return State().records; }
+
 uint32_t ModelLoadGeneration() { return State().generation; }
 
 void RaiseModelLoadGeneration() { ++State().generation; }
 
 void SetLoadsHeard(bool heard) { State().loadsHeard = heard; }
+
+bool LoadsHeard() { return State().loadsHeard; }
 
 void Clear() {
     Registry& state = State();

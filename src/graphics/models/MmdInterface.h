@@ -1,0 +1,21 @@
+// The "mmd" capability: the MmdInterface table through which mods reach the game's models and
+// animations by id. Its install always succeeds; the hooks it could not place leave their
+// slots empty. A mod's drop puts back every game model, served name and load it holds.
+#pragma once
+
+#include "api/OxelHost.h"
+
+namespace MmdCapability {
+
+// Fills the table, places the three hook groups it can and offers the table. Always true.
+bool Install();
+// The hooks removed, every record and list forgotten (nothing restored: the mods' drops did
+// that), the table zeroed.
+void Uninstall();
+// A mod's unload, in the fixed order: materials, served names, edits, model loads, animation
+// boxes and loads, then the models the mod built. Safe twice.
+void DropMod(ModHandle& handle);
+
+const MmdInterface& Table();
+
+}  // namespace MmdCapability

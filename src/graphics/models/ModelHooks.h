@@ -1,0 +1,16 @@
+// The detours the mmd install places on the game's model and animation routines, in three
+// groups that each fill slots of the table only when all of the group is in place:
+// A (model load and release), B (scene draw and animation load), C (model node draw).
+#pragma once
+
+namespace ModelHooks {
+
+// Each places its group both-or-neither, logging what the game refused; true when in place.
+// A routine that was not located is passed over without a word.
+bool PlaceA();
+bool PlaceB();
+bool PlaceC();
+// Every detour removed and the trampolines the detours call cleared.
+void RemoveAll();
+
+}  // namespace ModelHooks
