@@ -23,7 +23,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
-#include "graphics/models/MmdInterface.h"
+#include "loader/MmdEntities.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -42,7 +42,7 @@ constexpr Row kTable[kCount] = {
     {"inventory", nullptr, false},
     {"hud", nullptr, false},
     {"monsters", nullptr, false},
-    {"mmd", &MmdCapability::Install, false},
+    {"mmd", &MmdEntities::Install, false},
     {"textures", &Textures::Install, false},
     {"sound", nullptr, false},
     {"player", nullptr, false},

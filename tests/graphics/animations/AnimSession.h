@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ModHandle.h"
+#include "graphics/models/MmdInterface.h"
 #include "graphics/models/MmdSlots.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
@@ -27,7 +28,7 @@ protected:
         first->id = "first";
         second->id = "second";
         ASSERT_TRUE(Boot::Run());
-        Animations::FillSlots(table);
+        ASSERT_EQ(table.size, 280u);
     }
     void TearDown() override {
         if (Standin::Level::Loaded(Image())) Standin::Level::Free(Image());
@@ -52,7 +53,7 @@ protected:
     }
     std::string Error(ModHandle* handle) const { return handle->lastErrorText; }
 
-    MmdInterface table{};
+    const MmdInterface& table = MmdCapability::Table();
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
 };

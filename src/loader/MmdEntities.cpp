@@ -1,0 +1,25 @@
+#include "loader/MmdEntities.h"
+
+#include "graphics/models/MmdInterface.h"
+#include "graphics/models/MmdSlots.h"
+#include "world/access/World.h"
+
+namespace MmdEntities {
+
+namespace {
+
+// A negative room is the current room, never the one being built.
+uint8_t* EntityOf(int32_t room, int32_t entity) {
+    const int32_t index = room < 0 ? World::CurrentRoomIndex() : room;
+    if (index < 0) return nullptr;
+    return reinterpret_cast<uint8_t*>(World::EntityAt(index, entity));
+}
+
+}  // namespace
+
+bool Install() {
+    Animations::UseEntities(&EntityOf);
+    return MmdCapability::Install();
+}
+
+}  // namespace MmdEntities
