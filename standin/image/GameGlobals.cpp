@@ -23,6 +23,7 @@
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/world/GameModels.h"
+#include "standin/models/ModelRoutines.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
@@ -47,6 +48,7 @@ void SetUpGlobals(const GameImage& image) {
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
     GameModels::SetUp(image);
+    Models::SetUp(image);
     RoomStatics::Reset();
     Level::SetUp(image);
     LevelControl::SetUp(image);
