@@ -51,4 +51,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/world/access/World.cpp
   src/world/access/CellMath.cpp
   src/world/access/PlacementRules.cpp
+  src/graphics/models/MeshFrames.cpp
+  src/graphics/models/ModelListSnapshot.cpp
+  src/graphics/models/ModelNames.cpp
 )

@@ -419,6 +419,7 @@ constexpr uint32_t kModelListAddress = 0x503524;
 // Where the stand-in keeps its few model records (316 bytes each).
 constexpr uint32_t kModelPoolAddress = 0x6A8000;
 
+<<<<<<< HEAD
 // ---- Animations ----------------------------------------------------------------------------
 
 // GameAnim*: the head of the game's animation list.
@@ -438,5 +439,29 @@ constexpr uint32_t kAnimPoolAddress = 0x6B0000;
 // routine, at a place of the stand-in's own.
 constexpr uint32_t kTextureByNamePointerAddress = 0x6912A4;
 constexpr uint32_t kTextureByNameAddress = 0x4B5040;
+=======
+// ---- Model loading, meshes and the model renderer ---------------------------------------------
+
+// cdecl (path): the listed model of that name with one more reference, else one loaded from
+// its file; 0 when there is none.
+constexpr uint32_t kLoadOrFindModelAddress = 0x406B80;
+// cdecl (model): one reference less; a model at 0 references goes.
+constexpr uint32_t kModelReleaseAddress = 0x406300;
+// cdecl (name): a new mesh read from the model's file, or 0.
+constexpr uint32_t kModelDataOpenAddress = 0x4075D0;
+constexpr uint32_t kMeshFreeAddress = 0x406C60;           // cdecl (mesh)
+constexpr uint32_t kMeshCreateAddress = 0x406CF0;         // cdecl (): a new empty mesh
+constexpr uint32_t kMeshPrepareAddress = 0x406FB0;        // stdcall (mesh, 0)
+constexpr uint32_t kMeshFinishAddress = 0x407040;         // stdcall (mesh, 0)
+constexpr uint32_t kMeshPrepareFramesAddress = 0x406E00;  // stdcall (mesh)
+// cdecl (model): the model's render data made from its mesh's first frame; 0 on failure.
+constexpr uint32_t kModelBuildRenderDataAddress = 0x4065C0;
+// cdecl (0, mesh): a new listed model with a copy of the mesh's first frame.
+constexpr uint32_t kModelCreateFromMeshAddress = 0x4068B0;
+// stdcall (node): one model node drawn through the model renderer.
+constexpr uint32_t kModelDrawNodeAddress = 0x408470;
+// ModelRenderer*: the model renderer, its first word its function table.
+constexpr uint32_t kModelRendererAddress = 0x503590;
+>>>>>>> models-a
 
 }  // namespace Standin

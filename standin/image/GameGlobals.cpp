@@ -25,6 +25,7 @@
 #include "standin/models/GameAnims.h"
 #include "standin/models/TextureByName.h"
 #include "standin/world/GameModels.h"
+#include "standin/models/ModelRoutines.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
@@ -49,6 +50,7 @@ void SetUpGlobals(const GameImage& image) {
     MenuRegistrations::Reset();
     RoomObjects::SetUp(image);
     GameModels::SetUp(image);
+    Models::SetUp(image);
     RoomStatics::Reset();
     Level::SetUp(image);
     LevelControl::SetUp(image);

@@ -34,6 +34,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), scene.begin(), scene.end());
     std::vector<Routine> fonts = FontRoutines();
     routines.insert(routines.end(), fonts.begin(), fonts.end());
+    std::vector<Routine> models = ModelRoutines();
+    routines.insert(routines.end(), models.begin(), models.end());
     std::vector<Routine> anims = AnimRoutines();
     routines.insert(routines.end(), anims.begin(), anims.end());
     // Decided by name here, so a group that comes to run a row takes it over from the

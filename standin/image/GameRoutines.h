@@ -76,6 +76,10 @@ std::vector<Routine> GameStateRoutines();
 // The scene, matrix and music routines (SceneRoutines.h).
 std::vector<Routine> SceneRoutines();
 
+// LoadOrFindModel, Model_Release, the mesh routines, Model_BuildRenderData and
+// Model_CreateFromMesh (standin/models/ModelRoutines.h).
+std::vector<Routine> ModelRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 

@@ -67,6 +67,7 @@ void Untrack(State& state, std::map<const void*, Record>::iterator entry) {
 
 // Allocations still to go before one is refused; 0: none is.
 std::atomic<uint32_t> refuseIn{0};
+std::atomic<int> freshFill{-1};
 
 bool SizeFits(uint32_t size) {
     return size <= UINT32_MAX - sizeof(TrackedBlockHeader);
@@ -134,7 +135,9 @@ void* CompleteAlloc(void* raw, uint32_t size, const char* source, uint32_t line)
     }
     State& state = Shared();
     std::lock_guard<std::mutex> guard(state.lock);
-    return Track(state, raw, size, source, line);
+    void* block = Track(state, raw, size, source, line);
+    if (freshFill >= 0) std::memset(block, freshFill, size);
+    return block;
 }
 
 void* Allocate(uint32_t size, const char* source, uint32_t line) {
@@ -177,5 +180,7 @@ void RefuseUntagged(void* /*block*/) {
     std::lock_guard<std::mutex> guard(state.lock);
     ++state.foreignFrees;
 }
+
+void FillFresh(int byte) { freshFill = byte; }
 
 }  // namespace Standin::Allocator

@@ -53,6 +53,9 @@ uint32_t ForeignFrees();
 // The nth allocation from now (1: the very next) answers null, as the game's allocator does
 // when its heap is spent; 0 refuses nothing.
 void RefuseAt(uint32_t nth);
+// New blocks filled with this byte, as a debug heap leaves them, so code that reads what it
+// never wrote sees garbage; a negative value leaves them as malloc gives them.
+void FillFresh(int byte);
 
 // A new session (a mapped image): earlier blocks are freed and the counts cleared; the
 // tracker record follows the live blocks from now on.

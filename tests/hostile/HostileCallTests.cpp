@@ -816,6 +816,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), rooms.begin(), rooms.end());
     const std::vector<Slot> lighting = LightingSlots();
     slots.insert(slots.end(), lighting.begin(), lighting.end());
+    const std::vector<Slot> mmd = MmdSlots();
+    slots.insert(slots.end(), mmd.begin(), mmd.end());
     return slots;
 }
 

@@ -59,3 +59,5 @@ std::vector<Slot> LevelSlots();
 std::vector<Slot> RoomSlots();
 // The world table's light, static and room-texture slots (LightingSlots.cpp).
 std::vector<Slot> LightingSlots();
+// The mmd table's model, mesh, property and served-name slots (MmdSlots.cpp).
+std::vector<Slot> MmdSlots();

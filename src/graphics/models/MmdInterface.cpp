@@ -9,7 +9,6 @@
 #include "core/Log.h"
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
-#include "core/Operation.h"
 #include "graphics/models/AnimRegistry.h"
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelGame.h"
@@ -17,6 +16,7 @@
 #include "graphics/models/ModelOperations.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/UnbuiltSlot.h"
 
 namespace {
 
@@ -27,19 +27,9 @@ static_assert(sizeof(::MmdInterface) == kTableSize || sizeof(void*) != 4,
               "the mmd table's size word");
 constexpr int kSceneSlots = 32;
 
-template <typename Result, typename... Args>
-Result OXEL_CALL NotBuilt(ModHandle* handle, Args...) {
-    return Operation::Run("a mod's call of an mmd operation not built", handle, Result{},
-                          LastError::Clear, [&] {
-                              Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
-                                            "this loader does not offer that operation yet");
-                              return Result{};
-                          });
-}
-
-template <typename Result, typename... Args>
-void Unbuilt(Result(OXEL_CALL*& slot)(ModHandle*, Args...)) {
-    slot = &NotBuilt<Result, Args...>;
+template <typename Slot>
+void Unbuilt(Slot& slot) {
+    UnbuiltSlot::Fill(slot);
 }
 
 // Drawing, room models, view matrices, vertex tools, colours and watchers.

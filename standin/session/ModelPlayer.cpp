@@ -1,0 +1,93 @@
+// The session's models, frame by frame (ModelPlayer.h).
+#include "ModelPlayer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "standin/console/GameConsole.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameImage.h"
+#include "standin/models/ModelRoutines.h"
+#include "standin/world/GameModels.h"
+
+namespace Standin::ModelPlayer {
+
+namespace {
+
+constexpr char kMod[] = "sample_models";
+
+// One model's look as the game would draw and read it.
+struct Look {
+    const GameModelRecord* model;
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<Look>& Kept() {
+    static std::vector<Look> kept;
+    return kept;
+}
+
+std::string BytesOf(const GameModelRecord* model) {
+    std::string bytes(reinterpret_cast<const char*>(&model->kind), 4);
+    bytes.append(reinterpret_cast<const char*>(model->centre), sizeof model->centre);
+    bytes.append(reinterpret_cast<const char*>(model->extents), sizeof model->extents);
+    const ModelFile::Geometry mesh = Models::MeshGeometry(model);
+    if (mesh.frames > 0) bytes += ModelFile::Encode(mesh);
+    return bytes + Models::RenderedBytes(model);
+}
+
+void Keep(const GameImage& image) {
+    Kept().clear();
+    for (const GameModelRecord* model : GameModels::Listed(image)) {
+        Kept().push_back(Look{model, model->name, BytesOf(model)});
+    }
+}
+
+void Check(const GameImage& image, const std::string& when) {
+    const std::vector<GameModelRecord*> listed = GameModels::Listed(image);
+    size_t same = 0;
+    for (const Look& look : Kept()) {
+        bool found = false;
+        for (const GameModelRecord* model : listed) found = found || model == look.model;
+        if (!found) {
+            std::fprintf(stderr, "standin-game: %s the game's model '%s' is gone\n",
+                         when.c_str(), look.name.c_str());
+        } else if (BytesOf(look.model) != look.bytes) {
+            std::fprintf(stderr, "standin-game: %s the game's model '%s' is not as before\n",
+                         when.c_str(), look.name.c_str());
+        } else {
+            ++same;
+        }
+    }
+    std::fprintf(stderr,
+                 "standin-game: %s %zu of the game's %zu model(s) are as before the mod changed "
+                 "them; %zu model(s) listed\n",
+                 when.c_str(), same, Kept().size(), listed.size());
+}
+
+}  // namespace
+
+void BeforeFrame(const GameImage& image, int frame) {
+    if (frame == kKeepFrame) Keep(image);
+    if (frame == kOffFrame) {
+        const std::string line = std::string("mods off ") + kMod;
+        *image.At<uint8_t>(kConsoleOpenAddress) = 1;
+        Console::Type(image, line);
+        *image.At<uint8_t>(kConsoleOpenAddress) = 0;
+        std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n",
+                     line.c_str());
+    }
+}
+
+void AfterFrame(const GameImage& image, int frame) {
+    if (frame == kOffCheckFrame) {
+        Check(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,");
+    }
+}
+
+void AfterShutdown(const GameImage& image) { Check(image, "after the loader's shutdown"); }
+
+}  // namespace Standin::ModelPlayer
