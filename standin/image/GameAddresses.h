@@ -419,27 +419,6 @@ constexpr uint32_t kModelListAddress = 0x503524;
 // Where the stand-in keeps its few model records (316 bytes each).
 constexpr uint32_t kModelPoolAddress = 0x6A8000;
 
-<<<<<<< HEAD
-// ---- Animations ----------------------------------------------------------------------------
-
-// GameAnim*: the head of the game's animation list.
-constexpr uint32_t kAnimListAddress = 0x5176EC;
-// LoadOrFindAnim, cdecl (path) -> the animation, its reference count raised, or 0.
-constexpr uint32_t kLoadOrFindAnimAddress = 0x4146B0;
-// Anim_SetSequence, cdecl (anim, sequence name or 0, block, address of three words, 0).
-constexpr uint32_t kAnimSetSequenceAddress = 0x4148F0;
-// The data word holding the animation release routine, cdecl (anim); and that routine, at a
-// place of the stand-in's own.
-constexpr uint32_t kAnimReleasePointerAddress = 0x691378;
-constexpr uint32_t kAnimReleaseAddress = 0x4B5000;
-// Where the stand-in keeps its animation records (288 bytes each); a freed one is the next
-// one loaded, as an allocator that reuses the block would have it.
-constexpr uint32_t kAnimPoolAddress = 0x6B0000;
-// The data word holding the texture-by-name routine, cdecl (name) -> texture or 0; and that
-// routine, at a place of the stand-in's own.
-constexpr uint32_t kTextureByNamePointerAddress = 0x6912A4;
-constexpr uint32_t kTextureByNameAddress = 0x4B5040;
-=======
 // ---- Model loading, meshes and the model renderer ---------------------------------------------
 
 // cdecl (path): the listed model of that name with one more reference, else one loaded from
@@ -462,6 +441,25 @@ constexpr uint32_t kModelCreateFromMeshAddress = 0x4068B0;
 constexpr uint32_t kModelDrawNodeAddress = 0x408470;
 // ModelRenderer*: the model renderer, its first word its function table.
 constexpr uint32_t kModelRendererAddress = 0x503590;
->>>>>>> models-a
+
+// ---- Animations ----------------------------------------------------------------------------
+
+// GameAnim*: the head of the game's animation list.
+constexpr uint32_t kAnimListAddress = 0x5176EC;
+// LoadOrFindAnim, cdecl (path) -> the animation, its reference count raised, or 0.
+constexpr uint32_t kLoadOrFindAnimAddress = 0x4146B0;
+// Anim_SetSequence, cdecl (anim, sequence name or 0, block, address of three words, 0).
+constexpr uint32_t kAnimSetSequenceAddress = 0x4148F0;
+// The data word holding the animation release routine, cdecl (anim); and that routine, at a
+// place of the stand-in's own.
+constexpr uint32_t kAnimReleasePointerAddress = 0x691378;
+constexpr uint32_t kAnimReleaseAddress = 0x4B5000;
+// Where the stand-in keeps its animation records (288 bytes each); a freed one is the next
+// one loaded, as an allocator that reuses the block would have it.
+constexpr uint32_t kAnimPoolAddress = 0x6B0000;
+// The data word holding the texture-by-name routine, cdecl (name) -> texture or 0; and that
+// routine, at a place of the stand-in's own.
+constexpr uint32_t kTextureByNamePointerAddress = 0x6912A4;
+constexpr uint32_t kTextureByNameAddress = 0x4B5040;
 
 }  // namespace Standin
