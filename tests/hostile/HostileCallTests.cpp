@@ -20,6 +20,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "HostileSlots.h"
+#include "graphics/models/MmdInterface.h"
 #include "MappedPages.h"
 #include "standin/render/Renderer2D.h"
 #include "core/Availability.h"
@@ -818,6 +819,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), lighting.begin(), lighting.end());
     const std::vector<Slot> mmd = MmdSlots();
     slots.insert(slots.end(), mmd.begin(), mmd.end());
+    const std::vector<Slot> animations = AnimationSlots();
+    slots.insert(slots.end(), animations.begin(), animations.end());
     return slots;
 }
 
@@ -1012,6 +1015,11 @@ TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
     const Writer writers[] = {
         {"textures.Save",
          [&](ModHandle* h, const char* path) { return t.Save(h, real.texture, path); }},
+        {"mmd.WriteModel",
+         [&](ModHandle* h, const char* path) {
+             const MmdInterface& m = MmdCapability::Table();
+             return m.WriteModel(h, m.FindModel(h, "crate"), path);
+         }},
     };
     const std::filesystem::path game(Folder().Folder());
     const std::string beside = game.filename().string() + "-hostile.png";

@@ -61,3 +61,5 @@ std::vector<Slot> RoomSlots();
 std::vector<Slot> LightingSlots();
 // The mmd table's model, mesh, property and served-name slots (MmdSlots.cpp).
 std::vector<Slot> MmdSlots();
+// The mmd table's animation, box, model-file and material slots (AnimationSlots.cpp).
+std::vector<Slot> AnimationSlots();
