@@ -9,7 +9,9 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/models/GameAnims.h"
 #include "standin/models/ModelRoutines.h"
+#include "standin/world/Level.h"
 #include "standin/world/GameModels.h"
 
 namespace Standin::ModelPlayer {
@@ -24,6 +26,30 @@ struct Look {
     std::string name;
     std::string bytes;
 };
+
+GameAnims::Snapshot& KeptAnims() {
+    static GameAnims::Snapshot kept;
+    return kept;
+}
+
+// The level's entities play the game's animations; the walker's boxes are kept as they are.
+void KeepAnims(const GameImage& image) {
+    const std::vector<GameEntity*> entities = Level::Entities(image);
+    for (size_t n = 1; n < entities.size() && n < 3; ++n) {
+        GameAnims::Dress(image, entities[n], n == 1 ? "anims/walker.anm" : "anims/bare.anm");
+    }
+    KeptAnims() = GameAnims::Take(image);
+}
+
+void CheckAnims(const GameImage& image, const std::string& when) {
+    const std::vector<std::string> differences = GameAnims::Differences(KeptAnims(), GameAnims::Take(image));
+    for (const std::string& difference : differences) {
+        std::fprintf(stderr, "standin-game: %s %s\n", when.c_str(), difference.c_str());
+    }
+    std::fprintf(stderr, "standin-game: %s the game's %zu animation(s) and their boxes are %s\n",
+                 when.c_str(), GameAnims::List(image).size(),
+                 differences.empty() ? "as before" : "not as before");
+}
 
 std::vector<Look>& Kept() {
     static std::vector<Look> kept;
@@ -71,7 +97,10 @@ void Check(const GameImage& image, const std::string& when) {
 }  // namespace
 
 void BeforeFrame(const GameImage& image, int frame) {
-    if (frame == kKeepFrame) Keep(image);
+    if (frame == kKeepFrame) {
+        Keep(image);
+        KeepAnims(image);
+    }
     if (frame == kOffFrame) {
         const std::string line = std::string("mods off ") + kMod;
         *image.At<uint8_t>(kConsoleOpenAddress) = 1;
@@ -85,9 +114,13 @@ void BeforeFrame(const GameImage& image, int frame) {
 void AfterFrame(const GameImage& image, int frame) {
     if (frame == kOffCheckFrame) {
         Check(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,");
+        CheckAnims(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,");
     }
 }
 
-void AfterShutdown(const GameImage& image) { Check(image, "after the loader's shutdown"); }
+void AfterShutdown(const GameImage& image) {
+    Check(image, "after the loader's shutdown");
+    CheckAnims(image, "after the loader's shutdown");
+}
 
 }  // namespace Standin::ModelPlayer
