@@ -135,7 +135,9 @@ TEST_F(AnimBoxTest, RefusedCallsSayWhyAndChangeNoGameByte) {
     for (const Refusal& c : cases) {
         EXPECT_EQ(c.call(table, first, walkerId, bareId), 0) << c.what;
         EXPECT_EQ(first->lastErrorCode, c.code) << c.what;
-        if (c.text[0] != '\0') EXPECT_EQ(Error(first), c.text) << c.what;
+        if (c.text[0] != '\0') {
+            EXPECT_EQ(Error(first), c.text) << c.what;
+        }
         EXPECT_EQ(GameAnims::Differences(before, GameAnims::Take(Image())),
                   std::vector<std::string>{})
             << c.what;

@@ -8,6 +8,7 @@
 #include "graphics/models/ModelFile.h"
 #include "graphics/models/ModelFixture.h"
 #include "modhost/files/FilesInterface.h"
+#include "modhost/files/PackageHook.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/TextureByName.h"
 #include "standin/render/Direct3D.h"
@@ -85,7 +86,9 @@ TEST_F(ModelFileSlots, MaterialsGoIntoTheTrailerAndComeBackWithTheNextLoad) {
     EXPECT_EQ(entries[1].name, "") << "a material without a texture has no name";
 
     // A mod serves the written file under the name of a model that has no materials yet: the
-    // next LoadModel reads its trailer, finding the texture by its name.
+    // next LoadModel reads its trailer (through the game's file routine, which the package hook
+    // answers as it does once an archive overrides a file), finding the texture by its name.
+    ASSERT_TRUE(PackageHook::Install());
     ModHandle* server = other;
     ASSERT_EQ(Files::Table().Serve(server, "models/box.mdl", bytes.data(), static_cast<int>(bytes.size())), 1);
     const size_t lines = LinesFrom().size();
@@ -139,7 +142,7 @@ TEST_F(ModelFileSlots, AFailedWriteLeavesNoPartOfAFileAndTheOldOneWhole) {
 
 TEST_F(ModelFileSlots, APathOutOfTheGameFolderIsRefused) {
     const std::string beside = Game().filename().string() + "-model.mdl";
-    for (const std::string path : {"../" + beside, std::string("written/../../") + beside,
+    for (const std::string& path : {"../" + beside, std::string("written/../../") + beside,
                                    std::string("written/gem.mdl:zone"), std::string("written/nul.mdl"),
                                    std::string("CON"), std::string("written/")}) {
         EXPECT_EQ(T().WriteModel(mod, gem, path.c_str()), 0) << path;
@@ -169,7 +172,9 @@ TEST_F(ModelFileSlots, MaterialSlotsRefuseWhatTheyCannotDraw) {
     for (const Case& c : cases) {
         EXPECT_EQ(T().AddMaterial(mod, c.id, c.first, c.triangles, nullptr), -1) << c.what;
         EXPECT_EQ(mod->lastErrorCode, c.code) << c.what;
-        if (c.text[0] != '\0') EXPECT_EQ(mod->lastErrorText, c.text) << c.what;
+        if (c.text[0] != '\0') {
+            EXPECT_EQ(mod->lastErrorText, c.text) << c.what;
+        }
     }
     EXPECT_EQ(T().AddMaterial(mod, gem, static_cast<uint32_t>(indices - 3), 1, nullptr), 0);
 
@@ -187,14 +192,16 @@ TEST_F(ModelFileSlots, MaterialSlotsRefuseWhatTheyCannotDraw) {
     EXPECT_EQ(mod->lastErrorText, "there is no such model");
 
     // The last mod to add materials takes them all away at its unload.
-    ASSERT_EQ(T().AddMaterial(other, gem, 0, 1, nullptr), 1);
+    const uint32_t crate = T().FindModel(other, "crate");
+    ASSERT_EQ(T().AddMaterial(mod, crate, 0, 1, nullptr), 0);
+    ASSERT_EQ(T().AddMaterial(other, crate, 3, 1, nullptr), 1);
     MmdCapability::DropMod(*mod);
-    EXPECT_EQ(T().CountMaterials(other, gem), 2);
+    EXPECT_EQ(T().CountMaterials(other, crate), 2);
     MmdCapability::DropMod(*other);
-    EXPECT_EQ(T().CountMaterials(other, gem), 0);
-    ASSERT_EQ(T().AddMaterial(other, T().FindModel(other, "crate"), 0, 1, nullptr), 0);
-    EXPECT_EQ(T().ClearMaterials(other, T().FindModel(other, "crate")), 1);
-    EXPECT_EQ(T().CountMaterials(other, T().FindModel(other, "crate")), 0);
+    EXPECT_EQ(T().CountMaterials(other, crate), 0);
+    ASSERT_EQ(T().AddMaterial(other, crate, 0, 1, nullptr), 0);
+    EXPECT_EQ(T().ClearMaterials(other, crate), 1);
+    EXPECT_EQ(T().CountMaterials(other, crate), 0);
 }
 
 TEST_F(ModelFileSlots, FindTextureAsksTheGameOncePerName) {
