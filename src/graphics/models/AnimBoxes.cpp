@@ -259,6 +259,18 @@ void RestoreBox(const BoxBackup& backup) {
         frame->box = backup.record;
         frame->ownBox = backup.ownBox;
     }
+    // A box changed before its set was grown was changed in the game's own array, which waits
+    // aside until the grown one goes: it is put back there too.
+    for (const ArrayRecord& record : g_arrays) {
+        if (record.anim != backup.anim || record.which != backup.which || record.set != set ||
+            record.oldArray == nullptr || record.oldArray == set->frames ||
+            backup.frame >= record.oldCount ||
+            !Api::IsCommittedArray(record.oldArray, record.oldCount, kAnimBoxFrameSize)) {
+            continue;
+        }
+        record.oldArray[backup.frame].box = backup.record;
+        record.oldArray[backup.frame].ownBox = backup.ownBox;
+    }
 }
 
 void RestoreArray(const ArrayRecord& record) {

@@ -214,6 +214,17 @@ TEST_F(AnimBoxTest, GrowingASetKeepsItsBoxesAndTheUnloadPutsTheGamesArrayBack) {
     EXPECT_EQ(GameAnims::Differences(before, GameAnims::Take(Image())), std::vector<std::string>{});
 }
 
+TEST_F(AnimBoxTest, ABoxChangedBeforeItsSetGrewIsPutBackInTheGamesOwnArray) {
+    const GameAnims::Snapshot before = GameAnims::Take(Image());
+    const AnimBox box = Box(90);
+    ASSERT_EQ(table.SetAnimBox(first, walkerId, OXEL_ANIM_BOX, 0, &box), 1);
+    ASSERT_EQ(table.SetAnimBox(second, walkerId, OXEL_ANIM_BOX, 2, &box), 1);
+    ASSERT_EQ(table.SizeAnimBox(first, walkerId, OXEL_ANIM_BOX, 6), 1);
+    Unload(second);
+    Unload(first);
+    EXPECT_EQ(GameAnims::Differences(before, GameAnims::Take(Image())), std::vector<std::string>{});
+}
+
 TEST_F(AnimBoxTest, ASetTheAnimationLackedIsMadeAndGoesAgainAtTheUnload) {
     const size_t blocks = Standin::Allocator::LiveBlocks().size();
     GameAnimRecord* bare = GameAnims::List(Image()).at(2);
