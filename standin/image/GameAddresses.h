@@ -316,6 +316,15 @@ constexpr uint32_t kGameFontCountAddress = 0x69390C;
 // Where the game keeps the records themselves.
 constexpr uint32_t kGameFontRecordsAddress = 0x693920;
 
+// ---- Save slot routines --------------------------------------------------------------------
+
+// The game's save slots, each with the C calling convention. SaveGame_Write: (path, title) ->
+// a byte, non-zero when written. SaveGame_Read: (path) -> a byte. SaveGame_ReadHeader: (path,
+// 1904-byte buffer) -> non-zero when the header was read.
+constexpr uint32_t kSaveGameWriteAddress = 0x439530;
+constexpr uint32_t kSaveGameReadAddress = 0x439740;
+constexpr uint32_t kSaveGameReadHeaderAddress = 0x4399C0;
+
 // ---- Globals -------------------------------------------------------------------------------
 
 // MemTracker*: the tracked allocator's bookkeeping; Mem_FreeTracked skips the tag check

@@ -18,6 +18,7 @@
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/MenuParser.h"
+#include "standin/progress/SaveRoutines.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
@@ -49,6 +50,7 @@ void SetUpGlobals(const GameImage& image) {
     GameModels::SetUp(image);
     RoomStatics::Reset();
     Level::SetUp(image);
+    Saves::SetUp(image);
     LevelControl::SetUp(image);
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);

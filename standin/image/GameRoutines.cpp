@@ -33,6 +33,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), scene.begin(), scene.end());
     std::vector<Routine> fonts = FontRoutines();
     routines.insert(routines.end(), fonts.begin(), fonts.end());
+    std::vector<Routine> saves = SaveRoutines();
+    routines.insert(routines.end(), saves.begin(), saves.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -76,6 +76,9 @@ std::vector<Routine> GameStateRoutines();
 // The scene, matrix and music routines (SceneRoutines.h).
 std::vector<Routine> SceneRoutines();
 
+// SaveGame_Write, SaveGame_Read and SaveGame_ReadHeader (standin/progress/SaveRoutines.h).
+std::vector<Routine> SaveRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 
