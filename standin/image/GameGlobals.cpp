@@ -21,6 +21,7 @@
 #include "standin/progress/SaveRoutines.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/menus/MenuRoutines.h"
+#include "standin/progress/GamePacks.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/world/GameModels.h"
@@ -81,6 +82,8 @@ void SetUpGlobals(const GameImage& image) {
     // The game state with its function table, the scene and the music player.
     GameState::SetUp(image);
     Scene::SetUp(image);
+    // The game's packs, the first level of the first pack open until packs.sav is read.
+    Packs::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -3,6 +3,7 @@
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/NewGameRoutines.h"
+#include "standin/progress/GamePacks.h"
 
 namespace Standin {
 
@@ -21,6 +22,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), elements.begin(), elements.end());
     std::vector<Routine> newGame = NewGameRoutines();
     routines.insert(routines.end(), newGame.begin(), newGame.end());
+    std::vector<Routine> packs = PackRoutines();
+    routines.insert(routines.end(), packs.begin(), packs.end());
     std::vector<Routine> contents = MenuContentRoutines();
     routines.insert(routines.end(), contents.begin(), contents.end());
     std::vector<Routine> cursor = CursorRoutines();

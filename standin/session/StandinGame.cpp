@@ -35,6 +35,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "LevelPlayer.h"
 #include "ModScreenPlayer.h"
+#include "PackPlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
@@ -245,6 +246,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
         Standin::LevelPlayer::BeforeFrame(image, frame);
+        Standin::PackPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -259,6 +261,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::FrameFigures::End(frame);
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
+        Standin::PackPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -400,6 +403,8 @@ int Run(const std::string& folder) {
     Standin::Cvars::AddGameOwn(image);
     Standin::Cvars::SetGameFolder(folder);
     Standin::Cvars::ReadConfig(image);
+    // And its progress from packs.sav.
+    Standin::PackPlayer::StartGame(image, folder);
     // The player's key bindings, which the game binds once its console knows its commands.
     Standin::Bindings::BindDefaults(image);
     // The game reads its data once, before its first frame (and before it registers its menus).
@@ -451,6 +456,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
     Standin::LevelPlayer::AfterShutdown(image);
+    Standin::PackPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its key bindings and its console as it exits.
