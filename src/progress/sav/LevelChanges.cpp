@@ -13,8 +13,8 @@ std::vector<LevelChange>& Changes() {
     return changes;
 }
 
-bool Same(const LevelChange& change, const std::string& modId, const char* level,
-          const char* name) {
+bool Same(const LevelChange& change, const std::string& modId, const std::string& level,
+          const std::string& name) {
     return change.modId == modId && change.level == level && change.name == name;
 }
 
@@ -44,9 +44,10 @@ const char* NextTab(const char* at, const char* end) {
 
 const std::vector<LevelChange>& List() { return Changes(); }
 
-bool FitsALine(const char* text) { return std::strpbrk(text, "\t\n") == nullptr; }
+bool FitsALine(const std::string& text) { return text.find_first_of("\t\n") == std::string::npos; }
 
-void Remember(const std::string& modId, const char* level, const char* name, int32_t value) {
+void Remember(const std::string& modId, const std::string& level, const std::string& name,
+              int32_t value) {
     for (LevelChange& change : Changes()) {
         if (Same(change, modId, level, name)) {
             change.value = value;
@@ -56,14 +57,15 @@ void Remember(const std::string& modId, const char* level, const char* name, int
     Changes().push_back({modId, level, name, value});
 }
 
-const LevelChange* Find(const std::string& modId, const char* level, const char* name) {
+const LevelChange* Find(const std::string& modId, const std::string& level,
+                        const std::string& name) {
     for (const LevelChange& change : Changes()) {
         if (Same(change, modId, level, name)) return &change;
     }
     return nullptr;
 }
 
-bool Drop(const std::string& modId, const char* level, const char* name) {
+bool Drop(const std::string& modId, const std::string& level, const std::string& name) {
     std::vector<LevelChange>& changes = Changes();
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         if (Same(*it, modId, level, name)) {

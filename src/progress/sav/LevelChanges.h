@@ -22,14 +22,16 @@ namespace LevelChanges {
 const std::vector<LevelChange>& List();
 
 // Whether a text can stand in a line (no tab, no line feed).
-bool FitsALine(const char* text);
+bool FitsALine(const std::string& text);
 
 // Sets the value of (mod, level, name), adding the change at the end when it is new.
-void Remember(const std::string& modId, const char* level, const char* name, int32_t value);
+void Remember(const std::string& modId, const std::string& level, const std::string& name,
+              int32_t value);
 // The change of (mod, level, name), or null.
-const LevelChange* Find(const std::string& modId, const char* level, const char* name);
+const LevelChange* Find(const std::string& modId, const std::string& level,
+                        const std::string& name);
 // Removes it, keeping the order of the rest; false when there was none.
-bool Drop(const std::string& modId, const char* level, const char* name);
+bool Drop(const std::string& modId, const std::string& level, const std::string& name);
 // The mod's changes: how many, and the one at that index among them (null when none).
 int32_t CountOf(const std::string& modId);
 const LevelChange* NthOf(const std::string& modId, int32_t index);

@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/Api.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
+#include "core/ModText.h"
 #include "core/ModHandle.h"
 #include "core/Operation.h"
 #include "core/SizedRecord.h"
@@ -45,7 +47,18 @@ const char* HeaderText(int32_t slot, size_t offset, size_t length) {
     return headerText;
 }
 
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
+// A level or name of a change, as the mod handed it: null is empty; a text that cannot be
+// read, or runs on past the bound, is none at all.
+constexpr size_t kMaxChangeText = 4096;
+bool ChangeText(const char* text, std::string& out) {
+    out.clear();
+    std::string_view read;
+    const ModText::Status status = ModText::Read(text, kMaxChangeText, read);
+    if (status == ModText::Status::Null) return true;
+    if (status != ModText::Status::Read) return false;
+    out.assign(read.data(), read.size());
+    return true;
+}
 
 }  // namespace
 
@@ -91,8 +104,14 @@ int OXEL_CALL SaveSlot(ModHandle* handle, int slot, const char* title) {
                 handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                 "there is no level being played, and a save with no level in it is not a save");
         }
+        // The game reads the title: only what can be read of it is handed on.
+        std::string_view titleText;
+        if (ModText::ReadAtMost(title, kTitleLength - 1, titleText) != ModText::Status::Read) {
+            titleText = {};
+        }
+        const std::string gameTitle(titleText);
         uint8_t answer = 0;
-        if (SaveGame::Write(SlotFiles::PathOf(slot).c_str(), Text(title), answer) ==
+        if (SaveGame::Write(SlotFiles::PathOf(slot).c_str(), gameTitle.c_str(), answer) ==
             SaveGame::Call::Faulted) {
             Log::Write(LogLevel::Warn,
                        "The game faulted while it wrote slot %d, so that slot's file may be "
@@ -194,17 +213,20 @@ int OXEL_CALL RememberChange(ModHandle* handle, const char* level, const char* n
                              int32_t value) {
     return Operation::Run("a mod's call of RememberChange", handle, 0, LastError::Clear,
                           [&]() -> int {
-        if (level == nullptr || name == nullptr || level[0] == '\0' || name[0] == '\0') {
+        std::string levelText;
+        std::string nameText;
+        if (!ChangeText(level, levelText) || !ChangeText(name, nameText) || levelText.empty() ||
+            nameText.empty()) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a change wants a level and a name");
         }
         // A tab or a line end would split the change's line in the save, and every change
         // after it would read back wrong.
-        if (!LevelChanges::FitsALine(level) || !LevelChanges::FitsALine(name)) {
+        if (!LevelChanges::FitsALine(levelText) || !LevelChanges::FitsALine(nameText)) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a change's level and name cannot hold a tab or a line end");
         }
-        LevelChanges::Remember(handle->id, level, name, value);
+        LevelChanges::Remember(handle->id, levelText, nameText, value);
         return 1;
     });
 }
@@ -213,23 +235,36 @@ int32_t OXEL_CALL GetChange(ModHandle* handle, const char* level, const char* na
                             int32_t fallback) {
     return Operation::Run("a mod's call of GetChange", handle, fallback, LastError::Clear,
                           [&]() -> int32_t {
-        if (level == nullptr || name == nullptr) return fallback;
-        const LevelChange* change = LevelChanges::Find(handle->id, level, name);
+        std::string levelText;
+        std::string nameText;
+        if (level == nullptr || name == nullptr || !ChangeText(level, levelText) ||
+            !ChangeText(name, nameText)) {
+            return fallback;
+        }
+        const LevelChange* change = LevelChanges::Find(handle->id, levelText, nameText);
         return change != nullptr ? change->value : fallback;
     });
 }
 
 int OXEL_CALL HasChange(ModHandle* handle, const char* level, const char* name) {
     return Operation::Run("a mod's call of HasChange", handle, 0, LastError::Clear, [&]() -> int {
-        return LevelChanges::Find(handle->id, Text(level), Text(name)) != nullptr ? 1 : 0;
+        std::string levelText;
+        std::string nameText;
+        return ChangeText(level, levelText) && ChangeText(name, nameText) &&
+                       LevelChanges::Find(handle->id, levelText, nameText) != nullptr
+                   ? 1
+                   : 0;
     });
 }
 
 int OXEL_CALL DropChange(ModHandle* handle, const char* level, const char* name) {
     return Operation::Run("a mod's call of DropChange", handle, 0, LastError::Clear, [&]() -> int {
-        if (!LevelChanges::Drop(handle->id, Text(level), Text(name))) {
+        std::string levelText;
+        std::string nameText;
+        const bool read = ChangeText(level, levelText) && ChangeText(name, nameText);
+        if (!read || !LevelChanges::Drop(handle->id, levelText, nameText)) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "nothing was remembered for '%s'",
-                                 Text(name));
+                                 read ? nameText.c_str() : "");
         }
         return 1;
     });
