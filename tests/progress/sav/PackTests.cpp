@@ -2,6 +2,8 @@
 // inside this program over the stand-in's pack list: the game opens levels and writes
 // packs.sav through its own routines at their addresses, so the two detours run as they do
 // for the game.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -99,6 +101,44 @@ TEST_F(PackTest, TheTableIsInstalledAndBothPackRoutinesAreDetoured) {
     EXPECT_EQ(openLevel[0], 0x81);
     EXPECT_EQ(table.size, 148u) << "and leaves the table filled";
     EXPECT_EQ(table.OpenCount(first), 2);
+}
+
+// Another build's routine, whose first byte differs: each detour that cannot be placed costs
+// its own feature, and the capability stays available.
+TEST_F(PackTest, APackRoutineThatOpensDifferentlyCostsItsFeatureOnly) {
+    struct Case {
+        uint32_t routine;
+        const char* warning;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Standin::kGamePacksWriteAddress,
+              "[WARN ] GamePacks_Write is not hooked, so a level a mod opened is saved into "
+              "packs.sav as the player's own"},
+             {Standin::kGamePacksOpenLevelAddress,
+              "[WARN ] GamePacks_OpenLevel is not hooked, so a closed level will not stay "
+              "closed: expected 81 EC 04 01 00 00, found CC EC 04 01 00 00"},
+         }) {
+        Progress::Uninstall();
+        auto* code = Image().At<uint8_t>(c.routine);
+        auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(code) & ~uintptr_t{0xFFF});
+        ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
+        const uint8_t firstByte = code[0];
+        code[0] = 0xCC;
+        const size_t before = LinesFrom().size();
+        ASSERT_TRUE(Progress::Install());
+        code[0] = firstByte;
+        EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
+                                         c.warning, "[INFO ] Progress interface installed"}));
+        EXPECT_EQ(table.size, 148u);
+    }
+    // Without the OpenLevel detour a closed level is still blocked, but the game opens it.
+    EXPECT_EQ(table.Close(first, "keep"), 1);
+    EXPECT_EQ(table.IsBlocked(first, "keep"), 1);
+    EXPECT_EQ(Packs::OpenLevel(Image(), "keep"), 1);
+    EXPECT_EQ(table.IsOpen(first, "keep"), 1);
+    // And the write detour is back: packs.sav keeps the player's levels.
+    EXPECT_EQ(table.Open(first, "tower"), 2);
+    EXPECT_EQ(Sorted(WrittenByTheGame()), (Levels{"castle", "keep"}));
 }
 
 TEST_F(PackTest, ReadingTheOpenList) {
