@@ -40,6 +40,8 @@ void RemoveHooks() { SaveGame::RemoveHooks(); }
 
 void DropMod(ModHandle& handle) { SlotHandlers::DropMod(handle); }
 
+void DropCode(const CodeRange& code) { SlotHandlers::DropCode(code); }
+
 void Forget() {
     SlotHandlers::Forget();
     LevelChanges::Clear();

@@ -5,6 +5,7 @@
 
 #include "api/OxelHost.h"
 
+struct CodeRange;
 struct ModHandle;
 
 namespace SaveSlots {
@@ -18,6 +19,8 @@ void PlaceHooks();
 void RemoveHooks();
 // A mod's unload: every slot handler it registered. Its level changes stay.
 void DropMod(ModHandle& handle);
+// A library being freed: every slot handler whose routine lies in it.
+void DropCode(const CodeRange& code);
 // Every handler and level change forgotten, nothing called.
 void Forget();
 

@@ -34,6 +34,12 @@ void Drop(ModHandle& owner, int32_t id) {
 
 void DropMod(ModHandle& owner) { handlers.DropMod(&owner); }
 
+void DropCode(const CodeRange& code) {
+    handlers.DropWhere([&code](const List::Entry& entry) {
+        return code.Holds(entry.payload.save) || code.Holds(entry.payload.load);
+    });
+}
+
 void Forget() {
     handlers.Clear();
     buffer.clear();

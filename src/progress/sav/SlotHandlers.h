@@ -24,6 +24,8 @@ int32_t Add(ModHandle& owner, const Handler& handler);
 // The owner's entry with that id; nothing when it has none.
 void Drop(ModHandle& owner, int32_t id);
 void DropMod(ModHandle& owner);
+// Every handler whose routine lies in a library being freed, whoever's handle came with it.
+void DropCode(const CodeRange& code);
 void Forget();
 // Whether the entry is still registered (a handler may drop others while a walk runs).
 bool StillThere(uint32_t id);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "SlotsFixture.h"
+#include "core/CodeRange.h"
 #include "progress/sav/SaveSection.h"
 
 namespace {
@@ -81,6 +82,24 @@ TEST_F(SlotsTest, HandlersAreWalkedInOrderAndDroppedByTheirOwnerOnly) {
     ASSERT_EQ(p.SaveSlot(mod, 5, ""), 1);
     const std::string file = SlotFile(5);
     EXPECT_EQ(file.find('b', Standin::Saves::kRecordsOffset), std::string::npos);
+}
+
+// A library being freed takes its routines out of the lists, whichever handle registered
+// them: here the other mod's handle with this program's handlers.
+TEST_F(SlotsTest, AFreedLibrarysHandlersAreWithdrawnWhoeverRegisteredThem) {
+    ModSide side = first;
+    side.handle = mod;
+    ASSERT_NE(p.OnSlotSave(other, &SaveChunks, &side), 0);
+    ASSERT_NE(p.OnSlotLoad(other, &HearLoad, &side), 0);
+    side.chunks = {"x"};
+    CodeRange code;
+    code.begin = reinterpret_cast<uintptr_t>(&HearLoad);
+    code.end = code.begin + 1;
+    SaveSlots::DropCode(code);
+    ASSERT_EQ(p.SaveSlot(mod, 6, ""), 1);
+    ASSERT_EQ(p.LoadSlot(mod, 6), 1);
+    EXPECT_TRUE(side.heard.empty());
+    EXPECT_EQ(side.writeAnswer, 1) << "the save handler, in other code, stays";
 }
 
 struct ErrorCase {
