@@ -139,6 +139,28 @@ int Refused(ModHandle* handle, SlotFiles::InPlace outcome, int32_t slot, const c
     return Api::SetError(handle, OXEL_ERROR_REFUSED, message, args...);
 }
 
+// Where a placement's saved part lies in the slot, after the level test; false with the
+// error set when the level test fails or the placement saves nothing.
+struct Record {
+    SlotFiles::Span span;
+    uint32_t placementClass;
+    uint64_t end;  // of the game's part of the file
+};
+bool RecordOf(ModHandle* handle, int32_t slot, int32_t room, int32_t record, Record& out) {
+    const GameLevel* level = LevelTest(handle, slot, room);
+    if (level == nullptr) return false;
+    int32_t offset = 0;
+    int32_t size = 0;
+    if (!World::PlacementSaveSpan(room, record, &offset, &size, &out.placementClass)) {
+        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d writes no record %d", room, record);
+        return false;
+    }
+    const Layout layout = LayoutOf(*level, room);
+    out.span = {layout.records + static_cast<uint64_t>(offset), static_cast<uint32_t>(size)};
+    out.end = layout.end;
+    return true;
+}
+
 }  // namespace
 
 int OXEL_CALL GetSlotRoomThing(ModHandle* handle, int slot, int room, int record,
@@ -149,29 +171,20 @@ int OXEL_CALL GetSlotRoomThing(ModHandle* handle, int slot, int room, int record
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetSlotRoomThing wants somewhere to answer");
         }
-        const GameLevel* level = LevelTest(handle, slot, room);
-        if (level == nullptr) return 0;
-        int32_t offset = 0;
-        int32_t span = 0;
-        uint32_t placementClass = 0;
-        if (!World::PlacementSaveSpan(room, record, &offset, &span, &placementClass)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d writes no record %d", room,
-                                 record);
-        }
-        const Layout layout = LayoutOf(*level, room);
+        Record at{};
+        if (!RecordOf(handle, slot, room, record, at)) return 0;
         uint8_t bytes[kWordsSpan] = {};
         const SlotFiles::InPlace outcome = SlotFiles::ReadInPlace(
-            SlotFiles::PathOf(slot).c_str(), layout.end,
-            {layout.records + static_cast<uint64_t>(offset), static_cast<uint32_t>(span)}, bytes);
+            SlotFiles::PathOf(slot).c_str(), at.end, at.span, bytes);
         if (outcome != SlotFiles::InPlace::Done) {
             return Refused(handle, outcome, slot, "slot %d is too short for room %d record %d",
                            slot, room, record);
         }
         RoomThingRecord own{};
         own.size = sizeof own;
-        own.placementClass = static_cast<int32_t>(placementClass);
-        own.savedSize = span;
-        if (span == kWordsSpan) {
+        own.placementClass = static_cast<int32_t>(at.placementClass);
+        own.savedSize = static_cast<int32_t>(at.span.length);
+        if (at.span.length == kWordsSpan) {
             std::memcpy(own.data, bytes, kWordsSpan);
         } else {
             own.data[0] = bytes[0];
@@ -187,31 +200,23 @@ int OXEL_CALL SetSlotRoomThing(ModHandle* handle, int slot, int room, int record
         if (!Api::IsCommitted(in, sizeof *in)) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetSlotRoomThing wants a value");
         }
-        const GameLevel* level = LevelTest(handle, slot, room);
-        if (level == nullptr) return 0;
-        int32_t offset = 0;
-        int32_t span = 0;
-        uint32_t placementClass = 0;
-        if (!World::PlacementSaveSpan(room, record, &offset, &span, &placementClass)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d writes no record %d", room,
-                                 record);
-        }
-        if (in->placementClass != 0 && static_cast<uint32_t>(in->placementClass) != placementClass) {
+        Record at{};
+        if (!RecordOf(handle, slot, room, record, at)) return 0;
+        if (in->placementClass != 0 &&
+            static_cast<uint32_t>(in->placementClass) != at.placementClass) {
             return Api::SetError(
                 handle, OXEL_ERROR_REFUSED,
                 "the tag is what decides the length, and a different one would move every byte "
                 "after it");
         }
         uint8_t bytes[kWordsSpan] = {};
-        if (span == kWordsSpan) {
+        if (at.span.length == kWordsSpan) {
             std::memcpy(bytes, in->data, kWordsSpan);
         } else {
             bytes[0] = static_cast<uint8_t>(in->data[0] & 0xFF);
         }
-        const Layout layout = LayoutOf(*level, room);
         const SlotFiles::InPlace outcome = SlotFiles::WriteInPlace(
-            SlotFiles::PathOf(slot).c_str(), layout.end,
-            {layout.records + static_cast<uint64_t>(offset), static_cast<uint32_t>(span)}, bytes);
+            SlotFiles::PathOf(slot).c_str(), at.end, at.span, bytes);
         if (outcome != SlotFiles::InPlace::Done) {
             return Refused(handle, outcome, slot, "slot %d would not take room %d record %d", slot,
                            room, record);
