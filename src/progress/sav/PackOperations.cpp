@@ -212,8 +212,9 @@ int OXEL_CALL LoadPackMenu(ModHandle* handle, int index) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
                                  "there is no pack %d to take a menu from", index);
         }
-        CopyField(packMenu, pack->newGameMenu);
-        const std::string script = packMenu;
+        // Not through GetPack's buffers: a text a mod was handed stays as it was.
+        const std::string script(pack->newGameMenu,
+                                 strnlen(pack->newGameMenu, sizeof pack->newGameMenu));
         if (script.empty()) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED, "pack %d names no $new_menu",
                                  index);
