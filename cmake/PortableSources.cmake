@@ -49,6 +49,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/PlainText.cpp
   src/screens/input/KeyPresses.cpp
   src/world/access/World.cpp
+  src/progress/sav/SaveSectionFormat.cpp
+  src/progress/sav/LevelChanges.cpp
   src/world/access/CellMath.cpp
   src/world/access/PlacementRules.cpp
   src/graphics/models/MeshFrames.cpp

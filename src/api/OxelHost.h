@@ -776,6 +776,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 
 #include "OxelWorld.h"
 #include "OxelMmd.h"
+#include "OxelProgress.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -879,6 +880,15 @@ OXEL_STATIC_ASSERT(sizeof(LevelRecord) == 96 && sizeof(RoomRecord) == 44 &&
                        sizeof(EntityLightRecord) == 40 && sizeof(StaticRecord) == 92 &&
                        sizeof(LevelEvent) == 28,
                    "world records");
+OXEL_STATIC_ASSERT(sizeof(ProgressInterface) == 148, "ProgressInterface is 37 words");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, RenameOpenAt) == 52, "ProgressInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, LevelChangeAt) == 116,
+                   "ProgressInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, SetSlotRoomMemory) == 132,
+                   "ProgressInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, LoadPackMenu) == 144, "ProgressInterface layout");
+OXEL_STATIC_ASSERT(sizeof(PackRecord) == 20 && sizeof(LevelChangeRecord) == 16,
+                   "progress records");
 #undef OXEL_STATIC_ASSERT
 #endif
 

@@ -24,6 +24,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "loader/MmdEntities.h"
+#include "progress/sav/ProgressCapability.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -52,7 +53,7 @@ constexpr Row kTable[kCount] = {
     {"files", &Files::Install, false},
     {"config", &Config::Install, false},
     {"scores", nullptr, false},
-    {"sav", nullptr, false},
+    {"sav", &Progress::Install, false},
     {"interop", &Interop::Install, false},
     {"input", &Input::Install, false},
     {"level_editor", nullptr, false},

@@ -12,6 +12,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "modhost/ModHost.h"
+#include "progress/sav/SaveSlots.h"
 #include "screens/console/ConsoleInterface.h"
 #include "screens/launcher/LauncherInterface.h"
 #include "screens/menus/MenuInterface.h"
@@ -33,6 +34,7 @@ constexpr CodeList kLists[] = {
     {"the stage claims in the code of a mod being unloaded", &Stage::DropCode},
     {"the level subscriptions in the code of a mod being unloaded", &WorldCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
+    {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the release entries in the code of a mod being unloaded",
      [](const CodeRange& code) {
          for (ModHandle* handle : ModHost::Loaded()) ReleaseList::DropCode(handle->releases, code);

@@ -21,6 +21,7 @@
 #include "modhost/kept/KeptSettings.h"
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
+#include "progress/sav/ProgressCapability.h"
 #include "screens/config/ConfigInterface.h"
 #include "screens/input/InputBindings.h"
 
@@ -127,6 +128,8 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
     Config::PutBackKept(handle);
     // input: each kept binding put back, the player's binding of its key remembered first.
     InputBindings::PutBackKept(handle);
+    // packs: each kept level opened or closed as the mod's own change.
+    Progress::PutBackKept(handle);
 
     const int result = init(&handle->host);
     if (result != 0) {

@@ -19,6 +19,7 @@
 #include "modhost/files/FilesInterface.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
+#include "progress/sav/ProgressCapability.h"
 #include "screens/config/ConfigInterface.h"
 #include "screens/console/ConsoleInterface.h"
 #include "screens/input/InputInterface.h"
@@ -101,7 +102,9 @@ constexpr UnloadStep kSteps[] = {
     {22, "the config values of a mod being unloaded",
      [](ModHandle& handle) { Config::DropMod(&handle); }},
     {22, "the scores of a mod being unloaded", kNotBuilt},
-    {22, "the level-pack changes of a mod being unloaded", kNotBuilt},
+    // Its opened and closed levels go back to the player's state (a kept state takes the live
+    // one first), its blocks and slot handlers go; its level changes stay.
+    {22, "the level-pack changes of a mod being unloaded", &Progress::DropMod},
     {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},
     {22, "the demo handlers of a mod being unloaded", kNotBuilt},
     // Its presses, holds and mouse claim end; the player's bindings come back.

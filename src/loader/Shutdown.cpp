@@ -28,6 +28,7 @@
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
+#include "progress/sav/ProgressCapability.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/files/Overrides.h"
 #include "modhost/files/PackageHook.h"
@@ -124,7 +125,7 @@ constexpr TeardownStep kSteps[] = {
     {32, "inventory: its hooks removed", kNotBuilt},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
     {32, "scores: its hooks removed", kNotBuilt},
-    {32, "sav: its hooks removed", kNotBuilt},
+    {32, "sav: its hooks removed", &Progress::RemoveHooks},
     // No file request is answered from the archives any more; they close with the manifests.
     {33, "emptying the override map", &Overrides::Clear},
     {33, "stopping AMSI", &Amsi::Stop},

@@ -93,6 +93,23 @@ FileHandle CreateReplacementFile(const std::u16string& path, uint32_t& error);
 // file at to stays as it was.
 bool MoveFileOver(const std::u16string& from, const std::u16string& to);
 
+// ---- Save files ----------------------------------------------------------------------------
+// The game's save slots, named by the 8-bit path text the game itself is given and opened the
+// way the game's own file calls open it, so a relative path names a file in the game's
+// working directory, not beside the loader. Nothing here creates a file. Read and written with
+// SeekFile, ReadFile, WriteFileOnce and FlushFile, closed with CloseSaveFile.
+
+enum class SaveAccess { Read, Update };
+// CreateFileA(path, GENERIC_READ (Update: | GENERIC_WRITE), FILE_SHARE_READ, nullptr,
+// OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL). nullptr when the file is not there or will not open.
+FileHandle OpenSaveFile(const char* path, SaveAccess access);
+// SetFilePointerEx(size, FILE_BEGIN), then SetEndOfFile: cuts the file back to size.
+bool TruncateFile(FileHandle file, uint64_t size);
+// CloseHandle, answering whether it succeeded. None answers false.
+bool CloseSaveFile(FileHandle file);
+// DeleteFileA. False when nothing was removed.
+bool RemoveSaveFile(const char* path);
+
 // ---- Image files ---------------------------------------------------------------------------
 
 enum class ImageContainer { Png, Bmp, Jpeg, Tiff };

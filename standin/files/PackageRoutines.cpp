@@ -146,6 +146,17 @@ const std::vector<File>& Own() {
          "    $item { $id ID_SOUND }\n"
          "    $item { $id ID_BACK }\n"
          "}\n"},
+        // The new-game screen as each level pack builds it (GamePacks.h).
+        {"menus/new_morvanth.menu",
+         "$name IDM_NEW_GAME\n"
+         "$items {\n"
+         "    $item { $id ID_CASTLE }\n"
+         "}\n"},
+        {"menus/new_crypts.menu",
+         "$name IDM_NEW_GAME\n"
+         "$items {\n"
+         "    $item { $id ID_CRYPT }\n"
+         "}\n"},
     };
     return files;
 }

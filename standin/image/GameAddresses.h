@@ -246,6 +246,18 @@ constexpr uint32_t kMenuItemDefaultAnchorAddress = 0x4D3600;
 // The stack cookie the elements' exception-frame prologues mix into their frames.
 constexpr uint32_t kMenuElementCookieAddress = 0x4D3604;
 
+// ---- Level packs ---------------------------------------------------------------------------
+
+// The pack list: the current pack, the pack count and the open-level names (GamePacks.h).
+constexpr uint32_t kPackListAddress = 0x69502C;
+// The pack list's routines: the list in ECX, a word in EDX, one stack argument removed.
+// (file name) -> 1 when packs.sav was written.
+constexpr uint32_t kGamePacksWriteAddress = 0x4533B0;
+// (level id) -> byte: the level added to the open list.
+constexpr uint32_t kGamePacksOpenLevelAddress = 0x4537F0;
+// (pack index) -> the pack's record, or 0.
+constexpr uint32_t kGamePacksGetPackAddress = 0x453170;
+
 // ---- Texture routines ----------------------------------------------------------------------
 
 // The texture manager's routines; each but the constructor takes the manager in ECX.
@@ -315,6 +327,15 @@ constexpr uint32_t kGameFontListAddress = 0x693908;
 constexpr uint32_t kGameFontCountAddress = 0x69390C;
 // Where the game keeps the records themselves.
 constexpr uint32_t kGameFontRecordsAddress = 0x693920;
+
+// ---- Save slot routines --------------------------------------------------------------------
+
+// The game's save slots, each with the C calling convention. SaveGame_Write: (path, title) ->
+// a byte, non-zero when written. SaveGame_Read: (path) -> a byte. SaveGame_ReadHeader: (path,
+// 1904-byte buffer) -> non-zero when the header was read.
+constexpr uint32_t kSaveGameWriteAddress = 0x439530;
+constexpr uint32_t kSaveGameReadAddress = 0x439740;
+constexpr uint32_t kSaveGameReadHeaderAddress = 0x4399C0;
 
 // ---- Globals -------------------------------------------------------------------------------
 

@@ -18,8 +18,10 @@
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/MenuParser.h"
+#include "standin/progress/SaveRoutines.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/menus/MenuRoutines.h"
+#include "standin/progress/GamePacks.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/models/GameAnims.h"
@@ -53,6 +55,7 @@ void SetUpGlobals(const GameImage& image) {
     Models::SetUp(image);
     RoomStatics::Reset();
     Level::SetUp(image);
+    Saves::SetUp(image);
     LevelControl::SetUp(image);
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
@@ -85,6 +88,8 @@ void SetUpGlobals(const GameImage& image) {
     // The game state with its function table, the scene and the music player.
     GameState::SetUp(image);
     Scene::SetUp(image);
+    // The game's packs, the first level of the first pack open until packs.sav is read.
+    Packs::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -4,6 +4,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/models/GameAnims.h"
+#include "standin/progress/GamePacks.h"
 
 namespace Standin {
 
@@ -22,6 +23,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), elements.begin(), elements.end());
     std::vector<Routine> newGame = NewGameRoutines();
     routines.insert(routines.end(), newGame.begin(), newGame.end());
+    std::vector<Routine> packs = PackRoutines();
+    routines.insert(routines.end(), packs.begin(), packs.end());
     std::vector<Routine> contents = MenuContentRoutines();
     routines.insert(routines.end(), contents.begin(), contents.end());
     std::vector<Routine> cursor = CursorRoutines();
@@ -38,6 +41,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), models.begin(), models.end());
     std::vector<Routine> anims = AnimRoutines();
     routines.insert(routines.end(), anims.begin(), anims.end());
+    std::vector<Routine> saves = SaveRoutines();
+    routines.insert(routines.end(), saves.begin(), saves.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

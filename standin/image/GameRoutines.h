@@ -79,6 +79,8 @@ std::vector<Routine> SceneRoutines();
 // LoadOrFindModel, Model_Release, the mesh routines, Model_BuildRenderData and
 // Model_CreateFromMesh (standin/models/ModelRoutines.h).
 std::vector<Routine> ModelRoutines();
+// SaveGame_Write, SaveGame_Read and SaveGame_ReadHeader (standin/progress/SaveRoutines.h).
+std::vector<Routine> SaveRoutines();
 
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();

@@ -13,6 +13,7 @@
 #include "standin/input/KeyBindings.h"
 #include "platform/D3d8Interface.h"
 #include "standin/world/LevelRecords.h"
+#include "standin/progress/GamePacks.h"
 
 namespace Standin {
 
@@ -51,6 +52,10 @@ constexpr GameWritten kGameWritten[] = {
     {kGameRunAddress + offsetof(GameRun, player), 4},
     {kSceneAddress + kSceneLightsOffset, sizeof(SceneLights)},
     {kSceneAddress + kSceneSortCountersOffset, kSceneSortCountersSize},
+    // The player's progress: the current pack and the number of open levels (the session
+    // checks the levels themselves).
+    {kPackListAddress + offsetof(GamePackList, current), 4},
+    {kPackListAddress + offsetof(GamePackList, openCount), 4},
 };
 
 bool WrittenByTheGame(uint32_t address) {

@@ -36,6 +36,8 @@
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
 #include "ModScreenPlayer.h"
+#include "PackPlayer.h"
+#include "SavePlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
@@ -247,6 +249,8 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
         Standin::LevelPlayer::BeforeFrame(image, frame);
         Standin::ModelPlayer::BeforeFrame(image, frame);
+        Standin::PackPlayer::BeforeFrame(image, frame);
+        Standin::SavePlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -262,6 +266,8 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
         Standin::ModelPlayer::AfterFrame(image, frame);
+        Standin::PackPlayer::AfterFrame(image, frame);
+        Standin::SavePlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -403,6 +409,9 @@ int Run(const std::string& folder) {
     Standin::Cvars::AddGameOwn(image);
     Standin::Cvars::SetGameFolder(folder);
     Standin::Cvars::ReadConfig(image);
+    // And its progress from packs.sav.
+    Standin::PackPlayer::StartGame(image, folder);
+    Standin::SavePlayer::StartGame(folder);
     // The player's key bindings, which the game binds once its console knows its commands.
     Standin::Bindings::BindDefaults(image);
     // The game reads its data once, before its first frame (and before it registers its menus).
@@ -455,6 +464,7 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 1));
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
+    Standin::PackPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its key bindings and its console as it exits.

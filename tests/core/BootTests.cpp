@@ -14,7 +14,7 @@ const std::string kSeparator(60, '-');
 const std::string kNotInstalled =
     "bonuses, inventory, "
     "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
-    "scores, sav, level_editor, demo, ulk, shader";
+    "scores, level_editor, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -28,6 +28,7 @@ const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kInputInstalled = "[INFO ] Input interface installed";
+const std::string kProgressInstalled = "[INFO ] Progress interface installed";
 const std::string kStageInstalled = "[INFO ] Stage interface installed";
 const std::string kSpriteFontInstalled = "[INFO ] Sprite font interface installed";
 const std::string kModScreenInstalled = "[INFO ] The loader's own mod screen is on F10";
@@ -79,6 +80,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kWorldInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
+    expected.push_back(kProgressInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kInputInstalled);
     expected.push_back(kSpriteFontInstalled);
@@ -127,6 +129,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kWorldInstalled,
         kFilesInstalled,
         kConfigInstalled,
+        kProgressInstalled,
         kDirectInstalled,
         kInputInstalled,
         kSpriteFontInstalled,

@@ -15,6 +15,7 @@
 #include "standin/console/CvarRoutines.h"
 #include "standin/console/GameConsole.h"
 #include "standin/menus/GameMenus.h"
+#include "standin/progress/GamePacks.h"
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/world/Level.h"
@@ -821,6 +822,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), mmd.begin(), mmd.end());
     const std::vector<Slot> animations = AnimationSlots();
     slots.insert(slots.end(), animations.begin(), animations.end());
+    const std::vector<Slot> progress = ProgressSlots();
+    slots.insert(slots.end(), progress.begin(), progress.end());
     return slots;
 }
 
@@ -855,6 +858,7 @@ protected:
         }
         ASSERT_TRUE(Availability::IsAvailable("stage"));
         ASSERT_TRUE(Availability::IsAvailable("world"));
+        ASSERT_TRUE(Availability::IsAvailable("sav"));
         const MenuInterface& m = ObjectsMenu::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",
@@ -914,7 +918,9 @@ protected:
                std::to_string(KeyPresses::Process().SwallowCount()) + "|" +
                std::to_string(LiveSwitching::Queued().size()) + "|" +
                (ModSwitches::IsOn("listed") ? "on" : "off") + "|" + Variables() + "|" +
-               std::to_string(BlockDocumentTable::Table().KeyCount(second, real.node));
+               std::to_string(BlockDocumentTable::Table().KeyCount(second, real.node)) + "|" +
+               Standin::Packs::Joined(Standin::Packs::OpenLevels(Image())) + "|" +
+               std::to_string(Standin::Packs::List(Image())->current);
     }
 
     // The game's variables, each name with its value.

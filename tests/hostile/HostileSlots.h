@@ -63,3 +63,5 @@ std::vector<Slot> LightingSlots();
 std::vector<Slot> MmdSlots();
 // The mmd table's animation, box, model-file and material slots (AnimationSlots.cpp).
 std::vector<Slot> AnimationSlots();
+// The progress table's slots (ProgressSlots.cpp).
+std::vector<Slot> ProgressSlots();

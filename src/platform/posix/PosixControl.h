@@ -33,8 +33,9 @@ void MapLibrary(const std::string& name, const std::string& path);
 // exactly): creating the live marker, a transient copy or a replacement file and holding the
 // written copy report error as GetLastError(); the one-call write fails (Write) or writes
 // all but the last byte and reports that (ShortWrite); FlushFile fails on such a file
-// (Flush); MoveFileOver from this path fails and moves nothing (Replace). Defined beside the
-// cache files (PosixCacheFiles.cpp).
+// (Flush); MoveFileOver from this path fails and moves nothing (Replace). A save file opened
+// to update takes the same Write, ShortWrite and Flush failures by the path the game gave
+// it. Defined beside the cache files (PosixCacheFiles.cpp).
 enum class CacheCall { Create = 0, Write = 1, ShortWrite = 2, Hold = 3, Flush = 4, Replace = 5 };
 void FailCacheCall(const std::string& path, CacheCall call, uint32_t error = 5);
 
