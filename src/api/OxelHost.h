@@ -775,6 +775,8 @@ typedef void(OXEL_CALL* OxelUpdateFunction)(const FrameInfo* frame);
 typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 
 #include "OxelWorld.h"
+#include "OxelCamera.h"
+#include "OxelSound.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -878,6 +880,16 @@ OXEL_STATIC_ASSERT(sizeof(LevelRecord) == 96 && sizeof(RoomRecord) == 44 &&
                        sizeof(EntityLightRecord) == 40 && sizeof(StaticRecord) == 92 &&
                        sizeof(LevelEvent) == 28,
                    "world records");
+OXEL_STATIC_ASSERT(sizeof(CameraInterface) == 128, "CameraInterface is 32 words");
+OXEL_STATIC_ASSERT(offsetof(CameraInterface, Reload) == 64, "CameraInterface layout");
+OXEL_STATIC_ASSERT(offsetof(CameraInterface, GetTargetValue) == 124, "CameraInterface layout");
+OXEL_STATIC_ASSERT(sizeof(CameraRecord) == 72 && sizeof(CameraView) == 40 &&
+                       sizeof(CameraLens) == 20 && sizeof(CameraDriveInfo) == 60 &&
+                       sizeof(CameraPlacePoint) == 20,
+                   "camera records");
+OXEL_STATIC_ASSERT(sizeof(SoundInterface) == 52, "SoundInterface is 13 words");
+OXEL_STATIC_ASSERT(offsetof(SoundInterface, GetMusic) == 48, "SoundInterface layout");
+OXEL_STATIC_ASSERT(sizeof(RoomSoundInfo) == 20, "RoomSoundInfo layout");
 #undef OXEL_STATIC_ASSERT
 #endif
 

@@ -23,6 +23,8 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/camera/CameraInterface.h"
+#include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -43,10 +45,10 @@ constexpr Row kTable[kCount] = {
     {"monsters", nullptr, false},
     {"mmd", nullptr, false},
     {"textures", &Textures::Install, false},
-    {"sound", nullptr, false},
+    {"sound", &SoundCapability::Install, false},
     {"player", nullptr, false},
     {"ctrls", nullptr, false},
-    {"camera", nullptr, false},
+    {"camera", &CameraCapability::Install, false},
     {"particles", nullptr, false},
     {"files", &Files::Install, false},
     {"config", &Config::Install, false},

@@ -22,7 +22,9 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/world/Camera.h"
 #include "standin/world/GameModels.h"
+#include "standin/world/Sound.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
@@ -53,6 +55,8 @@ void SetUpGlobals(const GameImage& image) {
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
+    Camera::SetUp(image);
+    Sound::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();
