@@ -24,6 +24,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -49,7 +50,7 @@ constexpr Row kTable[kCount] = {
     {"player", nullptr, false},
     {"ctrls", nullptr, false},
     {"camera", &CameraCapability::Install, false},
-    {"particles", nullptr, false},
+    {"particles", &ParticlesCapability::Install, false},
     {"files", &Files::Install, false},
     {"config", &Config::Install, false},
     {"scores", nullptr, false},

@@ -29,6 +29,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -94,7 +95,7 @@ constexpr UnloadStep kSteps[] = {
     {17, "the sounds of a mod being unloaded", &SoundCapability::DropMod},
     {18, "the player handlers and holds of a mod being unloaded", kNotBuilt},
     {19, "the camera holds of a mod being unloaded", &CameraCapability::DropMod},
-    {20, "the particles of a mod being unloaded", kNotBuilt},
+    {20, "the particles of a mod being unloaded", &ParticlesCapability::DropMod},
     // Its served files: the game gets an earlier mod's copy, an override or its own file
     // from the next request on.
     {21, "the served files of a mod being unloaded",

@@ -42,6 +42,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -102,7 +103,8 @@ constexpr TeardownStep kSteps[] = {
     {23, "ctrls, second half: its hook removed, its lists and saved properties destroyed",
      kNotBuilt},
     // Its detours come off here too, not at the library's unload after the log has closed.
-    {24, "particles: the game's allocator pointers put back, its detours removed", kNotBuilt},
+    {24, "particles: the game's allocator pointers put back, its detours removed",
+     &ParticlesCapability::Uninstall},
     {25, "camera: the game's look-at pointer put back, its three hooks removed",
      &CameraCapability::Uninstall},
     // The draw pointers, element slots and frame detours put back, its lists and the present

@@ -10,6 +10,7 @@
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/world/Camera.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/Particles.h"
 
 namespace Standin {
 
@@ -45,6 +46,7 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     // And walks its level, when one is up.
     LevelFrame::Tick();
     Camera::Tick();
+    Particles::Tick();
     return count;
 }
 

@@ -466,4 +466,32 @@ constexpr uint32_t kMusicPlayAddress = 0x4028C0;
 // the count's address) removed by the routine; the new element or 0.
 constexpr uint32_t kRoomSoundAppendAddress = 0x412E90;
 
+// ---- Particles -------------------------------------------------------------------------------
+
+// The four pools: the first record of each and its live list's head (kinds 0, 1, 2, then the
+// uni pool). Records of kinds 0 to 2 are 204 bytes, uni records 192.
+constexpr uint32_t kParticleRecordsAddress[4] = {0x5177BC, 0x6137E4, 0x57D7CC, 0x5E37DC};
+constexpr uint32_t kParticleHeadAddress[4] = {0x57D7C0, 0x6797E8, 0x5E37D0, 0x5E37D8};
+// float: the game's frame time as its particle code reads it.
+constexpr uint32_t kParticleFrameTimeAddress = 0x5177A4;
+// The allocator pointers, cdecl (kind) -> particle and () -> uni particle, and the setter of a
+// uni particle's function, cdecl (particle, function); the routines they name lie at the
+// stand-in's own places.
+constexpr uint32_t kParticleAllocatorPointerAddress = 0x691290;
+constexpr uint32_t kUniAllocatorPointerAddress = 0x69129C;
+constexpr uint32_t kUniFunctionSetterPointerAddress = 0x6912A0;
+constexpr uint32_t kParticleAllocatorAddress = 0x4B6C80;
+constexpr uint32_t kUniAllocatorAddress = 0x4B6CA0;
+constexpr uint32_t kUniFunctionSetterAddress = 0x4B6CC0;
+// The game's standard uni function, cdecl (particle) -> 0 once it is spent.
+constexpr uint32_t kStandardUniFunctionAddress = 0x44DB80;
+// The step of kinds 0 to 2, stdcall (particle, frame time) -> 0 once it is spent; the draw of
+// every pool, thiscall on the particle system, no stack arguments; the trail spawner, thiscall,
+// (point or 0, value) removed by the routine.
+constexpr uint32_t kParticleStepAddress = 0x41DE20;
+constexpr uint32_t kParticleDrawAddress = 0x40AF70;
+constexpr uint32_t kTrailSpawnAddress = 0x44DC20;
+// Text in the particle font, cdecl (font, at, text, size, b, c, vec, d).
+constexpr uint32_t kParticleTextAddress = 0x448970;
+
 }  // namespace Standin

@@ -24,6 +24,7 @@
 #include "standin/render/Renderer2D.h"
 #include "standin/world/Camera.h"
 #include "standin/world/GameModels.h"
+#include "standin/world/Particles.h"
 #include "standin/world/Sound.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
@@ -57,6 +58,7 @@ void SetUpGlobals(const GameImage& image) {
     LevelFrame::SetUp(image);
     Camera::SetUp(image);
     Sound::SetUp(image);
+    Particles::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

@@ -55,6 +55,9 @@ std::vector<Routine> CameraRoutines();
 // The sound and music routines and a room's sound append (Sound.h).
 std::vector<Routine> SoundRoutines();
 
+// The particle pools' routines, the trail spawner and the particle text (Particles.h).
+std::vector<Routine> ParticleRoutines();
+
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 

@@ -1,6 +1,7 @@
 // What a frame draws of the world while a level is up, placed by the camera: the view and
-// projection set up through the game's routines (Camera.h), then the player as a marker where
-// they put it, so the picture follows the camera.
+// projection set up through the game's routines (Camera.h), the particles through the game's
+// draw routine (Particles.h), then the player as a marker, each where the view and projection
+// put it, so the picture follows the camera.
 #pragma once
 
 namespace Standin {
