@@ -35,6 +35,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "LevelPlayer.h"
 #include "ModScreenPlayer.h"
+#include "ScenePlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
@@ -245,6 +246,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
         Standin::LevelPlayer::BeforeFrame(image, frame);
+        Standin::ScenePlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -259,6 +261,10 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::FrameFigures::End(frame);
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
+        Standin::ScenePlayer::AfterFrame(image, frame);
+        if (frame == Standin::ScenePlayer::kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "scene");
+        }
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -451,6 +457,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
     Standin::LevelPlayer::AfterShutdown(image);
+    Standin::ScenePlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its key bindings and its console as it exits.
