@@ -59,3 +59,8 @@ std::vector<Slot> LevelSlots();
 std::vector<Slot> RoomSlots();
 // The world table's light, static and room-texture slots (LightingSlots.cpp).
 std::vector<Slot> LightingSlots();
+// The camera, sound and particles tables' slots (CameraSlots.cpp, SoundSlots.cpp,
+// ParticleSlots.cpp).
+std::vector<Slot> CameraSlots();
+std::vector<Slot> SoundSlots();
+std::vector<Slot> ParticleSlots();

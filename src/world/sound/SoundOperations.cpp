@@ -16,6 +16,9 @@ namespace {
 // The game's sound names live in 256-byte buffers.
 constexpr size_t kMaxName = 255;
 
+// The game reads a sound as its record: at least its first word must be there.
+bool IsSound(const void* sound) { return Api::IsCommitted(sound, sizeof(uint32_t)); }
+
 }  // namespace
 
 namespace SoundOps {
@@ -40,7 +43,7 @@ void* OXEL_CALL Load(ModHandle* handle, const char* name) {
 
 int OXEL_CALL Play(ModHandle* handle, void* sound) {
     return Operation::Run("a mod's call of Play", handle, 0, LastError::Clear, [&]() -> int {
-        if (sound == nullptr || !SoundGame::Play(sound)) {
+        if (!IsSound(sound) || !SoundGame::Play(sound)) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no such sound to play");
         }
         return 1;
@@ -52,7 +55,7 @@ void* OXEL_CALL PlayAt(ModHandle* handle, void* sound, const float place[3], int
     return Operation::Run("a mod's call of PlayAt", handle, static_cast<void*>(nullptr),
                           LastError::Clear, [&]() -> void* {
         if (!SoundGame::ManagerUp() || !SoundGame::PlayAtMapped()) return nullptr;
-        if (sound == nullptr || !ModPoint::Readable(place)) {
+        if (!IsSound(sound) || !ModPoint::Readable(place)) {
             Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                           "PlayAt needs a sound and a place to play it");
             return nullptr;
