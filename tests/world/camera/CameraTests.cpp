@@ -8,14 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "core/Availability.h"
-#include "core/ModHandle.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
-#include "modhost/InProcessLoader.h"
 #include "standin/world/Camera.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
+#include "world/TwoModsLoader.h"
 #include "world/camera/CameraInterface.h"
 
 namespace {
@@ -45,29 +41,15 @@ int OXEL_CALL Snap(const CameraPlacePoint* point, void* answer) {
     return static_cast<int>(reinterpret_cast<uintptr_t>(answer));
 }
 
-class CameraTest : public InProcessLoader {
+class CameraTest : public TwoModsLoader {
 protected:
     void SetUp() override {
-        InProcessLoader::SetUp();
+        TwoModsLoader::SetUp();
         drive = Drive{};
-        mod = NewMod("camera");
-        other = NewMod("other");
-        ASSERT_TRUE(Boot::Run());
-        ASSERT_TRUE(Availability::IsAvailable("camera"));
+        BootWith("camera");
         ASSERT_EQ(C().size, 128u);
     }
-    void TearDown() override {
-        if (Level::Loaded(Image())) Level::Free(Image());
-        ModHandle::Delete(mod);
-        ModHandle::Delete(other);
-        Shutdown::Run();
-    }
 
-    static ModHandle* NewMod(const char* id) {
-        ModHandle* handle = ModHandle::New();
-        handle->id = id;
-        return handle;
-    }
     static const ::CameraInterface& C() { return CameraCapability::Table(); }
     void LoadLevel() {
         ASSERT_TRUE(Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
@@ -78,9 +60,6 @@ protected:
     }
     static std::string Error(ModHandle* handle) { return handle->lastErrorText; }
     static int Code(ModHandle* handle) { return handle->lastErrorCode; }
-
-    ModHandle* mod = nullptr;
-    ModHandle* other = nullptr;
 };
 
 TEST_F(CameraTest, TheInstallStandsInTheLookAtPointerAndTheShutdownPutsTheGamesBack) {

@@ -8,14 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "core/Availability.h"
-#include "core/ModHandle.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
-#include "modhost/InProcessLoader.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/Particles.h"
+#include "world/TwoModsLoader.h"
 #include "world/particles/ParticlesInterface.h"
 
 namespace {
@@ -42,33 +38,18 @@ int OXEL_CALL RaiseTrail(ParticleDesc* desc, void* cancel) {
     return cancel != nullptr ? 0 : 1;
 }
 
-class ParticleTest : public InProcessLoader {
+class ParticleTest : public TwoModsLoader {
 protected:
     void SetUp() override {
-        InProcessLoader::SetUp();
+        TwoModsLoader::SetUp();
         stepCalls = 0;
         drawCalls[0] = drawCalls[1] = 0;
-        mod = NewMod("particles");
-        other = NewMod("other");
         // Empty pools for each test, with the game's own routines in the pointers.
-        Particles::SetUp(Image());
-        ASSERT_TRUE(Boot::Run());
-        ASSERT_TRUE(Availability::IsAvailable("particles"));
+        BootWith("particles", &Particles::SetUp);
         ASSERT_EQ(P().size, 88u);
         ASSERT_TRUE(Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     }
-    void TearDown() override {
-        if (Level::Loaded(Image())) Level::Free(Image());
-        ModHandle::Delete(mod);
-        ModHandle::Delete(other);
-        Shutdown::Run();
-    }
 
-    static ModHandle* NewMod(const char* id) {
-        ModHandle* handle = ModHandle::New();
-        handle->id = id;
-        return handle;
-    }
     static const ::ParticlesInterface& P() { return ParticlesCapability::Table(); }
     static ParticleDesc Desc(int kind) {
         ParticleDesc desc{};
@@ -84,9 +65,6 @@ protected:
         std::memcpy(&word, static_cast<const uint8_t*>(particle) + offset, sizeof word);
         return word;
     }
-
-    ModHandle* mod = nullptr;
-    ModHandle* other = nullptr;
 };
 
 TEST_F(ParticleTest, EachOperationRefusesWhatItCannotDo) {

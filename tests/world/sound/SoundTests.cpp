@@ -6,14 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "core/Availability.h"
-#include "core/ModHandle.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
-#include "modhost/InProcessLoader.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/Sound.h"
+#include "world/TwoModsLoader.h"
 #include "world/sound/SoundInterface.h"
 
 namespace {
@@ -21,28 +17,14 @@ namespace {
 namespace Level = Standin::Level;
 namespace Sound = Standin::Sound;
 
-class SoundTest : public InProcessLoader {
+class SoundTest : public TwoModsLoader {
 protected:
     void SetUp() override {
-        InProcessLoader::SetUp();
-        mod = NewMod("sound");
-        other = NewMod("other");
-        ASSERT_TRUE(Boot::Run());
-        ASSERT_TRUE(Availability::IsAvailable("sound"));
+        TwoModsLoader::SetUp();
+        BootWith("sound");
         ASSERT_EQ(S().size, 52u);
     }
-    void TearDown() override {
-        if (Level::Loaded(Image())) Level::Free(Image());
-        ModHandle::Delete(mod);
-        ModHandle::Delete(other);
-        Shutdown::Run();
-    }
 
-    static ModHandle* NewMod(const char* id) {
-        ModHandle* handle = ModHandle::New();
-        handle->id = id;
-        return handle;
-    }
     static const ::SoundInterface& S() { return SoundCapability::Table(); }
     void LoadLevel(int which = 0) {
         ASSERT_TRUE(Level::Load(Image(), Standin::LevelControl::kKnownLevels[which]));
@@ -53,9 +35,6 @@ protected:
         for (const Sound::Call& call : Sound::Calls()) count += call.what == what;
         return count;
     }
-
-    ModHandle* mod = nullptr;
-    ModHandle* other = nullptr;
 };
 
 TEST_F(SoundTest, EachOperationRefusesWhatItCannotDo) {
