@@ -93,9 +93,8 @@ void* OXEL_CALL Spawn(ModHandle* handle, const ParticleDesc* desc) {
             return nullptr;
         }
         if (copy.kind == kUniKind) {
-            ParticleHooks::SetUniFunction(particle, ParticleHooks::kStandardUniFunctionAddress +
-                                                        static_cast<uintptr_t>(
-                                                            HostModule::Delta()));
+            ParticleHooks::SetUniFunction(
+                particle, HostModule::GameAddress(ParticleHooks::kStandardUniFunctionAddress));
         }
         ParticleLayout::Write(particle, copy.kind == kUniKind, copy, OXEL_PARTICLE_ALL,
                               &ResolveTexture, &ParticleAnimations::Find);
