@@ -777,6 +777,9 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelWorld.h"
 #include "OxelMmd.h"
 #include "OxelProgress.h"
+#include "OxelCamera.h"
+#include "OxelSound.h"
+#include "OxelParticles.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -889,6 +892,23 @@ OXEL_STATIC_ASSERT(offsetof(ProgressInterface, SetSlotRoomMemory) == 132,
 OXEL_STATIC_ASSERT(offsetof(ProgressInterface, LoadPackMenu) == 144, "ProgressInterface layout");
 OXEL_STATIC_ASSERT(sizeof(PackRecord) == 20 && sizeof(LevelChangeRecord) == 16,
                    "progress records");
+OXEL_STATIC_ASSERT(sizeof(CameraInterface) == 128, "CameraInterface is 32 words");
+OXEL_STATIC_ASSERT(offsetof(CameraInterface, Reload) == 64, "CameraInterface layout");
+OXEL_STATIC_ASSERT(offsetof(CameraInterface, GetTargetValue) == 124, "CameraInterface layout");
+OXEL_STATIC_ASSERT(sizeof(CameraRecord) == 72 && sizeof(CameraView) == 40 &&
+                       sizeof(CameraLens) == 20 && sizeof(CameraDriveInfo) == 60 &&
+                       sizeof(CameraPlacePoint) == 20,
+                   "camera records");
+OXEL_STATIC_ASSERT(sizeof(SoundInterface) == 52, "SoundInterface is 13 words");
+OXEL_STATIC_ASSERT(offsetof(SoundInterface, GetMusic) == 48, "SoundInterface layout");
+OXEL_STATIC_ASSERT(sizeof(RoomSoundInfo) == 20, "RoomSoundInfo layout");
+OXEL_STATIC_ASSERT(sizeof(ParticlesInterface) == 88, "ParticlesInterface is 22 words");
+OXEL_STATIC_ASSERT(offsetof(ParticlesInterface, GetFontSize) == 84, "ParticlesInterface layout");
+OXEL_STATIC_ASSERT(sizeof(ParticleDesc) == 136 && offsetof(ParticleDesc, colour) == 52 &&
+                       offsetof(ParticleDesc, textureA) == 68 &&
+                       offsetof(ParticleDesc, point92) == 92 &&
+                       offsetof(ParticleDesc, animation) == 128,
+                   "ParticleDesc layout");
 #undef OXEL_STATIC_ASSERT
 #endif
 

@@ -25,6 +25,9 @@
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "loader/MmdEntities.h"
 #include "progress/sav/ProgressCapability.h"
+#include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
+#include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -45,11 +48,11 @@ constexpr Row kTable[kCount] = {
     {"monsters", nullptr, false},
     {"mmd", &MmdEntities::Install, false},
     {"textures", &Textures::Install, false},
-    {"sound", nullptr, false},
+    {"sound", &SoundCapability::Install, false},
     {"player", nullptr, false},
     {"ctrls", nullptr, false},
-    {"camera", nullptr, false},
-    {"particles", nullptr, false},
+    {"camera", &CameraCapability::Install, false},
+    {"particles", &ParticlesCapability::Install, false},
     {"files", &Files::Install, false},
     {"config", &Config::Install, false},
     {"scores", nullptr, false},

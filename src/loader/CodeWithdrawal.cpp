@@ -16,6 +16,8 @@
 #include "screens/console/ConsoleInterface.h"
 #include "screens/launcher/LauncherInterface.h"
 #include "screens/menus/MenuInterface.h"
+#include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -33,6 +35,9 @@ constexpr CodeList kLists[] = {
     {"the render callbacks in the code of a mod being unloaded", &Render::DropCode},
     {"the stage claims in the code of a mod being unloaded", &Stage::DropCode},
     {"the level subscriptions in the code of a mod being unloaded", &WorldCapability::DropCode},
+    {"the camera holds in the code of a mod being unloaded", &CameraCapability::DropCode},
+    {"the particle handlers in the code of a mod being unloaded",
+     &ParticlesCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the release entries in the code of a mod being unloaded",

@@ -30,6 +30,9 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "graphics/models/MmdInterface.h"
+#include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
+#include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -90,10 +93,11 @@ constexpr UnloadStep kSteps[] = {
     // loaded or made is given back to the game.
     {17, "the textures of a mod being unloaded",
      [](ModHandle& handle) { Textures::DropMod(&handle); }},
-    {17, "the sounds of a mod being unloaded", kNotBuilt},
+    // Its voices stopped, then its room sound changes of the loaded level put back.
+    {17, "the sounds of a mod being unloaded", &SoundCapability::DropMod},
     {18, "the player handlers and holds of a mod being unloaded", kNotBuilt},
-    {19, "the camera holds of a mod being unloaded", kNotBuilt},
-    {20, "the particles of a mod being unloaded", kNotBuilt},
+    {19, "the camera holds of a mod being unloaded", &CameraCapability::DropMod},
+    {20, "the particles of a mod being unloaded", &ParticlesCapability::DropMod},
     // Its served files: the game gets an earlier mod's copy, an override or its own file
     // from the next request on.
     {21, "the served files of a mod being unloaded",

@@ -43,6 +43,9 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "graphics/models/MmdInterface.h"
+#include "world/camera/CameraInterface.h"
+#include "world/particles/ParticlesInterface.h"
+#include "world/sound/SoundInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -92,7 +95,8 @@ constexpr TeardownStep kSteps[] = {
     {17, "mmd: its uninstall", &MmdCapability::Uninstall},
     {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
      &Textures::Uninstall},
-    {19, "sound: its lists emptied, its array backups destroyed, the table zeroed", kNotBuilt},
+    {19, "sound: its lists emptied, its array backups destroyed, the table zeroed",
+     &SoundCapability::Uninstall},
     {20, "player: the player's think and kill routines put back, its hooks removed", kNotBuilt},
     {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",
      kNotBuilt},
@@ -101,8 +105,10 @@ constexpr TeardownStep kSteps[] = {
     {23, "ctrls, second half: its hook removed, its lists and saved properties destroyed",
      kNotBuilt},
     // Its detours come off here too, not at the library's unload after the log has closed.
-    {24, "particles: the game's allocator pointers put back, its detours removed", kNotBuilt},
-    {25, "camera: the game's look-at pointer put back, its three hooks removed", kNotBuilt},
+    {24, "particles: the game's allocator pointers put back, its detours removed",
+     &ParticlesCapability::Uninstall},
+    {25, "camera: the game's look-at pointer put back, its three hooks removed",
+     &CameraCapability::Uninstall},
     // The draw pointers, element slots and frame detours put back, its lists and the present
     // lists emptied, its table zeroed.
     {26, "render: its uninstall", &Render::Uninstall},

@@ -8,7 +8,9 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
 #include "standin/stage/GameStateRoutines.h"
+#include "standin/world/Camera.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/Particles.h"
 
 namespace Standin {
 
@@ -43,6 +45,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     GameState::Tick();
     // And walks its level, when one is up.
     LevelFrame::Tick();
+    Camera::Tick();
+    Particles::Tick();
     return count;
 }
 

@@ -482,5 +482,79 @@ constexpr uint32_t kAnimPoolAddress = 0x6B0000;
 // routine, at a place of the stand-in's own.
 constexpr uint32_t kTextureByNamePointerAddress = 0x6912A4;
 constexpr uint32_t kTextureByNameAddress = 0x4B5040;
+// ---- Camera ----------------------------------------------------------------------------------
+
+// The game's camera object (216 bytes as the loader reads it), and the pointer to the record
+// whose float at +12 is the camera's target value.
+constexpr uint32_t kCameraAddress = 0x6946E8;
+constexpr uint32_t kCameraTargetRecordPointerAddress = 0x6946DC;
+// The routine the game sets up its view through, cdecl (eye, target, up); it holds the game's
+// look-at at kCameraLookAtAddress, a routine of the stand-in's own place.
+constexpr uint32_t kCameraLookAtPointerAddress = 0x6912EC;
+constexpr uint32_t kCameraLookAtAddress = 0x4B6C00;
+// The scene's projection matrix (the scene +0x111E8), which Matrix_Perspective fills.
+constexpr uint32_t kSceneProjectionAddress = 0x516C90;
+// The camera's routines, each thiscall on the camera and removing its stack arguments.
+// Camera_Update: (float frame time). Camera_Place and the follow: (point). The effects:
+// (effect) to start, () to stop; the shake: () both. The script parser: (file name). The
+// focus: GameRun in ECX, (out point).
+constexpr uint32_t kCameraUpdateAddress = 0x44D620;
+constexpr uint32_t kCameraPlaceAddress = 0x44D140;
+constexpr uint32_t kCameraFollowAddress = 0x44D0F0;
+constexpr uint32_t kCameraStartEffectAddress = 0x44D1B0;
+constexpr uint32_t kCameraStopEffectAddress = 0x44D220;
+constexpr uint32_t kCameraStartShakeAddress = 0x44CD30;
+constexpr uint32_t kCameraStopShakeAddress = 0x44CDB0;
+constexpr uint32_t kCameraParserAddress = 0x44C960;
+constexpr uint32_t kCameraFocusAddress = 0x4424D0;
+
+// ---- Sound -----------------------------------------------------------------------------------
+
+// The sound manager's pointer (null until the game has made it) and the finder's pointer:
+// cdecl (name) -> the sound or 0; the finder lies at kSoundFinderAddress, the stand-in's own.
+constexpr uint32_t kSoundManagerPointerAddress = 0x67A5F0;
+constexpr uint32_t kSoundFinderPointerAddress = 0x691344;
+constexpr uint32_t kSoundFinderAddress = 0x4B6C40;
+// The sound routines, C calling convention. Play: (sound, 0). Play at: (sound, place, flag,
+// pitch, volume) -> a voice or 0. Stop: (voice). Move: (voice, place). Stop music: ().
+constexpr uint32_t kSoundPlayAddress = 0x402C60;
+constexpr uint32_t kSoundPlayAtAddress = 0x402C80;
+constexpr uint32_t kSoundStopAddress = 0x402CE0;
+constexpr uint32_t kSoundMoveAddress = 0x402D00;
+constexpr uint32_t kMusicStopAddress = 0x402620;
+// Play music: the music player (kMusicPlayerAddress) in ECX, (name, two words) removed by the
+// routine.
+constexpr uint32_t kMusicPlayAddress = 0x4028C0;
+// Grows a room's sound array by one: the count's address in ECX, (the array pointer's address,
+// the count's address) removed by the routine; the new element or 0.
+constexpr uint32_t kRoomSoundAppendAddress = 0x412E90;
+
+// ---- Particles -------------------------------------------------------------------------------
+
+// The four pools: the first record of each and its live list's head (kinds 0, 1, 2, then the
+// uni pool). Records of kinds 0 to 2 are 204 bytes, uni records 192.
+constexpr uint32_t kParticleRecordsAddress[4] = {0x5177BC, 0x6137E4, 0x57D7CC, 0x5E37DC};
+constexpr uint32_t kParticleHeadAddress[4] = {0x57D7C0, 0x6797E8, 0x5E37D0, 0x5E37D8};
+// float: the game's frame time as its particle code reads it.
+constexpr uint32_t kParticleFrameTimeAddress = 0x5177A4;
+// The allocator pointers, cdecl (kind) -> particle and () -> uni particle, and the setter of a
+// uni particle's function, cdecl (particle, function); the routines they name lie at the
+// stand-in's own places.
+constexpr uint32_t kParticleAllocatorPointerAddress = 0x691290;
+constexpr uint32_t kUniAllocatorPointerAddress = 0x69129C;
+constexpr uint32_t kUniFunctionSetterPointerAddress = 0x6912A0;
+constexpr uint32_t kParticleAllocatorAddress = 0x4B6C80;
+constexpr uint32_t kUniAllocatorAddress = 0x4B6CA0;
+constexpr uint32_t kUniFunctionSetterAddress = 0x4B6CC0;
+// The game's standard uni function, cdecl (particle) -> 0 once it is spent.
+constexpr uint32_t kStandardUniFunctionAddress = 0x44DB80;
+// The step of kinds 0 to 2, stdcall (particle, frame time) -> 0 once it is spent; the draw of
+// every pool, thiscall on the particle system, no stack arguments; the trail spawner, thiscall,
+// (point or 0, value) removed by the routine.
+constexpr uint32_t kParticleStepAddress = 0x41DE20;
+constexpr uint32_t kParticleDrawAddress = 0x40AF70;
+constexpr uint32_t kTrailSpawnAddress = 0x44DC20;
+// Text in the particle font, cdecl (font, at, text, size, b, c, vec, d).
+constexpr uint32_t kParticleTextAddress = 0x448970;
 
 }  // namespace Standin

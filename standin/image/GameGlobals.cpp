@@ -28,6 +28,10 @@
 #include "standin/models/TextureByName.h"
 #include "standin/world/GameModels.h"
 #include "standin/models/ModelRoutines.h"
+#include "standin/world/Camera.h"
+#include "standin/world/GameModels.h"
+#include "standin/world/Particles.h"
+#include "standin/world/Sound.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
@@ -60,6 +64,9 @@ void SetUpGlobals(const GameImage& image) {
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
+    Camera::SetUp(image);
+    Sound::SetUp(image);
+    Particles::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

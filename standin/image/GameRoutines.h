@@ -49,6 +49,15 @@ std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 
+// The camera's routines and the game's look-at (Camera.h).
+std::vector<Routine> CameraRoutines();
+
+// The sound and music routines and a room's sound append (Sound.h).
+std::vector<Routine> SoundRoutines();
+
+// The particle pools' routines, the trail spawner and the particle text (Particles.h).
+std::vector<Routine> ParticleRoutines();
+
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 

@@ -56,6 +56,20 @@ constexpr GameWritten kGameWritten[] = {
     // checks the levels themselves).
     {kPackListAddress + offsetof(GamePackList, current), 4},
     {kPackListAddress + offsetof(GamePackList, openCount), 4},
+    // The camera the game updates each frame and the projection it builds for its scene.
+    {kCameraAddress, 216},
+    {kSceneProjectionAddress, 64},
+    // The particles the game spawns, steps and frees, and the music it plays.
+    {kParticleRecordsAddress[0], 2048 * 204},
+    {kParticleRecordsAddress[1], 2048 * 204},
+    {kParticleRecordsAddress[2], 2048 * 204},
+    {kParticleRecordsAddress[3], 1024 * 192},
+    {kParticleHeadAddress[0], 4},
+    {kParticleHeadAddress[1], 4},
+    {kParticleHeadAddress[2], 4},
+    {kParticleHeadAddress[3], 4},
+    {kParticleFrameTimeAddress, 4},
+    {kMusicPlayerAddress, 2 * 276},
 };
 
 bool WrittenByTheGame(uint32_t address) {

@@ -6,6 +6,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/stage/GameStateRoutines.h"
+#include "standin/world/WorldPicture.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
 
@@ -119,6 +120,8 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
     Direct3D::Invoke<int32_t>(device_, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 1u,
                               static_cast<const void*>(kTriangle),
                               static_cast<uint32_t>(sizeof(Vertex)));
+    // The level, seen through the camera.
+    WorldPicture::Draw(image, device_);
     // The game state draws itself, through its function table as it stands.
     GameState::Draw();
     if (menu != nullptr) {

@@ -38,6 +38,7 @@
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
 #include "SavePlayer.h"
+#include "ScenePlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
@@ -251,6 +252,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ModelPlayer::BeforeFrame(image, frame);
         Standin::PackPlayer::BeforeFrame(image, frame);
         Standin::SavePlayer::BeforeFrame(image, frame);
+        Standin::ScenePlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -268,6 +270,10 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ModelPlayer::AfterFrame(image, frame);
         Standin::PackPlayer::AfterFrame(image, frame);
         Standin::SavePlayer::AfterFrame(image, frame);
+        Standin::ScenePlayer::AfterFrame(image, frame);
+        if (frame == Standin::ScenePlayer::kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "scene");
+        }
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -465,6 +471,7 @@ int Run(const std::string& folder) {
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
+    Standin::ScenePlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its key bindings and its console as it exits.

@@ -79,13 +79,27 @@ __attribute__((thiscall)) void SetWorld(void* renderer, const float* m) {
     ++TheLedger().worlds;
 }
 
+// PUSH ECX / FLD dword [ESP+8]: the game's opening, undone before the body builds the matrix.
+Routine PerspectiveRoutine() {
+    Routine routine;
+    routine.name = "Matrix_Perspective";
+    routine.address = kMatrixPerspectiveAddress;
+    routine.pattern = "51 D9 44 24 08";
+    routine.continuation = [](CodeWriter& code, const GameImage&) {
+        code.Bytes({0xDD, 0xD8});  // FSTP ST0
+        code.Pop(X86::Reg::Ecx);
+        code.Jump(reinterpret_cast<const void*>(&BuildPerspective));
+    };
+    return routine;
+}
+
 }  // namespace
 
 std::vector<Routine> SceneRoutines() {
     return {JumpRoutine("Game_PrepareData", kDataReadPrepareAddress, &Prepare),
             JumpRoutine("Scene_Reset", kSceneResetAddress, &ResetScene),
             JumpRoutine("Matrix_LookAt", kMatrixLookAtAddress, &BuildLookAt),
-            JumpRoutine("Matrix_Perspective", kMatrixPerspectiveAddress, &BuildPerspective),
+            PerspectiveRoutine(),
             JumpRoutine("Music_Pump", kMusicPumpAddress, &PumpMusic)};
 }
 

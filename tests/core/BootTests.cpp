@@ -13,7 +13,7 @@ const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
     "bonuses, inventory, "
-    "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
+    "hud, monsters, player, ctrls, "
     "scores, level_editor, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
@@ -22,6 +22,8 @@ const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kWorldInstalled = "[INFO ] World interface installed";
+const std::string kSoundInstalled = "[INFO ] Sound interface installed";
+const std::string kCameraInstalled = "[INFO ] Camera interface installed";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
@@ -78,6 +80,8 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kWorldInstalled);
+    expected.push_back(kSoundInstalled);
+    expected.push_back(kCameraInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
     expected.push_back(kProgressInstalled);
@@ -127,6 +131,9 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kConsoleInstalled,
         // The world needs no render to install; its level requests then fail.
         kWorldInstalled,
+        // Neither ' camera' nor 'Sound' names a capability.
+        kSoundInstalled,
+        kCameraInstalled,
         kFilesInstalled,
         kConfigInstalled,
         kProgressInstalled,

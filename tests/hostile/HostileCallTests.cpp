@@ -824,6 +824,9 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), animations.begin(), animations.end());
     const std::vector<Slot> progress = ProgressSlots();
     slots.insert(slots.end(), progress.begin(), progress.end());
+    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots()}) {
+        slots.insert(slots.end(), more.begin(), more.end());
+    }
     return slots;
 }
 
@@ -1159,7 +1162,10 @@ TEST_F(HostileCallTest, TheStageSlotsSurviveThemWhileTheLoadingScreenIsUp) {
 TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
     std::vector<Slot> world;
     for (const Slot& slot : Slots()) {
-        if (std::strncmp(slot.name, "world.", 6) == 0) world.push_back(slot);
+        if (std::strncmp(slot.name, "world.", 6) == 0 || std::strncmp(slot.name, "camera.", 7) == 0 ||
+            std::strncmp(slot.name, "sound.", 6) == 0) {
+            world.push_back(slot);
+        }
     }
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     Sweep(world, second);

@@ -65,3 +65,8 @@ std::vector<Slot> MmdSlots();
 std::vector<Slot> AnimationSlots();
 // The progress table's slots (ProgressSlots.cpp).
 std::vector<Slot> ProgressSlots();
+// The camera, sound and particles tables' slots (CameraSlots.cpp, SoundSlots.cpp,
+// ParticleSlots.cpp).
+std::vector<Slot> CameraSlots();
+std::vector<Slot> SoundSlots();
+std::vector<Slot> ParticleSlots();

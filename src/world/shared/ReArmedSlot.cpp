@@ -21,8 +21,12 @@ bool ReArmedSlot::Arm(uintptr_t* slot, uintptr_t ours) {
 }
 
 bool ReArmedSlot::ReArm() {
-    if (slot_ == nullptr || !Reachable(slot_)) return false;
-    if (*slot_ != ours_) RoutineSwap::Swap(*slot_, ours_, saved_);
+    if (slot_ == nullptr) return false;
+    // A frame that finds ours asks nothing of the memory: the slot is a game global, found
+    // writable when armed. Only a slot the game wrote again is checked before it is written.
+    if (*slot_ == ours_) return true;
+    if (!Reachable(slot_)) return false;
+    RoutineSwap::Swap(*slot_, ours_, saved_);
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 class ReArmedSlot {
 public:
-    // Points the slot (a game word, checked readable and writable at every touch) at ours.
+    // Points the slot (a game global, checked writable whenever it is written) at ours.
     // False when the slot cannot be reached.
     bool Arm(uintptr_t* slot, uintptr_t ours);
     // The frame's step: writes ours again when the game replaced it. False when not armed

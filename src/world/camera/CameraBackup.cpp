@@ -1,0 +1,65 @@
+#include "world/camera/CameraBackup.h"
+
+#include <cstring>
+
+#include "world/camera/CameraGame.h"
+
+namespace CameraBackup {
+
+namespace {
+
+constexpr PropertyRow F(const char* key, uint32_t offset) {
+    return PropertyRow{key, offset, PropertyRow::kFloat, 1, 0, 0, true};
+}
+
+constexpr PropertyRow kRows[kRowCount] = {
+    F("room_dist", 104),     F("lag_dist", 108),      F("follow_speed", 112),
+    F("center_factor", 116), F("rock_amp", 120),      F("rock_speed", 124),
+    F("zoom_time_in", 168),  F("zoom_time_out", 172), F("zoom_min_dist", 176),
+    F("rotate_time", 188),   F("rotate_pause", 192),  F("rock_angle", 204),
+    F("rock_time", 208),     {"rock_count", 212, PropertyRow::kInt32, 1, 0, 0, true},
+};
+
+struct Saved {
+    ModHandle* owner = nullptr;
+    uint8_t flagA = 0;
+    uint8_t flagB = 0;
+    float roll = 0.0f;
+    uint32_t values[kRowCount] = {};
+};
+
+Saved saved;
+
+}  // namespace
+
+const PropertyRow* Rows() { return kRows; }
+
+void Snapshot(ModHandle* mod, uint8_t* camera) {
+    if (camera == nullptr || saved.owner != nullptr) return;
+    saved.owner = mod;
+    saved.flagA = camera[CameraGame::kFlagA];
+    saved.flagB = camera[CameraGame::kFlagB];
+    std::memcpy(&saved.roll, camera + CameraGame::kRoll, sizeof saved.roll);
+    for (size_t i = 0; i < kRowCount; ++i) {
+        std::memcpy(&saved.values[i], camera + kRows[i].offset, sizeof saved.values[i]);
+    }
+}
+
+void DropMod(const ModHandle* mod, uint8_t* camera) {
+    if (saved.owner == nullptr || saved.owner != mod) return;
+    if (camera != nullptr) {
+        camera[CameraGame::kFlagA] = saved.flagA;
+        camera[CameraGame::kFlagB] = saved.flagB;
+        std::memcpy(camera + CameraGame::kRoll, &saved.roll, sizeof saved.roll);
+        for (size_t i = 0; i < kRowCount; ++i) {
+            std::memcpy(camera + kRows[i].offset, &saved.values[i], sizeof saved.values[i]);
+        }
+    }
+    saved = Saved{};
+}
+
+bool Held() { return saved.owner != nullptr; }
+
+void Forget() { saved = Saved{}; }
+
+}  // namespace CameraBackup

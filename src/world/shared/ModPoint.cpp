@@ -1,0 +1,11 @@
+#include "world/shared/ModPoint.h"
+
+#include "core/RangeCommitted.h"
+
+namespace ModPoint {
+
+bool Readable(const void* point, size_t floats) {
+    return RangeCommitted(point, floats * sizeof(float), Access::kReadMask);
+}
+
+}  // namespace ModPoint
