@@ -27,6 +27,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
@@ -53,6 +54,7 @@ void SetUpGlobals(const GameImage& image) {
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
+    PlayerGame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();
