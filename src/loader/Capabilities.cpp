@@ -23,6 +23,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -44,7 +45,7 @@ constexpr Row kTable[kCount] = {
     {"mmd", nullptr, false},
     {"textures", &Textures::Install, false},
     {"sound", nullptr, false},
-    {"player", nullptr, false},
+    {"player", &PlayerCapability::Install, false},
     {"ctrls", nullptr, false},
     {"camera", nullptr, false},
     {"particles", nullptr, false},
