@@ -51,6 +51,10 @@ constexpr GameWritten kGameWritten[] = {
     {kGameRunAddress + offsetof(GameRun, player), 4},
     {kSceneAddress + kSceneLightsOffset, sizeof(SceneLights)},
     {kSceneAddress + kSceneSortCountersOffset, kSceneSortCountersSize},
+    // The player dies and a level starts him with lives; his ladder and chain states clear
+    // their clock.
+    {kLivesAddress, 4},
+    {kPlayerStateClockAddress, 4},
 };
 
 bool WrittenByTheGame(uint32_t address) {
