@@ -28,6 +28,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -49,7 +50,7 @@ constexpr Row kTable[kCount] = {
     {"mmd", &MmdEntities::Install, false},
     {"textures", &Textures::Install, false},
     {"sound", &SoundCapability::Install, false},
-    {"player", nullptr, false},
+    {"player", &PlayerCapability::Install, false},
     {"ctrls", nullptr, false},
     {"camera", &CameraCapability::Install, false},
     {"particles", &ParticlesCapability::Install, false},

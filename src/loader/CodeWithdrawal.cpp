@@ -18,6 +18,7 @@
 #include "screens/menus/MenuInterface.h"
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr CodeList kLists[] = {
     {"the camera holds in the code of a mod being unloaded", &CameraCapability::DropCode},
     {"the particle handlers in the code of a mod being unloaded",
      &ParticlesCapability::DropCode},
+    {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the release entries in the code of a mod being unloaded",

@@ -33,6 +33,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -95,7 +96,7 @@ constexpr UnloadStep kSteps[] = {
      [](ModHandle& handle) { Textures::DropMod(&handle); }},
     // Its voices stopped, then its room sound changes of the loaded level put back.
     {17, "the sounds of a mod being unloaded", &SoundCapability::DropMod},
-    {18, "the player handlers and holds of a mod being unloaded", kNotBuilt},
+    {18, "the player handlers and holds of a mod being unloaded", &PlayerCapability::DropMod},
     {19, "the camera holds of a mod being unloaded", &CameraCapability::DropMod},
     {20, "the particles of a mod being unloaded", &ParticlesCapability::DropMod},
     // Its served files: the game gets an earlier mod's copy, an override or its own file

@@ -46,6 +46,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -97,7 +98,8 @@ constexpr TeardownStep kSteps[] = {
      &Textures::Uninstall},
     {19, "sound: its lists emptied, its array backups destroyed, the table zeroed",
      &SoundCapability::Uninstall},
-    {20, "player: the player's think and kill routines put back, its hooks removed", kNotBuilt},
+    {20, "player: the player's think and kill routines put back, its hooks removed",
+     &PlayerCapability::Uninstall},
     {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",
      kNotBuilt},
     // The game's routine back in the placement slot, every kind and borrow forgotten.

@@ -36,6 +36,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
@@ -67,6 +68,7 @@ void SetUpGlobals(const GameImage& image) {
     Camera::SetUp(image);
     Sound::SetUp(image);
     Particles::SetUp(image);
+    PlayerGame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

@@ -13,7 +13,8 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
-          &SceneLightRoutines, &ScoringRoutines, &CameraRoutines, &SoundRoutines, &ParticleRoutines, &PackageRoutines,
+          &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &CameraRoutines,
+          &SoundRoutines, &ParticleRoutines, &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
         std::vector<Routine> more = group();

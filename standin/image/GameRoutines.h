@@ -58,6 +58,10 @@ std::vector<Routine> SoundRoutines();
 // The particle pools' routines, the trail spawner and the particle text (Particles.h).
 std::vector<Routine> ParticleRoutines();
 
+// The player's think and kill, his state routines, Player_AdjustMove, the step, the place and
+// its questions, and the monsters' touch (PlayerRoutines.h).
+std::vector<Routine> PlayerRoutines();
+
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 

@@ -70,6 +70,10 @@ constexpr GameWritten kGameWritten[] = {
     {kParticleHeadAddress[3], 4},
     {kParticleFrameTimeAddress, 4},
     {kMusicPlayerAddress, 2 * 276},
+    // The player dies and a level starts him with lives; his ladder and chain states clear
+    // their clock.
+    {kLivesAddress, 4},
+    {kPlayerStateClockAddress, 4},
 };
 
 bool WrittenByTheGame(uint32_t address) {

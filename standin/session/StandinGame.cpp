@@ -35,6 +35,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
+#include "PlayerPlayer.h"
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
 #include "SavePlayer.h"
@@ -253,6 +254,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::PackPlayer::BeforeFrame(image, frame);
         Standin::SavePlayer::BeforeFrame(image, frame);
         Standin::ScenePlayer::BeforeFrame(image, frame);
+        Standin::PlayerPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -274,6 +276,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == Standin::ScenePlayer::kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "scene");
         }
+        Standin::PlayerPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -468,6 +471,7 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    Standin::PlayerPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);

@@ -9,6 +9,7 @@
 #include "standin/image/GameImage.h"
 #include "standin/memory/Allocator.h"
 #include "standin/textures/TextureRoutines.h"
+#include "PlayerRoutines.h"
 
 namespace Standin::LevelBuilder {
 
@@ -188,7 +189,7 @@ GameEntity* NewEntity(int32_t type, const char* name, const float position[3], v
 }
 
 // The current room's entities after the player: one per bonus and monster placement.
-void BuildRoomEntities(GameLevel& level, GameEntity* player) {
+void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* player) {
     GameEntity* last = player;
     int32_t count = player != nullptr ? 1 : 0;
     const RoomBody& body = level.currentRoom->body;
@@ -204,6 +205,7 @@ void BuildRoomEntities(GameLevel& level, GameEntity* player) {
         } else if (placementClass == 10) {
             const auto* monster = static_cast<MonsterPlacement*>(placement);
             entity = NewEntity(kEntityMonster, monster->name, monster->position, placement);
+            if (entity != nullptr) entity->touch = PlayerGame::MonsterTouch(image);
         }
         if (entity == nullptr) continue;
         if (last != nullptr) last->next = entity;
@@ -272,6 +274,7 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
     level->groupCount = 2;
     const float start[3] = {-1.5f, -1.2f, 0.0f};
     GameEntity* player = NewEntity(kEntityPlayer, "player", start, nullptr);
+    if (player != nullptr) PlayerGame::Dress(image, *player);
     image.At<GameRun>(kGameRunAddress)->player = player;
     level->firstEntity = player;
     level->previousRoom = nullptr;
@@ -363,7 +366,7 @@ int32_t Enter(const GameImage& image, GameLevel* level, int32_t column, int32_t 
     level->column = column;
     level->row = row;
     level->roomNumber = entry->number;
-    BuildRoomEntities(*level, player);
+    BuildRoomEntities(image, *level, player);
     return 1;
 }
 
