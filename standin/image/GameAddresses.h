@@ -161,6 +161,35 @@ constexpr uint32_t kBonusClockAddress = 0x69462C;
 constexpr uint32_t kLevelTimeAddress = 0x6946D4;
 constexpr uint32_t kLevelStatsAddress = 0x694680;
 
+// ---- Player routines -----------------------------------------------------------------------
+
+// The player's think (entity) and kill (entity, word) routines, which the game puts into his
+// entity, and the level's monsters' touch routine (entity, toucher, word): the stand-in's own
+// places, C calling convention, each answering an int.
+constexpr uint32_t kPlayerThinkAddress = 0x4B6100;
+constexpr uint32_t kPlayerKillAddress = 0x4B6140;
+constexpr uint32_t kMonsterTouchAddress = 0x4B6180;
+// The four Player_Update state routines the think runs by his move state, C calling
+// convention: on foot (entity, word), ladder (entity), chain (entity, word), pipe (entity,
+// word); each answers an int. The ladder and chain routines clear the float at
+// kPlayerStateClockAddress first.
+constexpr uint32_t kPlayerOnFootAddress = 0x4428F0;
+constexpr uint32_t kPlayerLadderAddress = 0x441AA0;
+constexpr uint32_t kPlayerChainAddress = 0x442BD0;
+constexpr uint32_t kPlayerPipeAddress = 0x442EB0;
+constexpr uint32_t kPlayerStateClockAddress = 0x6934E4;
+// Player_AdjustMove, (entity, int* a, int* b) -> int: the on-foot state hands it the move it
+// wants, which it may change.
+constexpr uint32_t kPlayerAdjustMoveAddress = 0x441ED0;
+// The step, (&entity +0x120, int dx, int dy, int flag, float amount, 0) -> the side of the
+// room he would have left by (1 right, 2 left, 3 top, 4 bottom), 0 when none.
+constexpr uint32_t kPlayerStepAddress = 0x43F140;
+// The place, (float* position, main box, 56-byte place record to fill); the five questions
+// about a place, (place record) -> int.
+constexpr uint32_t kPlayerPlaceAddress = 0x40D020;
+constexpr uint32_t kPlayerQuestionAddresses[5] = {0x441D70, 0x441DD0, 0x441E30, 0x441E60,
+                                                  0x441E90};
+
 // ---- File routines -------------------------------------------------------------------------
 
 // Opens a data file whole: its package object in ECX, the name as its one stack argument,

@@ -28,6 +28,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
@@ -55,6 +56,7 @@ void SetUpGlobals(const GameImage& image) {
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
     Bonuses::SetUp(image);
+    PlayerGame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

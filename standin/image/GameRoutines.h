@@ -49,6 +49,10 @@ std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 
+// The player's think and kill, his state routines, Player_AdjustMove, the step, the place and
+// its questions, and the monsters' touch (PlayerRoutines.h).
+std::vector<Routine> PlayerRoutines();
+
 // Bonus_OnTouch, Bonuses_FreeResources, Bonus_Spawn, BonusRes_FindByResId, the bonus table's
 // grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
 std::vector<Routine> BonusRoutines();

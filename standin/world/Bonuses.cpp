@@ -14,6 +14,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/textures/TextureRoutines.h"
 #include "GameModels.h"
+#include "PlayerWalk.h"
 
 namespace Standin::Bonuses {
 
@@ -38,11 +39,6 @@ const GameImage*& Bound() {
 Ledger& Kept() {
     static Ledger ledger;
     return ledger;
-}
-
-template <typename T>
-T& FieldOf(GameEntity* entity, uint32_t offset) {
-    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
 }
 
 bool Named(const char* field, const char* name) {
@@ -112,7 +108,7 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t OnTouch(GameEntity* bonu
                                                                 GameEntity* toucher,
                                                                 BonusPlacementRecord* placement) {
     const GameImage* image = Bound();
-    if (image == nullptr || placement == nullptr || placement->live == 0 || Taken(bonus) != 0 ||
+    if (image == nullptr || placement == nullptr || placement->live == 0 || bonus->taken != 0 ||
         toucher->type != kEntityPlayer) {
         return 0;
     }
@@ -125,7 +121,7 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t OnTouch(GameEntity* bonu
             PlaySound(static_cast<GameSound*>(type->soundTake), bonus->position, 0, 1.0f, 1.0f);
         }
     }
-    Taken(bonus) = 1;
+    bonus->taken = 1;
     placement->live = 0;
     if (placement->decor == 0) --*Counter(*image, placement->name);
     Kept().taken.push_back(type != nullptr ? type->name : placement->name);
@@ -145,7 +141,7 @@ __attribute__((cdecl, force_align_arg_pointer)) GameEntity* Spawn(BonusPlacement
     std::copy_n(placement->position, 3, entity->position);
     std::copy_n(placement->position, 3, entity->oldPosition);
     entity->placement = placement;
-    Touch(entity) = static_cast<uint32_t>(image->Address(kBonusOnTouchAddress));
+    entity->touch = image->Address(kBonusOnTouchAddress);
     Append(*level, entity);
     ++Kept().spawned;
     return entity;
@@ -243,10 +239,6 @@ __attribute__((thiscall, force_align_arg_pointer)) const void* ChainSoundFor(voi
 
 // ---- The data ------------------------------------------------------------------------------
 
-uint32_t& Think(GameEntity* entity) { return FieldOf<uint32_t>(entity, kEntityThinkOffset); }
-uint32_t& Touch(GameEntity* entity) { return FieldOf<uint32_t>(entity, kEntityTouchOffset); }
-uint8_t& Taken(GameEntity* entity) { return FieldOf<uint8_t>(entity, kEntityTakenOffset); }
-
 void SetUp(const GameImage& image) {
     Bound() = &image;
     ResetLedger();
@@ -312,15 +304,13 @@ GameEntity* SpawnInBoundImage(void* placement) {
 
 int32_t TouchEntity(GameEntity* entity, GameEntity* toucher) {
     using TouchRoutine = int32_t(__attribute__((cdecl)) *)(GameEntity*, GameEntity*, int32_t);
-    const uint32_t routine = Touch(entity);
-    return routine != 0 ? reinterpret_cast<TouchRoutine>(uintptr_t{routine})(entity, toucher, 0)
-                        : 0;
+    return entity->touch != 0 ? reinterpret_cast<TouchRoutine>(entity->touch)(entity, toucher, 0)
+                              : 0;
 }
 
 void ThinkEntity(GameEntity* entity) {
     using ThinkRoutine = void(__attribute__((cdecl)) *)(GameEntity*);
-    const uint32_t routine = Think(entity);
-    if (routine != 0) reinterpret_cast<ThinkRoutine>(uintptr_t{routine})(entity);
+    if (entity->think != 0) reinterpret_cast<ThinkRoutine>(entity->think)(entity);
 }
 
 void FreeResources(const GameImage& image) {
@@ -328,8 +318,17 @@ void FreeResources(const GameImage& image) {
     reinterpret_cast<Free>(image.Address(kBonusesFreeResourcesAddress))();
 }
 
-void DressPlacement(const GameImage& image, void* record, const char* id) {
+void DressPlacement(const GameImage& image, void* record, const char* id, int32_t room) {
     auto* placement = static_cast<BonusPlacementRecord*>(record);
+    // Halfway along the walk's first leg in the room.
+    for (int32_t i = 0; i + 1 < PlayerWalk::kPointCount; ++i) {
+        const PlayerWalk::Point& from = PlayerWalk::kPoints[i];
+        const PlayerWalk::Point& to = PlayerWalk::kPoints[i + 1];
+        if (from.room != room || to.room != room) continue;
+        placement->position[0] = (from.x + to.x) / 2;
+        placement->position[1] = (from.y + to.y) / 2;
+        break;
+    }
     BonusTypeRecord* type = FindByResId(image, id);
     std::strncpy(placement->name, type != nullptr ? type->name : id, sizeof placement->name - 1);
     placement->type = type;

@@ -68,14 +68,6 @@ struct GameSound {
 
 namespace Bonuses {
 
-// The routines an entity holds (entity +0x5B8 think, +0x5BC touch) and its taken byte.
-constexpr uint32_t kEntityThinkOffset = 0x5B8;
-constexpr uint32_t kEntityTouchOffset = 0x5BC;
-constexpr uint32_t kEntityTakenOffset = 0x594;
-uint32_t& Think(GameEntity* entity);
-uint32_t& Touch(GameEntity* entity);
-uint8_t& Taken(GameEntity* entity);
-
 // The game's types: {name, res_id, points}.
 struct TypeRow {
     const char* name;
@@ -113,8 +105,9 @@ void ThinkEntity(GameEntity* entity);
 void FreeResources(const GameImage& image);
 
 // A bonus placement of the room file's: named by its type's name (the id when no type has
-// it), pointing at the type the game's lookup found, and counted in the level's items left.
-void DressPlacement(const GameImage& image, void* placement, const char* id);
+// it), pointing at the type the game's lookup found, counted in the level's items left, and
+// standing on the player's walk through its room.
+void DressPlacement(const GameImage& image, void* placement, const char* id, int32_t room);
 // The level's counters of items left.
 struct ItemsLeft {
     int32_t bonuses, megaBonuses, other;

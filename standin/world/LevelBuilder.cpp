@@ -10,6 +10,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/textures/TextureRoutines.h"
 #include "Bonuses.h"
+#include "PlayerRoutines.h"
 
 namespace Standin::LevelBuilder {
 
@@ -130,7 +131,7 @@ void* BuildPlacement(const GameImage& image, uint32_t placementClass, int32_t nu
     } else if (placementClass == 9) {
         auto* bonus = static_cast<BonusPlacement*>(placement);
         bonus->live = 1;
-        Bonuses::DressPlacement(image, bonus, "b_bonus");
+        Bonuses::DressPlacement(image, bonus, "b_bonus", number);
         bonus->position[0] = x + 0.5f;
         bonus->position[1] = y;
     } else if (placementClass == 10) {
@@ -207,6 +208,7 @@ void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* pla
         const auto* monster = static_cast<MonsterPlacement*>(placement);
         GameEntity* entity = NewEntity(kEntityMonster, monster->name, monster->position, placement);
         if (entity == nullptr) continue;
+        entity->touch = PlayerGame::MonsterTouch(image);
         GameEntity** link = &level.firstEntity;
         while (*link != nullptr) link = &(*link)->next;
         *link = entity;
@@ -272,6 +274,7 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
     level->groupCount = 2;
     const float start[3] = {-1.5f, -1.2f, 0.0f};
     GameEntity* player = NewEntity(kEntityPlayer, "player", start, nullptr);
+    if (player != nullptr) PlayerGame::Dress(image, *player);
     image.At<GameRun>(kGameRunAddress)->player = player;
     level->firstEntity = player;
     level->previousRoom = nullptr;

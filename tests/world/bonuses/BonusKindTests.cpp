@@ -65,9 +65,7 @@ protected:
         }
         return -1;
     }
-    static uint32_t OnTouchAddress() {
-        return static_cast<uint32_t>(Image().Address(Standin::kBonusOnTouchAddress));
-    }
+    static uintptr_t OnTouchAddress() { return Image().Address(Standin::kBonusOnTouchAddress); }
     template <typename T>
     static T& Field(Standin::GameEntity* entity, uint32_t offset) {
         return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
@@ -101,8 +99,8 @@ TEST_F(BonusKinds, AKindsPlacementGetsAnEntityOfTheLoadersWhenItsHandlerSaysSo) 
     Standin::GameEntity* entity = EntityOn(PlacementOf(before));
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(entity->type, 3);
-    EXPECT_NE(Standin::Bonuses::Touch(entity), 0u);
-    EXPECT_NE(Standin::Bonuses::Touch(entity), OnTouchAddress());
+    EXPECT_NE(entity->touch, 0u);
+    EXPECT_NE(entity->touch, OnTouchAddress());
     EXPECT_EQ(entity->flags & 0x204u, 0x204u) << "drawn with the model it named";
     BonusPlacementInfo info{};
     info.size = sizeof info;
@@ -143,7 +141,7 @@ TEST_F(BonusKinds, ATouchGivesTheKindsPointsUnlessItsHandlerIgnoresIt) {
     EXPECT_EQ(Touch(entity), 1);
     EXPECT_EQ(Standin::Bonuses::Score(Image()) - score, 40);
     EXPECT_EQ(placement->live, 0);
-    EXPECT_EQ(Standin::Bonuses::Taken(entity), 1);
+    EXPECT_EQ(entity->taken, 1);
     EXPECT_EQ(Touch(entity), 0) << "taken already";
 }
 
@@ -169,7 +167,7 @@ TEST_F(BonusKinds, ATakeOverRunsTheGamesTouchWhenAskedAndGivesItBack) {
     EXPECT_EQ(B().TakeOver(other, kind, n), 0) << "not its kind";
     EXPECT_EQ(B().TakeOver(mod, kind, 0), 0) << "a door";
     ASSERT_EQ(B().TakeOver(mod, kind, n), 1);
-    EXPECT_NE(Standin::Bonuses::Touch(entity), OnTouchAddress());
+    EXPECT_NE(entity->touch, OnTouchAddress());
     script.touchAnswer = OXEL_TAKE_IGNORED;
     EXPECT_EQ(Touch(entity), 0);
     EXPECT_EQ(placement->live, 1);
@@ -178,7 +176,7 @@ TEST_F(BonusKinds, ATakeOverRunsTheGamesTouchWhenAskedAndGivesItBack) {
     EXPECT_EQ(Standin::Bonuses::Seen().taken, std::vector<std::string>{"bonus"});
     EXPECT_EQ(B().GiveBack(other, n), 0);
     EXPECT_EQ(B().GiveBack(mod, n), 1);
-    EXPECT_EQ(Standin::Bonuses::Touch(entity), OnTouchAddress());
+    EXPECT_EQ(entity->touch, OnTouchAddress());
     EXPECT_EQ(B().GiveBack(mod, n), 0) << "nothing left to give back";
 }
 
@@ -196,14 +194,14 @@ TEST_F(BonusKinds, ADropAfterTheLevelWentLeavesTheNextLevelsRecordsAlone) {
     mine->placementClass = 9;
     mine->live = 1;
     std::strcpy(mine->name, "bonus");
-    Standin::Bonuses::Taken(mineEntity) = 0;
-    Standin::Bonuses::Touch(taken) = OnTouchAddress();
+    mineEntity->taken = 0;
+    taken->touch = OnTouchAddress();
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     std::memcpy(&Field<float>(taken, kGlowOffset), red, sizeof red);
     const Standin::Bonuses::ItemsLeft before = Standin::Bonuses::Left(Image());
     BonusesCapability::DropMod(*mod);
     EXPECT_EQ(mine->live, 1);
-    EXPECT_EQ(Standin::Bonuses::Taken(mineEntity), 0);
+    EXPECT_EQ(mineEntity->taken, 0);
     EXPECT_EQ(Standin::Bonuses::Left(Image()).bonuses, before.bonuses);
     EXPECT_EQ(std::memcmp(&Field<float>(taken, kGlowOffset), red, sizeof red), 0);
 }
@@ -225,7 +223,7 @@ TEST_F(BonusKinds, ATypesDropTakesItsBonusesOutOfTheLevelFirst) {
     const int32_t otherLeft = Standin::Bonuses::Left(Image()).other;
     BonusesCapability::DropMod(*mod);
     EXPECT_EQ(placement->live, 0);
-    EXPECT_EQ(Standin::Bonuses::Taken(entity), 1);
+    EXPECT_EQ(entity->taken, 1);
     EXPECT_EQ(Standin::Bonuses::Left(Image()).other, otherLeft - 1);
     const int32_t score = Standin::Bonuses::Score(Image());
     EXPECT_EQ(Touch(entity), 0) << "nothing left for the player to take";
@@ -239,10 +237,10 @@ TEST_F(BonusKinds, AfterTheTeardownNoEntityRunsARoutineOfTheLoaders) {
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(B().TakeOver(mod, kind, n), 1);
     Shutdown::Run();
-    EXPECT_EQ(Standin::Bonuses::Touch(taken), OnTouchAddress());
-    EXPECT_EQ(Standin::Bonuses::Think(taken), 0u);
-    EXPECT_EQ(Standin::Bonuses::Touch(mine), 0u);
-    EXPECT_EQ(Standin::Bonuses::Think(mine), 0u);
+    EXPECT_EQ(taken->touch, OnTouchAddress());
+    EXPECT_EQ(taken->think, 0u) << "it had none";
+    EXPECT_EQ(mine->touch, 0u);
+    EXPECT_EQ(mine->think, 0u);
     EXPECT_EQ(mine->flags & 0x100u, 0x100u) << "hidden";
     EXPECT_EQ(Touch(mine), 0);
     EXPECT_EQ(Touch(taken), 1) << "the game's own bonus as before";

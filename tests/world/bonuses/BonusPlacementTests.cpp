@@ -65,8 +65,7 @@ TEST_F(BonusPlacements, APlacedBonusIsTheGamesOwnAndItsEntityIsMadeNow) {
     ASSERT_TRUE(Standin::Allocator::Find(placement).has_value()) << "the game's memory";
     Standin::GameEntity* entity = EntityOn(placement);
     ASSERT_NE(entity, nullptr);
-    EXPECT_EQ(Standin::Bonuses::Touch(entity),
-              static_cast<uint32_t>(Image().Address(Standin::kBonusOnTouchAddress)));
+    EXPECT_EQ(entity->touch, Image().Address(Standin::kBonusOnTouchAddress));
     // Another room's placement waits for the game to build that room.
     const int spawned = Standin::Bonuses::Seen().spawned;
     BonusPlacementRequest request = Request("b_bonus", 4, 4);
@@ -92,7 +91,7 @@ TEST_F(BonusPlacements, TakingCountsTheItemByNameAndDecorNotAtAll) {
         EXPECT_EQ(after.megaBonuses - before.megaBonuses, c.change.megaBonuses) << c.typeId;
         EXPECT_EQ(after.other - before.other, c.change.other) << c.typeId;
         EXPECT_EQ(placement->live, 0);
-        EXPECT_EQ(Standin::Bonuses::Taken(EntityOn(placement)), 1);
+        EXPECT_EQ(EntityOn(placement)->taken, 1);
         EXPECT_EQ(B().Take(mod, PlacementCount() - 1), 0) << "not live any more";
     }
     EXPECT_EQ(B().Take(mod, 0), 0) << "a door";
@@ -124,7 +123,7 @@ TEST_F(BonusPlacements, TakeListenersDecideHowATouchEnds) {
         ASSERT_NE(placement, nullptr);
         const size_t scores = Standin::Bonuses::Seen().scored.size();
         EXPECT_EQ(Touch(EntityOn(placement)), c.touched) << c.answer;
-        EXPECT_EQ(Standin::Bonuses::Taken(EntityOn(placement)), c.taken) << c.answer;
+        EXPECT_EQ(EntityOn(placement)->taken, c.taken) << c.answer;
         EXPECT_EQ(placement->live, 1 - c.taken) << c.answer;
         EXPECT_EQ(Standin::Bonuses::Seen().scored.size() - scores, c.scores) << c.answer;
         EXPECT_EQ(heard.takes, c.heard) << c.answer;
