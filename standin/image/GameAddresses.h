@@ -242,6 +242,8 @@ constexpr uint32_t kBonusesFreeTextAddress = 0x4CE7A0;
 constexpr uint32_t kBonusesFreeHookAddress = 0x691498;
 // Bonus_Spawn (placement), cdecl: the entity made for a live bonus placement, or 0.
 constexpr uint32_t kBonusSpawnAddress = 0x431320;
+// The bonus think (entity), cdecl: the think routine of every bonus entity.
+constexpr uint32_t kBonusThinkAddress = 0x4313A0;
 // BonusRes_FindByResId (res_id), cdecl: the type, or 0.
 constexpr uint32_t kBonusFindByResIdAddress = 0x430680;
 // The table's grow, stdcall (&table, &count): the new last record, or 0.

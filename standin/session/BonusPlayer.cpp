@@ -75,7 +75,7 @@ void BeforeFrame(const GameImage& image, int frame) {
 }
 
 void AfterFrame(const GameImage& image, int frame) {
-    if (frame >= kFirstFrame && frame <= kLastFrame) ReportTakes(image, frame);
+    if (frame <= kLastFrame) ReportTakes(image, frame);
     if (frame == kOffCheckFrame) {
         CheckTable(image, ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,")
                               .c_str());

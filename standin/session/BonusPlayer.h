@@ -12,7 +12,6 @@ class GameImage;
 namespace BonusPlayer {
 
 constexpr int kTableFrame = 5;
-constexpr int kFirstFrame = 200;
 constexpr int kOffFrame = 260;
 constexpr int kOffCheckFrame = 262;
 constexpr int kLastFrame = 279;

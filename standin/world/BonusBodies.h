@@ -12,6 +12,7 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t OnTouch(GameEntity* bonu
                                                                 GameEntity* toucher,
                                                                 BonusPlacementRecord* placement);
 __attribute__((cdecl, force_align_arg_pointer)) GameEntity* Spawn(BonusPlacementRecord* placement);
+__attribute__((cdecl, force_align_arg_pointer)) void Think(GameEntity* bonus);
 __attribute__((cdecl, force_align_arg_pointer)) BonusTypeRecord* FindByResId(const char* id);
 __attribute__((stdcall, force_align_arg_pointer)) BonusTypeRecord* Grow(BonusTypeRecord** table,
                                                                        int32_t* count);

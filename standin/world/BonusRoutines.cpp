@@ -123,6 +123,7 @@ std::vector<Routine> BonusRoutines() {
             FreeResources(),
             Spawn(),
             FindByResId(),
+            JumpRoutine("the bonus think", kBonusThinkAddress, &B::Think),
             JumpRoutine("the bonus table's grow", kBonusTableGrowAddress, &B::Grow),
             JumpRoutine("the placement copier", kPlacementCopyAddress, &B::CopyPlacement),
             JumpRoutine("the room's placement adder", kPlacementAddAddress, &B::AddPlacement),

@@ -141,10 +141,16 @@ __attribute__((cdecl, force_align_arg_pointer)) GameEntity* Spawn(BonusPlacement
     std::copy_n(placement->position, 3, entity->position);
     std::copy_n(placement->position, 3, entity->oldPosition);
     entity->placement = placement;
+    entity->think = image->Address(kBonusThinkAddress);
     entity->touch = image->Address(kBonusOnTouchAddress);
     Append(*level, entity);
     ++Kept().spawned;
     return entity;
+}
+
+__attribute__((cdecl, force_align_arg_pointer)) void Think(GameEntity* bonus) {
+    // A taken bonus is no longer drawn, nor met again.
+    if (bonus->taken != 0) bonus->flags |= kEntityHidden;
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) BonusTypeRecord* FindByResId(const char* id) {
@@ -333,6 +339,12 @@ void DressPlacement(const GameImage& image, void* record, const char* id, int32_
     std::strncpy(placement->name, type != nullptr ? type->name : id, sizeof placement->name - 1);
     placement->type = type;
     ++*Counter(image, placement->name);
+}
+
+void ClearItemsLeft(const GameImage& image) {
+    for (uint32_t counter : {kBonusesLeftAddress, kMegaBonusesLeftAddress, kOtherItemsLeftAddress}) {
+        *image.At<int32_t>(counter) = 0;
+    }
 }
 
 ItemsLeft Left(const GameImage& image) {

@@ -108,6 +108,8 @@ void FreeResources(const GameImage& image);
 // it), pointing at the type the game's lookup found, counted in the level's items left, and
 // standing on the player's walk through its room.
 void DressPlacement(const GameImage& image, void* placement, const char* id, int32_t room);
+// A level's items left start from none as the game builds its rooms.
+void ClearItemsLeft(const GameImage& image);
 // The level's counters of items left.
 struct ItemsLeft {
     int32_t bonuses, megaBonuses, other;

@@ -131,9 +131,9 @@ void* BuildPlacement(const GameImage& image, uint32_t placementClass, int32_t nu
     } else if (placementClass == 9) {
         auto* bonus = static_cast<BonusPlacement*>(placement);
         bonus->live = 1;
-        Bonuses::DressPlacement(image, bonus, "b_bonus", number);
         bonus->position[0] = x + 0.5f;
         bonus->position[1] = y;
+        Bonuses::DressPlacement(image, bonus, "b_bonus", number);
     } else if (placementClass == 10) {
         auto* monster = static_cast<MonsterPlacement*>(placement);
         std::snprintf(monster->name, sizeof monster->name, "bat %d", number);
@@ -258,6 +258,7 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
         Variant() = (Variant() + static_cast<uint8_t>(*c)) % 97;
     }
     Copy(level->texts[0], sizeof level->texts[0], path);
+    Bonuses::ClearItemsLeft(image);
     Copy(level->text81C, sizeof level->text81C, "the stand-in's level");
     for (int32_t i = 0; i < Level::kRoomCount; ++i) {
         BuildRoom(image, level->rooms[i], Level::kRoomNumbers[i]);
