@@ -14,12 +14,12 @@
 #include "world/bonuses/BonusHooks.h"
 #include "world/bonuses/BonusKinds.h"
 #include "world/bonuses/BonusText.h"
+#include "world/bonuses/PlacementWalk.h"
 #include "world/bonuses/BonusTypes.h"
 
 namespace {
 
 constexpr float kPlacedHeight = 0.1f;
-constexpr int32_t kMaxPlacements = 4096;
 constexpr size_t kTagBytes = 64;
 
 constexpr PropertyRow kRows[BonusPlacements::kRowCount] = {
@@ -113,11 +113,7 @@ void* LookOrType(const char* name, uint32_t resolver, const char* what, void* ty
 namespace BonusPlacements {
 
 int32_t CountIn(int32_t room) {
-    const RoomBody* body = World::RoomBodyAt(RoomIndex(room));
-    constexpr size_t kCountEnd = 0x2680;
-    if (body == nullptr || !Api::IsCommitted(body, kCountEnd)) return 0;
-    const int32_t count = body->placementCount;
-    return count > 0 && count <= kMaxPlacements ? count : 0;
+    return PlacementWalk::CountIn(World::RoomBodyAt(RoomIndex(room)));
 }
 
 BonusPlacement* At(int32_t room, int32_t n) {
@@ -246,15 +242,12 @@ void RetireType(const BonusType* type) {
     GameLevel* level = World::Level();
     if (type == nullptr || !World::HasLevel()) return;
     for (int32_t room = 0; room < level->roomCount; ++room) {
-        const int32_t count = CountIn(room);
-        for (int32_t n = 0; n < count; ++n) {
-            BonusPlacement* placement = At(room, n);
-            if (placement == nullptr || placement->placementClass != kBonusClass ||
-                placement->type != type || placement->isLive == 0) {
-                continue;
+        PlacementWalk::ForEach(room, [type](int32_t, BonusPlacement* placement) {
+            if (placement->placementClass == kBonusClass && placement->type == type &&
+                placement->isLive != 0) {
+                TakeLive(placement);
             }
-            TakeLive(placement);
-        }
+        });
     }
 }
 
