@@ -24,6 +24,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -45,7 +46,7 @@ constexpr Row kTable[kCount] = {
     {"mmd", nullptr, false},
     {"textures", &Textures::Install, false},
     {"sound", nullptr, false},
-    {"player", nullptr, false},
+    {"player", &PlayerCapability::Install, false},
     {"ctrls", nullptr, false},
     {"camera", nullptr, false},
     {"particles", nullptr, false},

@@ -16,6 +16,7 @@
 #include "screens/launcher/LauncherInterface.h"
 #include "screens/menus/MenuInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -35,6 +36,7 @@ constexpr CodeList kLists[] = {
     {"the level subscriptions in the code of a mod being unloaded", &WorldCapability::DropCode},
     {"the bonus listeners and kinds in the code of a mod being unloaded",
      &BonusesCapability::DropCode},
+    {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the release entries in the code of a mod being unloaded",
      [](const CodeRange& code) {

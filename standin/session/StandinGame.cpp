@@ -35,6 +35,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
 #include "LevelPlayer.h"
+#include "PlayerPlayer.h"
 #include "ModScreenPlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
@@ -247,6 +248,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
         Standin::LevelPlayer::BeforeFrame(image, frame);
         Standin::BonusPlayer::BeforeFrame(image, frame);
+        Standin::PlayerPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -262,6 +264,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
         Standin::BonusPlayer::AfterFrame(image, frame);
+        Standin::PlayerPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -454,6 +457,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
     Standin::BonusPlayer::AfterShutdown(image);
+    Standin::PlayerPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
