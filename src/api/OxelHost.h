@@ -780,6 +780,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelCamera.h"
 #include "OxelSound.h"
 #include "OxelParticles.h"
+#include "OxelBonuses.h"
 #include "OxelPlayer.h"
 
 #ifdef __cplusplus

@@ -28,6 +28,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -43,7 +44,7 @@ constexpr Row kTable[kCount] = {
     {"console", &Console::Install, false},
     {"render", &Render::Install, false},
     {"world", &WorldCapability::Install, false},
-    {"bonuses", nullptr, false},
+    {"bonuses", &BonusesCapability::Install, false},
     {"inventory", nullptr, false},
     {"hud", nullptr, false},
     {"monsters", nullptr, false},

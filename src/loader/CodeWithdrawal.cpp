@@ -18,6 +18,7 @@
 #include "screens/menus/MenuInterface.h"
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -39,6 +40,8 @@ constexpr CodeList kLists[] = {
     {"the camera holds in the code of a mod being unloaded", &CameraCapability::DropCode},
     {"the particle handlers in the code of a mod being unloaded",
      &ParticlesCapability::DropCode},
+    {"the bonus listeners and kinds in the code of a mod being unloaded",
+     &BonusesCapability::DropCode},
     {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},

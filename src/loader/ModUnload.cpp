@@ -33,6 +33,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -78,7 +79,7 @@ constexpr UnloadStep kSteps[] = {
     // so their placements are no longer built; until ctrls is built this line does it alone.
     {8, "the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
-    {9, "the bonuses of a mod being unloaded", kNotBuilt},
+    {9, "the bonuses of a mod being unloaded", &BonusesCapability::DropMod},
     {10, "the inventory claims and slot count of a mod being unloaded", kNotBuilt},
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
     {12, "the monsters of a mod being unloaded", kNotBuilt},

@@ -26,6 +26,7 @@
 #include "standin/render/Renderer2D.h"
 #include "standin/models/GameAnims.h"
 #include "standin/models/TextureByName.h"
+#include "standin/world/Bonuses.h"
 #include "standin/world/GameModels.h"
 #include "standin/models/ModelRoutines.h"
 #include "standin/world/Camera.h"
@@ -68,6 +69,7 @@ void SetUpGlobals(const GameImage& image) {
     Camera::SetUp(image);
     Sound::SetUp(image);
     Particles::SetUp(image);
+    Bonuses::SetUp(image);
     PlayerGame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);

@@ -15,6 +15,8 @@ std::vector<Routine> StandardRoutines() {
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
           &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &CameraRoutines,
           &SoundRoutines, &ParticleRoutines, &PackageRoutines,
+          &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &BonusRoutines,
+          &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
         std::vector<Routine> more = group();

@@ -33,6 +33,7 @@
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
+#include "BonusPlayer.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
 #include "PlayerPlayer.h"
@@ -254,6 +255,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::PackPlayer::BeforeFrame(image, frame);
         Standin::SavePlayer::BeforeFrame(image, frame);
         Standin::ScenePlayer::BeforeFrame(image, frame);
+        Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
@@ -276,6 +278,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == Standin::ScenePlayer::kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "scene");
         }
+        Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::PlayerPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
@@ -471,6 +474,7 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    Standin::BonusPlayer::AfterShutdown(image);
     Standin::PlayerPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);

@@ -827,6 +827,8 @@ std::vector<Slot> Slots() {
     for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots()}) {
         slots.insert(slots.end(), more.begin(), more.end());
     }
+    const std::vector<Slot> bonuses = BonusSlots();
+    slots.insert(slots.end(), bonuses.begin(), bonuses.end());
     return slots;
 }
 
@@ -1162,9 +1164,10 @@ TEST_F(HostileCallTest, TheStageSlotsSurviveThemWhileTheLoadingScreenIsUp) {
 TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
     std::vector<Slot> world;
     for (const Slot& slot : Slots()) {
-        if (std::strncmp(slot.name, "world.", 6) == 0 || std::strncmp(slot.name, "camera.", 7) == 0 ||
-            std::strncmp(slot.name, "sound.", 6) == 0) {
-            world.push_back(slot);
+        for (const char* prefix : {"world.", "camera.", "sound.", "bonuses."}) {
+            if (std::strncmp(slot.name, prefix, std::strlen(prefix)) == 0) {
+                world.push_back(slot);
+            }
         }
     }
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));

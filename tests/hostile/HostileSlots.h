@@ -70,3 +70,5 @@ std::vector<Slot> ProgressSlots();
 std::vector<Slot> CameraSlots();
 std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
+// The bonuses table's slots (BonusSlots.cpp).
+std::vector<Slot> BonusSlots();
