@@ -28,6 +28,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -73,7 +74,9 @@ constexpr UnloadStep kSteps[] = {
     {8, "the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
     {9, "the bonuses of a mod being unloaded", kNotBuilt},
-    {10, "the inventory claims and slot count of a mod being unloaded", kNotBuilt},
+    // The first five slots go back into the player's record before the game's code does.
+    {10, "the inventory claims and slot count of a mod being unloaded",
+     &InventoryCapability::DropMod},
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
     {12, "the monsters of a mod being unloaded", kNotBuilt},
     {13, "the models of a mod being unloaded", kNotBuilt},

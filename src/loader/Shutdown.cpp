@@ -41,6 +41,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -120,7 +121,7 @@ constexpr TeardownStep kSteps[] = {
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
     // files keeps no hook of its own (the package hook is step 6).
     {32, "bonuses: its hooks removed", kNotBuilt},
-    {32, "inventory: its hooks removed", kNotBuilt},
+    {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
     {32, "scores: its hooks removed", kNotBuilt},
     {32, "sav: its hooks removed", kNotBuilt},

@@ -8,6 +8,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
 #include "standin/stage/GameStateRoutines.h"
+#include "standin/world/InventoryRoutines.h"
 #include "standin/world/LevelFrame.h"
 
 namespace Standin {
@@ -43,6 +44,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     GameState::Tick();
     // And walks its level, when one is up.
     LevelFrame::Tick();
+    // And its inventory code over the player's slots.
+    Inventory::Tick();
     return count;
 }
 

@@ -23,6 +23,7 @@
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/world/GameModels.h"
+#include "standin/world/InventoryRoutines.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
@@ -53,6 +54,7 @@ void SetUpGlobals(const GameImage& image) {
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
+    Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

@@ -11,7 +11,7 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
-          &SceneLightRoutines, &ScoringRoutines, &PackageRoutines,
+          &SceneLightRoutines, &ScoringRoutines, &InventoryRoutines, &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
         std::vector<Routine> more = group();

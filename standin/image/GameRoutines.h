@@ -49,6 +49,9 @@ std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 
+// The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
+std::vector<Routine> InventoryRoutines();
+
 // Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 

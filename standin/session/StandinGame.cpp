@@ -33,6 +33,7 @@
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
+#include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModScreenPlayer.h"
 #include "standin/files/PackageRoutines.h"
@@ -245,6 +246,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
         Standin::LevelPlayer::BeforeFrame(image, frame);
+        Standin::InventoryPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -259,6 +261,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::FrameFigures::End(frame);
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
+        Standin::InventoryPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -450,6 +453,7 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    Standin::InventoryPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);

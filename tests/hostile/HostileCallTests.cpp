@@ -816,6 +816,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), rooms.begin(), rooms.end());
     const std::vector<Slot> lighting = LightingSlots();
     slots.insert(slots.end(), lighting.begin(), lighting.end());
+    const std::vector<Slot> inventory = InventoryTableSlots();
+    slots.insert(slots.end(), inventory.begin(), inventory.end());
     return slots;
 }
 
@@ -850,6 +852,7 @@ protected:
         }
         ASSERT_TRUE(Availability::IsAvailable("stage"));
         ASSERT_TRUE(Availability::IsAvailable("world"));
+        ASSERT_TRUE(Availability::IsAvailable("inventory"));
         const MenuInterface& m = ObjectsMenu::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",
