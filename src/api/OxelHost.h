@@ -782,6 +782,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelParticles.h"
 #include "OxelBonuses.h"
 #include "OxelPlayer.h"
+#include "OxelInventory.h"
 
 #ifdef __cplusplus
 } /* extern "C" */

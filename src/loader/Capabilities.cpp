@@ -30,6 +30,7 @@
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -45,7 +46,7 @@ constexpr Row kTable[kCount] = {
     {"render", &Render::Install, false},
     {"world", &WorldCapability::Install, false},
     {"bonuses", &BonusesCapability::Install, false},
-    {"inventory", nullptr, false},
+    {"inventory", &InventoryCapability::Install, false},
     {"hud", nullptr, false},
     {"monsters", nullptr, false},
     {"mmd", &MmdEntities::Install, false},

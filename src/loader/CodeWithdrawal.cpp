@@ -20,6 +20,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -43,6 +44,8 @@ constexpr CodeList kLists[] = {
     {"the bonus listeners and kinds in the code of a mod being unloaded",
      &BonusesCapability::DropCode},
     {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
+    {"the inventory listeners in the code of a mod being unloaded",
+     &InventoryCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the release entries in the code of a mod being unloaded",

@@ -35,6 +35,7 @@
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -80,7 +81,9 @@ constexpr UnloadStep kSteps[] = {
     {8, "the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
     {9, "the bonuses of a mod being unloaded", &BonusesCapability::DropMod},
-    {10, "the inventory claims and slot count of a mod being unloaded", kNotBuilt},
+    // The first five slots go back into the player's record before the game's code does.
+    {10, "the inventory claims and slot count of a mod being unloaded",
+     &InventoryCapability::DropMod},
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
     {12, "the monsters of a mod being unloaded", kNotBuilt},
     {13, "the models of a mod being unloaded", &MmdCapability::DropMod},

@@ -48,6 +48,7 @@
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -134,7 +135,7 @@ constexpr TeardownStep kSteps[] = {
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
     // files keeps no hook of its own (the package hook is step 6).
     {32, "bonuses: its hooks removed", &BonusesCapability::Uninstall},
-    {32, "inventory: its hooks removed", kNotBuilt},
+    {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
     {32, "scores: its hooks removed", kNotBuilt},
     {32, "sav: its hooks removed", &Progress::RemoveHooks},

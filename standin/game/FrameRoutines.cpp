@@ -9,6 +9,7 @@
 #include "standin/image/GameRoutines.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/world/Camera.h"
+#include "standin/world/InventoryRoutines.h"
 #include "standin/world/LevelFrame.h"
 #include "standin/world/Particles.h"
 
@@ -47,6 +48,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     LevelFrame::Tick();
     Camera::Tick();
     Particles::Tick();
+    // And its inventory code over the player's slots.
+    Inventory::Tick();
     return count;
 }
 

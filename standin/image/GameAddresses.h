@@ -634,4 +634,35 @@ constexpr uint32_t kTrailSpawnAddress = 0x44DC20;
 // Text in the particle font, cdecl (font, at, text, size, b, c, vec, d).
 constexpr uint32_t kParticleTextAddress = 0x448970;
 
+// ---- Inventory routines --------------------------------------------------------------------
+
+// The game's inventory code over the player's five slots (player entity +0x2AC), each routine
+// cdecl with the player its first argument. The fifteen instructions that add the slots'
+// offset and the six that hold the count 5 sit at the addresses the loader rewrites.
+// (player): counts each slot's game timer down, emptying a slot whose time ran out.
+constexpr uint32_t kInventoryTickAddress = 0x4303C0;
+// (player) -> the first empty slot's index, or -1.
+constexpr uint32_t kInventoryFirstFreeAddress = 0x430430;
+// (player): the first slot, then every slot, handed to the game's slot walk.
+constexpr uint32_t kInventoryWalkAddress = 0x43047C;
+// (player): the first slot and every slot again, by the other registers.
+constexpr uint32_t kInventoryWalkOtherAddress = 0x4304E9;
+// Inventory_ClearSlot: (player, slot), empties the slot.
+constexpr uint32_t kInventoryClearSlotAddress = 0x431130;
+// (player): the slot walk of the bonus table's neighbour; the table-grow routine at 0x431690
+// must end before it.
+constexpr uint32_t kInventoryCountWalkAddress = 0x4316FC;
+// (player, bonus type) -> 1 when the type went into the first empty of the five slots.
+constexpr uint32_t kInventoryTakeAddress = 0x443FEA;
+// (player): the slots' icons as the HUD walks them.
+constexpr uint32_t kInventoryHudWalkAddress = 0x44E728;
+// The game's bonus type table: a pointer to its 280-byte records, and their count.
+constexpr uint32_t kBonusTypesAddress = 0x69148C;
+constexpr uint32_t kBonusTypeCountAddress = 0x691490;
+// The bonus chain: count, clock, total and window.
+constexpr uint32_t kChainCountAddress = 0x693544;
+constexpr uint32_t kChainClockAddress = 0x693548;
+constexpr uint32_t kChainTotalAddress = 0x69354C;
+constexpr uint32_t kChainWindowAddress = 0x694664;
+
 }  // namespace Standin

@@ -33,6 +33,7 @@
 #include "standin/world/GameModels.h"
 #include "standin/world/Particles.h"
 #include "standin/world/Sound.h"
+#include "standin/world/InventoryRoutines.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
@@ -71,6 +72,7 @@ void SetUpGlobals(const GameImage& image) {
     Particles::SetUp(image);
     Bonuses::SetUp(image);
     PlayerGame::SetUp(image);
+    Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
     FontDraws::Reset();

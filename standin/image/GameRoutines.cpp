@@ -13,9 +13,8 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
-          &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &CameraRoutines,
-          &SoundRoutines, &ParticleRoutines, &PackageRoutines,
           &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &BonusRoutines,
+          &InventoryRoutines, &CameraRoutines, &SoundRoutines, &ParticleRoutines,
           &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {

@@ -67,6 +67,10 @@ std::vector<Routine> PlayerRoutines();
 std::vector<Routine> BonusRoutines();
 
 // Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
+// The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
+std::vector<Routine> InventoryRoutines();
+
+// Bonus_PointsFor and its points table.
 std::vector<Routine> ScoringRoutines();
 
 // Package_OpenFile and the routine that closes what it opened.

@@ -34,6 +34,7 @@
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
+#include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
 #include "PlayerPlayer.h"
@@ -257,6 +258,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::ScenePlayer::BeforeFrame(image, frame);
         Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
+        Standin::InventoryPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -280,6 +282,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         }
         Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::PlayerPlayer::AfterFrame(image, frame);
+        Standin::InventoryPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -476,6 +479,7 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 1));
     Standin::BonusPlayer::AfterShutdown(image);
     Standin::PlayerPlayer::AfterShutdown(image);
+    Standin::InventoryPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);

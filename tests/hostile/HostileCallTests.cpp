@@ -829,6 +829,8 @@ std::vector<Slot> Slots() {
     }
     const std::vector<Slot> bonuses = BonusSlots();
     slots.insert(slots.end(), bonuses.begin(), bonuses.end());
+    const std::vector<Slot> inventory = InventoryTableSlots();
+    slots.insert(slots.end(), inventory.begin(), inventory.end());
     return slots;
 }
 
@@ -864,6 +866,7 @@ protected:
         ASSERT_TRUE(Availability::IsAvailable("stage"));
         ASSERT_TRUE(Availability::IsAvailable("world"));
         ASSERT_TRUE(Availability::IsAvailable("sav"));
+        ASSERT_TRUE(Availability::IsAvailable("inventory"));
         const MenuInterface& m = ObjectsMenu::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",

@@ -72,3 +72,5 @@ std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
 // The bonuses table's slots (BonusSlots.cpp).
 std::vector<Slot> BonusSlots();
+// The inventory table's slots (InventorySlots.cpp).
+std::vector<Slot> InventoryTableSlots();

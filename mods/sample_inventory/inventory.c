@@ -1,0 +1,105 @@
+/* A sample mod that widens the player's inventory: on the first frame the player carries
+ * something, it asks for eight slots, fills the sixth with another of what he carries first,
+ * and logs the inventory. It also logs the slots the game empties and the bonus chain. When
+ * the mod is switched off the loader gives the game its five slots back, with what the player
+ * carries in them. */
+#include <stdio.h>
+#include <string.h>
+
+#include "api/OxelHost.h"
+
+enum { kSlots = 8, kFilledSlot = 5 };
+
+static const OxelHost* g_host;
+static const InventoryInterface* g_inventory;
+static int g_widened;
+
+static void Say(const char* text) { g_host->Log(g_host->handle, OXEL_LOG_INFO, text); }
+
+static void LogInventory(void) {
+    ModHandle* handle = g_host->handle;
+    char line[512];
+    const int count = g_inventory->GetSlotCount(handle);
+    snprintf(line, sizeof line, "the inventory: %d slots, %d filled", count,
+             g_inventory->CountFilled(handle));
+    for (int i = 0; i < count; ++i) {
+        InventorySlotRecord slot;
+        memset(&slot, 0, sizeof slot);
+        slot.size = sizeof slot;
+        if (!g_inventory->GetSlot(handle, i, &slot) || slot.name[0] == 0) continue;
+        char one[128];
+        snprintf(one, sizeof one, "; slot %d '%s' (%s)", i, slot.name, slot.resId);
+        strncat(line, one, sizeof line - strlen(line) - 1);
+    }
+    Say(line);
+}
+
+static void OXEL_CALL OnEmptied(const SlotEmptiedEvent* event, void* user) {
+    (void)user;
+    char line[160];
+    snprintf(line, sizeof line, "slot %d ('%s') was emptied, %s", event->slot, event->name,
+             event->used ? "used" : "its time ran out");
+    Say(line);
+}
+
+static void OXEL_CALL OnChain(const ChainEvent* event, void* user) {
+    (void)user;
+    char line[128];
+    snprintf(line, sizeof line, "the bonus chain is at %d, %d points%s", event->count,
+             event->total, event->ended ? ", and ended" : "");
+    Say(line);
+}
+
+/* The res_id of the first thing the player carries; 0 when he carries nothing. */
+static int FirstCarried(char* resId, size_t size) {
+    ModHandle* handle = g_host->handle;
+    for (int i = 0; i < g_inventory->GetSlotCount(handle); ++i) {
+        InventorySlotRecord slot;
+        memset(&slot, 0, sizeof slot);
+        slot.size = sizeof slot;
+        if (g_inventory->GetSlot(handle, i, &slot) && slot.resId[0] != 0) {
+            snprintf(resId, size, "%s", slot.resId);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static void Widen(void) {
+    ModHandle* handle = g_host->handle;
+    char resId[64];
+    char line[160];
+    if (!FirstCarried(resId, sizeof resId)) return;
+    g_widened = 1;
+    snprintf(line, sizeof line, "the player carries '%s'; asking for %d slots: %d", resId, kSlots,
+             g_inventory->SetSlotCount(handle, kSlots));
+    Say(line);
+    snprintf(line, sizeof line, "filled slot %d with another '%s': %d", kFilledSlot, resId,
+             g_inventory->FillSlot(handle, kFilledSlot, resId, 0.0f, OXEL_SLOT_NO_TIMER));
+    Say(line);
+    LogInventory();
+}
+
+int OXEL_CALL OxelInit(const OxelHost* host) {
+    if (host == NULL) return -1;
+    if (host->size < sizeof(OxelHost) || host->apiVersion < OXEL_API_VERSION) return -2;
+    g_host = host;
+    g_inventory = host->inventory;
+    if (g_inventory == NULL || g_inventory->size < sizeof(InventoryInterface)) return -1;
+    if (g_inventory->OnSlotEmptied(host->handle, &OnEmptied, NULL) == 0) {
+        Say("the game's slots cannot be heard as they empty");
+    }
+    g_inventory->OnChainChanged(host->handle, &OnChain, NULL);
+    return 0;
+}
+
+void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
+    (void)frame;
+    if (g_widened || !g_inventory->IsUp(g_host->handle)) return;
+    Widen();
+}
+
+void OXEL_CALL OxelShutdown(void) {
+    Say(g_widened ? "goodbye; the player keeps what his first five slots hold"
+                  : "goodbye; the inventory was never widened");
+}
