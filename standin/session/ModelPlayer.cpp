@@ -121,6 +121,7 @@ void AfterFrame(const GameImage& image, int frame) {
 void AfterShutdown(const GameImage& image) {
     Check(image, "after the loader's shutdown");
     CheckAnims(image, "after the loader's shutdown");
+    GameAnims::FreeAll(image);
 }
 
 }  // namespace Standin::ModelPlayer

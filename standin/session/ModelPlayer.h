@@ -18,6 +18,7 @@ constexpr int kOffCheckFrame = 192;
 
 void BeforeFrame(const GameImage& image, int frame);
 void AfterFrame(const GameImage& image, int frame);
+// Also the game's exit for its animations: they are freed after the check.
 void AfterShutdown(const GameImage& image);
 
 }  // namespace ModelPlayer
