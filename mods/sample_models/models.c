@@ -1,7 +1,7 @@
 /* A sample mod that works with the game's models through the mmd table, once, on frame 165
  * of the session: it loads a game model and reads its geometry, builds a model of its own from
- * a mesh description, and stretches the game's crate and moves its centre. Each step is
- * logged with what the loader answered. The loader puts the crate back, releases the loaded
+ * a mesh description, and stretches the box model the game loaded with its level and moves its centre. Each step is
+ * logged with what the loader answered. The loader puts the box back, releases the loaded
  * model and lets the built one go when the mod is switched off. */
 #include <stdarg.h>
 #include <stdio.h>
@@ -65,24 +65,24 @@ static void BuildOwnModel(void) {
         info.vertices, info.triangles, info.ownedByCaller);
 }
 
-static void StretchCrate(void) {
+static void StretchBox(void) {
     ModHandle* handle = g_host->handle;
-    const uint32_t crate = g_mmd->FindModel(handle, "crate");
+    const uint32_t box = g_mmd->FindModel(handle, "models/box.mdl");
     MeshVertex vertices[8];
-    const int count = g_mmd->GetVertices(handle, crate, 0, vertices, 8);
-    if (crate == 0 || count != 8) {
-        Say("the game has no crate of 8 vertices to stretch");
+    const int count = g_mmd->GetVertices(handle, box, 0, vertices, 8);
+    if (box == 0 || count != 8) {
+        Say("the game has no box of 8 vertices to stretch");
         return;
     }
     for (int i = 0; i < count; ++i) vertices[i].position[2] *= 2.0f;
-    const int set = g_mmd->SetVertices(handle, crate, 0, vertices, count);
+    const int set = g_mmd->SetVertices(handle, box, 0, vertices, count);
     PropertyValue centre;
     memset(&centre, 0, sizeof centre);
-    g_mmd->GetProperty(handle, crate, "centre", &centre);
+    g_mmd->GetProperty(handle, box, "centre", &centre);
     centre.floats[2] += 1.0f;
-    const int moved = g_mmd->SetProperty(handle, crate, "centre", &centre);
-    Say("stretched the crate (%u) to twice its height: %d; moved its centre up to %.2f: %d",
-        crate, set, centre.floats[2], moved);
+    const int moved = g_mmd->SetProperty(handle, box, "centre", &centre);
+    Say("stretched the game's box (%u) to twice its height: %d; moved its centre up to %.2f: %d",
+        box, set, centre.floats[2], moved);
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
@@ -100,7 +100,7 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     g_done = 1;
     ReadGameModel();
     BuildOwnModel();
-    StretchCrate();
+    StretchBox();
 }
 
 void OXEL_CALL OxelShutdown(void) {
