@@ -13,7 +13,7 @@ const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
     "bonuses, inventory, "
-    "hud, monsters, mmd, sound, player, ctrls, camera, particles, "
+    "hud, monsters, sound, player, ctrls, camera, particles, "
     "scores, sav, level_editor, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
@@ -22,6 +22,7 @@ const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kWorldInstalled = "[INFO ] World interface installed";
+const std::string kSceneListOffered = "[INFO ] The scene's draw list is a mod's to fill, 32 slot(s)";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
 const std::string kFilesInstalled = "[INFO ] Files interface installed";
@@ -77,6 +78,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kWorldInstalled);
+    expected.push_back(kSceneListOffered);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
     expected.push_back(kDirectInstalled);
@@ -125,6 +127,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kConsoleInstalled,
         // The world needs no render to install; its level requests then fail.
         kWorldInstalled,
+        kSceneListOffered,
         kFilesInstalled,
         kConfigInstalled,
         kDirectInstalled,
