@@ -1,11 +1,11 @@
 /* A sample mod that works with the game's models through the mmd table, once, on frame 165
  * of the session: it loads a game model and reads its geometry, builds a model of its own from
- * a mesh description, and stretches the game's crate and moves its centre; it gives a model
- * materials and writes it to a file with their trailer, serves a model file carrying a trailer
- * and reads the materials back from it; it starts another sequence on an entity of the level
- * and changes and grows an animation's boxes. Each step is logged with what the loader
- * answered. The loader puts the crate and the boxes back, releases the loaded model and
- * animation and lets the built model go when the mod is switched off. */
+ * a mesh description, and stretches the box model the game loaded with its level and moves
+ * its centre; it gives a model materials and writes it to a file with their trailer, serves a
+ * model file carrying a trailer and reads the materials back from it; it starts another
+ * sequence on an entity of the level and changes and grows an animation's boxes. Each step is
+ * logged with what the loader answered. The loader puts the box and the boxes back, releases
+ * the loaded model and animation and lets the built model go when the mod is switched off. */
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -68,24 +68,24 @@ static void BuildOwnModel(void) {
         info.vertices, info.triangles, info.ownedByCaller);
 }
 
-static void StretchCrate(void) {
+static void StretchBox(void) {
     ModHandle* handle = g_host->handle;
-    const uint32_t crate = g_mmd->FindModel(handle, "crate");
+    const uint32_t box = g_mmd->FindModel(handle, "models/box.mdl");
     MeshVertex vertices[8];
-    const int count = g_mmd->GetVertices(handle, crate, 0, vertices, 8);
-    if (crate == 0 || count != 8) {
-        Say("the game has no crate of 8 vertices to stretch");
+    const int count = g_mmd->GetVertices(handle, box, 0, vertices, 8);
+    if (box == 0 || count != 8) {
+        Say("the game has no box of 8 vertices to stretch");
         return;
     }
     for (int i = 0; i < count; ++i) vertices[i].position[2] *= 2.0f;
-    const int set = g_mmd->SetVertices(handle, crate, 0, vertices, count);
+    const int set = g_mmd->SetVertices(handle, box, 0, vertices, count);
     PropertyValue centre;
     memset(&centre, 0, sizeof centre);
-    g_mmd->GetProperty(handle, crate, "centre", &centre);
+    g_mmd->GetProperty(handle, box, "centre", &centre);
     centre.floats[2] += 1.0f;
-    const int moved = g_mmd->SetProperty(handle, crate, "centre", &centre);
-    Say("stretched the crate (%u) to twice its height: %d; moved its centre up to %.2f: %d",
-        crate, set, centre.floats[2], moved);
+    const int moved = g_mmd->SetProperty(handle, box, "centre", &centre);
+    Say("stretched the game's box (%u) to twice its height: %d; moved its centre up to %.2f: %d",
+        box, set, centre.floats[2], moved);
 }
 
 /* The game's box with materials: written to a file of the mod's own, trailer and all. */
@@ -189,7 +189,7 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     g_done = 1;
     ReadGameModel();
     BuildOwnModel();
-    StretchCrate();
+    StretchBox();
     WriteWithMaterials();
     ReadTrailerBack();
     ChangeAnimations();

@@ -262,6 +262,16 @@ bool Dress(const GameImage& image, GameEntity* entity, const char* path) {
     return anim != nullptr && SetSequence(image, anim, nullptr, entity);
 }
 
+void FreeAll(const GameImage& image) {
+    for (GameAnimRecord* anim : List(image)) {
+        Allocator::Release(Pointer<void>(anim->sequences));
+        FreeSet(anim->boxes);
+        FreeSet(anim->entityBoxes);
+    }
+    std::memset(image.At<GameAnimRecord>(kAnimPoolAddress), 0, sizeof(GameAnimRecord) * kPoolSize);
+    *image.At<uint32_t>(kAnimListAddress) = 0;
+}
+
 std::vector<GameAnimRecord*> List(const GameImage& image) {
     std::vector<GameAnimRecord*> anims;
     for (uint32_t at = *image.At<uint32_t>(kAnimListAddress); at != 0 && anims.size() < 16384;

@@ -108,6 +108,10 @@ bool SetSequence(const GameImage& image, GameAnimRecord* anim, const char* seque
 // an entity with an animation.
 bool Dress(const GameImage& image, GameEntity* entity, const char* path);
 
+// The game's exit: every animation it holds freed with its sets, its list and records as they
+// were before it loaded any.
+void FreeAll(const GameImage& image);
+
 // The list in order, as the game walks it.
 std::vector<GameAnimRecord*> List(const GameImage& image);
 EntityAnimBlock* BlockOf(GameEntity* entity);

@@ -415,18 +415,20 @@ void SetUp(const GameImage& image) {
     state.image = &image;
     state.failBuilds = 0;
     *image.At<uint32_t>(kModelRendererAddress) = AddressOf(&TheRenderer());
-    // The level's models were drawn before: they hold render data made from their files, and
-    // no mesh of their own.
-    for (int32_t i = 0; i < GameModels::kCount; ++i) {
-        GameModelRecord* model = GameModels::At(image, i);
-        if (model->tag != GameModels::kModelTag || model->render != 0) continue;
-        GameMeshRecord* mesh = ModelDataOpen(model->name);
-        model->mesh = AddressOf(mesh);
-        if (mesh != nullptr) BuildRenderData(model);
-        MeshFree(mesh);
-        model->mesh = 0;
-    }
     state.calls = Calls{};
+}
+
+void FreeAll(const GameImage& image) {
+    for (GameModelRecord* model : GameModels::Listed(image)) {
+        FreeRenderData(Pointer<RenderDataRecord>(model->render));
+        MeshFree(Pointer<GameMeshRecord>(model->mesh));
+        model->render = 0;
+        model->mesh = 0;
+        if (!Allocator::Find(model)) continue;
+        GameModels::Unlink(image, model);
+        model->tag = 0;
+        Allocator::Release(model);
+    }
 }
 
 Calls Recorded() { return Shared().calls; }

@@ -63,6 +63,8 @@ struct ModelBuffer {
 namespace Models {
 
 void SetUp(const GameImage& image);
+// The game exits: every listed model's render data and mesh freed, the models it loaded too.
+void FreeAll(const GameImage& image);
 
 // What the mesh routines were asked since the last SetUp.
 struct Calls {

@@ -19,6 +19,7 @@ namespace Standin::ModelPlayer {
 namespace {
 
 constexpr char kMod[] = "sample_models";
+constexpr char kBox[] = "models/box.mdl";
 
 // One model's look as the game would draw and read it.
 struct Look {
@@ -97,6 +98,13 @@ void Check(const GameImage& image, const std::string& when) {
 }  // namespace
 
 void BeforeFrame(const GameImage& image, int frame) {
+    if (frame == kLoadFrame) {
+        using LoadRoutine = GameModelRecord*(__attribute__((cdecl))*)(const char* path);
+        const auto load = reinterpret_cast<LoadRoutine>(image.Address(kLoadOrFindModelAddress));
+        const GameModelRecord* box = load(kBox);
+        std::fprintf(stderr, "standin-game: frame %d, the game loaded '%s': %s\n", frame, kBox,
+                     box != nullptr ? "yes" : "no");
+    }
     if (frame == kKeepFrame) {
         Keep(image);
         KeepAnims(image);
@@ -121,6 +129,8 @@ void AfterFrame(const GameImage& image, int frame) {
 void AfterShutdown(const GameImage& image) {
     Check(image, "after the loader's shutdown");
     CheckAnims(image, "after the loader's shutdown");
+    Models::FreeAll(image);
+    GameAnims::FreeAll(image);
 }
 
 }  // namespace Standin::ModelPlayer

@@ -40,10 +40,11 @@ void SetUp(const GameImage& image) {
 }
 
 void Release(const GameImage& image, int32_t index) {
+    // Through Model_Release at its address, as the game lets every model go.
+    using ReleaseRoutine = int32_t(__attribute__((cdecl))*)(GameModelRecord*);
     GameModelRecord* model = At(image, index);
-    Unlink(image, model);
-    model->tag = 0;
-    model->next = 0;
+    model->references = 0;
+    reinterpret_cast<ReleaseRoutine>(image.Address(kModelReleaseAddress))(model);
 }
 
 bool Unlink(const GameImage& image, GameModelRecord* model) {

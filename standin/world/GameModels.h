@@ -40,15 +40,16 @@ namespace GameModels {
 
 constexpr uint32_t kModelTag = 0x2222;
 // "barrel", "crate" and "lamp", in list order, each with one reference of the game's own.
-// They keep only their render data (kind 1): their geometry is in their files.
+// They keep only their render data (kind 1; the stand-in draws none): their geometry is in
+// their files.
 constexpr int32_t kCount = 3;
 constexpr int32_t kGameReferences = 1;
 
 void SetUp(const GameImage& image);
 
 GameModelRecord* At(const GameImage& image, int32_t index);
-// The game letting model index go: out of the list and its tag gone, as the game's free
-// leaves it. The record's bytes stay mapped, so a stale pointer still reads.
+// The game letting model index go through Model_Release: out of the list and its tag gone,
+// as the game's free leaves it. The record's bytes stay mapped, so a stale pointer still reads.
 void Release(const GameImage& image, int32_t index);
 
 // The first model in the list whose name equals name (slashes either way, any case), or null.

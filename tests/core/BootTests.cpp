@@ -22,6 +22,7 @@ const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kWorldInstalled = "[INFO ] World interface installed";
+const std::string kSceneListOffered = "[INFO ] The scene's draw list is a mod's to fill, 32 slot(s)";
 const std::string kSoundInstalled = "[INFO ] Sound interface installed";
 const std::string kCameraInstalled = "[INFO ] Camera interface installed";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
@@ -80,6 +81,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kWorldInstalled);
+    expected.push_back(kSceneListOffered);
     expected.push_back(kSoundInstalled);
     expected.push_back(kCameraInstalled);
     expected.push_back(kFilesInstalled);
@@ -131,6 +133,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kConsoleInstalled,
         // The world needs no render to install; its level requests then fail.
         kWorldInstalled,
+        kSceneListOffered,
         // Neither ' camera' nor 'Sound' names a capability.
         kSoundInstalled,
         kCameraInstalled,

@@ -6,18 +6,21 @@
 #include "core/Api.h"
 #include "core/Operation.h"
 #include "core/SizedRecord.h"
+#include "graphics/models/MeshFrames.h"
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelRegistry.h"
 
 namespace {
 
-// The indices one frame of the model holds: its own mesh's first frame, else three a triangle.
+// The indices one frame of the model holds: its own mesh's first frame, else its file's (kept
+// by the one-model cache), else three a triangle.
 int64_t IndexCountOf(const GameModel* model) {
     const GameMesh* mesh = model->mesh;
     if (Api::IsCommitted(mesh, kGameMeshSize) && mesh->frameCount > 0 &&
         Api::IsCommitted(mesh->frames, kMeshFrameSize)) {
         return mesh->frames[0].indexCount;
     }
+    if (const MeshFrames* file = ModelGeometryCache::Fetch(model)) return file->indices;
     return static_cast<int64_t>(model->triangleCount) * 3;
 }
 

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/Log.h"
 #include "core/Operation.h"
 #include "core/SizedRecord.h"
@@ -33,12 +32,6 @@ ListPlace& LastPlace() {
     return place;
 }
 
-GameModel* ListHead() {
-    auto* const* head = reinterpret_cast<GameModel* const*>(
-        HostModule::GameAddress(GameModelAddresses::kModelList));
-    return Api::IsCommitted(head, sizeof *head) ? *head : nullptr;
-}
-
 // The mod's text, or "" when it is not a committed zero-ended text.
 std::string TextOf(const char* text) {
     size_t length = 0;
@@ -49,7 +42,7 @@ std::string TextOf(const char* text) {
 int OXEL_CALL CountModels(ModHandle* handle) {
     return Operation::Run("a mod's call of CountModels", handle, 0, LastError::Clear, [] {
         int count = 0;
-        for (GameModel* node = ListHead();
+        for (GameModel* node = ModelRegistry::ListHead();
              node != nullptr && count < static_cast<int>(kMaxGameModels) &&
              ModelRegistry::IsGameModel(node);
              node = node->next) {
@@ -64,7 +57,7 @@ uint32_t OXEL_CALL GetModel(ModHandle* handle, int index) {
         if (index < 0) return 0u;
         ListPlace& place = LastPlace();
         int at = 0;
-        GameModel* node = ListHead();
+        GameModel* node = ModelRegistry::ListHead();
         if (place.generation == ModelRegistry::ModelLoadGeneration() && place.index >= 0 &&
             place.index <= index && ModelRegistry::IsGameModel(place.model)) {
             at = place.index;
@@ -85,7 +78,7 @@ uint32_t OXEL_CALL FindModel(ModHandle* handle, const char* name) {
         const std::string wanted = ModelNames::Normalise(TextOf(name));
         if (wanted.empty()) return 0u;
         size_t taken = 0;
-        for (GameModel* node = ListHead();
+        for (GameModel* node = ModelRegistry::ListHead();
              node != nullptr && taken < kMaxGameModels && ModelRegistry::IsGameModel(node);
              node = node->next, ++taken) {
             const std::string own = ModelNames::Usable(node->name);

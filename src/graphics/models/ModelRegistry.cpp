@@ -27,12 +27,6 @@ Registry& State() {
     return registry;
 }
 
-const GameModel* ListHead() {
-    const auto* head = reinterpret_cast<GameModel* const*>(
-        HostModule::GameAddress(GameModelAddresses::kModelList));
-    return Api::IsCommitted(head, sizeof *head) ? *head : nullptr;
-}
-
 void ForgetSnapshot(ModelRecord& record) {
     record.edited = false;
     record.editor = nullptr;
@@ -42,6 +36,12 @@ void ForgetSnapshot(ModelRecord& record) {
 }  // namespace
 
 namespace ModelRegistry {
+
+GameModel* ListHead() {
+    auto* const* head = reinterpret_cast<GameModel* const*>(
+        HostModule::GameAddress(GameModelAddresses::kModelList));
+    return Api::IsCommitted(head, sizeof *head) ? *head : nullptr;
+}
 
 bool IsGameModel(const GameModel* model) {
     return Api::IsCommitted(model, kGameModelSize) && model->tag == kGameModelTag;

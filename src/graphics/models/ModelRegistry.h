@@ -65,6 +65,8 @@ ModelRecord* Find(uint32_t id);
 uint32_t IdOf(GameModel* model, ModHandle* owner);
 // True when the pointer is in the game's model list now.
 bool IsLive(const GameModel* model);
+// The first model of the game's list, or null.
+GameModel* ListHead();
 // Committed for its 316 bytes and tagged.
 bool IsGameModel(const GameModel* model);
 // The game is about to free the model: its records stop resolving (named ones wait for the

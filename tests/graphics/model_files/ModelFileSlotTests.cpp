@@ -177,6 +177,9 @@ TEST_F(ModelFileSlots, MaterialSlotsRefuseWhatTheyCannotDraw) {
         }
     }
     EXPECT_EQ(T().AddMaterial(mod, gem, static_cast<uint32_t>(indices - 3), 1, nullptr), 0);
+    // A model that kept only its render data is measured by its file.
+    const uint32_t crate = T().FindModel(mod, "crate");
+    EXPECT_EQ(T().AddMaterial(mod, crate, 0, 1, nullptr), 0) << mod->lastErrorText;
 
     EXPECT_EQ(T().GetMaterial(mod, gem + 1000, 0, nullptr), 0);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_BAD_ARGUMENT) << "nowhere to put it comes first";
@@ -191,17 +194,19 @@ TEST_F(ModelFileSlots, MaterialSlotsRefuseWhatTheyCannotDraw) {
     EXPECT_EQ(T().ClearMaterials(mod, gem + 1000), 0);
     EXPECT_EQ(mod->lastErrorText, "there is no such model");
 
-    // The last mod to add materials takes them all away at its unload.
-    const uint32_t crate = T().FindModel(other, "crate");
-    ASSERT_EQ(T().AddMaterial(mod, crate, 0, 1, nullptr), 0);
-    ASSERT_EQ(T().AddMaterial(other, crate, 3, 1, nullptr), 1);
+    // The last mod to add materials takes them all away at its unload; the game's own load
+    // keeps the model through both unloads.
+    ASSERT_NE(GameLoad("models/box.mdl"), nullptr);
+    const uint32_t box = T().FindModel(other, "models/box.mdl");
+    ASSERT_EQ(T().AddMaterial(mod, box, 0, 1, nullptr), 0) << mod->lastErrorText;
+    ASSERT_EQ(T().AddMaterial(other, box, 3, 1, nullptr), 1);
     MmdCapability::DropMod(*mod);
-    EXPECT_EQ(T().CountMaterials(other, crate), 2);
+    EXPECT_EQ(T().CountMaterials(other, box), 2);
     MmdCapability::DropMod(*other);
-    EXPECT_EQ(T().CountMaterials(other, crate), 0);
-    ASSERT_EQ(T().AddMaterial(other, crate, 0, 1, nullptr), 0);
-    EXPECT_EQ(T().ClearMaterials(other, crate), 1);
-    EXPECT_EQ(T().CountMaterials(other, crate), 0);
+    EXPECT_EQ(T().CountMaterials(other, box), 0);
+    ASSERT_EQ(T().AddMaterial(other, box, 0, 1, nullptr), 0);
+    EXPECT_EQ(T().ClearMaterials(other, box), 1);
+    EXPECT_EQ(T().CountMaterials(other, box), 0);
 }
 
 TEST_F(ModelFileSlots, FindTextureAsksTheGameOncePerName) {

@@ -83,6 +83,18 @@ TEST_F(ModelIds, AModelTheGameFreesWhileAModHoldsItsIdFailsEveryOperation) {
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreign) << "nothing released twice";
 }
 
+// Without the load hooks the loader hears no release, so every lookup checks the list again.
+TEST_F(ModelIds, WithoutTheLoadHooksAnIdOfAModelTheGameFreedResolvesToNothing) {
+    MmdCapability::Uninstall();
+    const uint32_t crate = ModelRegistry::IdOf(reinterpret_cast<GameModel*>(Pool(1)), nullptr);
+    ASSERT_NE(ModelRegistry::Find(crate), nullptr);
+    Standin::GameModels::Release(Image(), 1);
+    Pool(1)->tag = 0x2222;  // the freed bytes may still look like a model
+    EXPECT_EQ(ModelRegistry::Find(crate), nullptr);
+    EXPECT_FALSE(ModelRegistry::IsLive(reinterpret_cast<GameModel*>(Pool(1))));
+    ASSERT_TRUE(MmdCapability::Install());
+}
+
 TEST_F(ModelIds, ANamedModelLoadedAgainTakesItsOldIdAndItsEditIsGone) {
     const uint32_t id = T().LoadModel(mod, "models/box.mdl");
     ASSERT_NE(id, 0u);
