@@ -28,6 +28,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -73,7 +74,7 @@ constexpr UnloadStep kSteps[] = {
     // so their placements are no longer built; until ctrls is built this line does it alone.
     {8, "the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
-    {9, "the bonuses of a mod being unloaded", kNotBuilt},
+    {9, "the bonuses of a mod being unloaded", &BonusesCapability::DropMod},
     {10, "the inventory claims and slot count of a mod being unloaded", kNotBuilt},
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
     {12, "the monsters of a mod being unloaded", kNotBuilt},

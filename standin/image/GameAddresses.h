@@ -228,6 +228,54 @@ constexpr uint32_t kBonusPointsForAddress = 0x4B2000;
 // 18 words of points, one per block class, in the code section right after the routine.
 constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
 
+// ---- Bonus routines and data ---------------------------------------------------------------
+
+// The bonus type table: a pointer to its 280-byte records and their count.
+constexpr uint32_t kBonusTypeTableAddress = 0x69148C;
+constexpr uint32_t kBonusTypeCountAddress = 0x691490;
+// Bonus_OnTouch (bonus entity, toucher), cdecl: the touch routine of every bonus entity.
+constexpr uint32_t kBonusOnTouchAddress = 0x430B80;
+// Bonuses_FreeResources (), cdecl: frees the types' textures, models and sounds and the table.
+constexpr uint32_t kBonusesFreeResourcesAddress = 0x430700;
+// The text Bonuses_FreeResources logs, and a word it reads (0: no routine to call first).
+constexpr uint32_t kBonusesFreeTextAddress = 0x4CE7A0;
+constexpr uint32_t kBonusesFreeHookAddress = 0x691498;
+// Bonus_Spawn (placement), cdecl: the entity made for a live bonus placement, or 0.
+constexpr uint32_t kBonusSpawnAddress = 0x431320;
+// The bonus think (entity), cdecl: the think routine of every bonus entity.
+constexpr uint32_t kBonusThinkAddress = 0x4313A0;
+// BonusRes_FindByResId (res_id), cdecl: the type, or 0.
+constexpr uint32_t kBonusFindByResIdAddress = 0x430680;
+// The table's grow, stdcall (&table, &count): the new last record, or 0.
+constexpr uint32_t kBonusTableGrowAddress = 0x431690;
+// The score routine: GameRun in ECX, (points, position) removed by the routine.
+constexpr uint32_t kScoreAddAddress = 0x442620;
+// The placement copier, cdecl (record, size) -> a game-owned copy; the room's adder, cdecl
+// (room body, placement); the entity allocator, cdecl () -> a free entity in the current room.
+constexpr uint32_t kPlacementCopyAddress = 0x43FA60;
+constexpr uint32_t kPlacementAddAddress = 0x412F70;
+constexpr uint32_t kEntityAllocAddress = 0x419320;
+// The chain sound lookup: the chain sound table in ECX, (count) removed: {sound, volume} or 0.
+constexpr uint32_t kChainSoundLookupAddress = 0x44BE60;
+constexpr uint32_t kChainSoundTableAddress = 0x694650;
+// The chain: count, clock (float), total, and the window a chain stays open for (float).
+constexpr uint32_t kChainCountAddress = 0x693544;
+constexpr uint32_t kChainClockAddress = 0x693548;
+constexpr uint32_t kChainTotalAddress = 0x69354C;
+constexpr uint32_t kChainWindowAddress = 0x694664;
+// The lookups by name the game keeps as routine pointers (cdecl (name) -> pointer or 0), and
+// its sound-play routine pointer, cdecl (sound, position, 0, volume, pitch).
+constexpr uint32_t kTextureByNameAddress = 0x6912A4;
+constexpr uint32_t kModelByNameAddress = 0x6912B8;
+constexpr uint32_t kSoundByNameAddress = 0x691344;
+constexpr uint32_t kSoundPlayAddress = 0x691354;
+// The level's items left: other items, bonuses, mega bonuses (inside the level statistics).
+constexpr uint32_t kOtherItemsLeftAddress = 0x6946A0;
+constexpr uint32_t kBonusesLeftAddress = 0x6946A8;
+constexpr uint32_t kMegaBonusesLeftAddress = 0x6946B0;
+// Four words every bonus entity is given (entity +0x524, +0x528, +0x52C, +0x544).
+constexpr uint32_t kBonusEntityValuesAddress = 0x691468;
+
 // ---- Render routines -----------------------------------------------------------------------
 
 // Begins a frame: the renderer in ECX; answers a byte, 0 when there is no device.

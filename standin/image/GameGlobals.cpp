@@ -22,6 +22,7 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/world/Bonuses.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
@@ -54,6 +55,7 @@ void SetUpGlobals(const GameImage& image) {
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
+    Bonuses::SetUp(image);
     PlayerGame::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);

@@ -53,7 +53,11 @@ std::vector<Routine> SceneLightRoutines();
 // its questions, and the monsters' touch (PlayerRoutines.h).
 std::vector<Routine> PlayerRoutines();
 
-// Bonus_PointsFor and its points table.
+// Bonus_OnTouch, Bonuses_FreeResources, Bonus_Spawn, BonusRes_FindByResId, the bonus table's
+// grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
+std::vector<Routine> BonusRoutines();
+
+// Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
 std::vector<Routine> ScoringRoutines();
 
 // Package_OpenFile and the routine that closes what it opened.
