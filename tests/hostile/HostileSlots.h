@@ -59,5 +59,7 @@ std::vector<Slot> LevelSlots();
 std::vector<Slot> RoomSlots();
 // The world table's light, static and room-texture slots (LightingSlots.cpp).
 std::vector<Slot> LightingSlots();
+// The player table's slots (PlayerSlots.cpp).
+std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).
 std::vector<Slot> BonusSlots();

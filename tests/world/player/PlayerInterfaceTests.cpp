@@ -237,6 +237,20 @@ TEST_F(PlayerTest, LivesAndScoreAreTheGamesCounters) {
     EXPECT_EQ(P().GetScore(mod), 250);
 }
 
+TEST_F(PlayerTest, AddScoreGoesThroughTheGamesScoreRoutine) {
+    LoadLevel();
+    ASSERT_EQ(P().SetScore(mod, 100), 1);
+    const float at[3] = {0.5f, -1.0f, 0.0f};
+    ASSERT_EQ(P().AddScore(mod, 25, at), 1);
+    ASSERT_EQ(P().AddScore(mod, 5, nullptr), 1) << "the game takes no position";
+    EXPECT_EQ(P().GetScore(mod), 130);
+    // Without a player the run has nobody to score for.
+    Standin::Level::Free(Image());
+    EXPECT_EQ(P().AddScore(mod, 5, at), 0);
+    EXPECT_EQ(Code(mod), 3);
+    EXPECT_EQ(Error(mod), "there is no game running to score in");
+}
+
 TEST_F(PlayerTest, AddScoreRefusesAPositionItCannotRead) {
     LoadLevel();
     void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
