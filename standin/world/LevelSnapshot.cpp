@@ -83,9 +83,12 @@ Snapshot Take(const GameImage& image) {
     Clear(own, offsetof(GameLevel, column) - 0x100,
           offsetof(GameLevel, game3) - offsetof(GameLevel, column));
     snapshot.pieces.emplace_back("level", own);
-    snapshot.pieces.emplace_back(
-        "level entity list", Bytes(&level->entityCount, offsetof(GameLevel, list1) -
-                                                            offsetof(GameLevel, entityCount)));
+    // The list's count changes with the room the player walks into and the bonuses he took,
+    // which the game does not make again.
+    std::vector<uint8_t> list = Bytes(&level->entityCount, offsetof(GameLevel, list1) -
+                                                               offsetof(GameLevel, entityCount));
+    Clear(list, 0, sizeof level->entityCount);
+    snapshot.pieces.emplace_back("level entity list", list);
     for (int32_t i = 0; level->rooms != nullptr && i < level->roomCount; ++i) {
         TakeRoom(level->rooms[i], snapshot);
     }
