@@ -29,15 +29,8 @@ TEST_F(PlayerTest, TheInstallFillsEveryOperationAndHooksNothingYet) {
     for (const std::string& line : LinesFrom()) logged |= line == "[INFO ] Player interface installed";
     EXPECT_TRUE(logged);
     // The state routines and Player_AdjustMove keep the game's bytes until a mod asks.
-    const std::pair<uint32_t, std::vector<uint8_t>> routines[] = {
-        {Standin::kPlayerOnFootAddress, {std::begin(Standin::kOnFootPrologue), std::end(Standin::kOnFootPrologue)}},
-        {Standin::kPlayerAdjustMoveAddress,
-         {std::begin(Standin::kAdjustMovePrologue), std::end(Standin::kAdjustMovePrologue)}},
-    };
-    for (const auto& [address, bytes] : routines) {
-        EXPECT_EQ(std::vector<uint8_t>(Image().At<uint8_t>(address),
-                                       Image().At<uint8_t>(address) + bytes.size()),
-                  bytes);
+    for (uint32_t address : {Standin::kPlayerOnFootAddress, Standin::kPlayerAdjustMoveAddress}) {
+        EXPECT_EQ(OpeningNow(address), GameOpening(address));
     }
 }
 
