@@ -40,6 +40,9 @@ uint32_t nextKind = KindRegistry::kFirstKind;
 uint32_t previousRoutine = 0;
 bool rearmAppended = false;
 bool armed = false;
+// The slot was found readable by the install: it is a static of the game's image, so the
+// frame's re-arm reads it without a memory query.
+bool slotFound = false;
 // Kinds whose placements were left unbuilt, logged once each.
 std::vector<uint32_t> reportedUnbuilt;
 
@@ -125,6 +128,7 @@ bool InstallSlot() {
         Log::Write(LogLevel::Error, "The placement slot is not where it was reversed from");
         return false;
     }
+    slotFound = true;
     if (!rearmAppended) {
         FrameCallbackList::Append(&RearmSlot);
         rearmAppended = true;
@@ -134,7 +138,10 @@ bool InstallSlot() {
 
 void RearmSlot() {
     const uintptr_t slot = SlotAddress();
-    if (slot != 0) Arm(slot);
+    if (!slotFound || slot == 0) return;
+    // Only a slot the game wrote again is written (and its protection changed).
+    if (*reinterpret_cast<const volatile uint32_t*>(slot) == DispatchValue()) return;
+    Arm(slot);
 }
 
 uint32_t Register(ModHandle* owner, const char* name, Handler create, Handler borrow) {
@@ -192,6 +199,7 @@ void Shutdown() {
     }
     previousRoutine = 0;
     armed = false;
+    slotFound = false;
     // The teardown emptied the frame-callback list before this step.
     rearmAppended = false;
     std::vector<KindEntry>().swap(entries);

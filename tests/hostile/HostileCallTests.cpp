@@ -19,6 +19,7 @@
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/world/Level.h"
+#include "world/player/PlayerInterface.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "HostileSlots.h"
 #include "graphics/models/MmdInterface.h"
@@ -827,6 +828,8 @@ std::vector<Slot> Slots() {
     for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots()}) {
         slots.insert(slots.end(), more.begin(), more.end());
     }
+    const std::vector<Slot> player = PlayerSlots();
+    slots.insert(slots.end(), player.begin(), player.end());
     const std::vector<Slot> bonuses = BonusSlots();
     slots.insert(slots.end(), bonuses.begin(), bonuses.end());
     const std::vector<Slot> inventory = InventoryTableSlots();
@@ -1175,6 +1178,18 @@ TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
     }
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     Sweep(world, second);
+    Standin::Level::Free(Image());
+}
+
+// The player's slots again with a player there to read, move, take over and give back.
+TEST_F(HostileCallTest, ThePlayerSlotsSurviveThemWithAPlayerUp) {
+    std::vector<Slot> player;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "player.", 7) == 0) player.push_back(slot);
+    }
+    ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
+    Sweep(player, second);
+    EXPECT_EQ(PlayerCapability::Table().GetDriver(second), 0);
     Standin::Level::Free(Image());
 }
 

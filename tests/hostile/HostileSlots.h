@@ -70,6 +70,8 @@ std::vector<Slot> ProgressSlots();
 std::vector<Slot> CameraSlots();
 std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
+// The player table's slots (PlayerSlots.cpp).
+std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).
 std::vector<Slot> BonusSlots();
 // The inventory table's slots (InventorySlots.cpp).

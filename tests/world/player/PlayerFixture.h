@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "modhost/InProcessLoader.h"
 #include "core/Availability.h"
@@ -53,6 +54,24 @@ protected:
         auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(code) & ~uintptr_t{0xFFF});
         ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
         std::memcpy(code, bytes, count);
+    }
+    // The game's own first bytes of a state routine or of Player_AdjustMove, and the bytes that
+    // stand there now.
+    static std::vector<uint8_t> GameOpening(uint32_t address) {
+        const auto bytes = [](const auto& prologue) {
+            return std::vector<uint8_t>(std::begin(prologue), std::end(prologue));
+        };
+        switch (address) {
+            case Standin::kPlayerOnFootAddress: return bytes(Standin::kOnFootPrologue);
+            case Standin::kPlayerLadderAddress: return bytes(Standin::kLadderPrologue);
+            case Standin::kPlayerChainAddress: return bytes(Standin::kChainPrologue);
+            case Standin::kPlayerPipeAddress: return bytes(Standin::kPipePrologue);
+            default: return bytes(Standin::kAdjustMovePrologue);
+        }
+    }
+    static std::vector<uint8_t> OpeningNow(uint32_t address) {
+        const uint8_t* at = Image().At<uint8_t>(address);
+        return std::vector<uint8_t>(at, at + GameOpening(address).size());
     }
     std::string Error(const ModHandle* handle) const { return handle->lastErrorText; }
     int Code(const ModHandle* handle) const { return handle->lastErrorCode; }

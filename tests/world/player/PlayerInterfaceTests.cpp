@@ -29,15 +29,8 @@ TEST_F(PlayerTest, TheInstallFillsEveryOperationAndHooksNothingYet) {
     for (const std::string& line : LinesFrom()) logged |= line == "[INFO ] Player interface installed";
     EXPECT_TRUE(logged);
     // The state routines and Player_AdjustMove keep the game's bytes until a mod asks.
-    const std::pair<uint32_t, std::vector<uint8_t>> routines[] = {
-        {Standin::kPlayerOnFootAddress, {std::begin(Standin::kOnFootPrologue), std::end(Standin::kOnFootPrologue)}},
-        {Standin::kPlayerAdjustMoveAddress,
-         {std::begin(Standin::kAdjustMovePrologue), std::end(Standin::kAdjustMovePrologue)}},
-    };
-    for (const auto& [address, bytes] : routines) {
-        EXPECT_EQ(std::vector<uint8_t>(Image().At<uint8_t>(address),
-                                       Image().At<uint8_t>(address) + bytes.size()),
-                  bytes);
+    for (uint32_t address : {Standin::kPlayerOnFootAddress, Standin::kPlayerAdjustMoveAddress}) {
+        EXPECT_EQ(OpeningNow(address), GameOpening(address));
     }
 }
 
@@ -235,6 +228,20 @@ TEST_F(PlayerTest, LivesAndScoreAreTheGamesCounters) {
     EXPECT_EQ(Standin::Level::Run(Image())->score, 0);
     ASSERT_EQ(P().SetScore(mod, 250), 1);
     EXPECT_EQ(P().GetScore(mod), 250);
+}
+
+TEST_F(PlayerTest, AddScoreGoesThroughTheGamesScoreRoutine) {
+    LoadLevel();
+    ASSERT_EQ(P().SetScore(mod, 100), 1);
+    const float at[3] = {0.5f, -1.0f, 0.0f};
+    ASSERT_EQ(P().AddScore(mod, 25, at), 1);
+    ASSERT_EQ(P().AddScore(mod, 5, nullptr), 1) << "the game takes no position";
+    EXPECT_EQ(P().GetScore(mod), 130);
+    // Without a player the run has nobody to score for.
+    Standin::Level::Free(Image());
+    EXPECT_EQ(P().AddScore(mod, 5, at), 0);
+    EXPECT_EQ(Code(mod), 3);
+    EXPECT_EQ(Error(mod), "there is no game running to score in");
 }
 
 TEST_F(PlayerTest, AddScoreRefusesAPositionItCannotRead) {

@@ -58,10 +58,6 @@ protected:
         gameThink = Player().think;
         gameKill = Player().kill;
     }
-    std::vector<uint8_t> Bytes(uint32_t address, size_t count) const {
-        const uint8_t* at = Image().At<uint8_t>(address);
-        return std::vector<uint8_t>(at, at + count);
-    }
 
     uintptr_t gameThink = 0;
     uintptr_t gameKill = 0;
@@ -220,7 +216,7 @@ TEST_F(PlayerTakes, AStateHandlerStandsInForTheGamesStateRoutine) {
 
 TEST_F(PlayerTakes, OneChangedStatePrologueLeavesNoneOfTheFourHooked) {
     const uint32_t chain = Standin::kPlayerChainAddress;
-    const std::vector<uint8_t> before = Bytes(chain, sizeof Standin::kChainPrologue);
+    const std::vector<uint8_t> before = OpeningNow(chain);
     const size_t lines = LinesFrom().size();
     const uint8_t nop = 0x90;
     Patch(chain, &nop, 1);
@@ -231,24 +227,18 @@ TEST_F(PlayerTakes, OneChangedStatePrologueLeavesNoneOfTheFourHooked) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("[ERROR] Player_Updatechain does not open as expected (", 0), 0u)
         << logged[0];
-    const std::pair<uint32_t, std::vector<uint8_t>> states[] = {
-        {Standin::kPlayerOnFootAddress,
-         {std::begin(Standin::kOnFootPrologue), std::end(Standin::kOnFootPrologue)}},
-        {Standin::kPlayerLadderAddress,
-         {std::begin(Standin::kLadderPrologue), std::end(Standin::kLadderPrologue)}},
-        {Standin::kPlayerPipeAddress,
-         {std::begin(Standin::kPipePrologue), std::end(Standin::kPipePrologue)}},
-    };
-    for (const auto& [address, bytes] : states) EXPECT_EQ(Bytes(address, bytes.size()), bytes);
+    for (uint32_t address : {Standin::kPlayerOnFootAddress, Standin::kPlayerLadderAddress,
+                             Standin::kPlayerPipeAddress}) {
+        EXPECT_EQ(OpeningNow(address), GameOpening(address));
+    }
 
     // The routine is mended, but the first outcome stands: no retry, no second line.
     Patch(chain, before.data(), before.size());
     EXPECT_EQ(P().StandInForState(mod, OXEL_STATE_PIPE, &State, nullptr), 0);
     EXPECT_EQ(Code(mod), 3);
     EXPECT_EQ(LinesFrom(lines).size(), 1u);
-    EXPECT_EQ(Bytes(Standin::kPlayerOnFootAddress, 6),
-              std::vector<uint8_t>(std::begin(Standin::kOnFootPrologue),
-                                   std::end(Standin::kOnFootPrologue)));
+    EXPECT_EQ(OpeningNow(Standin::kPlayerOnFootAddress),
+              GameOpening(Standin::kPlayerOnFootAddress));
 }
 
 TEST_F(PlayerTakes, TheMoveHandlerChangesWhatTheGameIsToldToDo) {
@@ -323,15 +313,10 @@ TEST_F(PlayerTakes, TheShutdownLeavesNoDetourInAnyEntity) {
     EXPECT_EQ(Player().think, gameThink);
     EXPECT_EQ(twin->think, gameThink);
     EXPECT_EQ(twin->kill, gameKill);
-    const std::pair<uint32_t, std::vector<uint8_t>> routines[] = {
-        {Standin::kPlayerOnFootAddress,
-         {std::begin(Standin::kOnFootPrologue), std::end(Standin::kOnFootPrologue)}},
-        {Standin::kPlayerChainAddress,
-         {std::begin(Standin::kChainPrologue), std::end(Standin::kChainPrologue)}},
-        {Standin::kPlayerAdjustMoveAddress,
-         {std::begin(Standin::kAdjustMovePrologue), std::end(Standin::kAdjustMovePrologue)}},
-    };
-    for (const auto& [address, bytes] : routines) EXPECT_EQ(Bytes(address, bytes.size()), bytes);
+    for (uint32_t address : {Standin::kPlayerOnFootAddress, Standin::kPlayerChainAddress,
+                             Standin::kPlayerAdjustMoveAddress}) {
+        EXPECT_EQ(OpeningNow(address), GameOpening(address));
+    }
     // The game goes on without the loader.
     Frames(1);
     ASSERT_TRUE(Boot::Run());  // for the fixture's own shutdown
