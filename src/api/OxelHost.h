@@ -775,6 +775,7 @@ typedef void(OXEL_CALL* OxelUpdateFunction)(const FrameInfo* frame);
 typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 
 #include "OxelWorld.h"
+#include "OxelBonuses.h"
 #include "OxelInventory.h"
 
 #ifdef __cplusplus

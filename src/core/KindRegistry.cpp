@@ -164,12 +164,16 @@ uint32_t Dispatch(void* room, void* placement) {
 
 void AddBorrow(void* placement, uint32_t kind) {
     if (placement == nullptr) return;
+    RemoveBorrows(placement);
+    borrows.push_back({placement, kind});
+}
+
+void RemoveBorrows(const void* placement) {
     borrows.erase(std::remove_if(borrows.begin(), borrows.end(),
                                  [placement](const Borrow& pair) {
                                      return pair.placement == placement;
                                  }),
                   borrows.end());
-    borrows.push_back({placement, kind});
 }
 
 void DropMod(const ModHandle* owner) {

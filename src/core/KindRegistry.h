@@ -48,6 +48,9 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t Dispatch(void* room, vo
 // The placement borrows this kind from now on, in place of any kind it borrowed before.
 void AddBorrow(void* placement, uint32_t kind);
 
+// The placement borrows no kind any more.
+void RemoveBorrows(const void* placement);
+
 // Withdraws every kind the mod registered, whichever capability registered it. Their ids are
 // not given out again.
 void DropMod(const ModHandle* owner);

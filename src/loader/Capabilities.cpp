@@ -23,6 +23,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -38,7 +39,7 @@ constexpr Row kTable[kCount] = {
     {"console", &Console::Install, false},
     {"render", &Render::Install, false},
     {"world", &WorldCapability::Install, false},
-    {"bonuses", nullptr, false},
+    {"bonuses", &BonusesCapability::Install, false},
     {"inventory", &InventoryCapability::Install, false},
     {"hud", nullptr, false},
     {"monsters", nullptr, false},

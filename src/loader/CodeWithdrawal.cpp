@@ -15,6 +15,7 @@
 #include "screens/console/ConsoleInterface.h"
 #include "screens/launcher/LauncherInterface.h"
 #include "screens/menus/MenuInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -33,6 +34,8 @@ constexpr CodeList kLists[] = {
     {"the render callbacks in the code of a mod being unloaded", &Render::DropCode},
     {"the stage claims in the code of a mod being unloaded", &Stage::DropCode},
     {"the level subscriptions in the code of a mod being unloaded", &WorldCapability::DropCode},
+    {"the bonus listeners and kinds in the code of a mod being unloaded",
+     &BonusesCapability::DropCode},
     {"the inventory listeners in the code of a mod being unloaded",
      &InventoryCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},

@@ -28,6 +28,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -73,7 +74,7 @@ constexpr UnloadStep kSteps[] = {
     // so their placements are no longer built; until ctrls is built this line does it alone.
     {8, "the object kinds of a mod being unloaded",
      [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
-    {9, "the bonuses of a mod being unloaded", kNotBuilt},
+    {9, "the bonuses of a mod being unloaded", &BonusesCapability::DropMod},
     // The first five slots go back into the player's record before the game's code does.
     {10, "the inventory claims and slot count of a mod being unloaded",
      &InventoryCapability::DropMod},

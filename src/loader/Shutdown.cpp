@@ -41,6 +41,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -95,6 +96,9 @@ constexpr TeardownStep kSteps[] = {
     {20, "player: the player's think and kill routines put back, its hooks removed", kNotBuilt},
     {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",
      kNotBuilt},
+    // While the world still knows the level: no bonus entity keeps a routine of the loader's.
+    {21, "bonuses: the bonus entities' think and touch routines put back or neutralised",
+     &BonusesCapability::PutBackRoutines},
     // The game's routine back in the placement slot, every kind and borrow forgotten.
     {22, "putting back the placement slot", &KindRegistry::Shutdown},
     {23, "ctrls, second half: its hook removed, its lists and saved properties destroyed",
@@ -120,7 +124,7 @@ constexpr TeardownStep kSteps[] = {
     // The hooks these capabilities keep for the process come off here as well: left to the
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
     // files keeps no hook of its own (the package hook is step 6).
-    {32, "bonuses: its hooks removed", kNotBuilt},
+    {32, "bonuses: its hooks removed", &BonusesCapability::Uninstall},
     {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
     {32, "scores: its hooks removed", kNotBuilt},

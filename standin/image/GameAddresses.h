@@ -161,6 +161,35 @@ constexpr uint32_t kBonusClockAddress = 0x69462C;
 constexpr uint32_t kLevelTimeAddress = 0x6946D4;
 constexpr uint32_t kLevelStatsAddress = 0x694680;
 
+// ---- Player routines -----------------------------------------------------------------------
+
+// The player's think (entity) and kill (entity, word) routines, which the game puts into his
+// entity, and the level's monsters' touch routine (entity, toucher, word): the stand-in's own
+// places, C calling convention, each answering an int.
+constexpr uint32_t kPlayerThinkAddress = 0x4B6100;
+constexpr uint32_t kPlayerKillAddress = 0x4B6140;
+constexpr uint32_t kMonsterTouchAddress = 0x4B6180;
+// The four Player_Update state routines the think runs by his move state, C calling
+// convention: on foot (entity, word), ladder (entity), chain (entity, word), pipe (entity,
+// word); each answers an int. The ladder and chain routines clear the float at
+// kPlayerStateClockAddress first.
+constexpr uint32_t kPlayerOnFootAddress = 0x4428F0;
+constexpr uint32_t kPlayerLadderAddress = 0x441AA0;
+constexpr uint32_t kPlayerChainAddress = 0x442BD0;
+constexpr uint32_t kPlayerPipeAddress = 0x442EB0;
+constexpr uint32_t kPlayerStateClockAddress = 0x6934E4;
+// Player_AdjustMove, (entity, int* a, int* b) -> int: the on-foot state hands it the move it
+// wants, which it may change.
+constexpr uint32_t kPlayerAdjustMoveAddress = 0x441ED0;
+// The step, (&entity +0x120, int dx, int dy, int flag, float amount, 0) -> the side of the
+// room he would have left by (1 right, 2 left, 3 top, 4 bottom), 0 when none.
+constexpr uint32_t kPlayerStepAddress = 0x43F140;
+// The place, (float* position, main box, 56-byte place record to fill); the five questions
+// about a place, (place record) -> int.
+constexpr uint32_t kPlayerPlaceAddress = 0x40D020;
+constexpr uint32_t kPlayerQuestionAddresses[5] = {0x441D70, 0x441DD0, 0x441E30, 0x441E60,
+                                                  0x441E90};
+
 // ---- File routines -------------------------------------------------------------------------
 
 // Opens a data file whole: its package object in ECX, the name as its one stack argument,
@@ -198,6 +227,54 @@ constexpr uint32_t kFatalErrorAddress = 0x424140;
 constexpr uint32_t kBonusPointsForAddress = 0x4B2000;
 // 18 words of points, one per block class, in the code section right after the routine.
 constexpr uint32_t kBonusPointsTableAddress = 0x4B2020;
+
+// ---- Bonus routines and data ---------------------------------------------------------------
+
+// The bonus type table: a pointer to its 280-byte records and their count.
+constexpr uint32_t kBonusTypeTableAddress = 0x69148C;
+constexpr uint32_t kBonusTypeCountAddress = 0x691490;
+// Bonus_OnTouch (bonus entity, toucher), cdecl: the touch routine of every bonus entity.
+constexpr uint32_t kBonusOnTouchAddress = 0x430B80;
+// Bonuses_FreeResources (), cdecl: frees the types' textures, models and sounds and the table.
+constexpr uint32_t kBonusesFreeResourcesAddress = 0x430700;
+// The text Bonuses_FreeResources logs, and a word it reads (0: no routine to call first).
+constexpr uint32_t kBonusesFreeTextAddress = 0x4CE7A0;
+constexpr uint32_t kBonusesFreeHookAddress = 0x691498;
+// Bonus_Spawn (placement), cdecl: the entity made for a live bonus placement, or 0.
+constexpr uint32_t kBonusSpawnAddress = 0x431320;
+// The bonus think (entity), cdecl: the think routine of every bonus entity.
+constexpr uint32_t kBonusThinkAddress = 0x4313A0;
+// BonusRes_FindByResId (res_id), cdecl: the type, or 0.
+constexpr uint32_t kBonusFindByResIdAddress = 0x430680;
+// The table's grow, stdcall (&table, &count): the new last record, or 0.
+constexpr uint32_t kBonusTableGrowAddress = 0x431690;
+// The score routine: GameRun in ECX, (points, position) removed by the routine.
+constexpr uint32_t kScoreAddAddress = 0x442620;
+// The placement copier, cdecl (record, size) -> a game-owned copy; the room's adder, cdecl
+// (room body, placement); the entity allocator, cdecl () -> a free entity in the current room.
+constexpr uint32_t kPlacementCopyAddress = 0x43FA60;
+constexpr uint32_t kPlacementAddAddress = 0x412F70;
+constexpr uint32_t kEntityAllocAddress = 0x419320;
+// The chain sound lookup: the chain sound table in ECX, (count) removed: {sound, volume} or 0.
+constexpr uint32_t kChainSoundLookupAddress = 0x44BE60;
+constexpr uint32_t kChainSoundTableAddress = 0x694650;
+// The chain: count, clock (float), total, and the window a chain stays open for (float).
+constexpr uint32_t kChainCountAddress = 0x693544;
+constexpr uint32_t kChainClockAddress = 0x693548;
+constexpr uint32_t kChainTotalAddress = 0x69354C;
+constexpr uint32_t kChainWindowAddress = 0x694664;
+// The lookups by name the game keeps as routine pointers (cdecl (name) -> pointer or 0), and
+// its sound-play routine pointer, cdecl (sound, position, 0, volume, pitch).
+constexpr uint32_t kTextureByNameAddress = 0x6912A4;
+constexpr uint32_t kModelByNameAddress = 0x6912B8;
+constexpr uint32_t kSoundByNameAddress = 0x691344;
+constexpr uint32_t kSoundPlayAddress = 0x691354;
+// The level's items left: other items, bonuses, mega bonuses (inside the level statistics).
+constexpr uint32_t kOtherItemsLeftAddress = 0x6946A0;
+constexpr uint32_t kBonusesLeftAddress = 0x6946A8;
+constexpr uint32_t kMegaBonusesLeftAddress = 0x6946B0;
+// Four words every bonus entity is given (entity +0x524, +0x528, +0x52C, +0x544).
+constexpr uint32_t kBonusEntityValuesAddress = 0x691468;
 
 // ---- Render routines -----------------------------------------------------------------------
 
@@ -441,13 +518,5 @@ constexpr uint32_t kInventoryCountWalkAddress = 0x4316FC;
 constexpr uint32_t kInventoryTakeAddress = 0x443FEA;
 // (player): the slots' icons as the HUD walks them.
 constexpr uint32_t kInventoryHudWalkAddress = 0x44E728;
-// The game's bonus type table: a pointer to its 280-byte records, and their count.
-constexpr uint32_t kBonusTypesAddress = 0x69148C;
-constexpr uint32_t kBonusTypeCountAddress = 0x691490;
-// The bonus chain: count, clock, total and window.
-constexpr uint32_t kChainCountAddress = 0x693544;
-constexpr uint32_t kChainClockAddress = 0x693548;
-constexpr uint32_t kChainTotalAddress = 0x69354C;
-constexpr uint32_t kChainWindowAddress = 0x694664;
 
 }  // namespace Standin

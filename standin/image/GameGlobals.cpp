@@ -22,12 +22,14 @@
 #include "standin/menus/MenuRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
+#include "standin/world/Bonuses.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/InventoryRoutines.h"
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
 #include "standin/stage/SceneRoutines.h"
@@ -54,6 +56,8 @@ void SetUpGlobals(const GameImage& image) {
     Level::UseStaticParts({&RoomStatics::Dress, &RoomStatics::Undress});
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
+    Bonuses::SetUp(image);
+    PlayerGame::SetUp(image);
     Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);

@@ -11,7 +11,8 @@ std::vector<Routine> StandardRoutines() {
     for (std::vector<Routine> (*group)() :
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
-          &SceneLightRoutines, &ScoringRoutines, &InventoryRoutines, &PackageRoutines,
+          &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &BonusRoutines,
+          &InventoryRoutines, &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
         std::vector<Routine> more = group();

@@ -49,10 +49,18 @@ std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 
+// The player's think and kill, his state routines, Player_AdjustMove, the step, the place and
+// its questions, and the monsters' touch (PlayerRoutines.h).
+std::vector<Routine> PlayerRoutines();
+
+// Bonus_OnTouch, Bonuses_FreeResources, Bonus_Spawn, BonusRes_FindByResId, the bonus table's
+// grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
+std::vector<Routine> BonusRoutines();
+
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
-// Bonus_PointsFor and its points table.
+// Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
 std::vector<Routine> ScoringRoutines();
 
 // Package_OpenFile and the routine that closes what it opened.

@@ -12,6 +12,7 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/input/KeyBindings.h"
 #include "platform/D3d8Interface.h"
+#include "standin/world/Bonuses.h"
 #include "standin/world/LevelRecords.h"
 
 namespace Standin {
@@ -51,6 +52,10 @@ constexpr GameWritten kGameWritten[] = {
     {kGameRunAddress + offsetof(GameRun, player), 4},
     {kSceneAddress + kSceneLightsOffset, sizeof(SceneLights)},
     {kSceneAddress + kSceneSortCountersOffset, kSceneSortCountersSize},
+    // The player takes bonuses as he walks: the score, the chain and the level's items left.
+    {kGameRunAddress + Bonuses::kRunScoreOffset, 4},
+    {kChainCountAddress, kChainTotalAddress + 4 - kChainCountAddress},
+    {kOtherItemsLeftAddress, kMegaBonusesLeftAddress + 4 - kOtherItemsLeftAddress},
 };
 
 bool WrittenByTheGame(uint32_t address) {

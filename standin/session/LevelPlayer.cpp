@@ -10,6 +10,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/PlayerRoutines.h"
 
 namespace Standin::LevelPlayer {
 
@@ -100,7 +101,7 @@ void Report(const GameImage& image, int frame) {
                  frame, level->currentRoom->number, body.boxCount, body.lightTriangleCount,
                  body.lightCount, body.lightCount > 0 ? body.lights[0].radius : 0.0f, statics,
                  hiddenStatics, seen.sceneLights, seen.addedLights, seen.drawn, seen.hidden,
-                 seen.playerX, seen.stoppedByBox, seen.stoppedByCell);
+                 seen.playerX, PlayerGame::Seen().stoppedByBox, PlayerGame::Seen().stoppedByCell);
 }
 
 }  // namespace

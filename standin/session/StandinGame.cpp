@@ -33,6 +33,7 @@
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
+#include "BonusPlayer.h"
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModScreenPlayer.h"
@@ -246,6 +247,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
         Standin::ModScreenPlayer::BeforeFrame(image, frame);
         Standin::LevelPlayer::BeforeFrame(image, frame);
+        Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::InventoryPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
@@ -261,6 +263,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::FrameFigures::End(frame);
         Standin::ModScreenPlayer::AfterFrame(image, frame);
         Standin::LevelPlayer::AfterFrame(image, frame);
+        Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::InventoryPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
@@ -453,6 +456,7 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
+    Standin::BonusPlayer::AfterShutdown(image);
     Standin::InventoryPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);

@@ -9,6 +9,8 @@
 #include "standin/image/GameImage.h"
 #include "standin/memory/Allocator.h"
 #include "standin/textures/TextureRoutines.h"
+#include "Bonuses.h"
+#include "PlayerRoutines.h"
 
 namespace Standin::LevelBuilder {
 
@@ -114,7 +116,7 @@ void BuildStatics(const GameImage& image, RoomBody& body, int32_t number) {
     }
 }
 
-void* BuildPlacement(uint32_t placementClass, int32_t number) {
+void* BuildPlacement(const GameImage& image, uint32_t placementClass, int32_t number) {
     const auto size = static_cast<int32_t>(Level::PlacementSize(placementClass));
     void* placement = NewRecords<uint8_t>(size, kRoomSource, 190);
     if (placement == nullptr) return nullptr;
@@ -129,9 +131,9 @@ void* BuildPlacement(uint32_t placementClass, int32_t number) {
     } else if (placementClass == 9) {
         auto* bonus = static_cast<BonusPlacement*>(placement);
         bonus->live = 1;
-        std::snprintf(bonus->name, sizeof bonus->name, "coin %d", number);
         bonus->position[0] = x + 0.5f;
         bonus->position[1] = y;
+        Bonuses::DressPlacement(image, bonus, "b_bonus", number);
     } else if (placementClass == 10) {
         auto* monster = static_cast<MonsterPlacement*>(placement);
         std::snprintf(monster->name, sizeof monster->name, "bat %d", number);
@@ -144,11 +146,11 @@ void* BuildPlacement(uint32_t placementClass, int32_t number) {
     return placement;
 }
 
-void BuildPlacements(RoomBody& body, int32_t number) {
+void BuildPlacements(const GameImage& image, RoomBody& body, int32_t number) {
     constexpr int32_t count = sizeof kPlacementClasses / sizeof kPlacementClasses[0];
     auto* pointers = NewRecords<void*>(count, kRoomSource, 200);
     if (pointers == nullptr) return;
-    for (int32_t i = 0; i < count; ++i) pointers[i] = BuildPlacement(kPlacementClasses[i], number);
+    for (int32_t i = 0; i < count; ++i) pointers[i] = BuildPlacement(image, kPlacementClasses[i], number);
     body.placements = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointers));
     body.placementCount = count;
 }
@@ -164,7 +166,7 @@ void BuildRoom(const GameImage& image, RoomEntry& entry, int32_t number) {
     body.flag2674 = static_cast<uint8_t>(number % 2);
     BuildArrays(body, number);
     BuildStatics(image, body, number);
-    BuildPlacements(body, number);
+    BuildPlacements(image, body, number);
     body.memory = NewRecords<RoomMemory>(1, kRoomSource, 220);
     if (body.memory != nullptr) {
         body.memory->tag = kRoomMemoryTag;
@@ -187,31 +189,31 @@ GameEntity* NewEntity(int32_t type, const char* name, const float position[3], v
     return entity;
 }
 
-// The current room's entities after the player: one per bonus and monster placement.
-void BuildRoomEntities(GameLevel& level, GameEntity* player) {
-    GameEntity* last = player;
-    int32_t count = player != nullptr ? 1 : 0;
+// The current room's entities after the player: one per bonus (Bonus_Spawn at its address
+// appends its own) and monster placement.
+void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* player) {
+    level.firstEntity = player;
+    level.entityCount = player != nullptr ? 1 : 0;
     const RoomBody& body = level.currentRoom->body;
     auto* const* placements = reinterpret_cast<void* const*>(body.placements);
     for (int32_t i = 0; placements != nullptr && i < body.placementCount; ++i) {
         void* placement = placements[i];
         if (placement == nullptr) continue;
         const uint32_t placementClass = *static_cast<uint32_t*>(placement);
-        GameEntity* entity = nullptr;
         if (placementClass == 9) {
-            const auto* bonus = static_cast<BonusPlacement*>(placement);
-            entity = NewEntity(kEntityBonus, bonus->name, bonus->position, placement);
-        } else if (placementClass == 10) {
-            const auto* monster = static_cast<MonsterPlacement*>(placement);
-            entity = NewEntity(kEntityMonster, monster->name, monster->position, placement);
+            Bonuses::Spawn(image, placement);
+            continue;
         }
+        if (placementClass != 10) continue;
+        const auto* monster = static_cast<MonsterPlacement*>(placement);
+        GameEntity* entity = NewEntity(kEntityMonster, monster->name, monster->position, placement);
         if (entity == nullptr) continue;
-        if (last != nullptr) last->next = entity;
-        else level.firstEntity = entity;
-        last = entity;
-        ++count;
+        entity->touch = PlayerGame::MonsterTouch(image);
+        GameEntity** link = &level.firstEntity;
+        while (*link != nullptr) link = &(*link)->next;
+        *link = entity;
+        ++level.entityCount;
     }
-    level.entityCount = count;
 }
 
 // Frees every entity of the list but the player, who stays at its head.
@@ -256,6 +258,7 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
         Variant() = (Variant() + static_cast<uint8_t>(*c)) % 97;
     }
     Copy(level->texts[0], sizeof level->texts[0], path);
+    Bonuses::ClearItemsLeft(image);
     Copy(level->text81C, sizeof level->text81C, "the stand-in's level");
     for (int32_t i = 0; i < Level::kRoomCount; ++i) {
         BuildRoom(image, level->rooms[i], Level::kRoomNumbers[i]);
@@ -272,6 +275,7 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
     level->groupCount = 2;
     const float start[3] = {-1.5f, -1.2f, 0.0f};
     GameEntity* player = NewEntity(kEntityPlayer, "player", start, nullptr);
+    if (player != nullptr) PlayerGame::Dress(image, *player);
     image.At<GameRun>(kGameRunAddress)->player = player;
     level->firstEntity = player;
     level->previousRoom = nullptr;
@@ -363,7 +367,7 @@ int32_t Enter(const GameImage& image, GameLevel* level, int32_t column, int32_t 
     level->column = column;
     level->row = row;
     level->roomNumber = entry->number;
-    BuildRoomEntities(*level, player);
+    BuildRoomEntities(image, *level, player);
     return 1;
 }
 

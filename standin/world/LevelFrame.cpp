@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "Level.h"
+#include "PlayerRoutines.h"
+#include "PlayerWalk.h"
 #include "SceneLights.h"
+#include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 
 namespace Standin::LevelFrame {
@@ -18,43 +21,58 @@ Ledger& Kept() {
     return ledger;
 }
 
-// The direction the player walks in: +1 to the right, -1 back.
-float& Heading() {
-    static float heading = 1.0f;
-    return heading;
-}
+// The game's time of this frame, which each entity is handed before it thinks.
+float FrameTime(const GameImage& image) { return *image.At<float>(kFrameTimeAddress); }
 
-bool CellBlocks(const RoomBody& body, float x, float y) {
-    const int32_t column = CellColumn(x), row = CellRow(y);
-    if (column < 0 || column >= kRoomColumns || row < 0 || row >= kRoomRows) return true;
-    return body.cells[row][column].character != ' ';
-}
-
-// A box stands in the way when the point lies inside its extent in the room plane: words
-// 1, 2 its one corner, 4, 5 the other.
-bool BoxBlocks(const RoomBody& body, float x, float y) {
-    for (int32_t i = 0; body.boxes != nullptr && i < body.boxCount; ++i) {
-        const float* v = body.boxes[i].values;
-        const float left = std::fmin(v[0], v[3]), right = std::fmax(v[0], v[3]);
-        const float bottom = std::fmin(v[1], v[4]), top = std::fmax(v[1], v[4]);
-        if (x >= left && x <= right && y >= bottom && y <= top) return true;
+// Each entity of the room through its own think pointer. The list is taken before the first
+// think: a think never frees an entity, and room changes wait until every entity has thought.
+void Think(const GameImage& image, Ledger& ledger) {
+    for (GameEntity* entity : Level::Entities(image)) {
+        if (entity->think == 0) continue;
+        entity->frameTime = FrameTime(image);
+        ++ledger.thinks;
+        reinterpret_cast<EntityThink>(entity->think)(entity);
     }
-    return false;
 }
 
-void Walk(const RoomBody& body, GameEntity& player, Ledger& ledger) {
-    std::copy(player.position, player.position + 3, player.oldPosition);
-    const float x = player.position[0] + kStep * Heading(), y = player.position[1];
-    if (CellBlocks(body, x, y)) {
-        ++ledger.stoppedByCell;
-        Heading() = -Heading();
-    } else if (BoxBlocks(body, x, y)) {
-        ++ledger.stoppedByBox;
-        Heading() = -Heading();
-    } else {
-        player.position[0] = x;
-        ++ledger.steps;
+bool Near(const GameEntity& one, const GameEntity& other) {
+    return std::fabs(one.position[0] - other.position[0]) < PlayerGame::kTouchReach &&
+           std::fabs(one.position[1] - other.position[1]) < PlayerGame::kTouchReach;
+}
+
+// The player meets what stands near him: its touch routine hears of him.
+void Touch(const GameImage& image, GameEntity& player, Ledger& ledger) {
+    if (player.collision == 0) return;
+    for (GameEntity* entity : Level::Entities(image)) {
+        if ((player.stateFlags & kEntityDead) != 0) return;
+        if (entity == &player || entity->touch == 0 || (entity->flags & kEntityHidden) != 0 ||
+            !Near(player, *entity)) {
+            continue;
+        }
+        ++ledger.touches;
+        reinterpret_cast<EntityTouch>(entity->touch)(entity, &player, 0);
     }
+}
+
+uint32_t& DeadFrames() {
+    static uint32_t frames = 0;
+    return frames;
+}
+
+// A dead player with lives left comes back where he fell after a while.
+void Revive(const GameImage& image, GameEntity& player, Ledger& ledger) {
+    if ((player.stateFlags & kEntityDead) == 0) {
+        DeadFrames() = 0;
+        return;
+    }
+    // Counted from the frame he died in.
+    if (++DeadFrames() <= PlayerGame::kReviveFrames || *image.At<int32_t>(kLivesAddress) <= 0) {
+        return;
+    }
+    player.stateFlags &= ~(kEntityDead | kEntityKilled | kEntityBurning | 0x8u);
+    player.flags &= ~kEntityHidden;
+    DeadFrames() = 0;
+    ++ledger.revives;
 }
 
 }  // namespace
@@ -69,7 +87,7 @@ const GameImage*& BoundImage() {
 void SetUp(const GameImage& image) {
     BoundImage() = &image;
     Kept() = Ledger{};
-    Heading() = 1.0f;
+    DeadFrames() = 0;
 }
 
 void Tick() {
@@ -87,11 +105,23 @@ void Play(const GameImage& image) {
     ++ledger.frames;
     ledger.room = level->currentRoom->number;
     GameEntity* player = Level::Run(image)->player;
+    float before[2] = {};
     if (player != nullptr) {
-        Walk(level->currentRoom->body, *player, ledger);
+        std::copy(player->position, player->position + 3, player->oldPosition);
+        std::copy(player->position, player->position + 2, before);
+    }
+    Think(image, ledger);
+    if (player != nullptr) {
+        if (player->position[0] != before[0] || player->position[1] != before[1]) {
+            ++ledger.steps;
+        }
+        if (PlayerWalk::LeaveRoom(image, *player)) ++ledger.roomChanges;
+        Touch(image, *player, ledger);
+        Revive(image, *player, ledger);
         ledger.playerX = player->position[0];
         ledger.playerY = player->position[1];
     }
+    ledger.room = level->currentRoom != nullptr ? level->currentRoom->number : -1;
     SceneLightCalls::Sort(image);
     if (player != nullptr && (player->flags & kEntityOwnLight) != 0) {
         SceneLightCalls::Add(image, player->lightPosition, player->lightColour,

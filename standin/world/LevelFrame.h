@@ -1,8 +1,10 @@
-// The game's frame over its level, run from Game_FrameTick while a level is up: the player
-// walks along the room (turning back where a cell that is not empty or a box stands in the
-// way), the scene sorts its objects (Scene_SortObjects at its address, so the loader's
-// detour runs), the player's own light is added when it is on (Scene_AddLight), and the
-// entities that are not hidden are drawn. What the frames came to is kept for the session's
+// The game's frame over its level, run from Game_FrameTick while a level is up: every entity
+// of the current room thinks through its think pointer (the player's think walks him,
+// PlayerWalk.h, and may take him into another room), the player touches the entities near
+// him through their touch pointers, a dead player comes back after a while, the scene sorts
+// its objects (Scene_SortObjects at its address, so the loader's detour runs), the player's
+// own light is added when it is on (Scene_AddLight), and the entities that are not hidden are
+// drawn. What the frames came to is kept for the session's
 // report and the tests.
 #pragma once
 
@@ -20,8 +22,10 @@ constexpr float kStep = 0.05f;
 struct Ledger {
     uint32_t frames = 0;          // frames played with a level up
     uint32_t steps = 0;           // frames the player moved
-    uint32_t stoppedByCell = 0;   // frames a cell stood in the way
-    uint32_t stoppedByBox = 0;    // frames a box stood in the way
+    uint32_t thinks = 0;          // think routines called
+    uint32_t roomChanges = 0;     // rooms the walk took him into
+    uint32_t touches = 0;         // touch routines called for the player
+    uint32_t revives = 0;         // times a dead player came back
     int32_t room = -1;            // the current room's number in the last frame
     float playerX = 0.0f;         // the player's position after the last frame
     float playerY = 0.0f;

@@ -145,37 +145,92 @@ static_assert(offsetof(GameLevel, rooms) == 0x92C);
 static_assert(offsetof(GameLevel, currentRoom) == 0x948);
 static_assert(offsetof(GameLevel, firstEntity) == 0xA08);
 
+// One of the player's inventory slots (96 bytes): empty while its name's first byte is 0.
+struct InventorySlot {
+    char name[64];
+    void* icon;              // +0x40: GameTexture*
+    int32_t pointsOut;       // +0x44
+    void* soundUse;          // +0x48
+    void* type;              // +0x4C: the BonusType it was filled from
+    uint32_t flags;          // +0x50: 0x1 it has a timer, 0x8 the timer is a mod's
+    float timeLeft;          // +0x54
+    float timeTotal;         // +0x58
+    float burnTime;          // +0x5C
+};
+static_assert(sizeof(InventorySlot) == 96);
+
+constexpr int32_t kInventorySlots = 5;
+
 struct GameEntity {
     int32_t type;            // 1 the player
     char name[64];           // +0x4
     char tag[64];            // +0x44
-    uint8_t game0[0x124 - 0x84];
+    uint8_t game0[0x88 - 0x84];
+    float frameTime;         // +0x88: the game's frame time, set before the entity thinks
+    uint8_t game1[0x120 - 0x8C];
+    uint32_t positionWord;   // +0x120: the block the game's movement routines are handed
     float position[3];       // +0x124
     float oldPosition[3];    // +0x130
-    uint8_t game1[0x48C - 0x13C];
+    RoomBox mainBox;         // +0x13C: extents around the position, words 1..3 and 4..6
+    uint8_t game2[0x178 - 0x158];
+    int32_t value178;        // +0x178
+    int32_t moveState;       // +0x17C: 0 on foot, 1 ladder, 2 chain, 3 pipe
+    uint8_t game3[0x220 - 0x180];
+    float height;            // +0x220
+    uint8_t game4[0x25C - 0x224];
+    float scale[3];          // +0x25C
+    uint8_t game5[0x26C - 0x268];
+    float yawTo;             // +0x26C: the heading he turns to
+    uint8_t game6[0x2AC - 0x270];
+    InventorySlot inventory[kInventorySlots];  // +0x2AC: the player's
     uint32_t flags;          // +0x48C: 0x100 hidden, 0x400 its own light on
-    uint8_t game2[0x55C - 0x490];
+    uint8_t game7[0x55C - 0x490];
     float lightPosition[3];  // +0x55C: its own light
     float lightColour[3];    // +0x568
     float lightValue;        // +0x574
     float lightRadius;       // +0x578
-    uint8_t game4[0x5CC - 0x57C];
+    uint8_t game8[0x590 - 0x57C];
+    uint32_t stateFlags;     // +0x590: 0x1 dead, 0x2 killed, 0x4 burning
+    uint8_t taken;           // +0x594: a bonus entity's bonus was taken
+    uint8_t collision;       // +0x595
+    uint8_t game9[0x5B8 - 0x596];
+    // The entity's routines as the game calls them, C calling convention: think (entity),
+    // touch (entity, toucher, word), kill (entity, word). Zero: none.
+    uintptr_t think;         // +0x5B8
+    uintptr_t touch;         // +0x5BC
+    uint8_t game10[4];
+    uintptr_t kill;          // +0x5C4
+    uint8_t game11[0x5CC - 0x5C8];
     void* placement;         // +0x5CC
     GameEntity* next;        // +0x5D0
-    uint8_t game3[1492 - 0x5D4];
+    uint8_t game12[1492 - 0x5D4];
 };
+static_assert(offsetof(GameEntity, frameTime) == 0x88);
 static_assert(offsetof(GameEntity, position) == 0x124);
+static_assert(offsetof(GameEntity, mainBox) == 0x13C);
+static_assert(offsetof(GameEntity, moveState) == 0x17C);
+static_assert(offsetof(GameEntity, height) == 0x220);
+static_assert(offsetof(GameEntity, scale) == 0x25C);
+static_assert(offsetof(GameEntity, yawTo) == 0x26C);
+static_assert(offsetof(GameEntity, inventory) == 0x2AC);
 static_assert(offsetof(GameEntity, flags) == 0x48C);
 static_assert(offsetof(GameEntity, lightPosition) == 0x55C);
 static_assert(offsetof(GameEntity, lightRadius) == 0x578);
+static_assert(offsetof(GameEntity, stateFlags) == 0x590);
+static_assert(offsetof(GameEntity, collision) == 0x595);
+static_assert(offsetof(GameEntity, think) == 0x5B8);
+static_assert(offsetof(GameEntity, touch) == 0x5BC);
+static_assert(offsetof(GameEntity, kill) == 0x5C4);
 static_assert(offsetof(GameEntity, next) == 0x5D0);
 static_assert(sizeof(GameEntity) == 1492);
 
 struct GameRun {
     uint32_t game0;
     GameEntity* player;      // +4
-    uint8_t game1[0xBE0 - 8];
+    uint8_t game1[0xBDC - 8];
+    int32_t score;           // +0xBDC
 };
+static_assert(sizeof(GameRun) == 0xBE0);
 
 // The scene's light part (from scene +0xFA0). The game's sort puts the current room's first
 // 16 lights into the array and sets count; Scene_AddLight puts a light after them, at
@@ -207,6 +262,9 @@ constexpr int32_t kEntityBonus = 2;
 constexpr int32_t kEntityMonster = 5;
 constexpr uint32_t kEntityHidden = 0x100;
 constexpr uint32_t kEntityOwnLight = 0x400;
+constexpr uint32_t kEntityDead = 0x1;
+constexpr uint32_t kEntityKilled = 0x2;
+constexpr uint32_t kEntityBurning = 0x4;
 constexpr uint32_t kRoomMemoryTag = 0x1F1F1F1F;
 
 }  // namespace Standin

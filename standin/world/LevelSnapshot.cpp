@@ -28,10 +28,12 @@ std::string Name(const char* format, int32_t number) {
 void TakeRoom(const RoomEntry& entry, Snapshot& snapshot) {
     const RoomBody& body = entry.body;
     const int32_t number = entry.number;
-    // The body without the words that point at its growable arrays and its statics.
+    // The body without the words that point at its growable arrays and its statics, nor the
+    // placement count, which grows with the bonuses placed during play.
     std::vector<uint8_t> own = Bytes(&entry, sizeof entry);
     for (size_t offset : {offsetof(RoomBody, boxes), offsetof(RoomBody, lightTriangles),
-                          offsetof(RoomBody, lights), offsetof(RoomBody, statics)}) {
+                          offsetof(RoomBody, lights), offsetof(RoomBody, statics),
+                          offsetof(RoomBody, placements), offsetof(RoomBody, placementCount)}) {
         Clear(own, 4 + offset, 4);
     }
     snapshot.pieces.emplace_back(Name("room %d body", number), own);
@@ -55,8 +57,12 @@ void TakeRoom(const RoomEntry& entry, Snapshot& snapshot) {
     auto* const* placements = reinterpret_cast<void* const*>(body.placements);
     for (int32_t i = 0; placements != nullptr && i < body.placementCount; ++i) {
         const void* placement = placements[i];
-        const uint32_t size =
-            placement != nullptr ? PlacementSize(*static_cast<const uint32_t*>(placement)) : 0;
+        const uint32_t placementClass =
+            placement != nullptr ? *static_cast<const uint32_t*>(placement) : 0;
+        // Bonuses are the game's play: the player takes them as he walks, and one a mod
+        // placed stays the game's (taken) after the mod has gone.
+        if (placementClass == 9) continue;
+        const uint32_t size = PlacementSize(placementClass);
         snapshot.pieces.emplace_back(Name("room %d placement ", number) + std::to_string(i),
                                      Bytes(placement, size));
     }

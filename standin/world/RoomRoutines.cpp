@@ -7,6 +7,7 @@
 #include "standin/image/GameImage.h"
 #include "standin/image/GameRoutines.h"
 #include "platform/Platform.h"
+#include "Bonuses.h"
 
 namespace Standin {
 
@@ -44,6 +45,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CreatePlacement(const R
     auto& created = Recorded().created;
     const uint32_t object = RoomObjects::kObjectBase + static_cast<uint32_t>(created.size()) + 1;
     created.push_back({room, placement, kind, object});
+    // A bonus's entity is made by the game's Bonus_Spawn.
+    if (kind == 9) Bonuses::SpawnInBoundImage(const_cast<void*>(placement));
     return object;
 }
 

@@ -3,6 +3,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
 #include "ScoringRoutines.h"
+#include "BonusBodies.h"
 
 namespace Standin {
 
@@ -29,7 +30,10 @@ Routine BonusPointsFor() {
 }  // namespace
 
 std::vector<Routine> ScoringRoutines() {
-    return {BonusPointsFor()};
+    return {BonusPointsFor(),
+            JumpRoutine("the score routine", kScoreAddAddress, &Bonuses::Bodies::AddScore),
+            JumpRoutine("the chain sound lookup", kChainSoundLookupAddress,
+                        &Bonuses::Bodies::ChainSoundFor)};
 }
 
 }  // namespace Standin

@@ -1,6 +1,7 @@
 // The game's points table for bonuses and the routine that reads it, Bonus_PointsFor: a small
 // routine of the game's own code with a table of constants right after it, which mods with
-// raw access detour, read and patch.
+// raw access detour, read and patch. Beside it the score routine, which adds points to the
+// running game's score, and the chain sound lookup (their bodies are in Bonuses.cpp).
 #pragma once
 
 #include <cstdint>

@@ -816,6 +816,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), rooms.begin(), rooms.end());
     const std::vector<Slot> lighting = LightingSlots();
     slots.insert(slots.end(), lighting.begin(), lighting.end());
+    const std::vector<Slot> bonuses = BonusSlots();
+    slots.insert(slots.end(), bonuses.begin(), bonuses.end());
     const std::vector<Slot> inventory = InventoryTableSlots();
     slots.insert(slots.end(), inventory.begin(), inventory.end());
     return slots;
@@ -1146,7 +1148,10 @@ TEST_F(HostileCallTest, TheStageSlotsSurviveThemWhileTheLoadingScreenIsUp) {
 TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
     std::vector<Slot> world;
     for (const Slot& slot : Slots()) {
-        if (std::strncmp(slot.name, "world.", 6) == 0) world.push_back(slot);
+        if (std::strncmp(slot.name, "world.", 6) == 0 ||
+            std::strncmp(slot.name, "bonuses.", 8) == 0) {
+            world.push_back(slot);
+        }
     }
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     Sweep(world, second);

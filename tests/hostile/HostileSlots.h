@@ -59,5 +59,7 @@ std::vector<Slot> LevelSlots();
 std::vector<Slot> RoomSlots();
 // The world table's light, static and room-texture slots (LightingSlots.cpp).
 std::vector<Slot> LightingSlots();
+// The bonuses table's slots (BonusSlots.cpp).
+std::vector<Slot> BonusSlots();
 // The inventory table's slots (InventorySlots.cpp).
 std::vector<Slot> InventoryTableSlots();

@@ -1,0 +1,134 @@
+// Calls into the game at its fixed addresses. Every routine is checked mapped and every record
+// checked readable before it is handed on: a game that moved on answers a failure, not a fault.
+#include "world/bonuses/BonusGame.h"
+
+#include "core/Api.h"
+#include "core/GameRoutine.h"
+#include "core/HostModule.h"
+#include "core/PropertyRow.h"
+#include "world/access/World.h"
+
+namespace {
+
+using LookupRoutine = void*(__attribute__((cdecl)) *)(const char* name);
+using GrowRoutine = BonusType*(__attribute__((stdcall)) *)(BonusType** table, int32_t* count);
+using ScoreRoutine = void(__attribute__((thiscall)) *)(GameRun* run, int32_t points,
+                                                       const float* position);
+using CopyRoutine = BonusPlacement*(__attribute__((cdecl)) *)(const void* record, uint32_t size);
+using AddRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, void* placement);
+using EntityRoutine = GameEntity*(__attribute__((cdecl)) *)();
+using ChainLookupRoutine = const uint8_t*(__attribute__((thiscall)) *)(void* table, int32_t count);
+using PlayRoutine = void(__attribute__((cdecl)) *)(void* sound, const float* position,
+                                                    int32_t zero, float volume, float pitch);
+
+constexpr size_t kRunScoreEnd = 3040;
+constexpr size_t kChainSoundRecord = 8;  // {sound, float volume}
+
+// The routine held in a game word, when the word and the routine's first byte are mapped.
+template <typename Routine>
+Routine HeldRoutine(uint32_t holder) {
+    const uint32_t* word = BonusGame::Global<uint32_t>(holder);
+    if (word == nullptr || *word == 0) return nullptr;
+    const auto* code = reinterpret_cast<const void*>(static_cast<uintptr_t>(*word));
+    return Api::IsCommitted(code, 1) ? reinterpret_cast<Routine>(static_cast<uintptr_t>(*word))
+                                     : nullptr;
+}
+
+}  // namespace
+
+namespace BonusGame {
+
+template <typename T>
+T* Global(uint32_t preferred) {
+    auto* global = reinterpret_cast<T*>(HostModule::GameAddress(preferred));
+    return Api::IsCommitted(global, sizeof(T)) ? global : nullptr;
+}
+template uint32_t* Global<uint32_t>(uint32_t);
+template int32_t* Global<int32_t>(uint32_t);
+template float* Global<float>(uint32_t);
+template BonusType** Global<BonusType*>(uint32_t);
+
+void* Lookup(uint32_t resolver, const char* name) {
+    size_t length = 0;
+    if (!Api::IsCommittedText(name, PropertyRow::kLookupNameBytes, length) || length == 0) {
+        return nullptr;
+    }
+    const auto routine = HeldRoutine<LookupRoutine>(resolver);
+    return routine != nullptr ? routine(name) : nullptr;
+}
+
+BonusType* FindByResId(const char* id) {
+    using FindRoutine = BonusType*(__attribute__((cdecl)) *)(const char* id);
+    const auto find = GameRoutineAt<FindRoutine>(BonusAddresses::kFindByResId);
+    return find != nullptr ? find(id) : nullptr;
+}
+
+BonusType* GrowTable() {
+    const auto grow = GameRoutineAt<GrowRoutine>(BonusAddresses::kTableGrow);
+    BonusType** table = Global<BonusType*>(BonusAddresses::kTypeTable);
+    int32_t* count = Global<int32_t>(BonusAddresses::kTypeCount);
+    if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
+    BonusType* record = grow(table, count);
+    return Api::IsCommitted(record, kBonusTypeSize) ? record : nullptr;
+}
+
+bool AddScore(int32_t points, const float* position) {
+    GameRun* run = World::Run();
+    const auto score = GameRoutineAt<ScoreRoutine>(BonusAddresses::kScoreAdd);
+    if (run == nullptr || score == nullptr || !Api::IsCommitted(run, kRunScoreEnd) ||
+        run->player == nullptr) {
+        return false;
+    }
+    score(run, points, position);
+    return true;
+}
+
+BonusPlacement* CopyPlacement(const BonusPlacement& record) {
+    const auto copy = GameRoutineAt<CopyRoutine>(BonusAddresses::kPlacementCopy);
+    if (copy == nullptr) return nullptr;
+    BonusPlacement* placement = copy(&record, kBonusPlacementSize);
+    return Api::IsCommitted(placement, kBonusPlacementSize) ? placement : nullptr;
+}
+
+bool AddPlacement(RoomBody* body, BonusPlacement* placement) {
+    const auto add = GameRoutineAt<AddRoutine>(BonusAddresses::kPlacementAdd);
+    if (add == nullptr || body == nullptr) return false;
+    add(body, placement);
+    return true;
+}
+
+bool PlacementRoutinesMapped() {
+    return GameRoutineAt<CopyRoutine>(BonusAddresses::kPlacementCopy) != nullptr &&
+           GameRoutineAt<AddRoutine>(BonusAddresses::kPlacementAdd) != nullptr;
+}
+
+GameEntity* NewEntity() {
+    const auto allocate = GameRoutineAt<EntityRoutine>(BonusAddresses::kEntityAlloc);
+    if (allocate == nullptr) return nullptr;
+    GameEntity* entity = allocate();
+    return Api::IsCommitted(entity, kGameEntitySize) ? entity : nullptr;
+}
+
+bool ChainSound(int32_t count, void*& sound, float& volume) {
+    const auto lookup = GameRoutineAt<ChainLookupRoutine>(BonusAddresses::kChainSoundLookup);
+    auto* table = reinterpret_cast<void*>(HostModule::GameAddress(BonusAddresses::kChainSoundTable));
+    if (lookup == nullptr || !Api::IsCommitted(table, 4)) return false;
+    const uint8_t* found = lookup(table, count);
+    if (!Api::IsCommitted(found, kChainSoundRecord)) return false;
+    std::memcpy(&sound, found, sizeof sound);
+    std::memcpy(&volume, found + 4, sizeof volume);
+    return sound != nullptr;
+}
+
+bool PlaySound(void* sound, const float* position, float volume) {
+    const auto play = HeldRoutine<PlayRoutine>(BonusAddresses::kSoundPlay);
+    if (play == nullptr) return false;
+    play(sound, position, 0, volume, 1.0f);
+    return true;
+}
+
+void CountDown(uint32_t counter) {
+    if (int32_t* left = Global<int32_t>(counter)) --*left;
+}
+
+}  // namespace BonusGame

@@ -1,0 +1,150 @@
+// The game's bonus records as the bonuses capability reads and writes them in place: the
+// 280-byte bonus type, the 188-byte bonus placement, the bonus entity's fields, and the game
+// addresses of the table, the counters, the chain and the routines. Offsets are the game's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "world/access/WorldRecords.h"
+
+// Addresses at the preferred base; shifted by the host's load delta before use.
+namespace BonusAddresses {
+constexpr uint32_t kTypeTable = 0x69148C;      // BonusType*
+constexpr uint32_t kTypeCount = 0x691490;      // int32
+constexpr uint32_t kTextureByName = 0x6912A4;  // routine pointers: (name) -> game pointer
+constexpr uint32_t kModelByName = 0x6912B8;
+constexpr uint32_t kSoundByName = 0x691344;
+constexpr uint32_t kSoundPlay = 0x691354;      // (sound, position, 0, volume, 1.0)
+constexpr uint32_t kTableGrow = 0x431690;      // (&table, &count) -> the new last record
+constexpr uint32_t kScoreAdd = 0x442620;       // GameRun in ECX; (points, position)
+constexpr uint32_t kSpawn = 0x431320;          // Bonus_Spawn (placement)
+constexpr uint32_t kFindByResId = 0x430680;    // BonusRes_FindByResId (id) -> BonusType*
+constexpr uint32_t kPlacementCopy = 0x43FA60;  // (record, size) -> a game-owned copy
+constexpr uint32_t kPlacementAdd = 0x412F70;   // (room body, placement)
+constexpr uint32_t kEntityAlloc = 0x419320;    // () -> a free GameEntity
+constexpr uint32_t kChainSoundLookup = 0x44BE60;  // chain sound table in ECX; (count)
+constexpr uint32_t kChainSoundTable = 0x694650;
+constexpr uint32_t kChainCount = 0x693544;     // int32
+constexpr uint32_t kChainClock = 0x693548;     // float
+constexpr uint32_t kChainTotal = 0x69354C;     // int32
+constexpr uint32_t kChainWindow = 0x694664;    // float
+constexpr uint32_t kBonusesLeft = 0x6946A8;    // int32 counters of the level
+constexpr uint32_t kMegaBonusesLeft = 0x6946B0;
+constexpr uint32_t kOtherItemsLeft = 0x6946A0;
+// Game values every bonus entity carries (entity +0x524, +0x528, +0x52C, +0x544).
+constexpr uint32_t kEntityValueA = 0x691468;
+constexpr uint32_t kEntityValueB = 0x691470;
+constexpr uint32_t kEntityValueC = 0x691474;
+constexpr uint32_t kEntityValueD = 0x69146C;
+}  // namespace BonusAddresses
+
+constexpr uint32_t kBonusClass = 9;
+// The type table counts as loaded with 1..4095 types.
+constexpr int32_t kMaxBonusTypes = 4095;
+constexpr int32_t kBonusCellColumns = 40;
+constexpr int32_t kBonusCellRows = 29;
+
+#pragma pack(push, 1)
+
+struct BonusType {
+    char name[64];              // +0x00
+    char resId[64];             // +0x40
+    void* texture;              // +0x80: the six resource words the game frees
+    uint32_t word84;            // +0x84
+    void* model;                // +0x88
+    void* icon;                 // +0x8C
+    float glowColor[4];         // +0x90
+    float glowColor2[4];        // +0xA0
+    int32_t ptsTake;            // +0xB0
+    int32_t ptsOut;             // +0xB4
+    uint8_t touchBox[28];       // +0xB8: an int32 and six floats
+    void* soundTake;            // +0xD4
+    void* soundUse;             // +0xD8
+    uint32_t flags;             // +0xDC: 1 totem, 2 torch, 4 makes a train, 8 its timer
+    float rockingAmp;           // +0xE0
+    float rockingSpeed;         // +0xE4
+    float rockingAxis[3];       // +0xE8
+    int32_t trainIdx;           // +0xF4
+    float time;                 // +0xF8
+    float lightColor[3];        // +0xFC
+    uint8_t game0[4];
+    float lightRadius;          // +0x10C
+    float bonusLightRadius;     // +0x110
+    float burnTime;             // +0x114
+};
+
+struct BonusPlacement {
+    uint32_t placementClass;    // +0x00: 9, or a kind's id after its spawn
+    uint8_t isLive;             // +0x04
+    char name[64];              // +0x05
+    uint8_t game0[3];
+    float position[3];          // +0x48
+    float phase;                // +0x54
+    uint8_t ownLook;            // +0x58
+    uint8_t game1[3];
+    void* model;                // +0x5C
+    void* texture;              // +0x60
+    char tag[64];               // +0x64
+    uint8_t decor;              // +0xA4
+    uint8_t game2[15];
+    float time;                 // +0xB4
+    BonusType* type;            // +0xB8
+};
+
+#pragma pack(pop)
+
+constexpr size_t kBonusTypeSize = 280;
+constexpr size_t kBonusPlacementSize = 188;
+constexpr uint32_t kTouchBoxOffset = 0xB8;
+constexpr uint32_t kTouchBoxSize = 28;
+constexpr uint32_t kTypeTotem = 0x1, kTypeTorch = 0x2, kTypeTrain = 0x4, kTypeTimerMine = 0x8;
+
+static_assert(offsetof(BonusType, texture) == 0x80 && offsetof(BonusType, glowColor) == 0x90 &&
+                  offsetof(BonusType, ptsTake) == 0xB0 && offsetof(BonusType, flags) == 0xDC &&
+                  offsetof(BonusType, trainIdx) == 0xF4 &&
+                  offsetof(BonusType, lightColor) == 0xFC &&
+                  offsetof(BonusType, burnTime) == 0x114,
+              "BonusType");
+static_assert(!kGameLayout || sizeof(BonusType) == kBonusTypeSize, "BonusType");
+static_assert(!kGameLayout || (offsetof(BonusType, touchBox) == kTouchBoxOffset &&
+                               offsetof(BonusType, soundTake) == 0xD4 &&
+                               offsetof(BonusType, model) == 0x88),
+              "BonusType");
+static_assert(offsetof(BonusPlacement, position) == 0x48 &&
+                  offsetof(BonusPlacement, ownLook) == 0x58 &&
+                  offsetof(BonusPlacement, model) == 0x5C,
+              "BonusPlacement");
+static_assert(!kGameLayout || (offsetof(BonusPlacement, tag) == 0x64 &&
+                               offsetof(BonusPlacement, decor) == 0xA4 &&
+                               offsetof(BonusPlacement, time) == 0xB4 &&
+                               offsetof(BonusPlacement, type) == 0xB8 &&
+                               sizeof(BonusPlacement) == kBonusPlacementSize),
+              "BonusPlacement");
+
+// The bonus entity's fields beyond those of the access layer, by offset.
+namespace BonusEntity {
+constexpr uint32_t kModel = 0x274;
+constexpr uint32_t kTexture = 0x278;
+constexpr uint32_t kRockingAxis = 0x4FC;
+constexpr uint32_t kRockingOffset = 0x508;
+constexpr uint32_t kValueA = 0x524, kValueB = 0x528, kValueC = 0x52C, kValueD = 0x544;
+constexpr uint32_t kGlow = 0x534;
+constexpr uint32_t kGlow2 = 0x54C;
+constexpr uint32_t kKindByte = 0x5B4;
+constexpr uint32_t kThink = 0x5B8;
+constexpr uint32_t kTouch = 0x5BC;
+constexpr uint32_t kFlagsWithModel = 0x204;
+
+// The field of type T at offset inside an entity the caller found readable.
+template <typename T>
+T& Field(GameEntity* entity, uint32_t offset) {
+    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
+}
+}  // namespace BonusEntity
+
+// The touch and think routines the game calls through an entity's words.
+using EntityThink = void(__attribute__((cdecl)) *)(GameEntity* entity);
+using EntityTouch = int32_t(__attribute__((cdecl)) *)(GameEntity* entity, GameEntity* toucher,
+                                                      int32_t argument);

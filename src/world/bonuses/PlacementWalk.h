@@ -1,0 +1,35 @@
+// The walk over a room's placements that the bonus operations share: every placement of the
+// room that is readable for a bonus's 188 bytes, in array order, handed to visit(n, placement).
+// Free of the game's routines, so it is timed natively.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Api.h"
+#include "world/access/World.h"
+#include "world/bonuses/BonusRecords.h"
+
+namespace PlacementWalk {
+
+constexpr int32_t kMaxPlacements = 4096;
+constexpr size_t kCountEnd = 0x2680;  // a body readable up to its placement count
+
+// The room's placement count (all classes), 0 without the room or with a corrupt count.
+inline int32_t CountIn(const RoomBody* body) {
+    if (body == nullptr || !Api::IsCommitted(body, kCountEnd)) return 0;
+    const int32_t count = body->placementCount;
+    return count > 0 && count <= kMaxPlacements ? count : 0;
+}
+
+template <typename Visit>
+void ForEach(int32_t room, Visit&& visit) {
+    const int32_t count = CountIn(World::RoomBodyAt(room));
+    for (int32_t n = 0; n < count; ++n) {
+        auto* placement = reinterpret_cast<BonusPlacement*>(World::PlacementAt(room, n));
+        if (placement != nullptr && Api::IsCommitted(placement, kBonusPlacementSize)) {
+            visit(n, placement);
+        }
+    }
+}
+
+}  // namespace PlacementWalk
