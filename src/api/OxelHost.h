@@ -777,6 +777,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelWorld.h"
 #include "OxelBonuses.h"
 #include "OxelInventory.h"
+#include "OxelPlayer.h"
 
 #ifdef __cplusplus
 } /* extern "C" */

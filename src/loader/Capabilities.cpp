@@ -25,6 +25,7 @@
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace Capabilities {
@@ -46,7 +47,7 @@ constexpr Row kTable[kCount] = {
     {"mmd", nullptr, false},
     {"textures", &Textures::Install, false},
     {"sound", nullptr, false},
-    {"player", nullptr, false},
+    {"player", &PlayerCapability::Install, false},
     {"ctrls", nullptr, false},
     {"camera", nullptr, false},
     {"particles", nullptr, false},

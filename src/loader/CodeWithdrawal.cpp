@@ -17,6 +17,7 @@
 #include "screens/menus/MenuInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr CodeList kLists[] = {
      &BonusesCapability::DropCode},
     {"the inventory listeners in the code of a mod being unloaded",
      &InventoryCapability::DropCode},
+    {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the release entries in the code of a mod being unloaded",
      [](const CodeRange& code) {

@@ -30,6 +30,7 @@
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -93,7 +94,7 @@ constexpr UnloadStep kSteps[] = {
     {17, "the textures of a mod being unloaded",
      [](ModHandle& handle) { Textures::DropMod(&handle); }},
     {17, "the sounds of a mod being unloaded", kNotBuilt},
-    {18, "the player handlers and holds of a mod being unloaded", kNotBuilt},
+    {18, "the player handlers and holds of a mod being unloaded", &PlayerCapability::DropMod},
     {19, "the camera holds of a mod being unloaded", kNotBuilt},
     {20, "the particles of a mod being unloaded", kNotBuilt},
     // Its served files: the game gets an earlier mod's copy, an override or its own file

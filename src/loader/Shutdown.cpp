@@ -43,6 +43,7 @@
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
+#include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -93,7 +94,8 @@ constexpr TeardownStep kSteps[] = {
     {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
      &Textures::Uninstall},
     {19, "sound: its lists emptied, its array backups destroyed, the table zeroed", kNotBuilt},
-    {20, "player: the player's think and kill routines put back, its hooks removed", kNotBuilt},
+    {20, "player: the player's think and kill routines put back, its hooks removed",
+     &PlayerCapability::Uninstall},
     {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",
      kNotBuilt},
     // While the world still knows the level: no bonus entity keeps a routine of the loader's.

@@ -56,6 +56,10 @@ constexpr GameWritten kGameWritten[] = {
     {kGameRunAddress + Bonuses::kRunScoreOffset, 4},
     {kChainCountAddress, kChainTotalAddress + 4 - kChainCountAddress},
     {kOtherItemsLeftAddress, kMegaBonusesLeftAddress + 4 - kOtherItemsLeftAddress},
+    // The player dies and a level starts him with lives; his ladder and chain states clear
+    // their clock.
+    {kLivesAddress, 4},
+    {kPlayerStateClockAddress, 4},
 };
 
 bool WrittenByTheGame(uint32_t address) {

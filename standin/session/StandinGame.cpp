@@ -36,6 +36,7 @@
 #include "BonusPlayer.h"
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
+#include "PlayerPlayer.h"
 #include "ModScreenPlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
@@ -249,6 +250,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::LevelPlayer::BeforeFrame(image, frame);
         Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::InventoryPlayer::BeforeFrame(image, frame);
+        Standin::PlayerPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -265,6 +267,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::LevelPlayer::AfterFrame(image, frame);
         Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::InventoryPlayer::AfterFrame(image, frame);
+        Standin::PlayerPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -458,6 +461,7 @@ int Run(const std::string& folder) {
                  PickUpBonuses(image, 1));
     Standin::BonusPlayer::AfterShutdown(image);
     Standin::InventoryPlayer::AfterShutdown(image);
+    Standin::PlayerPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);

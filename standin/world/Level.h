@@ -58,8 +58,8 @@ std::vector<GameEntity*> Entities(const GameImage& image);
 // A placement's size by class (0 for a class the level never places).
 uint32_t PlacementSize(uint32_t placementClass);
 
-// Every byte of the level's records, piece by piece: the level object's own fields, each
-// room body (the words that point at its arrays left out: arrays may move when they grow),
+// Every byte of the level's records, piece by piece: the level object's own fields (but which
+// room is current, which the walk changes), each room body (the words that point at its arrays left out: arrays may move when they grow),
 // each room's arrays up to their counts, statics, placements and memory. Entities are left
 // out: the game moves them every frame.
 struct Snapshot {

@@ -75,13 +75,20 @@ void TakeRoom(const RoomEntry& entry, Snapshot& snapshot) {
 Snapshot Take(const GameImage& image) {
     Snapshot snapshot;
     const GameLevel* level = Object(image);
-    // The level's own fields: its texts and values, the room array and grid, the current
-    // room and the entity list's head.
+    // The level's own fields: its texts and values, the room array and grid, and the entity
+    // list's head.
     const auto* bytes = reinterpret_cast<const uint8_t*>(level);
-    snapshot.pieces.emplace_back("level", Bytes(bytes + 0x100, offsetof(GameLevel, game3) - 0x100));
-    snapshot.pieces.emplace_back(
-        "level entity list", Bytes(&level->entityCount, offsetof(GameLevel, list1) -
-                                                            offsetof(GameLevel, entityCount)));
+    std::vector<uint8_t> own = Bytes(bytes + 0x100, offsetof(GameLevel, game3) - 0x100);
+    // Which room is current the game changes as the player walks from room to room.
+    Clear(own, offsetof(GameLevel, column) - 0x100,
+          offsetof(GameLevel, game3) - offsetof(GameLevel, column));
+    snapshot.pieces.emplace_back("level", own);
+    // The list's count changes with the room the player walks into and the bonuses he took,
+    // which the game does not make again.
+    std::vector<uint8_t> list = Bytes(&level->entityCount, offsetof(GameLevel, list1) -
+                                                               offsetof(GameLevel, entityCount));
+    Clear(list, 0, sizeof level->entityCount);
+    snapshot.pieces.emplace_back("level entity list", list);
     for (int32_t i = 0; level->rooms != nullptr && i < level->roomCount; ++i) {
         TakeRoom(level->rooms[i], snapshot);
     }

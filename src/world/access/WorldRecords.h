@@ -171,7 +171,8 @@ struct GameEntity {
     char tag[64];                      // +0x44
     uint8_t game0[0x88 - 0x84];
     float frameTime;                   // +0x88
-    uint8_t game1[0x124 - 0x8C];
+    uint8_t game1[0x120 - 0x8C];
+    uint32_t positionWord;             // +0x120: the block the game's movement routines take
     float position[3];                 // +0x124
     float oldPosition[3];              // +0x130
     uint8_t mainBox[28];               // +0x13C
@@ -179,7 +180,14 @@ struct GameEntity {
     uint8_t game2[0x178 - 0x174];
     int32_t value178;                  // +0x178
     int32_t moveState;                 // +0x17C
-    uint8_t game3[0x48C - 0x180];
+    uint8_t game3[0x220 - 0x180];
+    float height;                      // +0x220
+    uint8_t game3a[0x25C - 0x224];
+    float scale[3];                    // +0x25C
+    uint8_t game3b[0x26C - 0x268];
+    float yawTo;                       // +0x26C: the heading it turns to
+    uint8_t game3c[0x2AC - 0x270];
+    uint8_t inventory[0x48C - 0x2AC];  // +0x2AC: the player's five 96-byte inventory slots
     uint32_t flags;                    // +0x48C
     uint8_t game4[0x55C - 0x490];
     float lightPosition[3];            // +0x55C: the entity's own light
@@ -190,7 +198,14 @@ struct GameEntity {
     uint32_t stateFlags;               // +0x590
     uint8_t taken;                     // +0x594
     uint8_t collision;                 // +0x595
-    uint8_t game6[0x5CC - 0x596];
+    uint8_t game6[0x5B8 - 0x596];
+    // Its routines, C calling convention: think (entity), touch (entity, toucher, word),
+    // kill (entity, word); zero for none.
+    uintptr_t think;                   // +0x5B8
+    uintptr_t touch;                   // +0x5BC
+    uint8_t game7[4];
+    uintptr_t kill;                    // +0x5C4
+    uint8_t game8[0x5CC - 0x5C8];
     Placement* placement;              // +0x5CC
     GameEntity* next;                  // +0x5D0
 };
@@ -250,6 +265,14 @@ static_assert(offsetof(GameEntity, position) == 0x124 && offsetof(GameEntity, fl
                   offsetof(GameEntity, lightPosition) == 0x55C &&
                   offsetof(GameEntity, stateFlags) == 0x590 &&
                   offsetof(GameEntity, placement) == 0x5CC,
+              "GameEntity");
+static_assert(offsetof(GameEntity, positionWord) == 0x120 && offsetof(GameEntity, height) == 0x220 &&
+                  offsetof(GameEntity, scale) == 0x25C && offsetof(GameEntity, yawTo) == 0x26C &&
+                  offsetof(GameEntity, inventory) == 0x2AC,
+              "GameEntity");
+static_assert(!kGameLayout || (offsetof(GameEntity, think) == 0x5B8 &&
+                               offsetof(GameEntity, touch) == 0x5BC &&
+                               offsetof(GameEntity, kill) == 0x5C4),
               "GameEntity");
 static_assert(!kGameLayout || offsetof(GameEntity, next) == 0x5D0, "GameEntity");
 static_assert(!kGameLayout || sizeof(GameEntity) == kGameEntitySize, "GameEntity");

@@ -238,7 +238,7 @@ TEST_F(BonusKinds, AfterTheTeardownNoEntityRunsARoutineOfTheLoaders) {
     ASSERT_EQ(B().TakeOver(mod, kind, n), 1);
     Shutdown::Run();
     EXPECT_EQ(taken->touch, OnTouchAddress());
-    EXPECT_EQ(taken->think, 0u) << "it had none";
+    EXPECT_EQ(taken->think, Image().Address(Standin::kBonusThinkAddress));
     EXPECT_EQ(mine->touch, 0u);
     EXPECT_EQ(mine->think, 0u);
     EXPECT_EQ(mine->flags & 0x100u, 0x100u) << "hidden";

@@ -1,0 +1,62 @@
+// The player table called the way a mod calls it, with the loader inside this program over the
+// stand-in's level: the game's frame (Game_FrameTick at its address) runs the loader's frame
+// callbacks and the player's think, kill and state routines through his entity's pointers.
+#pragma once
+
+#include <sys/mman.h>
+
+#include <cstring>
+#include <string>
+
+#include "modhost/InProcessLoader.h"
+#include "core/Availability.h"
+#include "core/ModHandle.h"
+#include "loader/Boot.h"
+#include "loader/Shutdown.h"
+#include "standin/world/Level.h"
+#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/PlayerRoutines.h"
+#include "world/player/PlayerInterface.h"
+
+class PlayerTest : public InProcessLoader {
+protected:
+    void SetUp() override {
+        InProcessLoader::SetUp();
+        mod = ModHandle::New();
+        mod->id = "player";
+        other = ModHandle::New();
+        other->id = "other";
+        ASSERT_TRUE(Boot::Run());
+        ASSERT_TRUE(Availability::IsAvailable("player"));
+        ASSERT_EQ(P().size, 124u);
+    }
+    void TearDown() override {
+        Shutdown::Run();
+        if (Standin::Level::Loaded(Image())) Standin::Level::Free(Image());
+        ModHandle::Delete(mod);
+        ModHandle::Delete(other);
+    }
+
+    static const ::PlayerInterface& P() { return PlayerCapability::Table(); }
+    static void LoadLevel() {
+        ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
+    }
+    static Standin::GameEntity& Player() { return *Standin::Level::Run(Image())->player; }
+    static const Standin::PlayerGame::Ledger& Game() { return Standin::PlayerGame::Seen(); }
+    static int32_t& Lives() { return *Image().At<int32_t>(Standin::kLivesAddress); }
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i) RunFrame();
+    }
+    // Writes over the game's code, as another build's bytes would stand there.
+    static void Patch(uint32_t address, const void* bytes, size_t count) {
+        auto* code = Image().At<uint8_t>(address);
+        auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(code) & ~uintptr_t{0xFFF});
+        ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
+        std::memcpy(code, bytes, count);
+    }
+    std::string Error(const ModHandle* handle) const { return handle->lastErrorText; }
+    int Code(const ModHandle* handle) const { return handle->lastErrorCode; }
+
+    ModHandle* mod = nullptr;
+    ModHandle* other = nullptr;
+};
