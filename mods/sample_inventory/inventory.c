@@ -50,17 +50,29 @@ static void OXEL_CALL OnChain(const ChainEvent* event, void* user) {
     Say(line);
 }
 
-/* The res_id of the first thing the player carries; 0 when he carries nothing. */
+/* The res_id of the first thing the player carries; 0 when he carries nothing. A slot names
+ * its type by res_id when the game's name and res_id agree; else the bonuses table, when
+ * there is one, finds the type by its name. */
 static int FirstCarried(char* resId, size_t size) {
     ModHandle* handle = g_host->handle;
+    const BonusesInterface* bonuses = g_host->bonuses;
     for (int i = 0; i < g_inventory->GetSlotCount(handle); ++i) {
         InventorySlotRecord slot;
         memset(&slot, 0, sizeof slot);
         slot.size = sizeof slot;
-        if (g_inventory->GetSlot(handle, i, &slot) && slot.resId[0] != 0) {
+        if (!g_inventory->GetSlot(handle, i, &slot) || slot.name[0] == 0) continue;
+        BonusTypeInfo type;
+        memset(&type, 0, sizeof type);
+        type.size = sizeof type;
+        if (slot.resId[0] != 0) {
             snprintf(resId, size, "%s", slot.resId);
-            return 1;
+        } else if (bonuses != NULL && bonuses->size >= sizeof(BonusesInterface) &&
+                   bonuses->FindType(handle, slot.name, &type)) {
+            snprintf(resId, size, "%s", type.resId);
+        } else {
+            continue;
         }
+        return 1;
     }
     return 0;
 }

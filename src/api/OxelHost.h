@@ -781,6 +781,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelSound.h"
 #include "OxelParticles.h"
 #include "OxelBonuses.h"
+#include "OxelInventory.h"
 #include "OxelPlayer.h"
 #include "OxelInventory.h"
 

@@ -47,6 +47,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"

@@ -656,13 +656,5 @@ constexpr uint32_t kInventoryCountWalkAddress = 0x4316FC;
 constexpr uint32_t kInventoryTakeAddress = 0x443FEA;
 // (player): the slots' icons as the HUD walks them.
 constexpr uint32_t kInventoryHudWalkAddress = 0x44E728;
-// The game's bonus type table: a pointer to its 280-byte records, and their count.
-constexpr uint32_t kBonusTypesAddress = 0x69148C;
-constexpr uint32_t kBonusTypeCountAddress = 0x691490;
-// The bonus chain: count, clock, total and window.
-constexpr uint32_t kChainCountAddress = 0x693544;
-constexpr uint32_t kChainClockAddress = 0x693548;
-constexpr uint32_t kChainTotalAddress = 0x69354C;
-constexpr uint32_t kChainWindowAddress = 0x694664;
 
 }  // namespace Standin

@@ -66,6 +66,9 @@ std::vector<Routine> PlayerRoutines();
 // grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
 std::vector<Routine> BonusRoutines();
 
+// The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
+std::vector<Routine> InventoryRoutines();
+
 // Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();

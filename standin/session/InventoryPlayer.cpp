@@ -34,7 +34,7 @@ GameEntity* Player(const GameImage& image) {
 
 // The game's first bonus type, when its table is loaded.
 const uint8_t* FirstType(const GameImage& image) {
-    const uint32_t table = *image.At<uint32_t>(kBonusTypesAddress);
+    const uint32_t table = *image.At<uint32_t>(kBonusTypeTableAddress);
     const int32_t count = *image.At<int32_t>(kBonusTypeCountAddress);
     return table != 0 && count > 0 ? reinterpret_cast<const uint8_t*>(
                                          static_cast<uintptr_t>(table))
@@ -64,7 +64,7 @@ std::string Walked(const GameImage& image, std::vector<InventorySlot>* first5) {
     const uintptr_t own = reinterpret_cast<uintptr_t>(Inventory::PlayerSlots(player));
     if (first5 != nullptr) {
         first5->clear();
-        for (size_t i = 0; i < walk->second.size() && i < Inventory::kSlots; ++i) {
+        for (size_t i = 0; i < walk->second.size() && i < kInventorySlots; ++i) {
             first5->push_back(*reinterpret_cast<const InventorySlot*>(walk->second[i]));
         }
     }
@@ -77,12 +77,12 @@ void Check(const GameImage& image, const char* when) {
     std::fprintf(stderr, "standin-game: %s the game's inventory code is %s\n", when,
                  code ? "byte for byte as before the mod" : "not as before the mod");
     GameEntity* player = Player(image);
-    if (player == nullptr || State().carried.size() != Inventory::kSlots) {
+    if (player == nullptr || State().carried.size() != kInventorySlots) {
         std::fprintf(stderr, "standin-game: %s there are no slots to check\n", when);
         return;
     }
     const bool kept = std::memcmp(Inventory::PlayerSlots(player), State().carried.data(),
-                                  sizeof(InventorySlot) * Inventory::kSlots) == 0;
+                                  sizeof(InventorySlot) * kInventorySlots) == 0;
     std::fprintf(stderr, "standin-game: %s the player's five slots %s ('%s' first)\n", when,
                  kept ? "hold what he carried before" : "lost what he carried",
                  Inventory::PlayerSlots(player)[0].name);

@@ -257,6 +257,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::SavePlayer::BeforeFrame(image, frame);
         Standin::ScenePlayer::BeforeFrame(image, frame);
         Standin::BonusPlayer::BeforeFrame(image, frame);
+        Standin::InventoryPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
         Standin::InventoryPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
@@ -281,6 +282,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             WriteFramePicture(renderer.Device(), folder, frame, "scene");
         }
         Standin::BonusPlayer::AfterFrame(image, frame);
+        Standin::InventoryPlayer::AfterFrame(image, frame);
         Standin::PlayerPlayer::AfterFrame(image, frame);
         Standin::InventoryPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
@@ -478,6 +480,7 @@ int Run(const std::string& folder) {
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
     Standin::BonusPlayer::AfterShutdown(image);
+    Standin::InventoryPlayer::AfterShutdown(image);
     Standin::PlayerPlayer::AfterShutdown(image);
     Standin::InventoryPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);

@@ -71,7 +71,7 @@ __attribute__((cdecl, force_align_arg_pointer)) void FinishTake(InventorySlot* s
     const uint32_t flags = FieldOf<uint32_t>(type, kTypeFlags);
     slot->flags = flags & (kTypeIsTotem | kTypeIsTorch);
     slot->timeLeft = slot->timeTotal = FieldOf<float>(type, kTypeTime);
-    slot->ptsOut = FieldOf<int32_t>(type, kTypePtsOut);
+    slot->pointsOut = FieldOf<int32_t>(type, kTypePtsOut);
     slot->burnTime = (flags & kTypeIsTorch) != 0 ? FieldOf<float>(type, kTypeBurnTime) : 0.0f;
 }
 
@@ -216,10 +216,7 @@ std::vector<Routine> InventoryRoutines() {
 
 namespace Inventory {
 
-InventorySlot* PlayerSlots(GameEntity* player) {
-    return reinterpret_cast<InventorySlot*>(reinterpret_cast<uint8_t*>(player) +
-                                            kPlayerSlotsOffset);
-}
+InventorySlot* PlayerSlots(GameEntity* player) { return player->inventory; }
 
 const Ledger& Seen() { return Kept(); }
 
@@ -256,6 +253,8 @@ void Clear(const GameImage& image, GameEntity* player, InventorySlot* slot) {
 std::vector<uint8_t> CodeBytes(const GameImage& image) {
     std::vector<uint8_t> bytes;
     for (const Routine& routine : InventoryRoutines()) {
+        // The one routine a detour goes on, not the code the slot count rewrites.
+        if (routine.address == kInventoryClearSlotAddress) continue;
         PatternText pattern;
         std::string reason;
         if (!PatternText::Parse(routine.pattern, pattern, reason)) continue;

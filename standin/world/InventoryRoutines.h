@@ -9,31 +9,13 @@
 #include <map>
 #include <vector>
 
+#include "LevelRecords.h"
+
 namespace Standin {
 
 class GameImage;
-struct GameEntity;
-
-#pragma pack(push, 1)
-// The game's slot record; a slot is empty when its first name byte is 0.
-struct InventorySlot {
-    char name[64];
-    uint32_t icon;      // +0x40
-    int32_t ptsOut;     // +0x44
-    uint32_t soundUse;  // +0x48
-    uint32_t type;      // +0x4C: the bonus type it was filled from
-    uint32_t flags;     // +0x50: 0x1 the game's timer, 0x8 a mod's own timer
-    float timeLeft;     // +0x54
-    float timeTotal;    // +0x58
-    float burnTime;     // +0x5C
-};
-#pragma pack(pop)
-static_assert(sizeof(InventorySlot) == 96);
 
 namespace Inventory {
-
-constexpr uint32_t kPlayerSlotsOffset = 0x2AC;
-constexpr int32_t kSlots = 5;
 
 // The player's own five slots.
 InventorySlot* PlayerSlots(GameEntity* player);
@@ -58,7 +40,8 @@ void Tick();
 int32_t Take(const GameImage& image, GameEntity* player, const void* type);
 // Inventory_ClearSlot at its address.
 void Clear(const GameImage& image, GameEntity* player, InventorySlot* slot);
-// Every byte of the inventory routines, to compare before and after a mod.
+// Every byte of the inventory walks (the code the slot count rewrites), to compare before and
+// after a mod.
 std::vector<uint8_t> CodeBytes(const GameImage& image);
 
 }  // namespace Inventory

@@ -36,6 +36,8 @@ protected:
         ASSERT_NE(player, nullptr);
         v = InventoryCapability::Table();
         ASSERT_EQ(v.size, sizeof v);
+        gameTable = *Image().At<uint32_t>(kTypeTableAddress);
+        gameCount = *Image().At<int32_t>(kTypeCountAddress);
         AddType("Key", "key", 0, 30.0f, 50);
         AddType("Torch", "torch", 0x2, 10.0f, 5, 4.0f);
         AddType("Lamp", "lamp", 0, 20.0f, 7);
@@ -52,8 +54,8 @@ protected:
         ModHandle::Delete(first);
         ModHandle::Delete(second);
         Shutdown::Run();
-        *Image().At<uint32_t>(kTypeTableAddress) = 0;
-        *Image().At<int32_t>(kTypeCountAddress) = 0;
+        *Image().At<uint32_t>(kTypeTableAddress) = gameTable;
+        *Image().At<int32_t>(kTypeCountAddress) = gameCount;
     }
 
     // A bonus type of the game's table: name, res_id, flags, time, pts_out, burn_time.
@@ -130,4 +132,6 @@ protected:
     InventoryInterface v{};
     std::vector<uint8_t> types;
     std::vector<uint8_t> code;
+    uint32_t gameTable = 0;  // the game's own table, back after the test
+    int32_t gameCount = 0;
 };

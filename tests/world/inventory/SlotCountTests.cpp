@@ -76,8 +76,8 @@ TEST_F(InventoryTest, EightSlotsMoveTheGamesCodeOntoTheArray) {
     EXPECT_EQ(SlotName(2), "Lamp");
     EXPECT_EQ(Visits(11), std::vector<uintptr_t>{array + 2 * 96});
     const auto* taken = reinterpret_cast<const Standin::InventorySlot*>(array + 2 * 96);
-    EXPECT_EQ(taken->icon, 0x1002u);
-    EXPECT_EQ(taken->type, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Type(2))));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(taken->icon), 0x1002u);
+    EXPECT_EQ(taken->type, Type(2));
     EXPECT_EQ(PlayerSlots()[2].name[0], 0) << "the player's own record is not used";
 
     // A later count of five keeps the array; the searches stop at five, the slots do not.
@@ -168,9 +168,9 @@ TEST_F(InventoryTest, TheOwnersUnloadKeepsTheCurrentInventory) {
     EXPECT_STREQ(slots[1].name, "Torch");
     EXPECT_EQ(slots[1].flags & 0x1u, 0x1u);
     EXPECT_STREQ(slots[2].name, "Key");
-    EXPECT_EQ(slots[2].type, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Type(0))));
+    EXPECT_EQ(slots[2].type, Type(0));
     EXPECT_EQ(slots[3].name[0], 0) << "its type record is gone";
-    EXPECT_EQ(slots[3].type, 0u);
+    EXPECT_EQ(slots[3].type, nullptr);
     EXPECT_EQ(v.GetSlot(first, 6, nullptr), 0);
 
     RunFrame();
