@@ -263,12 +263,12 @@ constexpr uint32_t kChainCountAddress = 0x693544;
 constexpr uint32_t kChainClockAddress = 0x693548;
 constexpr uint32_t kChainTotalAddress = 0x69354C;
 constexpr uint32_t kChainWindowAddress = 0x694664;
-// The lookups by name the game keeps as routine pointers (cdecl (name) -> pointer or 0), and
-// its sound-play routine pointer, cdecl (sound, position, 0, volume, pitch).
-constexpr uint32_t kTextureByNameAddress = 0x6912A4;
+// The model lookup by name the game keeps as a routine pointer (cdecl (name) -> model or 0),
+// and its bonus sound-play routine pointer, cdecl (sound, position, 0, volume, pitch). The
+// texture and sound lookups by name are kTextureByNamePointerAddress and
+// kSoundFinderPointerAddress.
 constexpr uint32_t kModelByNameAddress = 0x6912B8;
-constexpr uint32_t kSoundByNameAddress = 0x691344;
-constexpr uint32_t kSoundPlayAddress = 0x691354;
+constexpr uint32_t kSoundPlayPointerAddress = 0x691354;
 // The level's items left: other items, bonuses, mega bonuses (inside the level statistics).
 constexpr uint32_t kOtherItemsLeftAddress = 0x6946A0;
 constexpr uint32_t kBonusesLeftAddress = 0x6946A8;

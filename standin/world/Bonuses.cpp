@@ -15,6 +15,7 @@
 #include "standin/textures/TextureRoutines.h"
 #include "GameModels.h"
 #include "PlayerWalk.h"
+#include "Sound.h"
 
 namespace Standin::Bonuses {
 
@@ -23,13 +24,12 @@ namespace {
 constexpr char kBonusSource[] = "Bonus";
 constexpr int32_t kEntityValues[4] = {7, 11, 13, 17};
 
-GameSound sounds[] = {{"take"}, {"use"}, {"chain"}};
 // The chain sound table: {sound, volume} for chains of 1 to 3 takes.
 struct ChainSound {
-    GameSound* sound;
+    const Sound::GameSound* sound;
     float volume;
 };
-ChainSound chainSounds[] = {{&sounds[2], 0.5f}, {&sounds[2], 0.75f}, {&sounds[2], 1.0f}};
+ChainSound chainSounds[3];
 
 const GameImage*& Bound() {
     static const GameImage* image = nullptr;
@@ -58,14 +58,6 @@ int32_t* Counter(const GameImage& image, const char* name) {
     return image.At<int32_t>(kOtherItemsLeftAddress);
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) void* TextureByName(const char* name) {
-    if (Bound() == nullptr || name == nullptr) return nullptr;
-    for (GameTexture* texture : Textures::List(*Bound())) {
-        if (std::strcmp(texture->fileName, name) == 0) return texture;
-    }
-    return nullptr;
-}
-
 __attribute__((cdecl, force_align_arg_pointer)) void* ModelByName(const char* name) {
     if (Bound() == nullptr || name == nullptr) return nullptr;
     for (int32_t i = 0; i < GameModels::kCount; ++i) {
@@ -75,14 +67,13 @@ __attribute__((cdecl, force_align_arg_pointer)) void* ModelByName(const char* na
     return nullptr;
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) void* SoundByName(const char* name) {
-    for (GameSound& sound : sounds) {
-        if (name != nullptr && std::strcmp(sound.name, name) == 0) return &sound;
-    }
-    return nullptr;
+// The game's sounds are the sound manager's (Sound.h): the bonuses take, use and chain sounds
+// among them.
+void* SoundByName(const char* name) {
+    return name != nullptr ? const_cast<Sound::GameSound*>(Sound::Find(name)) : nullptr;
 }
 
-__attribute__((cdecl, force_align_arg_pointer)) void PlaySound(GameSound* sound,
+__attribute__((cdecl, force_align_arg_pointer)) void PlaySound(const Sound::GameSound* sound,
                                                               const float* position, int32_t,
                                                               float, float) {
     // The game reads where the sound is.
@@ -118,7 +109,8 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t OnTouch(GameEntity* bonu
         reinterpret_cast<Score>(image->Address(kScoreAddAddress))(Level::Run(*image), type->ptsTake,
                                                                    bonus->position);
         if (type->soundTake != nullptr) {
-            PlaySound(static_cast<GameSound*>(type->soundTake), bonus->position, 0, 1.0f, 1.0f);
+            PlaySound(static_cast<const Sound::GameSound*>(type->soundTake), bonus->position, 0,
+                      1.0f, 1.0f);
         }
     }
     bonus->taken = 1;
@@ -251,10 +243,12 @@ void SetUp(const GameImage& image) {
     *image.At<uint32_t>(kBonusTypeTableAddress) = 0;
     *image.At<int32_t>(kBonusTypeCountAddress) = 0;
     *image.At<uint32_t>(kBonusesFreeHookAddress) = 0;
-    *image.At<uint32_t>(kTextureByNameAddress) = Word(&TextureByName);
     *image.At<uint32_t>(kModelByNameAddress) = Word(&ModelByName);
-    *image.At<uint32_t>(kSoundByNameAddress) = Word(&SoundByName);
-    *image.At<uint32_t>(kSoundPlayAddress) = Word(&PlaySound);
+    *image.At<uint32_t>(kSoundPlayPointerAddress) = Word(&PlaySound);
+    const Sound::GameSound* chain = Sound::Find("chain");
+    chainSounds[0] = {chain, 0.5f};
+    chainSounds[1] = {chain, 0.75f};
+    chainSounds[2] = {chain, 1.0f};
     *image.At<float>(kChainWindowAddress) = kChainWindow;
     std::memcpy(image.At<int32_t>(kBonusEntityValuesAddress), kEntityValues, sizeof kEntityValues);
 }

@@ -60,10 +60,6 @@ static_assert(offsetof(BonusPlacementRecord, tag) == 0x64);
 static_assert(offsetof(BonusPlacementRecord, type) == 0xB8);
 static_assert(sizeof(BonusPlacementRecord) == 188);
 
-// A sound the game's lookup answers.
-struct GameSound {
-    char name[32];
-};
 #pragma pack(pop)
 
 namespace Bonuses {

@@ -29,7 +29,11 @@ constexpr uint32_t kMusicRecordSize = 276;
 const GameSound kSounds[] = {{Sound::kSoundTag, "door"},
                              {Sound::kSoundTag, "bonus"},
                              {Sound::kSoundTag, "splash"},
-                             {Sound::kSoundTag, "step"}};
+                             {Sound::kSoundTag, "step"},
+                             // The bonuses' own: taken, used, and a chain growing.
+                             {Sound::kSoundTag, "take"},
+                             {Sound::kSoundTag, "use"},
+                             {Sound::kSoundTag, "chain"}};
 
 struct Kept {
     const GameImage* image = nullptr;
