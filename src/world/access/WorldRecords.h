@@ -263,9 +263,10 @@ static_assert(!kGameLayout || offsetof(GameLevel, entityList) == 0x9FC, "GameLev
 static_assert(!kGameLayout || offsetof(GameLevel, firstEntity) == 0xA08, "GameLevel");
 static_assert(offsetof(GameEntity, position) == 0x124 && offsetof(GameEntity, flags) == 0x48C &&
                   offsetof(GameEntity, lightPosition) == 0x55C &&
-                  offsetof(GameEntity, stateFlags) == 0x590 &&
-                  offsetof(GameEntity, placement) == 0x5CC,
+                  offsetof(GameEntity, stateFlags) == 0x590,
               "GameEntity");
+// The routine words before it are pointers: wider in the 64-bit benchmark build.
+static_assert(!kGameLayout || offsetof(GameEntity, placement) == 0x5CC, "GameEntity");
 static_assert(offsetof(GameEntity, positionWord) == 0x120 && offsetof(GameEntity, height) == 0x220 &&
                   offsetof(GameEntity, scale) == 0x25C && offsetof(GameEntity, yawTo) == 0x26C &&
                   offsetof(GameEntity, inventory) == 0x2AC,

@@ -101,11 +101,13 @@ constexpr uint32_t kTouchBoxOffset = 0xB8;
 constexpr uint32_t kTouchBoxSize = 28;
 constexpr uint32_t kTypeTotem = 0x1, kTypeTorch = 0x2, kTypeTrain = 0x4, kTypeTimerMine = 0x8;
 
-static_assert(offsetof(BonusType, texture) == 0x80 && offsetof(BonusType, glowColor) == 0x90 &&
-                  offsetof(BonusType, ptsTake) == 0xB0 && offsetof(BonusType, flags) == 0xDC &&
-                  offsetof(BonusType, trainIdx) == 0xF4 &&
-                  offsetof(BonusType, lightColor) == 0xFC &&
-                  offsetof(BonusType, burnTime) == 0x114,
+static_assert(offsetof(BonusType, texture) == 0x80, "BonusType");
+static_assert(!kGameLayout || (offsetof(BonusType, glowColor) == 0x90 &&
+                               offsetof(BonusType, ptsTake) == 0xB0 &&
+                               offsetof(BonusType, flags) == 0xDC &&
+                               offsetof(BonusType, trainIdx) == 0xF4 &&
+                               offsetof(BonusType, lightColor) == 0xFC &&
+                               offsetof(BonusType, burnTime) == 0x114),
               "BonusType");
 static_assert(!kGameLayout || sizeof(BonusType) == kBonusTypeSize, "BonusType");
 static_assert(!kGameLayout || (offsetof(BonusType, touchBox) == kTouchBoxOffset &&

@@ -21,11 +21,14 @@ inline int32_t CountIn(const RoomBody* body) {
     return count > 0 && count <= kMaxPlacements ? count : 0;
 }
 
+// The pointer array is checked once for the whole walk, each placement on its own.
 template <typename Visit>
 void ForEach(int32_t room, Visit&& visit) {
-    const int32_t count = CountIn(World::RoomBodyAt(room));
+    const RoomBody* body = World::RoomBodyAt(room);
+    const int32_t count = CountIn(body);
+    if (count == 0 || !Api::IsCommittedArray(body->placements, count, sizeof(Placement*))) return;
     for (int32_t n = 0; n < count; ++n) {
-        auto* placement = reinterpret_cast<BonusPlacement*>(World::PlacementAt(room, n));
+        auto* placement = reinterpret_cast<BonusPlacement*>(body->placements[n]);
         if (placement != nullptr && Api::IsCommitted(placement, kBonusPlacementSize)) {
             visit(n, placement);
         }
