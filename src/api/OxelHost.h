@@ -783,7 +783,6 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelBonuses.h"
 #include "OxelInventory.h"
 #include "OxelPlayer.h"
-#include "OxelInventory.h"
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -21,7 +21,6 @@
 #include "world/bonuses/BonusesInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
-#include "world/inventory/InventoryInterface.h"
 #include "world/world/WorldInterface.h"
 
 namespace {
@@ -47,8 +46,6 @@ constexpr CodeList kLists[] = {
     {"the inventory listeners in the code of a mod being unloaded",
      &InventoryCapability::DropCode},
     {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
-    {"the inventory listeners in the code of a mod being unloaded",
-     &InventoryCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the release entries in the code of a mod being unloaded",

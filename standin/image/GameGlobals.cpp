@@ -30,7 +30,6 @@
 #include "standin/world/GameModels.h"
 #include "standin/models/ModelRoutines.h"
 #include "standin/world/Camera.h"
-#include "standin/world/GameModels.h"
 #include "standin/world/Particles.h"
 #include "standin/world/Sound.h"
 #include "standin/world/InventoryRoutines.h"

@@ -259,7 +259,6 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::InventoryPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
-        Standin::InventoryPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -284,7 +283,6 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::InventoryPlayer::AfterFrame(image, frame);
         Standin::PlayerPlayer::AfterFrame(image, frame);
-        Standin::InventoryPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -482,7 +480,6 @@ int Run(const std::string& folder) {
     Standin::BonusPlayer::AfterShutdown(image);
     Standin::InventoryPlayer::AfterShutdown(image);
     Standin::PlayerPlayer::AfterShutdown(image);
-    Standin::InventoryPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
