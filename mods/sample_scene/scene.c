@@ -37,7 +37,7 @@ static void Say(const char* format, ...) {
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
 
 /* The player's place, or the camera's target when there is no player. */
-static void PlayerPlace(float out[3]) {
+static void WherePlayerStands(float out[3]) {
     CameraRecord camera;
     memset(&camera, 0, sizeof camera);
     camera.size = sizeof camera;
@@ -50,7 +50,7 @@ static void PlayerPlace(float out[3]) {
 static void OXEL_CALL Drive(const CameraDriveInfo* info, void* user) {
     (void)user;
     float player[3];
-    PlayerPlace(player);
+    WherePlayerStands(player);
     g_angle += 0.3f;
     const float eye[3] = {player[0] + 1.5f * cosf(g_angle), player[1] + 1.5f * sinf(g_angle),
                           player[2] + 3.0f};
@@ -77,7 +77,7 @@ static int OXEL_CALL Swirl(void* particle, float frameTime, void* user) {
     const float x = desc.position[0], y = desc.position[1];
     const float turn = 2.0f * frameTime;
     float centre[3];
-    PlayerPlace(centre);
+    WherePlayerStands(centre);
     const float dx = x - centre[0], dy = y - centre[1];
     desc.position[0] = centre[0] + dx * cosf(turn) - dy * sinf(turn);
     desc.position[1] = centre[1] + dx * sinf(turn) + dy * cosf(turn);
@@ -107,7 +107,7 @@ static void StageCamera(void) {
 static void StageParticles(void) {
     ModHandle* handle = g_host->handle;
     float centre[3];
-    PlayerPlace(centre);
+    WherePlayerStands(centre);
     int spawned = 0, stepped = 0;
     for (int i = 0; i < kRing; ++i) {
         ParticleDesc desc;
@@ -135,7 +135,7 @@ static void StageParticles(void) {
 static void StageSound(void) {
     ModHandle* handle = g_host->handle;
     float place[3];
-    PlayerPlace(place);
+    WherePlayerStands(place);
     void* splash = g_sound->Load(handle, "splash");
     void* voice = splash != NULL ? g_sound->PlayAt(handle, splash, place, 1, 1.2f) : NULL;
     if (voice != NULL) {
