@@ -12,9 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "bonuses, inventory, "
-    "hud, monsters, player, ctrls, "
-    "scores, level_editor, demo, ulk, shader";
+    "hud, monsters, ctrls, scores, level_editor, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -22,6 +20,8 @@ const std::string kMenuElementsInstalled =
     "[INFO ] Menu interface installed, 125 propert(ies) across 12 kind(s)";
 const std::string kRenderInstalled = "[INFO ] Render interface installed";
 const std::string kWorldInstalled = "[INFO ] World interface installed";
+const std::string kBonusesInstalled = "[INFO ] Bonuses interface installed";
+const std::string kPlayerInstalled = "[INFO ] Player interface installed";
 const std::string kSceneListOffered = "[INFO ] The scene's draw list is a mod's to fill, 32 slot(s)";
 const std::string kSoundInstalled = "[INFO ] Sound interface installed";
 const std::string kCameraInstalled = "[INFO ] Camera interface installed";
@@ -81,8 +81,10 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kConsoleInstalled);
     expected.push_back(kRenderInstalled);
     expected.push_back(kWorldInstalled);
+    expected.push_back(kBonusesInstalled);
     expected.push_back(kSceneListOffered);
     expected.push_back(kSoundInstalled);
+    expected.push_back(kPlayerInstalled);
     expected.push_back(kCameraInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
@@ -133,9 +135,11 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kConsoleInstalled,
         // The world needs no render to install; its level requests then fail.
         kWorldInstalled,
+        kBonusesInstalled,
         kSceneListOffered,
-        // Neither ' camera' nor 'Sound' names a capability.
+        // Neither ' camera' nor 'Sound' nor 'player\t' names a capability.
         kSoundInstalled,
+        kPlayerInstalled,
         kCameraInstalled,
         kFilesInstalled,
         kConfigInstalled,
@@ -146,7 +150,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kStageInstalled,
         kModScreenInstalled,
         // render is skipped; block_expression stays available.
-        std::string(kSummary).replace(kSummary.find("bonuses, "), 9, "render, bonuses, "),
+        std::string(kSummary).replace(kSummary.find("hud, "), 5, "render, hud, "),
         kMenusHooked,
         kExitHooked,
     };
