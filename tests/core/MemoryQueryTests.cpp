@@ -2,6 +2,7 @@
 // a reserved page (PROT_NONE, reserved but not committed), a released one, and ranges that
 // run from one into the next. A read of memory that is not there would end the test program.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "core/Api.h"
 #include "core/CommittedPages.h"
 #include "core/HostModule.h"
+#include "platform/Platform.h"
+#include "platform/posix/PosixControl.h"
 
 namespace {
 
@@ -162,6 +165,62 @@ TEST_F(VerifyBytes, MemoryThatIsNotCommittedIsNotMappedAndNeverRead) {
             << c.what;
         EXPECT_EQ(reason, "the address is not mapped") << c.what;
     }
+}
+
+// A mod's record on its stack or heap is checked on every call it makes, every frame: what the
+// process never protected through the platform layer is learnt from the kernel's map, but not
+// by reading that map again for each query.
+TEST(RegionProtection, MemoryTheProcessNeverProtectedDoesNotCostAMapReadPerQuery) {
+    int onStack = 0;
+    std::string onHeap(64, 'x');
+    Platform::MemoryRegion region{};
+    ASSERT_TRUE(Platform::QueryRegion(&onStack, region));
+    const uint32_t before = PosixControl::KernelMapReads();
+    for (int round = 0; round < 20; ++round) {
+        for (const void* at : {static_cast<const void*>(&onStack),
+                               static_cast<const void*>(onHeap.data())}) {
+            ASSERT_TRUE(Platform::QueryRegion(at, region));
+            EXPECT_TRUE(region.committed);
+            EXPECT_EQ(region.protection, Platform::Protection::kReadWrite);
+        }
+    }
+    EXPECT_LE(PosixControl::KernelMapReads() - before, 1u);
+}
+
+// Whatever the protection is learnt from, a page mapped anew at an address the queries have
+// seen is answered with its new protection.
+TEST(RegionProtection, APageMappedAgainAtTheSameAddressShowsItsNewProtection) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* block = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    Platform::MemoryRegion region{};
+    ASSERT_TRUE(Platform::QueryRegion(block, region));
+    EXPECT_EQ(region.protection, Platform::Protection::kReadWrite);
+    struct Case {
+        const char* what;
+        bool unmapFirst;
+        int protection;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"mapped over in place", false, PROT_READ, Platform::Protection::kReadOnly},
+        {"released, then mapped again", true, PROT_READ | PROT_WRITE,
+         Platform::Protection::kReadWrite},
+        {"released, then mapped again read-only", true, PROT_READ,
+         Platform::Protection::kReadOnly},
+        {"mapped over in place as code", false, PROT_READ | PROT_EXEC,
+         Platform::Protection::kExecuteRead},
+    };
+    for (const Case& c : cases) {
+        if (c.unmapFirst) ASSERT_EQ(munmap(block, page), 0) << c.what;
+        ASSERT_EQ(mmap(block, page, c.protection, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0),
+                  block)
+            << c.what;
+        ASSERT_TRUE(Platform::QueryRegion(block, region)) << c.what;
+        EXPECT_TRUE(region.committed) << c.what;
+        EXPECT_EQ(region.protection, c.expected) << c.what;
+    }
+    munmap(block, page);
 }
 
 TEST(HexBytes, TwoUpperCaseDigitsEachSeparatedByOneBlank) {

@@ -94,6 +94,9 @@ void ClearGuardPages();
 // that IsCommittedRange, CommittedEnd or QueryRegion probes counts once, as each region a
 // VirtualQuery answers would. Never reset; callers take differences.
 uint32_t RegionQueries();
+// How many times the memory services have read the kernel's map of the process to learn the
+// protection of a page the process never protected through them. Never reset.
+uint32_t KernelMapReads();
 
 // The next WriteImageFile stops after keptBytes bytes of its file (-1: none is made to fail)
 // and answers false, as an encoder failing half-way does. Defined beside the image files

@@ -11,6 +11,7 @@
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
+#include "platform/posix/PosixKernelMap.h"
 #include "platform/posix/PosixState.h"
 
 namespace {
@@ -59,6 +60,7 @@ ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error) {
         return nullptr;
     }
     void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
+    PosixKernelMap::Forget();  // the loader maps the library's pages where others may have been
     if (handle == nullptr) {
         error = ErrorFromReason(dlerror());
         return nullptr;
@@ -89,6 +91,7 @@ void FreeLibrary(ModuleHandle module) {
     Dl_info info{};
     const bool stillLoaded = dlclose(handle) == 0 &&
                              dladdr(module, &info) != 0 && info.dli_fbase == module;
+    PosixKernelMap::Forget();
     if (!stillLoaded) {
         auto& s = PosixState::Get();
         Guard guard(s.mutex);

@@ -7,12 +7,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <map>
 #include <mutex>
 
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
+#include "platform/posix/PosixKernelMap.h"
 #include "platform/posix/PosixState.h"
 
 namespace {
@@ -69,27 +70,6 @@ void Forget(const PageSpan& span) {
     s.pages.erase(s.pages.lower_bound(span.start), s.pages.lower_bound(span.end));
 }
 
-// A page nobody protected through this process's mprotect: the kernel's map says.
-bool MappedProtection(uintptr_t page, int& protection) {
-    FILE* maps = std::fopen("/proc/self/maps", "r");
-    if (maps == nullptr) return false;
-    char line[512];
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
-        unsigned long start = 0;
-        unsigned long end = 0;
-        char permissions[5] = {};
-        if (std::sscanf(line, "%lx-%lx %4s", &start, &end, permissions) != 3) continue;
-        if (page < start || page >= end) continue;
-        protection = (permissions[0] == 'r' ? PROT_READ : 0) |
-                     (permissions[1] == 'w' ? PROT_WRITE : 0) |
-                     (permissions[2] == 'x' ? PROT_EXEC : 0);
-        found = true;
-    }
-    std::fclose(maps);
-    return found;
-}
-
 bool ProtectionOf(uintptr_t page, int& protection) {
     {
         auto& s = State();
@@ -100,7 +80,8 @@ bool ProtectionOf(uintptr_t page, int& protection) {
             return true;
         }
     }
-    return MappedProtection(page, protection);
+    // A page nobody protected through this process's mprotect: the kernel's map says.
+    return PosixKernelMap::Protection(page, protection);
 }
 
 // The one protection every page of the span has; false when a page is not mapped or the
@@ -124,7 +105,7 @@ bool Protect(const PageSpan& span, int protection) {
 }  // namespace
 
 #if defined(__i386__)
-// The emulated i386 test build: every mprotect and munmap of the process (the stand-in
+// The emulated i386 test build: every mprotect, munmap and mmap of the process (the stand-in
 // mapping its image, tests shaping pages) is seen here, so the pages' record stays true.
 extern "C" __attribute__((visibility("default"))) int mprotect(void* address, size_t length,
                                                                int protection) {
@@ -138,7 +119,29 @@ extern "C" __attribute__((visibility("default"))) int munmap(void* address, size
     const long result = syscall(SYS_munmap, address, length);
     PageSpan span{};
     if (result == 0 && PagesOf(address, length, span)) Forget(span);
+    PosixKernelMap::Forget();
     return static_cast<int>(result);
+}
+
+// A mapping made over pages the kernel's map was read for would leave that read stale.
+extern "C" __attribute__((visibility("default"))) void* mmap64(void* address, size_t length,
+                                                               int protection, int flags, int file,
+                                                               off64_t offset) {
+    constexpr int kPageShift = 12;  // mmap2 takes the offset in 4 KiB units
+    if ((offset & ((off64_t{1} << kPageShift) - 1)) != 0) {
+        errno = EINVAL;
+        return MAP_FAILED;
+    }
+    const long result = syscall(SYS_mmap2, address, length, protection, flags, file,
+                                static_cast<long>(offset >> kPageShift));
+    PosixKernelMap::Forget();
+    return reinterpret_cast<void*>(result);
+}
+
+extern "C" __attribute__((visibility("default"))) void* mmap(void* address, size_t length,
+                                                             int protection, int flags, int file,
+                                                             off_t offset) {
+    return mmap64(address, length, protection, flags, file, offset);
 }
 #endif
 
@@ -234,6 +237,8 @@ size_t ExecutableBlocks() {
     Guard guard(s.mutex);
     return s.blocks.size();
 }
+
+uint32_t KernelMapReads() { return PosixKernelMap::Reads(); }
 
 int PageProtection(const void* address) {
     PageSpan span{};
