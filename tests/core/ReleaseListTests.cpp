@@ -2,6 +2,7 @@
 // the last error that SetError stores, and the copy of a SizedRecord back to a mod.
 #include <cstring>
 
+#include "MappedPages.h"
 #include "ModFixture.h"
 #include "core/Api.h"
 #include "core/ReleaseList.h"
@@ -184,6 +185,39 @@ TEST(SizedRecordCopyOut, WritesNothingOutsideCommittedMemory) {
     uint32_t sizeWord = 0;
     std::memcpy(&sizeWord, nearEnd, sizeof sizeWord);
     EXPECT_EQ(sizeWord, claimed);
+}
+
+// A record is written only where every byte it would take is writable: the size word's page
+// and, for a record running past it, the next.
+TEST(SizedRecordCopyOut, ARecordReachingIntoReadOnlyMemoryGetsNothing) {
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadOnly, PageKind::ReadWrite}));
+    Record52 own{};
+    own.size = sizeof own;
+    std::memset(own.bytes, 0xAB, sizeof own.bytes);
+    const uint32_t claimed = sizeof own;
+    struct Case {
+        const char* what;
+        uint8_t* record;
+        uint32_t copied;
+    };
+    const Case cases[] = {
+        {"running into the read-only page", pages.Page(1) - 20, 0},
+        {"its size word alone on the writable page", pages.Page(1) - 4, 0},
+        {"running from the read-only page", pages.Page(2) - 20, 0},
+        {"ending where the writable page ends", pages.Page(1) - claimed, claimed},
+        {"starting the next writable page", pages.Page(2), claimed},
+    };
+    for (const Case& c : cases) {
+        const bool writable = c.record < pages.Page(1) || c.record >= pages.Page(2);
+        if (writable) std::memcpy(c.record, &claimed, sizeof claimed);
+        EXPECT_EQ(SizedRecords::CopyOut(c.record, &own, sizeof own), c.copied) << c.what;
+        if (c.copied == 0 && writable) {
+            for (const uint8_t* at = c.record + 4; at < pages.Page(1); ++at) {
+                ASSERT_EQ(*at, 0) << c.what << ": nothing written";
+            }
+        }
+    }
 }
 
 }  // namespace
