@@ -7,6 +7,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "world/access/CheckedThisFrame.h"
 #include "world/access/PlacementRules.h"
 
 namespace {
@@ -34,6 +35,10 @@ constexpr size_t kRunPlayerEnd = 8;
 GameLevel* Readable() { return level; }
 
 bool Readable(const void* record, size_t size) { return Api::IsCommitted(record, size); }
+
+// Records that many calls a frame start from: the game's statics and the current room's
+// list and player.
+CheckedThisFrame runChecked, sceneChecked, listChecked, playerChecked;
 
 // Calls visit(node, i) along the current room's entity list from first until it answers
 // true; one region query a node, never past kMaxEntityWalk nodes.
@@ -117,7 +122,7 @@ GameEntity* FirstEntity(int32_t index) {
     GameLevel* loaded = Readable();
     const RoomEntry* entry = RoomEntryAt(index);
     if (entry == nullptr || entry != loaded->currentRoom ||
-        !Readable(loaded->entityList, kEntityListSize)) {
+        !listChecked.Check(loaded->entityList, kEntityListSize)) {
         return nullptr;
     }
     return loaded->firstEntity;
@@ -149,13 +154,13 @@ int32_t EntityIndexOf(int32_t index, const GameEntity* entity) {
 
 GameRun* Run() {
     auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
-    return Readable(run, kRunPlayerEnd) ? run : nullptr;
+    return runChecked.Check(run, kRunPlayerEnd) ? run : nullptr;
 }
 
 GameEntity* FindPlayer() {
     if (const GameRun* run = Run()) {
         GameEntity* player = run->player;
-        if (player != nullptr && Readable(player, kGameEntitySize) &&
+        if (player != nullptr && playerChecked.Check(player, kGameEntitySize) &&
             player->type == kEntityPlayer) {
             return player;
         }
@@ -250,7 +255,7 @@ bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
 
 uint8_t* Scene() {
     auto* scene = reinterpret_cast<uint8_t*>(HostModule::GameAddress(WorldAddresses::kScene));
-    return Readable(scene, GameScene::kMappedSize) ? scene : nullptr;
+    return sceneChecked.Check(scene, GameScene::kMappedSize) ? scene : nullptr;
 }
 
 }  // namespace World

@@ -6,6 +6,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "world/access/CheckedThisFrame.h"
 
 namespace {
 
@@ -30,7 +31,10 @@ ClearSlotRoutine ClearSlot() {
 // Called only while it opens as reversed, or with a detour's jump (the bonuses capability
 // detours it): anything else at that address is not the routine to call.
 FindByResIdRoutine FindByResId() {
-    auto* at = At<uint8_t>(kFindByResIdAddress, sizeof kFindByResIdPrologue);
+    // Asked for every named slot a mod reads, many a frame.
+    static CheckedThisFrame checked;
+    auto* at = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kFindByResIdAddress));
+    if (!checked.Check(at, sizeof kFindByResIdPrologue)) at = nullptr;
     constexpr uint8_t kJump = 0xE9;
     if (at == nullptr || (at[0] != kJump && std::memcmp(at, kFindByResIdPrologue,
                                                         sizeof kFindByResIdPrologue) != 0)) {

@@ -178,8 +178,9 @@ void KeepOwnedTimers() {
 }
 
 const char* ResIdOf(const char* name) {
+    if (name == nullptr || name[0] == 0) return "";
     const InventoryGame::FindByResIdRoutine find = InventoryGame::FindByResId();
-    if (find == nullptr || name == nullptr || name[0] == 0) return "";
+    if (find == nullptr) return "";
     const uint8_t* type = find(name);
     if (type == nullptr) return "";
     size_t length = 0;

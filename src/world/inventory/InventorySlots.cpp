@@ -2,7 +2,6 @@
 // entity changes with the level), or the loader's array while the code is moved onto it.
 #include "world/inventory/InventorySlots.h"
 
-#include "core/Api.h"
 #include "world/access/World.h"
 
 namespace {
@@ -21,14 +20,16 @@ bool GameTimerRuns(const InventorySlot& slot) {
     return (slot.flags & (kHasTimer | kTimerIsMine)) == kHasTimer;
 }
 
-InventorySlot* PlayerSlots(GameEntity* player) {
-    if (player == nullptr) return nullptr;
-    auto* slots = reinterpret_cast<InventorySlot*>(reinterpret_cast<uint8_t*>(player) +
-                                                   kPlayerSlotsOffset);
-    return Api::IsCommitted(slots, sizeof(InventorySlot) * kGameSlots) ? slots : nullptr;
-}
+// FindPlayer answers only an entity it found readable for its whole record, slots included.
+static_assert(kPlayerSlotsOffset + sizeof(InventorySlot) * kGameSlots <= kGameEntitySize,
+              "the slots lie inside the player's record");
 
-InventorySlot* PlayerSlots() { return PlayerSlots(World::FindPlayer()); }
+InventorySlot* PlayerSlots() {
+    GameEntity* player = World::FindPlayer();
+    if (player == nullptr) return nullptr;
+    return reinterpret_cast<InventorySlot*>(reinterpret_cast<uint8_t*>(player) +
+                                            kPlayerSlotsOffset);
+}
 
 InventorySlot* Array() { return slotArray; }
 

@@ -41,7 +41,6 @@ bool Named(const InventorySlot& slot);
 bool GameTimerRuns(const InventorySlot& slot);
 
 // The player's five slots when a player is found, else null.
-InventorySlot* PlayerSlots(GameEntity* player);
 InventorySlot* PlayerSlots();
 // The loader's array the moved code uses.
 InventorySlot* Array();

@@ -7,6 +7,7 @@
 #include "core/Operation.h"
 #include "core/PropertyRow.h"
 #include "world/access/BonusTable.h"
+#include "world/access/PlacementRules.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/inventory/InventoryGame.h"
@@ -80,8 +81,8 @@ int OXEL_CALL GetSlot(ModHandle* handle, int index, InventorySlotRecord* out) {
         if (slot == nullptr) return 0;
         InventorySlotRecord record{};
         record.size = sizeof record;
-        PropertyValue name{};
-        record.name = PropertyRow::Read(slot, &kRows[0], &name) != 0 ? name.text : "";
+        // The slot lies in a record already found readable, so its name needs no query.
+        record.name = PlacementRules::IsName(slot->name) ? slot->name : "";
         record.timeLeft = slot->timeLeft;
         record.timeTotal = slot->timeTotal;
         record.hasTimer = (slot->flags & InventorySlots::kHasTimer) != 0 ? 1 : 0;

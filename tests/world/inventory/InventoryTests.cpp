@@ -2,6 +2,7 @@
 // fed by the game's own code and data, and the timer claims across a mod's unload.
 #include "InventoryFixture.h"
 
+#include "platform/posix/PosixControl.h"
 #include "standin/image/GameAddresses.h"
 
 namespace {
@@ -187,6 +188,39 @@ TEST_F(InventoryOperations, AClaimedTimerIsKeptUntilReleasedOrItsModUnloads) {
     PlayerSlots()[2].flags &= ~0x8u;
     RunFrame();
     EXPECT_EQ(PlayerSlots()[2].flags & 0x8u, 0u) << "and is no longer kept";
+}
+
+// A mod polls its slots every frame until the player carries something. Once the frame has
+// found the player and the game's res_id lookup, a call asks only about the mod's own record
+// and, for a named slot, about the res_id it hands back.
+TEST_F(InventoryOperations, SlotsPolledEveryFrameCostOnlyTheChecksOfWhatEachCallHandsBack) {
+    // A type the game's lookup finds by the slot's name: its name is its res_id.
+    AddType("gem", "gem", 0, 5.0f, 1);
+    *Image().At<uint32_t>(kTypeTableAddress) =
+        static_cast<uint32_t>(reinterpret_cast<uintptr_t>(types.data()));
+    *Image().At<int32_t>(kTypeCountAddress) = static_cast<int32_t>(types.size() / kTypeSize);
+    ASSERT_EQ(v.FillSlot(first, 1, "gem", 0.0f, 0), 1);
+    struct Case {
+        const char* what;
+        int slot;
+        const char* resId;
+        uint32_t queries;  // a call
+    };
+    for (const Case& c : {Case{"an empty slot", 0, "", 1}, Case{"a named slot", 1, "gem", 2}}) {
+        RunFrame();
+        alignas(64) InventorySlotRecord record{};  // on one page: one query
+        record.size = sizeof record;
+        ASSERT_EQ(v.GetSlot(first, c.slot, &record), 1) << c.what;
+        const uint32_t before = PosixControl::RegionQueries();
+        for (int call = 0; call < 5; ++call) {
+            record = InventorySlotRecord{};
+            record.size = sizeof record;
+            ASSERT_EQ(v.GetSlot(first, c.slot, &record), 1) << c.what;
+            EXPECT_STREQ(record.resId, c.resId) << c.what;
+            EXPECT_EQ(v.IsUp(first), 1) << c.what;
+        }
+        EXPECT_LE(PosixControl::RegionQueries() - before, 5 * c.queries) << c.what;
+    }
 }
 
 }  // namespace
