@@ -1,5 +1,6 @@
-// The game's bonus type table as several capabilities read it: found in place, every record
-// checked readable before it is handed out. Owns nothing and writes nothing.
+// The game's bonus type table, the one reader of it for every capability: found in place, the
+// table's words and records checked readable before a record is handed out. Owns nothing and
+// writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,10 @@ constexpr uint32_t kTextBytes = 64;
 int32_t Count();
 // The record of type index when it lies in the loaded table and is readable, else null.
 uint8_t* TypeAt(int32_t index);
-// The index of the type whose res_id equals id (exact comparison); -1 when none or unloaded.
+// The index of the first type whose text at offset (kNameOffset or kResIdOffset) equals text,
+// exact comparison; -1 for none, an unreadable text or a table not loaded.
+int32_t IndexOfText(uint32_t offset, const char* text);
+// IndexOfText of the res_id.
 int32_t IndexOfId(const char* id);
 // Whether type is the start of a record of the loaded table that still names a type (a
 // record zeroed in place names none).

@@ -41,8 +41,6 @@ constexpr uint32_t kEntityValueD = 0x69146C;
 }  // namespace BonusAddresses
 
 constexpr uint32_t kBonusClass = 9;
-// The type table counts as loaded with 1..4095 types.
-constexpr int32_t kMaxBonusTypes = 4095;
 constexpr int32_t kBonusCellColumns = 40;
 constexpr int32_t kBonusCellRows = 29;
 

@@ -11,6 +11,7 @@
 #include "core/Api.h"
 #include "core/Guard.h"
 #include "core/Log.h"
+#include "world/access/BonusTable.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
 #include "world/bonuses/BonusHooks.h"
@@ -67,11 +68,6 @@ constexpr PropertyRow kRows[BonusTypes::kRowCount] = {
     R("makes_train", 0xDC, PropertyRow::kBits, 1, kTypeTrain),
     R("timer_is_mine", 0xDC, PropertyRow::kBits, 1, kTypeTimerMine),
 };
-
-BonusType* TableStart() {
-    BonusType** table = BonusGame::Global<BonusType*>(BonusAddresses::kTypeTable);
-    return table != nullptr ? *table : nullptr;
-}
 
 bool Fails(const char* format, const char* id) {
     Log::Write(LogLevel::Error, format, id);
@@ -131,15 +127,15 @@ BonusType* ChooseSlot() {
 bool DefineBonusType(const Definition& d) {
     const char* id = d.id.c_str();
     if (!BonusHooks::PlaceFreeResources()) return false;
-    if (BonusTypes::IndexOfId(id) >= 0) return Fails("A bonus of id '%s' is already known", id);
+    if (BonusTable::IndexOfId(id) >= 0) return Fails("A bonus of id '%s' is already known", id);
     BonusType type{};
     if (!d.base.empty()) {
-        const int32_t base = BonusTypes::IndexOfId(d.base.c_str());
+        const int32_t base = BonusTable::IndexOfId(d.base.c_str());
         if (base < 0) {
             Log::Write(LogLevel::Error,
                        "Bonus '%s' is based on '%s', which is not one of the %d types the game "
                        "knows",
-                       id, d.base.c_str(), BonusTypes::Count());
+                       id, d.base.c_str(), BonusTable::Count());
             return false;
         }
         std::memcpy(&type, BonusTypes::At(base), sizeof type);
@@ -189,47 +185,18 @@ Definition Own(ModHandle* owner, const BonusTypeDefinition& given) {
 
 namespace BonusTypes {
 
-int32_t Count() {
-    const int32_t* count = BonusGame::Global<int32_t>(BonusAddresses::kTypeCount);
-    if (count == nullptr || *count < 1 || *count > kMaxBonusTypes) return 0;
-    return *count;
-}
-
-BonusType* At(int32_t index) {
-    if (index < 0 || index >= Count()) return nullptr;
-    BonusType* type = TableStart();
-    if (type == nullptr) return nullptr;
-    type += index;
-    return Api::IsCommitted(type, kBonusTypeSize) ? type : nullptr;
-}
-
-int32_t IndexOfId(const char* id) {
-    if (id == nullptr) return -1;
-    const int32_t count = Count();
-    for (int32_t i = 0; i < count; ++i) {
-        const BonusType* type = At(i);
-        if (type != nullptr && BonusText::Equals(type->resId, sizeof type->resId, id)) return i;
-    }
-    return -1;
-}
+BonusType* At(int32_t index) { return reinterpret_cast<BonusType*>(BonusTable::TypeAt(index)); }
 
 BonusType* Find(const char* text) {
-    size_t length = 0;
-    if (!Api::IsCommittedText(text, PropertyRow::kLookupNameBytes, length)) return nullptr;
-    const int32_t count = Count();
-    for (int32_t i = 0; i < count; ++i) {
-        BonusType* type = At(i);
-        if (type != nullptr && BonusText::Equals(type->name, sizeof type->name, text)) return type;
-    }
-    const int32_t index = IndexOfId(text);
-    return index >= 0 ? At(index) : nullptr;
+    const int32_t byName = BonusTable::IndexOfText(BonusTable::kNameOffset, text);
+    return At(byName >= 0 ? byName : BonusTable::IndexOfId(text));
 }
 
 BonusType* DefinedBy(const ModHandle* owner, const char* id) {
     size_t length = 0;
     if (!Api::IsCommittedText(id, PropertyRow::kLookupNameBytes, length)) return nullptr;
     for (const Defined& entry : defined) {
-        if (entry.owner == owner && entry.id == id) return At(IndexOfId(id));
+        if (entry.owner == owner && entry.id == id) return At(BonusTable::IndexOfId(id));
     }
     return nullptr;
 }
@@ -237,7 +204,7 @@ BonusType* DefinedBy(const ModHandle* owner, const char* id) {
 bool IsDefined(const BonusType* type) {
     if (type == nullptr) return false;
     for (const Defined& entry : defined) {
-        if (At(IndexOfId(entry.id.c_str())) == type) return true;
+        if (At(BonusTable::IndexOfId(entry.id.c_str())) == type) return true;
     }
     return false;
 }
@@ -255,13 +222,13 @@ int Define(ModHandle* owner, const BonusTypeDefinition& given) {
                    d.id.c_str());
         return 0;
     }
-    if (Count() > 0) return DefineBonusType(d) ? 1 : 0;
+    if (BonusTable::Count() > 0) return DefineBonusType(d) ? 1 : 0;
     pending.push_back(std::move(d));
     return 1;
 }
 
 void RunPending() {
-    if (pending.empty() || Count() == 0 || World::HasLevel()) return;
+    if (pending.empty() || BonusTable::Count() == 0 || World::HasLevel()) return;
     std::vector<Definition> queued;
     queued.swap(pending);
     // A failed definition has logged why; it is dropped.
@@ -283,7 +250,7 @@ void DropMod(const ModHandle* owner) {
                   pending.end());
     for (size_t i = defined.size(); i-- > 0;) {
         if (defined[i].owner != owner) continue;
-        const int32_t index = IndexOfId(defined[i].id.c_str());
+        const int32_t index = BonusTable::IndexOfId(defined[i].id.c_str());
         if (BonusType* type = At(index)) {
             // Nothing of the level may point at the record once it is zeroed and handed on.
             BonusPlacements::RetireType(type);
@@ -308,7 +275,7 @@ void FreeResources() {
     // A defined type's resources are the game's own, shared: the game must not free them twice.
     Guard::Run("zeroing the defined bonus types' resources", [] {
         for (const Defined& entry : defined) {
-            BonusType* type = BonusTypes::At(BonusTypes::IndexOfId(entry.id.c_str()));
+            BonusType* type = BonusTypes::At(BonusTable::IndexOfId(entry.id.c_str()));
             if (type == nullptr) continue;
             type->texture = nullptr;
             type->word84 = 0;

@@ -16,12 +16,9 @@ struct ModHandle;
 
 namespace BonusTypes {
 
-// The number of types when the table is loaded (1..4095), else 0.
-int32_t Count();
-// Type index when it lies in the table and is readable for 280 bytes; else null.
+// Type index when it lies in the loaded table and is readable; else null. The table is read
+// through BonusTable, which also finds a type's index by its res_id.
 BonusType* At(int32_t index);
-// The index of the type whose res_id is id (exact comparison), over a loaded table; -1 else.
-int32_t IndexOfId(const char* id);
 // The first type whose name, else whose res_id, is text; null when none.
 BonusType* Find(const char* text);
 // The type the defined-type list holds for that owner and id, while it still exists.

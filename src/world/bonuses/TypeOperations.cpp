@@ -6,6 +6,7 @@
 #include "core/Operation.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/textures/TextureSnapshot.h"
+#include "world/access/BonusTable.h"
 #include "world/bonuses/BonusGame.h"
 #include "world/bonuses/BonusOperations.h"
 #include "world/bonuses/BonusPoints.h"
@@ -68,7 +69,7 @@ namespace BonusOps {
 
 int OXEL_CALL GetTypeCount(ModHandle* handle) {
     return Operation::Run("a mod's call of GetTypeCount", handle, 0, LastError::Clear,
-                          [] { return static_cast<int>(BonusTypes::Count()); });
+                          [] { return static_cast<int>(BonusTable::Count()); });
 }
 
 int OXEL_CALL GetType(ModHandle* handle, int index, BonusTypeInfo* out) {
@@ -112,7 +113,7 @@ int OXEL_CALL SetTypeIcon(ModHandle* handle, const char* typeId, const char* tex
 int OXEL_CALL GetTypeProperty(ModHandle* handle, const char* typeId, const char* key,
                               PropertyValue* out) {
     return Operation::Run("a mod's call of GetTypeProperty", handle, 0, LastError::Clear, [&] {
-        const BonusType* type = BonusTypes::At(BonusTypes::IndexOfId(typeId));
+        const BonusType* type = BonusTypes::At(BonusTable::IndexOfId(typeId));
         if (type == nullptr) return 0;
         return PropertyTable::Get(type, BonusTypes::Rows(), BonusTypes::kRowCount, key, out);
     });
@@ -137,7 +138,7 @@ int OXEL_CALL SetTypeProperty(ModHandle* handle, const char* typeId, const char*
 int OXEL_CALL HasTypeProperty(ModHandle* handle, const char* typeId, const char* key) {
     return Operation::Run("a mod's call of HasTypeProperty", handle, 0, LastError::Clear, [&] {
         size_t length = 0;
-        if (BonusTypes::IndexOfId(typeId) < 0 || !Api::IsCommittedText(key, 256, length)) {
+        if (BonusTable::IndexOfId(typeId) < 0 || !Api::IsCommittedText(key, 256, length)) {
             return 0;
         }
         return PropertyRow::Find(BonusTypes::Rows(), BonusTypes::kRowCount, key) != nullptr ? 1
