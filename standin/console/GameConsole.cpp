@@ -2,6 +2,7 @@
 // the player typing, the text shown, and letting it go at exit. The table is read back
 // only through checks of the allocator, so a node the loader freed but left linked, or links
 // it broke, are reported rather than followed.
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -150,6 +151,13 @@ void Type(const GameImage& image, const std::string& line) {
     }
     input[0] = '\0';
     *image.At<uint32_t>(kConsoleInputLengthAddress) = 0;
+}
+
+void TypeInSession(const GameImage& image, const std::string& line) {
+    *image.At<uint8_t>(kConsoleOpenAddress) = 1;
+    Type(image, line);
+    *image.At<uint8_t>(kConsoleOpenAddress) = 0;
+    std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n", line.c_str());
 }
 
 std::vector<Shown> Output() { return ShownList(); }

@@ -81,6 +81,9 @@ std::vector<std::string> Commands(const GameImage& image);
 // The player typing a line: it goes into the input line, the console echoes it and runs it
 // through Console_Execute at its address, and the input line is emptied.
 void Type(const GameImage& image, const std::string& line);
+// The session's player opening the console, typing a line and closing it again; the session
+// says what was typed and leaves what the console showed to the loader's own log.
+void TypeInSession(const GameImage& image, const std::string& line);
 
 // What GameConsoleWrite put on the console since the last ClearOutput, one entry a call.
 struct Shown {

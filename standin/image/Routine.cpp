@@ -25,7 +25,10 @@ Fill Fill::CallToGame(uint32_t preferredAddress) {
 }
 
 Fill Fill::Pointer(const void* pointer) {
-    const auto value = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
+    return Word(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)));
+}
+
+Fill Fill::Word(uint32_t value) {
     std::vector<uint8_t> bytes(sizeof(value));
     std::memcpy(bytes.data(), &value, sizeof(value));
     return Raw(std::move(bytes));

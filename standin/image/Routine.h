@@ -36,6 +36,8 @@ struct Fill {
     static Fill CallToGame(uint32_t preferredAddress);
     // The address of something of the stand-in's own, outside the image: written as it is.
     static Fill Pointer(const void* pointer);
+    // Four bytes of a value, little-endian, written as they are (no load delta).
+    static Fill Word(uint32_t value);
     static Fill Raw(std::vector<uint8_t> bytes);
 };
 

@@ -284,12 +284,6 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t ReleaseBody(GameModelRec
 // The game's log call in LoadOrFindModel: (kind, text, path). The texts stay unread.
 __attribute__((cdecl, force_align_arg_pointer)) void LogLine(uint32_t, const char*, const char*) {}
 
-std::vector<uint8_t> AddressBytes(const void* pointer) {
-    const uint32_t address = AddressOf(pointer);
-    return {static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8),
-            static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24)};
-}
-
 Routine LoadOrFindModel() {
     static const char kText[] = "LoadOrFindModel: %s";
     Routine routine;
@@ -301,7 +295,7 @@ Routine LoadOrFindModel() {
     routine.pattern =
         "57 8B 7C 24 08 85 FF 74 78 8B C7 8D 50 01 8B FF 8A 08 40 84 C9 75 F9 2B C2 74 66 56 57 "
         "68 ?? ?? ?? ?? 6A 01 E8 ?? ?? ?? ??";
-    routine.fills = {Fill::Raw(AddressBytes(kText)), Fill::CallTo(&LogLine)};
+    routine.fills = {Fill::Pointer(kText), Fill::CallTo(&LogLine)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         code.AddEsp(0x0C);
         code.Push(Reg::Edi);

@@ -44,12 +44,6 @@ void CheckTable(const GameImage& image, const char* when) {
                  same ? "zeroed" : "not zeroed");
 }
 
-void Type(const GameImage& image, const std::string& line) {
-    *image.At<uint8_t>(kConsoleOpenAddress) = 1;
-    Console::Type(image, line);
-    *image.At<uint8_t>(kConsoleOpenAddress) = 0;
-    std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n", line.c_str());
-}
 
 void ReportTakes(const GameImage& image, int frame) {
     const std::vector<std::string>& taken = Bonuses::Seen().taken;
@@ -71,7 +65,7 @@ void BeforeFrame(const GameImage& image, int frame) {
         std::fprintf(stderr, "standin-game: frame %d, the game read its bonus table: %s, %d types\n",
                      frame, read ? "yes" : "no", Bonuses::Count(image));
     }
-    if (frame == kOffFrame) Type(image, std::string("mods off ") + kMod);
+    if (frame == kOffFrame) Console::TypeInSession(image, std::string("mods off ") + kMod);
 }
 
 void AfterFrame(const GameImage& image, int frame) {

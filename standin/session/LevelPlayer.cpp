@@ -35,13 +35,6 @@ void KeepSnapshot(const GameImage& image) {
     State().taken = true;
 }
 
-// The player types a line in the console; what it shows is left to the loader's own log.
-void Type(const GameImage& image, const std::string& line) {
-    *image.At<uint8_t>(kConsoleOpenAddress) = 1;
-    Console::Type(image, line);
-    *image.At<uint8_t>(kConsoleOpenAddress) = 0;
-    std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n", line.c_str());
-}
 
 void Check(const GameImage& image, const char* when) {
     if (!State().taken || !Level::Loaded(image)) {
@@ -126,11 +119,11 @@ void BeforeFrame(const GameImage& image, int frame) {
             break;
         }
         case kOffFrame:
-            Type(image, std::string("mods off ") + kMod);
+            Console::TypeInSession(image, std::string("mods off ") + kMod);
             break;
         case kOnFrame:
             KeepSnapshot(image);
-            Type(image, std::string("mods on ") + kMod);
+            Console::TypeInSession(image, std::string("mods on ") + kMod);
             break;
         case kFreeFrame:
             Free(image, ("frame " + std::to_string(frame) + ",").c_str());

@@ -31,14 +31,6 @@ Kept& Routines() {
 
 GameEntity* ThePlayer(const GameImage& image) { return Level::Run(image)->player; }
 
-// The player types a line in the console, opened for it.
-void Type(const GameImage& image, const std::string& line) {
-    auto* open = image.At<uint8_t>(kConsoleOpenAddress);
-    *open = 1;
-    Console::Type(image, line);
-    *open = 0;
-    std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n", line.c_str());
-}
 
 void Check(const GameImage& image, const char* when) {
     const GameEntity* player = ThePlayer(image);
@@ -60,8 +52,8 @@ void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kKeepFrame && ThePlayer(image) != nullptr) {
         Routines() = Kept{ThePlayer(image)->think, ThePlayer(image)->kill, true};
     }
-    if (frame == kCommandFrame) Type(image, kMod);
-    if (frame == kOffFrame) Type(image, std::string("mods off ") + kMod);
+    if (frame == kCommandFrame) Console::TypeInSession(image, kMod);
+    if (frame == kOffFrame) Console::TypeInSession(image, std::string("mods off ") + kMod);
 }
 
 void AfterFrame(const GameImage& image, int frame) {

@@ -51,12 +51,6 @@ Kept Take(const GameImage& image) {
     return kept;
 }
 
-void Type(const GameImage& image, const std::string& line) {
-    *image.At<uint8_t>(kConsoleOpenAddress) = 1;
-    Console::Type(image, line);
-    *image.At<uint8_t>(kConsoleOpenAddress) = 0;
-    std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n", line.c_str());
-}
 
 void Compare(const Kept& expected, const Kept& now, const char* when) {
     std::string differs;
@@ -94,14 +88,14 @@ void Report(const GameImage& image, int frame) {
 void BeforeFrame(const GameImage& image, int frame) {
     switch (frame) {
         case kAwayFrame:
-            Type(image, std::string("mods off ") + kMod);
+            Console::TypeInSession(image, std::string("mods off ") + kMod);
             break;
         case kOnFrame:
             Before() = Take(image);
-            Type(image, std::string("mods on ") + kMod);
+            Console::TypeInSession(image, std::string("mods on ") + kMod);
             break;
         case kOffFrame:
-            Type(image, std::string("mods off ") + kMod);
+            Console::TypeInSession(image, std::string("mods off ") + kMod);
             break;
         default:
             break;

@@ -12,11 +12,6 @@ namespace {
 using X86::Reg;
 namespace B = Bonuses::Bodies;
 
-std::vector<uint8_t> AddressBytes(uint32_t address) {
-    return {static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8),
-            static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24)};
-}
-
 // The game's log call: (kind, text). The text stays unread.
 __attribute__((cdecl, force_align_arg_pointer)) void LogLine(uint32_t, const char*) {}
 
@@ -63,7 +58,7 @@ Routine FreeResources() {
         "68 ?? ?? ?? ?? 6A 01 E8 ?? ?? ?? ?? A1 ?? ?? ?? ?? 83 C4 08 85 C0 74 0A 50 FF 15 ?? ?? "
         "?? ?? 83 C4 04 57 B9 ?? ?? ?? ?? E8 ?? ?? ?? ?? 33 FF";
     // The text's address is not shifted: the loader checks these very bytes.
-    routine.fills = {Fill::Raw(AddressBytes(kBonusesFreeTextAddress)), Fill::CallTo(&LogLine),
+    routine.fills = {Fill::Word(kBonusesFreeTextAddress), Fill::CallTo(&LogLine),
                      Fill::Address(kBonusesFreeHookAddress), Fill::Address(kBonusesFreeHookAddress),
                      Fill::Address(kBonusTypeTableAddress), Fill::CallTo(&B::FreeAll)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {

@@ -21,11 +21,6 @@ const GameImage*& BoundImage() {
     return image;
 }
 
-std::vector<uint8_t> AddressBytes(uint32_t address) {
-    return {static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8),
-            static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 24)};
-}
-
 // The game's log call in the three routines: (kind, text). The texts stay unread.
 __attribute__((cdecl, force_align_arg_pointer)) void LogLine(uint32_t, const char*) {}
 
@@ -69,7 +64,7 @@ Routine LevelLoad() {
     routine.pattern =
         "6A FF 68 ?? ?? ?? ?? 64 A1 00 00 00 00 50 B8 D0 27 00 00 E8 ?? ?? ?? ?? A1 ?? ?? ?? ?? "
         "33 C4";
-    routine.fills = {Fill::Raw(AddressBytes(kLevelLoadHandlerAddress)),
+    routine.fills = {Fill::Word(kLevelLoadHandlerAddress),
                      Fill::CallToGame(kStackProbeAddress), Fill::Address(kSecurityCookieAddress)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         // [ESP] 0x27D0 bytes of locals, then the frame record {next, handler}, -1, the
@@ -99,7 +94,7 @@ Routine LevelFree() {
     routine.pattern =
         "56 57 68 ?? ?? ?? ?? 6A 01 8B F1 E8 ?? ?? ?? ?? 33 FF 83 C4 08 39 BE 30 09 00 00 7E 23 "
         "53 33 DB 8B 86 2C 09 00 00 03 C3 50 8B CE";
-    routine.fills = {Fill::Raw(AddressBytes(kLevelFreeTextAddress)), Fill::CallTo(&LogLine)};
+    routine.fills = {Fill::Word(kLevelFreeTextAddress), Fill::CallTo(&LogLine)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         code.Call(reinterpret_cast<const void*>(&FreeRoomBody));  // removes the entry
         code.Bytes({0x47});                                       // INC EDI
@@ -128,7 +123,7 @@ Routine LevelActivateRoom() {
     routine.pattern =
         "56 8B F1 8B 86 34 09 00 00 85 C0 75 15 68 ?? ?? ?? ?? 6A 01 E8 ?? ?? ?? ?? 83 C4 08 33 "
         "C0 5E C2 08 00 53 8B 9E 3C 09 00 00 03 5C 24 0C";
-    routine.fills = {Fill::Raw(AddressBytes(kLevelNoGroupsTextAddress)), Fill::CallTo(&LogLine)};
+    routine.fills = {Fill::Word(kLevelNoGroupsTextAddress), Fill::CallTo(&LogLine)};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         // [ESP] EBX, ESI, the return, the column step, the row step.
         code.PushStackSlot(0x10);  // the row step

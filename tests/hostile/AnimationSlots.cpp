@@ -5,12 +5,6 @@
 
 #include "graphics/models/MmdInterface.h"
 
-namespace {
-
-const char* Text(void* p) { return static_cast<const char*>(p); }
-
-}  // namespace
-
 std::vector<Slot> AnimationSlots() {
     const MmdInterface& m = MmdCapability::Table();
     using F = Failure;

@@ -8,7 +8,6 @@
 namespace {
 
 BlockNode* Node(void* p) { return static_cast<BlockNode*>(p); }
-const char* Text(void* p) { return static_cast<const char*>(p); }
 
 }  // namespace
 

@@ -6,12 +6,6 @@
 
 #include "world/bonuses/BonusesInterface.h"
 
-namespace {
-
-const char* Text(void* p) { return static_cast<const char*>(p); }
-
-}  // namespace
-
 std::vector<Slot> BonusSlots() {
     const BonusesInterface& b = BonusesCapability::Table();
     using F = Failure;

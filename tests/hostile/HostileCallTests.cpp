@@ -68,8 +68,6 @@ const char* Name(Pointer pointer) {
     return "?";
 }
 
-const char* Text(void* p) { return static_cast<const char*>(p); }
-
 // The mods installed for the mods table, and the capabilities the one mod declares.
 constexpr int kInstalledMods = 1;
 constexpr int kDeclared = 2;

@@ -50,6 +50,8 @@ template <typename Record>
 Record* Out(void* p) {
     return static_cast<Record*>(p);
 }
+// A hostile pointer as the text a slot reads.
+inline const char* Text(void* p) { return static_cast<const char*>(p); }
 
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();

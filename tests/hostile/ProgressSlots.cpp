@@ -5,12 +5,6 @@
 
 #include "progress/sav/ProgressCapability.h"
 
-namespace {
-
-const char* Text(void* p) { return static_cast<const char*>(p); }
-
-}  // namespace
-
 std::vector<Slot> ProgressSlots() {
     const ProgressInterface& s = Progress::Table();
     using F = Failure;
