@@ -7,7 +7,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
-#include "world/access/CheckedThisFrame.h"
+#include "core/frame/CheckedThisFrame.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
-#include "world/access/CheckedThisFrame.h"
+#include "core/frame/CheckedThisFrame.h"
 #include "world/access/PlacementRules.h"
 
 namespace {
@@ -36,8 +36,8 @@ GameLevel* Readable() { return level; }
 
 bool Readable(const void* record, size_t size) { return Api::IsCommitted(record, size); }
 
-// Records that many calls a frame start from: the game's statics and the current room's
-// list and player.
+// Records that many calls a frame start from: the game's statics, and the current room's list
+// and player, which a level free within the frame takes away after raising the stamp.
 CheckedThisFrame runChecked, sceneChecked, listChecked, playerChecked;
 
 // Calls visit(node, i) along the current room's entity list from first until it answers
@@ -122,7 +122,7 @@ GameEntity* FirstEntity(int32_t index) {
     GameLevel* loaded = Readable();
     const RoomEntry* entry = RoomEntryAt(index);
     if (entry == nullptr || entry != loaded->currentRoom ||
-        !listChecked.Check(loaded->entityList, kEntityListSize)) {
+        !listChecked.Check(loaded->entityList, kEntityListSize, stamp)) {
         return nullptr;
     }
     return loaded->firstEntity;
@@ -160,7 +160,7 @@ GameRun* Run() {
 GameEntity* FindPlayer() {
     if (const GameRun* run = Run()) {
         GameEntity* player = run->player;
-        if (player != nullptr && playerChecked.Check(player, kGameEntitySize) &&
+        if (player != nullptr && playerChecked.Check(player, kGameEntitySize, stamp) &&
             player->type == kEntityPlayer) {
             return player;
         }
