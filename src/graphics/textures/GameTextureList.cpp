@@ -5,13 +5,16 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/frame/CheckedThisFrame.h"
 
 namespace GameTextureList {
 
 void* Manager() {
     auto* manager = reinterpret_cast<void*>(GameTextureAddresses::kTexManager +
                                             static_cast<uintptr_t>(HostModule::Delta()));
-    return Api::IsCommitted(manager, sizeof(GameTexture*)) ? manager : nullptr;
+    // A static of the game's, asked for by every texture a mod hands in.
+    static CheckedThisFrame checked;
+    return checked.Check(manager, sizeof(GameTexture*)) ? manager : nullptr;
 }
 
 GameTexture* Head() {

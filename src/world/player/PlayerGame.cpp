@@ -5,6 +5,7 @@
 #include "core/Api.h"
 #include "core/GameRoutine.h"
 #include "core/HostModule.h"
+#include "core/frame/CheckedThisFrame.h"
 
 namespace {
 
@@ -21,13 +22,15 @@ using ScoreRoutine = void(__attribute__((thiscall)) *)(GameRun* run, int32_t poi
 namespace PlayerGame {
 
 int32_t* Lives() {
+    static CheckedThisFrame checked;
     auto* lives = reinterpret_cast<int32_t*>(HostModule::GameAddress(kLivesAddress));
-    return Api::IsCommitted(lives, sizeof *lives) ? lives : nullptr;
+    return checked.Check(lives, sizeof *lives) ? lives : nullptr;
 }
 
 GameRun* ScoringRun() {
+    static CheckedThisFrame checked;
     auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
-    return Api::IsCommitted(run, kRunSize) ? run : nullptr;
+    return checked.Check(run, kRunSize) ? run : nullptr;
 }
 
 bool Step(GameEntity* player, int32_t dx, int32_t dy, int32_t flag, float amount,

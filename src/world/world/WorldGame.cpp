@@ -5,6 +5,7 @@
 #include "core/Api.h"
 #include "core/GameRoutine.h"
 #include "core/HostModule.h"
+#include "core/frame/CheckedThisFrame.h"
 
 namespace {
 
@@ -97,9 +98,18 @@ bool RunExitPath() {
     return true;
 }
 
-uint8_t* BonusLevel() { return DatumAt<uint8_t>(kBonusLevelAddress); }
+// Both read every frame by the world's own frame work.
+uint8_t* BonusLevel() {
+    static CheckedThisFrame checked;
+    auto* level = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kBonusLevelAddress));
+    return checked.Check(level, sizeof *level) ? level : nullptr;
+}
 
-float* BonusClock() { return DatumAt<float>(kBonusClockAddress); }
+float* BonusClock() {
+    static CheckedThisFrame checked;
+    auto* clock = reinterpret_cast<float*>(HostModule::GameAddress(kBonusClockAddress));
+    return checked.Check(clock, sizeof *clock) ? clock : nullptr;
+}
 
 float* LevelTime() { return DatumAt<float>(kLevelTimeAddress); }
 
