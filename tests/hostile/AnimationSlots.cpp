@@ -11,15 +11,15 @@ std::vector<Slot> AnimationSlots() {
     using W = When;
     std::vector<Slot> slots = {
         {"mmd.WriteModel", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(m.WriteModel(h, n, Text(p))); }},
+         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(m.WriteModel(h, n, AsText(p))); }},
         {"mmd.FindTexture", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.FindTexture(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.FindTexture(h, AsText(p))); }},
         {"mmd.CountAnims", F::None, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(m.CountAnims(h)); }},
         {"mmd.GetAnim", F::Zero, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.GetAnim(h, n)); }},
         {"mmd.FindAnim", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.FindAnim(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.FindAnim(h, AsText(p))); }},
         {"mmd.GetAnimInfo", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              return Answer(m.GetAnimInfo(h, n, Out<AnimInfo>(p)));
@@ -29,7 +29,7 @@ std::vector<Slot> AnimationSlots() {
              return Answer(m.GetAnimFrame(h, n, n, Out<AnimFrameInfo>(p)));
          }},
         {"mmd.LoadAnim", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.LoadAnim(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.LoadAnim(h, AsText(p))); }},
         {"mmd.ReleaseAnim", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.ReleaseAnim(h, n)); }},
         {"mmd.GetObjectAnim", F::Zero, W::Never,
@@ -38,7 +38,7 @@ std::vector<Slot> AnimationSlots() {
          }},
         {"mmd.SetObjectAnim", F::Zero, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.SetObjectAnim(h, n, n, Text(p)));
+             return Answer(m.SetObjectAnim(h, n, n, AsText(p)));
          }},
         {"mmd.ResetObjectAnim", F::Zero, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.ResetObjectAnim(h, n, n)); }},

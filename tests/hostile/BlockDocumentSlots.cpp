@@ -18,13 +18,13 @@ std::vector<Slot> BlockDocumentSlots() {
     return {
         {"blocks.Create", F::Zero, W::UnlessNullOrEmptyText,
          [=](ModHandle* h, void* p, int, const Real&) {
-             BlockNode* made = d.Create(h, Text(p));
+             BlockNode* made = d.Create(h, AsText(p));
              d.Destroy(h, made);
              return Answer(made);
          }},
         {"blocks.Parse", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int, const Real&) {
-             BlockNode* made = d.Parse(h, Text(p));
+             BlockNode* made = d.Parse(h, AsText(p));
              d.Destroy(h, made);
              return Answer(made);
          }},
@@ -46,7 +46,7 @@ std::vector<Slot> BlockDocumentSlots() {
         // "" is a name a child may have: made once, then found.
         {"blocks.Child name", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             return Answer(d.Child(h, real.node, Text(p)));
+             return Answer(d.Child(h, real.node, AsText(p)));
          }},
         {"blocks.ChildCount", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) { return Answer(d.ChildCount(h, Node(p))); }},
@@ -64,7 +64,7 @@ std::vector<Slot> BlockDocumentSlots() {
          [=](ModHandle* h, void* p, int, const Real& real) {
              PropertyValue value{};
              return Answer(d.GetValue(h, Node(p), "k", &value) +
-                           d.GetValue(h, real.node, Text(p), &value));
+                           d.GetValue(h, real.node, AsText(p), &value));
          }},
         {"blocks.GetValue out", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
@@ -81,20 +81,20 @@ std::vector<Slot> BlockDocumentSlots() {
         {"blocks.SetValue key", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int n, const Real& real) {
              const PropertyValue value{OXEL_VALUE_INT, 1, n, {}, nullptr};
-             const int answer = d.SetValue(h, real.node, Text(p), &value);
-             d.RemoveKey(h, real.node, Text(p));
+             const int answer = d.SetValue(h, real.node, AsText(p), &value);
+             d.RemoveKey(h, real.node, AsText(p));
              return Answer(answer);
          }},
         {"blocks.SetValue text", F::Zero, W::UnlessNullOrEmptyText,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             const PropertyValue value{OXEL_VALUE_TEXT, 0, 0, {}, Text(p)};
+             const PropertyValue value{OXEL_VALUE_TEXT, 0, 0, {}, AsText(p)};
              const int answer = d.SetValue(h, real.node, "set", &value);
              d.RemoveKey(h, real.node, "set");
              return Answer(answer);
          }},
         {"blocks.HasKey", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             return Answer(d.HasKey(h, real.node, Text(p)) + d.HasKey(h, Node(p), "k"));
+             return Answer(d.HasKey(h, real.node, AsText(p)) + d.HasKey(h, Node(p), "k"));
          }},
         {"blocks.KeyCount", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) { return Answer(d.KeyCount(h, Node(p))); }},
@@ -106,13 +106,13 @@ std::vector<Slot> BlockDocumentSlots() {
          }},
         {"blocks.RemoveKey", F::None, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             d.RemoveKey(h, real.node, Text(p));
+             d.RemoveKey(h, real.node, AsText(p));
              d.RemoveKey(h, Node(p), "k");
              return Answer(0);
          }},
         {"blocks.Load", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             BlockNode* made = d.Load(h, Text(p));
+             BlockNode* made = d.Load(h, AsText(p));
              d.Destroy(h, made);
              return Answer(made);
          }},

@@ -19,10 +19,10 @@ std::vector<Slot> BonusSlots() {
          }},
         {"bonuses.FindType", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.FindType(h, Text(p), Out<BonusTypeInfo>(p)));
+             return Answer(b.FindType(h, AsText(p), Out<BonusTypeInfo>(p)));
          }},
         {"bonuses.Spawn", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(b.Spawn(h, Text(p), n, n)); }},
+         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(b.Spawn(h, AsText(p), n, n)); }},
         {"bonuses.DefineType", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
              return Answer(b.DefineType(h, In<BonusTypeDefinition>(p)));
@@ -46,23 +46,23 @@ std::vector<Slot> BonusSlots() {
          }},
         {"bonuses.SetTypeTexture", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.SetTypeTexture(h, Text(p), Text(p)));
+             return Answer(b.SetTypeTexture(h, AsText(p), AsText(p)));
          }},
         {"bonuses.SetTypeIcon", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.SetTypeIcon(h, Text(p), Text(p)));
+             return Answer(b.SetTypeIcon(h, AsText(p), AsText(p)));
          }},
         {"bonuses.GetTypeProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.GetTypeProperty(h, Text(p), Text(p), Out<PropertyValue>(p)));
+             return Answer(b.GetTypeProperty(h, AsText(p), AsText(p), Out<PropertyValue>(p)));
          }},
         {"bonuses.SetTypeProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.SetTypeProperty(h, Text(p), Text(p), In<PropertyValue>(p)));
+             return Answer(b.SetTypeProperty(h, AsText(p), AsText(p), In<PropertyValue>(p)));
          }},
         {"bonuses.HasTypeProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.HasTypeProperty(h, Text(p), Text(p)));
+             return Answer(b.HasTypeProperty(h, AsText(p), AsText(p)));
          }},
         {"bonuses.GetTypePropertyCount", F::Zero, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(b.GetTypePropertyCount(h)); }},
@@ -82,7 +82,7 @@ std::vector<Slot> BonusSlots() {
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(b.Take(h, n)); }},
         {"bonuses.RegisterKind", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.RegisterKind(h, Text(p), nullptr, p));
+             return Answer(b.RegisterKind(h, AsText(p), nullptr, p));
          }},
         {"bonuses.PlaceKind", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -114,11 +114,11 @@ std::vector<Slot> BonusSlots() {
          }},
         {"bonuses.GetPlacementProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(b.GetPlacementProperty(h, n, n, Text(p), Out<PropertyValue>(p)));
+             return Answer(b.GetPlacementProperty(h, n, n, AsText(p), Out<PropertyValue>(p)));
          }},
         {"bonuses.SetPlacementProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(b.SetPlacementProperty(h, n, n, Text(p), In<PropertyValue>(p)));
+             return Answer(b.SetPlacementProperty(h, n, n, AsText(p), In<PropertyValue>(p)));
          }},
         {"bonuses.GetPlacementPropertyCount", F::Zero, W::Never,
          [=](ModHandle* h, void*, int, const Real&) {

@@ -116,10 +116,10 @@ std::vector<Slot> Slots() {
         {"launcher.IsOpen", F::Zero, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(l.IsOpen(h)); }},
         {"launcher.FindItemId", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(l.FindItemId(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(l.FindItemId(h, AsText(p))); }},
         {"launcher.SetItemText", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(l.SetItemText(h, n, Text(p)));
+             return Answer(l.SetItemText(h, n, AsText(p)));
          }},
         {"launcher.GetItemText", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -130,7 +130,7 @@ std::vector<Slot> Slots() {
         {"launcher.EnableItem", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(l.EnableItem(h, n, n)); }},
         {"launcher.SetTitle", F::Zero, W::UnlessEmptyText,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(l.SetTitle(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(l.SetTitle(h, AsText(p))); }},
         {"launcher.MoveItem", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) {
              return Answer(l.MoveItem(h, n, n, n, n, n));
@@ -149,26 +149,26 @@ std::vector<Slot> Slots() {
         // box_menu
         {"box_menu.RegisterMenu", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.RegisterMenu(h, Text(p)));
+             return Answer(b.RegisterMenu(h, AsText(p)));
          }},
         {"box_menu.RegisterMenuFromScript name", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.RegisterMenuFromScript(h, Text(p), "menus/none.menu"));
+             return Answer(b.RegisterMenuFromScript(h, AsText(p), "menus/none.menu"));
          }},
         {"box_menu.RegisterMenuFromScript path", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(b.RegisterMenuFromScript(h, "hostile", Text(p)));
+             return Answer(b.RegisterMenuFromScript(h, "hostile", AsText(p)));
          }},
         {"box_menu.MenuExists", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.MenuExists(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.MenuExists(h, AsText(p))); }},
         {"box_menu.CurrentMenuName", F::EmptyText, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(b.CurrentMenuName(h)); }},
         {"box_menu.CurrentBoxName", F::EmptyText, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(b.CurrentBoxName(h)); }},
         {"box_menu.EnterMenu", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.EnterMenu(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.EnterMenu(h, AsText(p))); }},
         {"box_menu.ShowBox", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.ShowBox(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(b.ShowBox(h, AsText(p))); }},
         // Back and CloseAll change what is on show by design; only bad handles reach them.
         // objects_menu
         {"objects_menu.Subscribe", F::Zero, W::Always,
@@ -179,19 +179,19 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void*, int n, const Real&) { return m.Release(h, n), Answer(0); }},
         {"objects_menu.FindObject menu", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.FindObject(h, Text(p), "ID_TEXT"));
+             return Answer(m.FindObject(h, AsText(p), "ID_TEXT"));
          }},
         {"objects_menu.FindObject id", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.FindObject(h, "main", Text(p)));
+             return Answer(m.FindObject(h, "main", AsText(p)));
          }},
         {"objects_menu.CountObjects", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.CountObjects(h, Text(p)));
+             return Answer(m.CountObjects(h, AsText(p)));
          }},
         {"objects_menu.GetObject menu", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.GetObject(h, Text(p), n));
+             return Answer(m.GetObject(h, AsText(p), n));
          }},
         {"objects_menu.GetObject index", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.GetObject(h, "main", n)); }},
@@ -205,7 +205,7 @@ std::vector<Slot> Slots() {
         {"objects_menu.GetProperty key", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
              PropertyValue value{};
-             return Answer(m.GetProperty(h, real.element, Text(p), &value));
+             return Answer(m.GetProperty(h, real.element, AsText(p), &value));
          }},
         {"objects_menu.GetProperty out", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
@@ -219,7 +219,7 @@ std::vector<Slot> Slots() {
         {"objects_menu.SetProperty key", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
              PropertyValue value{4, 0, 0, {}, "x"};
-             return Answer(m.SetProperty(h, real.element, Text(p), &value));
+             return Answer(m.SetProperty(h, real.element, AsText(p), &value));
          }},
         {"objects_menu.SetProperty value", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
@@ -229,7 +229,7 @@ std::vector<Slot> Slots() {
         {"objects_menu.SetProperty value text", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int, const Real& real) {
              // A kind-4 value whose text is hostile; "" is a text the field takes.
-             PropertyValue value{4, 0, 0, {}, Text(p)};
+             PropertyValue value{4, 0, 0, {}, AsText(p)};
              const uintptr_t answer = m.SetProperty(h, real.element, "text", &value);
              PropertyValue back{4, 0, 0, {}, "Press"};
              m.SetProperty(h, real.element, "text", &back);
@@ -237,7 +237,7 @@ std::vector<Slot> Slots() {
          }},
         {"objects_menu.HasProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             return Answer(m.HasProperty(h, real.element, Text(p)) | m.HasProperty(h, p, "text"));
+             return Answer(m.HasProperty(h, real.element, AsText(p)) | m.HasProperty(h, p, "text"));
          }},
         {"objects_menu.CountProperties", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.CountProperties(h, p)); }},
@@ -255,11 +255,11 @@ std::vector<Slot> Slots() {
          }},
         {"objects_menu.AddFromFragment menu", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.AddFromFragment(h, Text(p), "$static_text { $static { $text x } }"));
+             return Answer(m.AddFromFragment(h, AsText(p), "$static_text { $static { $text x } }"));
          }},
         {"objects_menu.AddFromFragment fragment", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.AddFromFragment(h, "main", Text(p)));
+             return Answer(m.AddFromFragment(h, "main", AsText(p)));
          }},
         {"objects_menu.CountTableLines", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.CountTableLines(h, p)); }},
@@ -274,7 +274,7 @@ std::vector<Slot> Slots() {
          }},
         {"objects_menu.SetTableCell text", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             return Answer(m.SetTableCell(h, real.table, 0, 0, Text(p)));
+             return Answer(m.SetTableCell(h, real.table, 0, 0, AsText(p)));
          }},
         {"objects_menu.SetTableLineDots", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real& real) {
@@ -306,18 +306,18 @@ std::vector<Slot> Slots() {
          }},
         {"render.AddElementDrawCallback", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(r.AddElementDrawCallback(h, Text(p), n, nullptr, nullptr));
+             return Answer(r.AddElementDrawCallback(h, AsText(p), n, nullptr, nullptr));
          }},
         {"render.AddElementDrawCallback filter", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int n, const Real&) {
              // Null and "" are every element; the others are no texts.
-             const uint32_t id = r.AddElementDrawCallback(h, Text(p), n, &NoElementDraw, nullptr);
+             const uint32_t id = r.AddElementDrawCallback(h, AsText(p), n, &NoElementDraw, nullptr);
              if (id != 0) r.RemoveCallback(h, id);
              return p == nullptr ? Answer(0) : Answer(id);
          }},
         {"render.AddElementColourCallback filter", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int, const Real&) {
-             const uint32_t id = r.AddElementColourCallback(h, Text(p), &NoColour, nullptr);
+             const uint32_t id = r.AddElementColourCallback(h, AsText(p), &NoColour, nullptr);
              if (id != 0) r.RemoveCallback(h, id);
              return p == nullptr ? Answer(0) : Answer(id);
          }},
@@ -327,7 +327,7 @@ std::vector<Slot> Slots() {
          }},
         {"render.AddElementColourCallback", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(r.AddElementColourCallback(h, Text(p), nullptr, nullptr));
+             return Answer(r.AddElementColourCallback(h, AsText(p), nullptr, nullptr));
          }},
         {"render.RemoveElementColourCallback", F::None, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) {
@@ -344,11 +344,11 @@ std::vector<Slot> Slots() {
         {"render.FindFont", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
              // Null goes to the game as it is, which answers its default font.
-             return p == nullptr ? Answer(0) : Answer(r.FindFont(h, Text(p)));
+             return p == nullptr ? Answer(0) : Answer(r.FindFont(h, AsText(p)));
          }},
         {"render.DrawText", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             r.DrawText(h, nullptr, n, n, Text(p), n, n);
+             r.DrawText(h, nullptr, n, n, AsText(p), n, n);
              return Answer(0);
          }},
         // The game's text routine reads its font: anything but a font of the game's draws
@@ -369,7 +369,7 @@ std::vector<Slot> Slots() {
          }},
         {"render.DrawTextEx", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             r.DrawTextEx(h, nullptr, 0, 0, Text(p), n, n, n);
+             r.DrawTextEx(h, nullptr, 0, 0, AsText(p), n, n, n);
              return Answer(0);
          }},
         {"render.DrawTextEx font", F::Zero, W::Always,
@@ -409,7 +409,7 @@ std::vector<Slot> Slots() {
         {"textures.GetAt", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(t.GetAt(h, n)); }},
         {"textures.Find", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(t.Find(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(t.Find(h, AsText(p))); }},
         {"textures.GetInfo texture", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
              TextureInfo info{32, nullptr, 0, 0, 0, 0, 0, 0};
@@ -424,7 +424,7 @@ std::vector<Slot> Slots() {
              return Answer(t.IsValid(h, static_cast<GameTexture*>(p)));
          }},
         {"textures.Load", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(t.Load(h, Text(p), n, n)); }},
+         [=](ModHandle* h, void* p, int n, const Real&) { return Answer(t.Load(h, AsText(p), n, n)); }},
         {"textures.Release", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
              return Answer(t.Release(h, static_cast<GameTexture*>(p)));
@@ -450,14 +450,14 @@ std::vector<Slot> Slots() {
          }},
         {"textures.StandIn", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             return Answer(t.StandIn != nullptr ? t.StandIn(h, Text(p), real.texture) : 0) |
+             return Answer(t.StandIn != nullptr ? t.StandIn(h, AsText(p), real.texture) : 0) |
                     Answer(t.StandIn != nullptr
                                ? t.StandIn(h, "hostile.tga", static_cast<GameTexture*>(p))
                                : 0);
          }},
         {"textures.StopStandIn", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(t.StopStandIn != nullptr ? t.StopStandIn(h, Text(p)) : 0);
+             return Answer(t.StopStandIn != nullptr ? t.StopStandIn(h, AsText(p)) : 0);
          }},
         {"textures.GetPixels texture", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -479,39 +479,39 @@ std::vector<Slot> Slots() {
          }},
         {"textures.Save path", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real& real) {
-             return Answer(t.Save(h, real.texture, Text(p)));
+             return Answer(t.Save(h, real.texture, AsText(p)));
          }},
         // console
         {"console.Print", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return c.Print(h, n, Text(p)), Answer(0);
+             return c.Print(h, n, AsText(p)), Answer(0);
          }},
         {"console.AddCommand", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(c.AddCommand(h, Text(p), &NoCommand, nullptr));
+             return Answer(c.AddCommand(h, AsText(p), &NoCommand, nullptr));
          }},
         {"console.RemoveCommand", F::None, W::Never,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return c.RemoveCommand(h, Text(p)), Answer(0);
+             return c.RemoveCommand(h, AsText(p)), Answer(0);
          }},
         {"console.Execute", F::None, W::Never,
-         [=](ModHandle* h, void* p, int, const Real&) { return c.Execute(h, Text(p)), Answer(0); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return c.Execute(h, AsText(p)), Answer(0); }},
         {"console.IsOpen", F::Zero, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(c.IsOpen(h)); }},
         {"console.SetOpen", F::None, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return c.SetOpen(h, n), Answer(0); }},
         {"console.SetInputLine", F::None, W::Never,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return c.SetInputLine(h, Text(p)), Answer(0);
+             return c.SetInputLine(h, AsText(p)), Answer(0);
          }},
         // config (the game's console and its variables are up)
         {"config.Has", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(g.Has(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(g.Has(h, AsText(p))); }},
         {"config.Get name", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
              CvarInfo info{};
              info.size = sizeof info;
-             return Answer(g.Get(h, Text(p), &info));
+             return Answer(g.Get(h, AsText(p), &info));
          }},
         {"config.Get info", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
@@ -519,36 +519,36 @@ std::vector<Slot> Slots() {
          }},
         {"config.GetString", F::EmptyText, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(g.GetString(h, Text(p), nullptr));
+             return Answer(g.GetString(h, AsText(p), nullptr));
          }},
         {"config.GetFloat", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(g.GetFloat(h, Text(p), 0));
+             return Answer(g.GetFloat(h, AsText(p), 0));
          }},
         {"config.SetString name", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(g.SetString(h, Text(p), "1"));
+             return Answer(g.SetString(h, AsText(p), "1"));
          }},
         {"config.SetString value", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int, const Real&) {
              // Null and "" are the empty value, which the variable takes.
              if (p == nullptr) return Answer(0);
-             const uintptr_t answer = g.SetString(h, "volume", Text(p));
+             const uintptr_t answer = g.SetString(h, "volume", AsText(p));
              g.SetString(h, "volume", "0.8");
              return answer;
          }},
         {"config.SetFloat", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(g.SetFloat(h, Text(p), static_cast<float>(n)));
+             return Answer(g.SetFloat(h, AsText(p), static_cast<float>(n)));
          }},
         {"config.Add name", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(g.Add(h, Text(p), "1", static_cast<uint32_t>(n)));
+             return Answer(g.Add(h, AsText(p), "1", static_cast<uint32_t>(n)));
          }},
         {"config.Add default", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int n, const Real&) {
              return p == nullptr ? Answer(0)
-                                 : Answer(g.Add(h, "mod_hostile", Text(p),
+                                 : Answer(g.Add(h, "mod_hostile", AsText(p),
                                                 static_cast<uint32_t>(n)));
          }},
         {"config.Count", F::Zero, W::Never,
@@ -561,7 +561,7 @@ std::vector<Slot> Slots() {
          }},
         {"config.Keep", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(g.Keep(h, Text(p), n, n));
+             return Answer(g.Keep(h, AsText(p), n, n));
          }},
         // input
         {"input.IsDown", F::Zero, W::UnlessZero,
@@ -606,12 +606,12 @@ std::vector<Slot> Slots() {
          }},
         // -1 for no key: moved up by one so a refusal answers 0.
         {"input.FindKey", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(i.FindKey(h, Text(p)) + 1); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(i.FindKey(h, AsText(p)) + 1); }},
         {"input.GetCommandArg", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.GetCommandArg(h, n, n)); }},
         {"input.BindCommand", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(i.BindCommand(h, n, Text(p), n, static_cast<const char**>(p), n));
+             return Answer(i.BindCommand(h, n, AsText(p), n, static_cast<const char**>(p), n));
          }},
         {"input.BindCommand arguments", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -619,7 +619,7 @@ std::vector<Slot> Slots() {
          }},
         {"input.BindCvar", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(i.BindCvar(h, n, Text(p), n));
+             return Answer(i.BindCvar(h, n, AsText(p), n));
          }},
         {"input.Unbind", F::Zero, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(i.Unbind(h, n)); }},
@@ -675,14 +675,14 @@ std::vector<Slot> Slots() {
         // sprite_font (no font has a hostile id; own fonts are made and destroyed in the call)
         {"spriteFont.CreateFont", F::Zero, W::Never,
          [=](ModHandle* h, void* p, int, const Real&) {
-             const int id = s.CreateFont(h, Text(p));
+             const int id = s.CreateFont(h, AsText(p));
              s.DestroyFont(h, id);
              return Answer(id);
          }},
         {"spriteFont.DestroyFont", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.DestroyFont(h, n)); }},
         {"spriteFont.UseGameFont", F::Zero, W::Never,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.UseGameFont(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.UseGameFont(h, AsText(p))); }},
         {"spriteFont.SetGlyph", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              const int id = s.CreateFont(h, "hostile");
@@ -695,7 +695,7 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void* p, int n, const Real& real) {
              const int id = s.CreateFont(h, "hostile");
              const float cell = static_cast<float>(n);
-             const int answer = s.CutGrid(h, id, real.texture, Text(p), 1, 1, n) +
+             const int answer = s.CutGrid(h, id, real.texture, AsText(p), 1, 1, n) +
                                 s.CutGrid(h, id, static_cast<GameTexture*>(p), "AB", 1, 1, n) +
                                 s.CutGrid(h, id, real.texture, "AB", cell, cell, n);
              s.DestroyFont(h, id);
@@ -708,13 +708,13 @@ std::vector<Slot> Slots() {
         {"spriteFont.MeasureText", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              const int font = s.UseGameFont(h, "menu");
-             return Answer(s.MeasureText(h, font, Text(p), 1) + s.MeasureText(h, n, "A", 1));
+             return Answer(s.MeasureText(h, font, AsText(p), 1) + s.MeasureText(h, n, "A", 1));
          }},
         {"spriteFont.DrawText", F::Zero, W::UnlessEmptyText,
          [=](ModHandle* h, void* p, int n, const Real&) {
              const int font = s.UseGameFont(h, "menu");
              const size_t before = SpriteFontQueue::Size();
-             s.DrawText(h, font, 0, 0, Text(p), 1, 0, n);
+             s.DrawText(h, font, 0, 0, AsText(p), 1, 0, n);
              s.DrawText(h, n, 0, 0, "A", 1, 0, n);
              const size_t queued = SpriteFontQueue::Size() - before;
              SpriteFontQueue::Clear();
@@ -729,11 +729,11 @@ std::vector<Slot> Slots() {
         {"spriteFont.DrawOver", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              const int font = s.UseGameFont(h, "menu");
-             return Answer(s.DrawOver(h, Text(p), font) + s.DrawOver(h, "title", n));
+             return Answer(s.DrawOver(h, AsText(p), font) + s.DrawOver(h, "title", n));
          }},
         {"spriteFont.StopDrawingOver", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(s.StopDrawingOver(h, Text(p)));
+             return Answer(s.StopDrawingOver(h, AsText(p)));
          }},
         // stage (no half is held; the loading screen is down unless a test shows it; the mouse
         // taken in a call is given back in it)
@@ -798,11 +798,11 @@ std::vector<Slot> Slots() {
          [=](ModHandle* h, void*, int, const Real&) { return Answer(st.LoadingScreenUp(h)); }},
         {"stage.SetLoadingText", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(st.SetLoadingText(h, Text(p)));
+             return Answer(st.SetLoadingText(h, AsText(p)));
          }},
         {"stage.SetLoadingProgress", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(st.SetLoadingProgress(h, n, Text(p)));
+             return Answer(st.SetLoadingProgress(h, n, AsText(p)));
          }},
         {"stage.DrawLoadingFrame", F::Zero, W::Never,
          [=](ModHandle* h, void* p, int, const Real&) {

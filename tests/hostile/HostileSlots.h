@@ -51,7 +51,7 @@ Record* Out(void* p) {
     return static_cast<Record*>(p);
 }
 // A hostile pointer as the text a slot reads.
-inline const char* Text(void* p) { return static_cast<const char*>(p); }
+inline const char* AsText(void* p) { return static_cast<const char*>(p); }
 
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();

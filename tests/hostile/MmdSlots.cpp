@@ -15,7 +15,7 @@ std::vector<Slot> MmdSlots() {
         {"mmd.GetModel", F::Zero, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.GetModel(h, n)); }},
         {"mmd.FindModel", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.FindModel(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.FindModel(h, AsText(p))); }},
         {"mmd.GetModelInfo", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              return Answer(m.GetModelInfo(h, n, Out<ModelInfo>(p)));
@@ -23,7 +23,7 @@ std::vector<Slot> MmdSlots() {
         {"mmd.IsModel", F::Zero, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.IsModel(h, n)); }},
         {"mmd.LoadModel", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.LoadModel(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(m.LoadModel(h, AsText(p))); }},
         {"mmd.ReleaseModel", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.ReleaseModel(h, n)); }},
         {"mmd.GetVertices", F::Zero, W::Never,
@@ -44,7 +44,7 @@ std::vector<Slot> MmdSlots() {
          }},
         {"mmd.BuildModel", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.BuildModel(h, Text(p), In<MeshDesc>(p)));
+             return Answer(m.BuildModel(h, AsText(p), In<MeshDesc>(p)));
          }},
         {"mmd.SetMesh", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -54,15 +54,15 @@ std::vector<Slot> MmdSlots() {
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.RestoreMesh(h, n)); }},
         {"mmd.GetProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.GetProperty(h, n, Text(p), Out<PropertyValue>(p)));
+             return Answer(m.GetProperty(h, n, AsText(p), Out<PropertyValue>(p)));
          }},
         {"mmd.SetProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.SetProperty(h, n, Text(p), In<PropertyValue>(p)));
+             return Answer(m.SetProperty(h, n, AsText(p), In<PropertyValue>(p)));
          }},
         {"mmd.HasProperty", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.HasProperty(h, Text(p)));
+             return Answer(m.HasProperty(h, AsText(p)));
          }},
         {"mmd.CountProperties", F::None, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(m.CountProperties(h)); }},
@@ -90,17 +90,17 @@ std::vector<Slot> MmdSlots() {
     if (m.ServeModel != nullptr) {
         slots.push_back({"mmd.ServeModel", F::Zero, W::Always,
                          [=](ModHandle* h, void* p, int n, const Real&) {
-                             return Answer(m.ServeModel(h, Text(p), n));
+                             return Answer(m.ServeModel(h, AsText(p), n));
                          }});
         slots.push_back({"mmd.UnserveModel", F::Zero, W::Always,
                          [=](ModHandle* h, void* p, int, const Real&) {
-                             return Answer(m.UnserveModel(h, Text(p)));
+                             return Answer(m.UnserveModel(h, AsText(p)));
                          }});
     }
     if (m.ServeAnim != nullptr) {
         slots.push_back({"mmd.UnserveAnim", F::Zero, W::Always,
                          [=](ModHandle* h, void* p, int, const Real&) {
-                             return Answer(m.UnserveAnim(h, Text(p)));
+                             return Answer(m.UnserveAnim(h, AsText(p)));
                          }});
     }
     return slots;

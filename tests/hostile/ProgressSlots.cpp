@@ -15,18 +15,18 @@ std::vector<Slot> ProgressSlots() {
         {"sav.OpenAt", F::EmptyText, W::UnlessZero,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.OpenAt(h, n)); }},
         {"sav.IsOpen", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.IsOpen(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.IsOpen(h, AsText(p))); }},
         {"sav.Open", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.Open(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.Open(h, AsText(p))); }},
         {"sav.Close", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.Close(h, Text(p))); }},
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(s.Close(h, AsText(p))); }},
         {"sav.Block", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(s.Block(h, Text(p), n));
+             return Answer(s.Block(h, AsText(p), n));
          }},
         {"sav.IsBlocked", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(s.IsBlocked(h, Text(p)));
+             return Answer(s.IsBlocked(h, AsText(p)));
          }},
         {"sav.CurrentPack", F::None, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(s.CurrentPack(h)); }},
@@ -38,11 +38,11 @@ std::vector<Slot> ProgressSlots() {
          [=](ModHandle* h, void*, int, const Real&) { return Answer(s.WritePacks(h)); }},
         {"sav.RenameOpenAt", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(s.RenameOpenAt(h, n, Text(p)));
+             return Answer(s.RenameOpenAt(h, n, AsText(p)));
          }},
         {"sav.Keep", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(s.Keep(h, Text(p), n, n));
+             return Answer(s.Keep(h, AsText(p), n, n));
          }},
         {"sav.GetPack", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
@@ -60,7 +60,7 @@ std::vector<Slot> ProgressSlots() {
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.SlotLevel(h, n)); }},
         {"sav.SaveSlot", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(s.SaveSlot(h, n, Text(p)));
+             return Answer(s.SaveSlot(h, n, AsText(p)));
          }},
         {"sav.LoadSlot", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(s.LoadSlot(h, n)); }},
@@ -84,19 +84,19 @@ std::vector<Slot> ProgressSlots() {
          }},
         {"sav.RememberChange", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(s.RememberChange(h, Text(p), Text(p), n));
+             return Answer(s.RememberChange(h, AsText(p), AsText(p), n));
          }},
         {"sav.GetChange", F::None, W::Never,
          [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(s.GetChange(h, Text(p), Text(p), n));
+             return Answer(s.GetChange(h, AsText(p), AsText(p), n));
          }},
         {"sav.HasChange", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(s.HasChange(h, Text(p), Text(p)));
+             return Answer(s.HasChange(h, AsText(p), AsText(p)));
          }},
         {"sav.DropChange", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(s.DropChange(h, Text(p), Text(p)));
+             return Answer(s.DropChange(h, AsText(p), AsText(p)));
          }},
         {"sav.ChangeCount", F::Zero, W::Never,
          [=](ModHandle* h, void*, int, const Real&) { return Answer(s.ChangeCount(h)); }},
