@@ -1,14 +1,20 @@
 // The bonuses' per-frame and per-event paths over records in the benchmark's memory: the
 // placement walk of a room of 4,096 placements (the same walk the type drop and the bonus
 // reads make, with its readability checks), the level-stamped cache answering a model for each
-// of 4,096 placements, and a take event dispatched to 32 mods' listeners; each beside a plain
-// loop over the same records. Printed: ns per placement, per lookup and per listener.
+// of 4,096 placements, a take event dispatched to 32 mods' listeners, and a res_id looked up in
+// a table of 64 bonus types (frames unmarked, so every lookup checks the table, and marked);
+// each beside a plain loop over the same records. Printed: ns per placement, per lookup, per
+// listener and per type.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "core/frame/FrameStamp.h"
+#include "world/access/BonusTable.h"
 #include "world/bonuses/PlacementWalk.h"
 #include "world/bonuses/StampedCache.h"
 #include "world/shared/ListenerList.h"
@@ -157,6 +163,74 @@ void BenchListenerDispatchPlain(benchmark::State& state) {
     PerPlacement(state, kListeners, "per_listener");
 }
 
+// The game's type table where the game keeps it: its two words at their fixed address and the
+// records after them, in pages mapped there (the words hold 32-bit pointers).
+constexpr int32_t kTypes = 64;
+constexpr uintptr_t kTablePage = BonusTable::kTableAddress & ~uintptr_t{0xFFF};
+constexpr uintptr_t kRecordsAt = kTablePage + 0x1000;
+constexpr size_t kMapped = 0x1000 + kTypes * BonusTable::kTypeSize;
+
+struct BenchTypes {
+    BenchTypes() {
+        void* at = mmap(reinterpret_cast<void*>(kTablePage), kMapped, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        mapped = at == reinterpret_cast<void*>(kTablePage);
+        if (!mapped) return;
+        auto* records = reinterpret_cast<char*>(kRecordsAt);
+        for (int32_t i = 0; i < kTypes; ++i) {
+            char* type = records + i * BonusTable::kTypeSize;
+            std::snprintf(type + BonusTable::kNameOffset, BonusTable::kTextBytes, "Type %d", i);
+            std::snprintf(type + BonusTable::kResIdOffset, BonusTable::kTextBytes, "type_%d", i);
+        }
+        auto* words = reinterpret_cast<uint32_t*>(BonusTable::kTableAddress);
+        words[0] = static_cast<uint32_t>(kRecordsAt);
+        words[1] = kTypes;
+    }
+    ~BenchTypes() {
+        if (mapped) munmap(reinterpret_cast<void*>(kTablePage), kMapped);
+    }
+    bool mapped = false;
+};
+
+// The last type's res_id: the lookup walks the whole table.
+constexpr char kLastId[] = "type_63";
+
+void BenchResIdLookup(benchmark::State& state, bool framesMarked) {
+    BenchTypes types;
+    if (!types.mapped) {
+        state.SkipWithError("the table's address is taken in this process");
+        return;
+    }
+    if (framesMarked) FrameStamp::Advance();
+    for (auto _ : state) benchmark::DoNotOptimize(BonusTable::IndexOfId(kLastId));
+    FrameStamp::Stop();
+    PerPlacement(state, kTypes, "per_type");
+}
+
+void BenchResIdLookupFramesUnmarked(benchmark::State& state) { BenchResIdLookup(state, false); }
+void BenchResIdLookupFramesMarked(benchmark::State& state) { BenchResIdLookup(state, true); }
+
+void BenchResIdLookupPlain(benchmark::State& state) {
+    BenchTypes types;
+    if (!types.mapped) {
+        state.SkipWithError("the table's address is taken in this process");
+        return;
+    }
+    const auto* records = reinterpret_cast<const char*>(kRecordsAt);
+    for (auto _ : state) {
+        int32_t found = -1;
+        for (int32_t i = 0; i < kTypes; ++i) {
+            const char* resId = records + i * BonusTable::kTypeSize + BonusTable::kResIdOffset;
+            if (std::strcmp(resId, kLastId) == 0) {
+                found = i;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    PerPlacement(state, kTypes, "per_type");
+}
+
 }  // namespace
 
 BENCHMARK(BenchPlacementWalk);
@@ -165,4 +239,7 @@ BENCHMARK(BenchStampedCache);
 BENCHMARK(BenchStampedCachePlain);
 BENCHMARK(BenchListenerDispatch);
 BENCHMARK(BenchListenerDispatchPlain);
+BENCHMARK(BenchResIdLookupFramesUnmarked);
+BENCHMARK(BenchResIdLookupFramesMarked);
+BENCHMARK(BenchResIdLookupPlain);
 BENCHMARK_MAIN();

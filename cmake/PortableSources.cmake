@@ -5,6 +5,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/Log.cpp
   src/core/Paths.cpp
   src/core/frame/FrameLists.cpp
+  src/core/frame/FrameStamp.cpp
   src/world/world/LightPicker.cpp
   src/core/Guard.cpp
   src/core/Pattern.cpp
@@ -49,6 +50,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/PlainText.cpp
   src/screens/input/KeyPresses.cpp
   src/world/access/World.cpp
+  src/world/access/BonusTable.cpp
   src/progress/sav/SaveSectionFormat.cpp
   src/progress/sav/LevelChanges.cpp
   src/world/access/CellMath.cpp
