@@ -7,6 +7,7 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
+#include "core/frame/FrameCheck.h"
 #include "world/access/PlacementRules.h"
 
 namespace {
@@ -148,8 +149,10 @@ int32_t EntityIndexOf(int32_t index, const GameEntity* entity) {
 }
 
 GameRun* Run() {
+    // A static of the game's image, read several times a frame.
+    static FrameCheck check;
     auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
-    return Readable(run, kRunPlayerEnd) ? run : nullptr;
+    return check.Committed(run, kRunPlayerEnd) ? run : nullptr;
 }
 
 GameEntity* FindPlayer() {
@@ -249,8 +252,10 @@ bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
 }
 
 uint8_t* Scene() {
+    // A static of the game's image, read on every sort of the scene.
+    static FrameCheck check;
     auto* scene = reinterpret_cast<uint8_t*>(HostModule::GameAddress(WorldAddresses::kScene));
-    return Readable(scene, GameScene::kMappedSize) ? scene : nullptr;
+    return check.Committed(scene, GameScene::kMappedSize) ? scene : nullptr;
 }
 
 }  // namespace World
