@@ -8,8 +8,8 @@ side, each run several times in turn:
   mods       every capability installed, the sample mods (the README's session)
 
 For each it reports the region queries (readability checks) a frame and the frame's time, as
-the median over the steady frames, then the mod screen's open frames against the closed frames
-of the same session. Timings are qemu's and only indicative; the query counts are exact.
+the median over the steady frames before the first level and over the second level's frames,
+then the mod screen's open frames against the closed frames of the same session. Timings are qemu's and only indicative; the query counts are exact.
 
 usage: bench/session-bench.py [--runs N] [--build-dir DIR] [--no-build]
 """
@@ -28,6 +28,11 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # switch at 29-31 and before the device is lost at 60, and after the reset and the switch back
 # at 89-91 until the player brings the window to the front for the mod screen at 118.
 STEADY = list(range(32, 60)) + list(range(92, 118))
+# The second level, where the game spends its play: after the models mod's switch-off is
+# checked (192) until the bonuses mod's switch-off at 260, and after the scene mod's switch-on
+# at 400 until its switch-off at 470. No console command is typed in them.
+LEVEL = list(range(200, 260)) + list(range(410, 470))
+WINDOWS = (("steady", STEADY, "32-59 and 92-117"), ("level", LEVEL, "200-259 and 410-469"))
 # The mod screen open (F10 at 120, closed at 136), against the closed frames before it.
 SCREEN_OPEN = list(range(121, 136))
 SCREEN_CLOSED = list(range(92, 118))
@@ -99,19 +104,20 @@ def main():
         for setup in SETUPS:  # in turn, so a slow spell of the machine hits all three alike
             runs[setup].append(play(args.build_dir, setup))
 
-    print(f"stand-in session, {args.runs} run(s) a set-up; steady frames 32-59 and 92-117 "
-          f"({len(STEADY)}), median a run, then median and best of the runs")
-    print(f"{'set-up':<10} {'queries/frame':>14} {'max':>6} {'frame ms (median)':>18} "
-          f"{'best':>7} {'x skipped':>10}")
-    base = [median_of(run, STEADY, 1) for run in runs["skipped"]]
-    for setup in SETUPS:
-        queries = [median_of(run, STEADY, 0) for run in runs[setup]]
-        most = max(run[f][0] for run in runs[setup] for f in STEADY)
-        times = [median_of(run, STEADY, 1) for run in runs[setup]]
-        ratios = [t / b for t, b in zip(times, base)]
-        median, best = spread(times)
-        print(f"{setup:<10} {statistics.median(queries):>14g} {most:>6} {median / 1000:>18.3f} "
-              f"{best / 1000:>7.3f} {statistics.median(ratios):>9.2f}x")
+    for name, which, frames in WINDOWS:
+        print(f"stand-in session, {args.runs} run(s) a set-up; {name} frames {frames} "
+              f"({len(which)}), median a run, then median and best of the runs")
+        print(f"{'set-up':<10} {'queries/frame':>14} {'max':>6} {'frame ms (median)':>18} "
+              f"{'best':>7} {'x skipped':>10}")
+        base = [median_of(run, which, 1) for run in runs["skipped"]]
+        for setup in SETUPS:
+            queries = [median_of(run, which, 0) for run in runs[setup]]
+            most = max(run[f][0] for run in runs[setup] for f in which)
+            times = [median_of(run, which, 1) for run in runs[setup]]
+            ratios = [t / b for t, b in zip(times, base)]
+            median, best = spread(times)
+            print(f"{setup:<10} {statistics.median(queries):>14g} {most:>6} "
+                  f"{median / 1000:>18.3f} {best / 1000:>7.3f} {statistics.median(ratios):>9.2f}x")
 
     print(f"mod screen, with the sample mods: open frames 121-135 against closed frames "
           f"92-117")

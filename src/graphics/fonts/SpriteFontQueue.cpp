@@ -50,10 +50,19 @@ size_t Size() { return Items().size(); }
 void Clear() { Items().clear(); }
 
 void FlushText() {
+    if (Items().empty()) return;
     // Taken whole first: a font routine that ends up queueing again fills the next frame's.
-    std::vector<TextItem> items = std::move(Items());
-    Items().clear();
-    if (items.empty()) return;
+    std::vector<TextItem> items;
+    items.swap(Items());
+    // The storage goes back to the queue, so a frame's texts allocate nothing once it has grown
+    // to them; unless the draw queued the next frame's texts already.
+    struct GiveBack {
+        std::vector<TextItem>& items;
+        ~GiveBack() {
+            items.clear();
+            if (Items().empty()) Items().swap(items);
+        }
+    } giveBack{items};
     const GameRenderer::View view = GameRenderer::Current();
     const float sx = view.renderer != nullptr ? Factor(view.width, 640.0f) : 1.0f;
     const float sy = view.renderer != nullptr ? Factor(view.height, 480.0f) : 1.0f;

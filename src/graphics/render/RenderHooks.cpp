@@ -233,7 +233,9 @@ void SwapDrawPointers() {
 // ---- Element draw --------------------------------------------------------------------------
 
 ElementRoutine OwnDraw(void* element) {
-    if (!Api::IsCommitted(element, sizeof(void*))) return nullptr;
+    // The game reached this hook through the element's own table pointer, so that word was
+    // just read: asking the system again on every element drawn would cost a query a draw.
+    if (element == nullptr) return nullptr;
     void* table = *static_cast<void**>(element);
     for (const SlotPatch::Patch& patch : S().elementSlots) {
         if (patch.slot != nullptr && static_cast<void*>(patch.slot) == table) {

@@ -6,6 +6,7 @@
 #include "core/Api.h"
 #include "core/HostModule.h"
 #include "core/RangeCommitted.h"
+#include "core/frame/CheckedThisFrame.h"
 
 namespace GameInput {
 
@@ -23,12 +24,22 @@ T* Committed(uintptr_t preferred, size_t length) {
 }
 
 // The shared check: made at the first FrameObject after BeginFrameCheck.
-struct FrameCheck {
+struct SweepCheck {
     bool shared = false;
     bool checked = false;
     uint8_t* object = nullptr;
 };
-FrameCheck frameCheck;
+SweepCheck frameCheck;
+
+// The per-frame paths read and write only the object's tail, from the key states to the mode
+// byte, so only those pages are walked: one region, where the whole object spans five pages.
+uint8_t* ObjectTail() {
+    auto* object = reinterpret_cast<uint8_t*>(GameAddress(kObjectAddress));
+    return RangeCommitted(object + kKeyStatesOffset, kObjectSize - kKeyStatesOffset,
+                          Access::kWritableMask)
+               ? object
+               : nullptr;
+}
 
 }  // namespace
 
@@ -40,18 +51,18 @@ uint8_t* Object() {
 }
 
 uint8_t* FrameObject() {
-    if (!frameCheck.shared) return Object();
-    if (!frameCheck.checked) frameCheck = FrameCheck{true, true, Object()};
+    if (!frameCheck.shared) return ObjectTail();
+    if (!frameCheck.checked) frameCheck = SweepCheck{true, true, ObjectTail()};
     return frameCheck.object;
 }
 
-void BeginFrameCheck() { frameCheck = FrameCheck{true, false, nullptr}; }
+void BeginFrameCheck() { frameCheck = SweepCheck{true, false, nullptr}; }
 
 void ContinueFrameCheck() {
     if (!frameCheck.shared) BeginFrameCheck();
 }
 
-void EndFrameCheck() { frameCheck = FrameCheck{}; }
+void EndFrameCheck() { frameCheck = SweepCheck{}; }
 
 uint8_t* State(uint8_t* object, int key) {
     if (object == nullptr || key < 0 || key >= kKeyCount) return nullptr;
@@ -82,8 +93,10 @@ CursorSetRoutine CursorSet() {
 uintptr_t CursorHideAddress() { return GameAddress(kCursorHideAddress); }
 
 Platform::WindowHandle Window() {
-    const uint32_t* slot = Committed<uint32_t>(kWindowHandleAddress, sizeof(uint32_t));
-    if (slot == nullptr) return nullptr;
+    // A static of the game's image, read by the frame pass and the mod screen every frame.
+    static CheckedThisFrame check;
+    const auto* slot = reinterpret_cast<const uint32_t*>(GameAddress(kWindowHandleAddress));
+    if (!check.Check(slot, sizeof(uint32_t))) return nullptr;
     uint32_t handle;
     std::memcpy(&handle, slot, sizeof handle);
     return reinterpret_cast<Platform::WindowHandle>(static_cast<uintptr_t>(handle));

@@ -39,7 +39,7 @@ using CursorSetRoutine = void(__attribute__((stdcall))*)(float x, float y);
 // The input object; null when its memory is not there.
 uint8_t* Object();
 // The same for the per-frame paths (the poll, the frame's key fill and ageing, a mod's key
-// queries): between BeginFrameCheck and EndFrameCheck one check is shared, elsewhere each call
+// queries), checking only what they touch (the key states to the mode byte): between BeginFrameCheck and EndFrameCheck one check is shared, elsewhere each call
 // checks. The game may free the object between frames, so a check lasts a frame at most: each
 // sweep of the game's keys begins one, which the loader's frame pass after it shares and ends.
 uint8_t* FrameObject();

@@ -309,6 +309,8 @@ bool HandOffAfterClick(const void* menu, GameClickResult* result) {
 }
 
 void HandOffWhenNothingClicked(const void* menu, GameClickResult* result) {
+    // The game takes a click result every frame; with no step waiting, nothing is read.
+    if (!navigation.backRequested && navigation.pendingName == nullptr) return;
     const GameMenuManager* manager = GameMenus::Manager();
     if (manager == nullptr || menu == nullptr || Writable(result) == nullptr) return;
     const void* top = manager->box != nullptr ? manager->box : manager->current;

@@ -12,6 +12,9 @@
 #include "LogLines.h"
 #include "core/frame/FrameHook.h"
 #include "core/frame/FrameLists.h"
+#include "core/frame/CheckedThisFrame.h"
+#include "core/frame/FrameStamp.h"
+#include "MappedPages.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
 #include "standin/RoutineProbe.h"
@@ -96,6 +99,59 @@ TEST_F(FrameTick, EachFrameRunsTheGameTickThenCallbacksThenUpdatesThenPostUpdate
                             "update 2 of frame 1 after 2 ticks",
                             "post after 2 ticks",
                         }));
+}
+
+// The stamp a frame callback sees: checks kept "for this frame" are made anew only when it moves.
+std::vector<uint32_t> g_stamps;
+void NoteStamp() { g_stamps.push_back(FrameStamp::Now()); }
+
+TEST_F(FrameTick, EachTickOfTheGameMarksANewFrameUntilTheHookIsTakenOut) {
+    g_stamps.clear();
+    ASSERT_TRUE(FrameHook::Install());
+    FrameCallbackList::Append(&NoteStamp);
+    int object = 0;
+    for (int frame = 0; frame < 3; ++frame) RunFrame(&object);
+    ASSERT_EQ(g_stamps.size(), 3u);
+    EXPECT_NE(g_stamps[0], 0u) << "a ticking game marks its frames";
+    EXPECT_NE(g_stamps[1], g_stamps[0]);
+    EXPECT_NE(g_stamps[2], g_stamps[1]);
+    EXPECT_EQ(FrameStamp::Now(), g_stamps[2]) << "the mark lasts until the next tick";
+
+    FrameHook::Uninstall();
+    EXPECT_EQ(FrameStamp::Now(), 0u) << "without the hook every check is made anew";
+}
+
+// A check kept for its frame: memory taken away is seen gone from the next frame on, at once
+// while no frames are marked, and a longer range than the one checked is checked anew.
+TEST_F(FrameTick, ACheckKeptForAFrameIsMadeAnewOnTheNextFrame) {
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite}));
+    uint8_t* record = pages.Page(0);
+    ASSERT_TRUE(FrameHook::Install());
+    int object = 0;
+    RunFrame(&object);
+
+    CheckedThisFrame check;
+    const uint32_t before = PosixControl::RegionQueries();
+    EXPECT_TRUE(check.Check(record, 16));
+    EXPECT_TRUE(check.Check(record, 8));
+    EXPECT_EQ(PosixControl::RegionQueries() - before, 1u) << "one query in the frame";
+    ASSERT_EQ(mprotect(record, pages.page, PROT_NONE), 0);
+    EXPECT_TRUE(check.Check(record, 16)) << "taken away within the frame: still kept";
+    EXPECT_FALSE(check.Check(record, pages.page + 1)) << "a longer range is asked about";
+    ASSERT_EQ(mprotect(record, pages.page, PROT_READ | PROT_WRITE), 0);
+    EXPECT_TRUE(check.Check(record, 16));
+    ASSERT_EQ(mprotect(record, pages.page, PROT_NONE), 0);
+    RunFrame(&object);
+    EXPECT_FALSE(check.Check(record, 16)) << "the next frame asks again";
+    EXPECT_FALSE(check.Check(record, 16)) << "a failed check is not kept";
+
+    ASSERT_EQ(mprotect(record, pages.page, PROT_READ | PROT_WRITE), 0);
+    FrameHook::Uninstall();
+    EXPECT_TRUE(check.Check(record, 16));
+    ASSERT_EQ(mprotect(record, pages.page, PROT_NONE), 0);
+    EXPECT_FALSE(check.Check(record, 16)) << "without marked frames every call asks";
+    ASSERT_EQ(mprotect(record, pages.page, PROT_READ | PROT_WRITE), 0);
 }
 
 // Appended from inside a pass: the frame callback appends to its list and the post-update

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "FailingAllocator.h"
 #include "SpriteFontFixture.h"
 #include "core/HostModule.h"
 #include "platform/Platform.h"
 #include "graphics/fonts/SpriteFontPhaseHook.h"
+#include "graphics/fonts/SpriteFontQueue.h"
 
 namespace SpriteFontTest {
 namespace {
@@ -96,6 +99,26 @@ TEST_F(SpriteFontQueue, TheTwoHundredAndFiftySeventhTextOfAFrameDrawsNothing) {
     Fonts().DrawText(mod, id, 0, 0, "B", 1, 0xFFFFFFFFu, 0);
     SpriteFonts::FlushText();
     EXPECT_EQ(Texts().back().text, "B") << "the next frame has room again";
+}
+
+// A mod that writes the same texts every frame: once the queue has grown to them, queueing
+// them again after a flush allocates nothing, so a frame costs the game no trip to its heap.
+TEST_F(SpriteFontQueue, AFrameOfTheSameTextsQueuesThemWithoutAllocating) {
+    Install();
+    ModHandle* mod = Mod("writer");
+    const int id = LetterFont(mod);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        // Made before the count starts: what a mod's call costs is its own, the queue's is not.
+        std::vector<::SpriteFontQueue::TextItem> items(
+            8, {mod, static_cast<uint32_t>(id), "AB", 0, 0, 1, 0xFFFFFFFFu});
+        if (frame > 0) FailingAllocator::FailAt(1, 1000);
+        for (auto& item : items) EXPECT_TRUE(::SpriteFontQueue::Append(std::move(item)));
+        FailingAllocator::Disarm();
+        EXPECT_EQ(FailingAllocator::Failures(), 0u);
+        SpriteFonts::FlushText();
+        EXPECT_EQ(Texts().size(), 8u * (frame + 1)) << "every text drawn";
+    }
 }
 
 TEST_F(SpriteFontQueue, TextsQueuedOnAFontGoWithItWhicheverModQueuedThem) {

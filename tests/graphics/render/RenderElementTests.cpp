@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MappedPages.h"
+#include "platform/posix/PosixControl.h"
 #include "standin/menus/MenuElementTables.h"
 #include "RenderFixture.h"
 
@@ -137,6 +138,25 @@ TEST_F(RenderElements, TheGamesOwnElementsOfEveryPatchedKindAreDrawnThroughTheHo
     EXPECT_EQ(g_calls[3].element, elements[3]);
     EXPECT_EQ(g_calls[4].tag, "e3");
     EXPECT_EQ(g_calls[4].phase, 2);
+    for (void* element : elements) Tables::Destroy(element);
+}
+
+// An element drawn with no callback for it: the hook hands it to its own draw and asks the
+// system nothing, however many elements the menu shows.
+TEST_F(RenderElements, DrawingElementsAsksTheSystemNothingPerElement) {
+    namespace Tables = Standin::MenuElementTables;
+    Start();
+    std::vector<void*> elements;
+    for (int i = 0; i < 6; ++i) elements.push_back(Tables::Create(image, Standin::ElementKind::Logo));
+    ASSERT_EQ(PlayFrame(nullptr, {}), Frame::Drawn);
+    uint32_t before = PosixControl::RegionQueries();
+    ASSERT_EQ(PlayFrame(nullptr, {}), Frame::Drawn);
+    const uint32_t bare = PosixControl::RegionQueries() - before;
+    const size_t drawn = Tables::Draws().size();
+    before = PosixControl::RegionQueries();
+    ASSERT_EQ(PlayFrame(nullptr, elements), Frame::Drawn);
+    EXPECT_EQ(Tables::Draws().size() - drawn, elements.size()) << "each drawn by its own draw";
+    EXPECT_EQ(PosixControl::RegionQueries() - before, bare);
     for (void* element : elements) Tables::Destroy(element);
 }
 

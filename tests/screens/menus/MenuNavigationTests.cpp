@@ -372,4 +372,17 @@ TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenAndKept) {
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
 }
 
+// The game takes a click result every frame: with nothing clicked and no step waiting, the
+// hand-off reads nothing of the game and asks the system nothing.
+TEST_F(MenuNavigationTest, ANothingClickedFrameWithNoStepWaitingAsksTheSystemNothing) {
+    GameClickResult result{};
+    Standin::GameMenu* top = Standin::Menus::Find(image(), "main");
+    ASSERT_NE(top, nullptr);
+    const uint32_t before = PosixControl::RegionQueries();
+    for (int frame = 0; frame < 10; ++frame) MenuNavigation::HandOffWhenNothingClicked(top, &result);
+    EXPECT_EQ(PosixControl::RegionQueries() - before, 0u);
+    EXPECT_EQ(result.enterMenu, nullptr);
+    EXPECT_EQ(result.showBox, nullptr);
+}
+
 }  // namespace
