@@ -75,14 +75,6 @@ std::vector<Slot> MmdSlots() {
         {"mmd.PropertyName", F::EmptyText, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.PropertyName(h, n)); }},
         // Not offered yet: every call fails.
-        {"mmd.GetRoomModel", F::Zero, W::Always,
-         [=](ModHandle* h, void*, int n, const Real&) {
-             return Answer(m.GetRoomModel(h, n, n));
-         }},
-        {"mmd.GetViewMatrix", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.GetViewMatrix(h, static_cast<float*>(p)));
-         }},
         {"mmd.SelectVertices", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {
              return Answer(m.SelectVertices(h, n, n, In<VertexSelection>(p),

@@ -16,6 +16,11 @@
 #include "graphics/models/ModelOperations.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/ModelDrawing.h"
+#include "graphics/models/ModelLights.h"
+#include "graphics/models/RoomModels.h"
+#include "graphics/models/SceneQueue.h"
+#include "graphics/stage/DrawNesting.h"
 #include "graphics/models/UnbuiltSlot.h"
 
 namespace {
@@ -32,14 +37,8 @@ void Unbuilt(Slot& slot) {
     UnbuiltSlot::Fill(slot);
 }
 
-// Drawing, room models, view matrices, vertex tools, colours and watchers.
+// Vertex tools, colours and watchers.
 void FillUnbuiltSlots() {
-    Unbuilt(table.GetRoomModel);
-    Unbuilt(table.SetRoomModel);
-    Unbuilt(table.DrawModel);
-    Unbuilt(table.DrawAnimated);
-    Unbuilt(table.GetViewMatrix);
-    Unbuilt(table.GetProjectionMatrix);
     Unbuilt(table.GetVertex);
     Unbuilt(table.SelectVertices);
     Unbuilt(table.TransformVertices);
@@ -52,16 +51,9 @@ void FillUnbuiltSlots() {
 void FillDrawHookSlots() {
     Unbuilt(table.WatchDrawn);
     table.Release = &Api::Release;
-    Unbuilt(table.DrawWithMatrix);
     table.Release2 = &Api::Release;
     ModelFiles::FillMaterialSlots(table);
-    Unbuilt(table.DrawModels);
-    Unbuilt(table.SetTint);
-    Unbuilt(table.GetTint);
-    Unbuilt(table.CountLights);
-    Unbuilt(table.SetLight);
-    Unbuilt(table.SetAmbient);
-    Unbuilt(table.GetAmbient);
+    ModelDrawing::FillDrawHookSlots(table);
 }
 
 // Ids of the records that pass the test, taken first: a drop may erase records.
@@ -93,11 +85,12 @@ bool Install() {
     ModelFiles::FillSlots(table);
     Animations::FillSlots(table);
     FillUnbuiltSlots();
+    RoomModels::FillSlots(table);
+    ModelDrawing::FillSlots(table);
     if (ModelHooks::PlaceA()) ModelServing::FillModelSlots(table);
     if (ModelHooks::PlaceC()) FillDrawHookSlots();
     if (ModelHooks::PlaceB()) {
-        Unbuilt(table.AddToScene);
-        Unbuilt(table.SceneRoom);
+        SceneQueue::FillSlots(table);
         ModelServing::FillAnimSlots(table);
         Log::Write(LogLevel::Info, "The scene's draw list is a mod's to fill, %d slot(s)",
                    kSceneSlots);
@@ -115,6 +108,10 @@ void Uninstall() {
     ModelFiles::Forget();
     Animations::Forget();
     ModelOperations::Forget();
+    SceneQueue::Forget();
+    RoomModels::Forget();
+    ModelLights::Forget();
+    DrawNesting::Reset();
     table = ::MmdInterface{};
 }
 
@@ -126,6 +123,8 @@ void DropMod(ModHandle& handle) {
         record.materialSetter = nullptr;
     }
     ModelServing::DropServed(mod);
+    SceneQueue::DropMod(mod);
+    RoomModels::DropMod(mod);
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.editor == mod; })) {
         if (ModelRecord* record = ModelRegistry::Find(id)) {
             ModelRecord::RestoreEdit(*record);

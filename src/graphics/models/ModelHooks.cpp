@@ -12,6 +12,7 @@
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/SceneQueue.h"
 
 namespace {
 
@@ -93,10 +94,11 @@ __attribute__((cdecl)) GameAnim* LoadOrFindAnimHook(const char* path) {
     return game == nullptr ? nullptr : game(path);
 }
 
-// The scene and node draws pass through until the drawing of mods' models sits in them.
+// The mods' queued models go into the game's scene draw.
 __attribute__((fastcall)) uint32_t SceneDrawModelsHook(void* scene, uint32_t edx) {
     auto game = TrampolineOf<SceneDrawFunction>(sceneHook);
-    return game == nullptr ? 0 : game(scene, edx);
+    return Guard::Run("the scene draw detour", 0u,
+                      [&] { return SceneQueue::DrawScene(scene, edx, game); });
 }
 
 __attribute__((stdcall)) uint32_t ModelDrawNodeHook(void* node) {
@@ -150,6 +152,7 @@ bool PlaceB() {
         sceneHook.Remove();
         return false;
     }
+    SceneQueue::SetHooked(true);
     return true;
 }
 
@@ -168,6 +171,7 @@ void RemoveAll() {
     // the trampoline the hook keeps.
     ModelGame::SetReleaseTrampoline(releaseHook.Trampoline());
     ModelRegistry::SetLoadsHeard(releaseHook.Installed() && loadModelHook.Installed());
+    SceneQueue::SetHooked(sceneHook.Installed());
 }
 
 }  // namespace ModelHooks

@@ -11,6 +11,7 @@
 #include "graphics/models/ModelListSnapshot.h"
 #include "graphics/models/ModelNames.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/RoomModels.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void Drop(GameModel* model) {
         ++it;
     }
     ModelGeometryCache::Clear(model);
+    RoomModels::ForgetModel(model);
     if (lastId != 0) ModelServing::ForgetModel(lastId);
 }
 

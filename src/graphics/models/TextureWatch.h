@@ -1,0 +1,15 @@
+// The watch on the texture the game's model renderer is on (its slot 10 replaced once), so a
+// mod's own draw can set the renderer back to the game's texture afterwards. Placed by the
+// first draw or draw watcher that needs it; taken out at uninstall.
+#pragma once
+
+struct GameTexture;
+
+namespace TextureWatch {
+
+// Slot 10 replaced when it is not yet; true when the watch is in place.
+bool Place();
+// The last texture the renderer was set to, when one was recorded since the watch was placed.
+bool Recorded(GameTexture*& texture);
+
+}  // namespace TextureWatch
