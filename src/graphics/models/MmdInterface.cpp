@@ -10,13 +10,17 @@
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "graphics/models/AnimRegistry.h"
+#include "graphics/models/DrawWatchers.h"
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelHooks.h"
 #include "graphics/models/ModelOperations.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/TextureWatch.h"
 #include "graphics/models/UnbuiltSlot.h"
+#include "graphics/models/VertexColours.h"
+#include "graphics/models/VertexTools.h"
 
 namespace {
 
@@ -32,7 +36,7 @@ void Unbuilt(Slot& slot) {
     UnbuiltSlot::Fill(slot);
 }
 
-// Drawing, room models, view matrices, vertex tools, colours and watchers.
+// Drawing, room models and view matrices.
 void FillUnbuiltSlots() {
     Unbuilt(table.GetRoomModel);
     Unbuilt(table.SetRoomModel);
@@ -40,17 +44,10 @@ void FillUnbuiltSlots() {
     Unbuilt(table.DrawAnimated);
     Unbuilt(table.GetViewMatrix);
     Unbuilt(table.GetProjectionMatrix);
-    Unbuilt(table.GetVertex);
-    Unbuilt(table.SelectVertices);
-    Unbuilt(table.TransformVertices);
-    Unbuilt(table.ColourModel);
-    Unbuilt(table.UncolourModel);
-    Unbuilt(table.ComputeNormals);
-    Unbuilt(table.WatchDraw);
 }
 
 void FillDrawHookSlots() {
-    Unbuilt(table.WatchDrawn);
+    DrawWatchers::FillWatchDrawn(table);
     table.Release = &Api::Release;
     Unbuilt(table.DrawWithMatrix);
     table.Release2 = &Api::Release;
@@ -92,6 +89,9 @@ bool Install() {
     ModelOperations::FillPropertySlots(table);
     ModelFiles::FillSlots(table);
     Animations::FillSlots(table);
+    VertexTools::FillSlots(table);
+    VertexColours::FillSlots(table);
+    DrawWatchers::FillWatchDraw(table, &ModelHooks::DrawNodeHooked);
     FillUnbuiltSlots();
     if (ModelHooks::PlaceA()) ModelServing::FillModelSlots(table);
     if (ModelHooks::PlaceC()) FillDrawHookSlots();
@@ -108,6 +108,9 @@ bool Install() {
 
 void Uninstall() {
     ModelHooks::RemoveAll();
+    TextureWatch::Uninstall();
+    VertexColours::Uninstall();
+    DrawWatchers::Forget();
     ModelGeometryCache::Clear(nullptr);
     ModelRegistry::Clear();
     ModelServing::Forget();
@@ -126,6 +129,8 @@ void DropMod(ModHandle& handle) {
         record.materialSetter = nullptr;
     }
     ModelServing::DropServed(mod);
+    DrawWatchers::DropMod(mod);
+    VertexColours::DropMod(mod);
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.editor == mod; })) {
         if (ModelRecord* record = ModelRegistry::Find(id)) {
             ModelRecord::RestoreEdit(*record);
@@ -156,6 +161,8 @@ void DropMod(ModHandle& handle) {
         }
     }
 }
+
+void DropCode(const CodeRange& code) { DrawWatchers::DropCode(code); }
 
 const ::MmdInterface& Table() { return table; }
 
