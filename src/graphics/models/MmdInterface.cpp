@@ -1,6 +1,5 @@
-// The mmd table's install, a mod's drop and the uninstall. Slots whose operations this loader
-// does not offer yet answer "not in this build" (code 6) rather than stay empty, so a mod can
-// tell them from the slots a missing hook leaves null.
+// The mmd table's install, a mod's drop and the uninstall. A slot is left null only when a
+// hook its operation needs could not be placed.
 #include "graphics/models/MmdInterface.h"
 
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "graphics/models/AnimRegistry.h"
+#include "graphics/models/DrawWatchers.h"
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelHooks.h"
@@ -20,8 +20,10 @@
 #include "graphics/models/ModelLights.h"
 #include "graphics/models/RoomModels.h"
 #include "graphics/models/SceneQueue.h"
+#include "graphics/models/TextureWatch.h"
 #include "graphics/stage/DrawNesting.h"
-#include "graphics/models/UnbuiltSlot.h"
+#include "graphics/models/VertexColours.h"
+#include "graphics/models/VertexTools.h"
 
 namespace {
 
@@ -32,24 +34,8 @@ static_assert(sizeof(::MmdInterface) == kTableSize || sizeof(void*) != 4,
               "the mmd table's size word");
 constexpr int kSceneSlots = 32;
 
-template <typename Slot>
-void Unbuilt(Slot& slot) {
-    UnbuiltSlot::Fill(slot);
-}
-
-// Vertex tools, colours and watchers.
-void FillUnbuiltSlots() {
-    Unbuilt(table.GetVertex);
-    Unbuilt(table.SelectVertices);
-    Unbuilt(table.TransformVertices);
-    Unbuilt(table.ColourModel);
-    Unbuilt(table.UncolourModel);
-    Unbuilt(table.ComputeNormals);
-    Unbuilt(table.WatchDraw);
-}
-
 void FillDrawHookSlots() {
-    Unbuilt(table.WatchDrawn);
+    DrawWatchers::FillWatchDrawn(table);
     table.Release = &Api::Release;
     table.Release2 = &Api::Release;
     ModelFiles::FillMaterialSlots(table);
@@ -84,7 +70,9 @@ bool Install() {
     ModelOperations::FillPropertySlots(table);
     ModelFiles::FillSlots(table);
     Animations::FillSlots(table);
-    FillUnbuiltSlots();
+    VertexTools::FillSlots(table);
+    VertexColours::FillSlots(table);
+    DrawWatchers::FillWatchDraw(table, &ModelHooks::DrawNodeHooked);
     RoomModels::FillSlots(table);
     ModelDrawing::FillSlots(table);
     if (ModelHooks::PlaceA()) ModelServing::FillModelSlots(table);
@@ -101,6 +89,9 @@ bool Install() {
 
 void Uninstall() {
     ModelHooks::RemoveAll();
+    TextureWatch::Uninstall();
+    VertexColours::Uninstall();
+    DrawWatchers::Forget();
     ModelGeometryCache::Clear(nullptr);
     ModelRegistry::Clear();
     ModelServing::Forget();
@@ -124,6 +115,8 @@ void DropMod(ModHandle& handle) {
     }
     ModelServing::DropServed(mod);
     SceneQueue::DropMod(mod);
+    DrawWatchers::DropMod(mod);
+    VertexColours::DropMod(mod);
     RoomModels::DropMod(mod);
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.editor == mod; })) {
         if (ModelRecord* record = ModelRegistry::Find(id)) {
@@ -155,6 +148,8 @@ void DropMod(ModHandle& handle) {
         }
     }
 }
+
+void DropCode(const CodeRange& code) { DrawWatchers::DropCode(code); }
 
 const ::MmdInterface& Table() { return table; }
 

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "graphics/models/DrawHooks.h"
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
@@ -20,7 +21,6 @@ using LoadModelFunction = GameModel*(__attribute__((cdecl)) *)(const char* path)
 using ReleaseFunction = int(__attribute__((cdecl)) *)(GameModel* model);
 using LoadAnimFunction = GameAnim*(__attribute__((cdecl)) *)(const char* path);
 using SceneDrawFunction = uint32_t(__attribute__((fastcall)) *)(void* scene, uint32_t edx);
-using DrawNodeFunction = uint32_t(__attribute__((stdcall)) *)(void* node);
 
 constexpr size_t kLoadModelRow = SignatureTable::RowOf("LoadOrFindModel");
 constexpr size_t kReleaseRow = SignatureTable::RowOf("Model_Release");
@@ -102,8 +102,7 @@ __attribute__((fastcall)) uint32_t SceneDrawModelsHook(void* scene, uint32_t edx
 }
 
 __attribute__((stdcall)) uint32_t ModelDrawNodeHook(void* node) {
-    auto game = TrampolineOf<DrawNodeFunction>(drawNodeHook);
-    return game == nullptr ? 0 : game(node);
+    return DrawHooks::DrawNode(node, TrampolineOf<DrawHooks::NodeDraw>(drawNodeHook));
 }
 
 bool Place(Hook& hook, const char* name, size_t row, const void* detour, const uint8_t* prologue,
@@ -157,16 +156,23 @@ bool PlaceB() {
 }
 
 bool PlaceC() {
-    if (!Located(kDrawNodeRow)) return false;
-    return Place(drawNodeHook, "Model_DrawNode", kDrawNodeRow,
-                 reinterpret_cast<const void*>(&ModelDrawNodeHook), kDrawNodePrologue,
-                 sizeof kDrawNodePrologue);
+    if (!Located(kDrawNodeRow) ||
+        !Place(drawNodeHook, "Model_DrawNode", kDrawNodeRow,
+               reinterpret_cast<const void*>(&ModelDrawNodeHook), kDrawNodePrologue,
+               sizeof kDrawNodePrologue)) {
+        return false;
+    }
+    DrawHooks::PlaceRenderHooks();
+    return true;
 }
+
+bool DrawNodeHooked() { return drawNodeHook.Installed(); }
 
 void RemoveAll() {
     for (Hook* hook : {&loadModelHook, &releaseHook, &sceneHook, &loadAnimHook, &drawNodeHook}) {
         hook->Remove();
     }
+    DrawHooks::RemoveRenderHooks();
     // A hook that could not be taken out still jumps to its detour, which calls on through
     // the trampoline the hook keeps.
     ModelGame::SetReleaseTrampoline(releaseHook.Trampoline());

@@ -1,15 +1,21 @@
-// The watch on the texture the game's model renderer is on (its slot 10 replaced once), so a
-// mod's own draw can set the renderer back to the game's texture afterwards. Placed by the
-// first draw or draw watcher that needs it; taken out at uninstall.
+// The texture the game's model renderer is on: its set-texture slot replaced on first use, so
+// that a mod's own draw, which sets textures of its own, can put the game's back afterwards.
 #pragma once
+
+#include <cstdint>
 
 struct GameTexture;
 
 namespace TextureWatch {
 
-// Slot 10 replaced when it is not yet; true when the watch is in place.
+// Replaces the renderer's slot 10 once; false while the renderer is not up.
 bool Place();
-// The last texture the renderer was set to, when one was recorded since the watch was placed.
-bool Recorded(GameTexture*& texture);
+bool Placed();
+// The texture the renderer is on, as the watch or a node draw noted it.
+void Note(void* texture);
+// True with the texture when one was noted since the watch was placed.
+bool Recorded(void*& texture);
+// The slot put back and the noted texture forgotten (uninstall).
+void Uninstall();
 
 }  // namespace TextureWatch
