@@ -83,15 +83,6 @@ std::vector<Slot> MmdSlots() {
          [=](ModHandle* h, void* p, int, const Real&) {
              return Answer(m.GetViewMatrix(h, static_cast<float*>(p)));
          }},
-        {"mmd.SelectVertices", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.SelectVertices(h, n, n, In<VertexSelection>(p),
-                                            Out<uint16_t>(p), n));
-         }},
-        {"mmd.WatchDraw", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.WatchDraw(h, n, nullptr, p));
-         }},
     };
     if (m.ServeModel != nullptr) {
         slots.push_back({"mmd.ServeModel", F::Zero, W::Always,
