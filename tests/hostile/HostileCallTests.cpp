@@ -825,6 +825,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), vertices.begin(), vertices.end());
     const std::vector<Slot> animations = AnimationSlots();
     slots.insert(slots.end(), animations.begin(), animations.end());
+    const std::vector<Slot> drawing = DrawingSlots();
+    slots.insert(slots.end(), drawing.begin(), drawing.end());
     const std::vector<Slot> progress = ProgressSlots();
     slots.insert(slots.end(), progress.begin(), progress.end());
     for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots()}) {

@@ -256,7 +256,7 @@ uint32_t DrawNode(void* node, NodeDraw game) {
             b = FieldAt<int32_t>(node, kNodeFrameB);
             blend = FieldAt<float>(node, kNodeBlend);
         }
-        TextureWatch::Note(FieldAt<void*>(node, kNodeTexture));
+        TextureWatch::Note(FieldAt<GameTexture*>(node, kNodeTexture));
         DrawWatchers::Dispatch(model, a, b, blend, bytes, DrawWatchers::kBefore);
     });
     uint32_t result = 0;

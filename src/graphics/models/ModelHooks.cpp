@@ -13,6 +13,7 @@
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/SceneQueue.h"
 
 namespace {
 
@@ -93,10 +94,11 @@ __attribute__((cdecl)) GameAnim* LoadOrFindAnimHook(const char* path) {
     return game == nullptr ? nullptr : game(path);
 }
 
-// The scene draw passes through until the drawing of mods' models sits in it.
+// The mods' queued models go into the game's scene draw.
 __attribute__((fastcall)) uint32_t SceneDrawModelsHook(void* scene, uint32_t edx) {
     auto game = TrampolineOf<SceneDrawFunction>(sceneHook);
-    return game == nullptr ? 0 : game(scene, edx);
+    return Guard::Run("the scene draw detour", 0u,
+                      [&] { return SceneQueue::DrawScene(scene, edx, game); });
 }
 
 __attribute__((stdcall)) uint32_t ModelDrawNodeHook(void* node) {
@@ -149,6 +151,7 @@ bool PlaceB() {
         sceneHook.Remove();
         return false;
     }
+    SceneQueue::SetHooked(true);
     return true;
 }
 
@@ -174,6 +177,7 @@ void RemoveAll() {
     // the trampoline the hook keeps.
     ModelGame::SetReleaseTrampoline(releaseHook.Trampoline());
     ModelRegistry::SetLoadsHeard(releaseHook.Installed() && loadModelHook.Installed());
+    SceneQueue::SetHooked(sceneHook.Installed());
 }
 
 }  // namespace ModelHooks

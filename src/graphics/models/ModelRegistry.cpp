@@ -13,6 +13,7 @@
 #include "graphics/models/ModelNames.h"
 #include "graphics/models/ModelServing.h"
 #include "graphics/models/VertexColours.h"
+#include "graphics/models/RoomModels.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ void Drop(GameModel* model) {
     }
     ModelGeometryCache::Clear(model);
     if (!nameKept) VertexColours::Dropped(model);
+    RoomModels::ForgetModel(model);
     if (lastId != 0) ModelServing::ForgetModel(lastId);
 }
 
