@@ -334,15 +334,15 @@ Routine VerticesRenderRoutine() {
     Routine routine;
     routine.name = "Vertices_Render";
     routine.address = kVerticesRenderAddress;
-    // PUSH ESI / MOV ESI,ECX / PUSH EDI / MOV EDI,[ESP+C] (the device)
-    routine.pattern = "56 8B F1 57 8B 7C 24 0C";
+    // PUSH EBX / MOV EBX,ECX / CMP BYTE [EBX+31],0 (the second refresh flag): the bytes the
+    // loader checks and steals.
+    routine.pattern = "53 8B D9 80 7B 31 00";
     routine.continuation = [](CodeWriter& code, const GameImage&) {
-        code.Push(Reg::Edi);
-        code.Push(Reg::Esi);
+        code.PushStackSlot(0x08);  // the device
+        code.Push(Reg::Ebx);
         code.Call(reinterpret_cast<const void*>(&RenderBody));
         code.AddEsp(8);
-        code.Pop(Reg::Edi);
-        code.Pop(Reg::Esi);
+        code.Pop(Reg::Ebx);
         code.Ret(4);
     };
     return routine;

@@ -3,7 +3,6 @@
 
 #include <sys/mman.h>
 
-#include <functional>
 #include <string>
 
 #include "LogLines.h"
