@@ -57,5 +57,6 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/models/ModelListSnapshot.cpp
   src/graphics/models/ModelNames.cpp
   src/graphics/models/DrawMath.cpp
+  src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
 )

@@ -1,17 +1,19 @@
 /* A sample mod that draws models through the mmd table in the second level's frames 560 to
- * 589. It builds a small pyramid of its own and finds the box the game loaded for its level;
+ * 585. It builds a small pyramid of its own and finds the box the game loaded for its level;
  * from frame 560 it holds the draw half of the frame and, after the game's own draw, draws the
  * game's box tinted and lit by a light of its own, and its pyramid under a matrix of its own,
  * both a little in front of the game's camera. It gives the current room its pyramid as the
- * room's model. On frame 589 it gives the draw half back. Each step is logged with what the
- * loader answered; the loader puts the room's model back when the mod is switched off. */
+ * room's model. It watches the game's draws of that pyramid, gives the game's room model
+ * colours of its own vertex by vertex and works its normals out from its faces. On frame 585
+ * it gives the draw half back. Each step is logged with what the loader answered; the loader
+ * puts the room's model, its normals and its colours back when the mod is switched off. */
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
-enum { kFirstFrame = 560, kLastFrame = 589 };
+enum { kFirstFrame = 560, kLastFrame = 585 };
 
 static const OxelHost* g_host;
 static const MmdInterface* g_mmd;
@@ -21,6 +23,8 @@ static uint32_t g_pyramid;
 static int g_holding;
 static unsigned long g_frames;
 static int g_drawnLast;
+static unsigned long g_watched;
+static float g_watchedAt[3];
 
 static void Say(const char* format, ...) {
     char text[512];
@@ -78,6 +82,32 @@ static void OXEL_CALL Draw(void* user) {
     ++g_frames;
 }
 
+/* After each of the game's draws of the pyramid: where the game put it. */
+static void OXEL_CALL Drawn(const ModelDrawEvent* event, void* user) {
+    (void)user;
+    ++g_watched;
+    for (int k = 0; k < 3; ++k) g_watchedAt[k] = event->position[k];
+}
+
+/* The game's room model, each corner a colour of its own, its normals from its faces. */
+static void Recolour(void) {
+    ModHandle* handle = g_host->handle;
+    const uint32_t room = g_mmd->FindModel(handle, "models/room.mdl");
+    ModelInfo info;
+    memset(&info, 0, sizeof info);
+    info.size = sizeof info;
+    g_mmd->GetModelInfo(handle, room, &info);
+    uint32_t colours[64];
+    int count = info.vertices < 64 ? info.vertices : 64;
+    for (int i = 0; i < count; ++i) {
+        colours[i] = 0xFF000000u | (i & 1 ? 0xFF0000u : 0x2020FFu) | (i & 2 ? 0xFF00u : 0);
+    }
+    const int coloured = g_mmd->ColourModel(handle, room, colours, count);
+    const int normals = g_mmd->ComputeNormals(handle, room, -1);
+    Say("coloured the game's room model %u, %d vertices: %d; worked its normals out: %d", room,
+        count, coloured, normals);
+}
+
 static void Start(void) {
     ModHandle* handle = g_host->handle;
     g_box = g_mmd->FindModel(handle, "models/box.mdl");
@@ -95,6 +125,9 @@ static void Start(void) {
     const uint32_t before = g_mmd->GetRoomModel(handle, -1, 0);
     const int swapped = g_mmd->SetRoomModel(handle, -1, 0, g_pyramid);
     g_holding = g_stage->TakeDraw(handle, &Draw, NULL);
+    const uint32_t watch = g_mmd->WatchDrawn(handle, g_pyramid, &Drawn, NULL);
+    Say("watching the game's draws of the pyramid: release id %u", watch);
+    Recolour();
     Say("found the game's box as %u, built a pyramid as %u, a light of its own: %d; gave the "
         "room its pyramid in place of model %u: %d; took the draw half: %d",
         g_box, g_pyramid, lit, before, swapped, g_holding);
@@ -108,6 +141,8 @@ static void Stop(void) {
     Say("drew the box and the pyramid in %lu frame(s), %d model(s) in the last; gave the draw "
         "half back",
         g_frames, g_drawnLast);
+    Say("the game drew the pyramid %lu time(s), last at (%.1f, %.1f, %.1f)", g_watched,
+        g_watchedAt[0], g_watchedAt[1], g_watchedAt[2]);
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {

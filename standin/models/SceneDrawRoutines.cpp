@@ -334,8 +334,8 @@ Routine VerticesRenderRoutine() {
     Routine routine;
     routine.name = "Vertices_Render";
     routine.address = kVerticesRenderAddress;
-    // PUSH EBX / MOV EBX,ECX / CMP BYTE [EBX+31],0 (the render data's refresh flag, which the
-    // stand-in's render data never sets)
+    // PUSH EBX / MOV EBX,ECX / CMP BYTE [EBX+31],0 (the second refresh flag): the bytes the
+    // loader checks and steals.
     routine.pattern = "53 8B D9 80 7B 31 00";
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         code.PushStackSlot(0x08);  // the device

@@ -8,6 +8,7 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/models/ModelRoutines.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/Level.h"
 
@@ -36,6 +37,52 @@ RoomModels& Kept() {
     return kept;
 }
 
+// The game's room model as the mod's colours and normals could change it: its mesh (positions,
+// normals, u, v) and its render data's vertices (the colours among them); and the model
+// renderer's function table, two of whose slots the loader replaces while models are drawn.
+struct Look {
+    std::string mesh;
+    std::string rendered;
+    std::vector<uint32_t> rendererSlots;
+};
+
+Look LookOf(const GameImage& image) {
+    Look look;
+    if (const GameModelRecord* room = GameModels::Find(image, "models/room.mdl")) {
+        const ModelFile::Geometry geometry = Models::MeshGeometry(room);
+        look.mesh.assign(reinterpret_cast<const char*>(geometry.vertexList.data()),
+                         geometry.vertexList.size() * sizeof(ModelFile::Vertex));
+        look.rendered = Models::RenderedBytes(room);
+    }
+    const uint32_t renderer = *image.At<uint32_t>(kModelRendererAddress);
+    if (renderer != 0) {
+        const auto* table =
+            *reinterpret_cast<const uint32_t* const*>(static_cast<uintptr_t>(renderer));
+        look.rendererSlots.assign(table, table + 40);
+    }
+    return look;
+}
+
+Look& KeptLook() {
+    static Look look;
+    return look;
+}
+
+void CheckLook(const GameImage& image, const std::string& when) {
+    const Look now = LookOf(image);
+    const Look& kept = KeptLook();
+    std::string slots;
+    for (size_t i = 0; i < kept.rendererSlots.size() && i < now.rendererSlots.size(); ++i) {
+        if (kept.rendererSlots[i] != now.rendererSlots[i]) slots += " " + std::to_string(i);
+    }
+    std::fprintf(stderr,
+                 "standin-game: %s the room model's normals are %s, its colours %s; renderer "
+                 "slots replaced:%s\n",
+                 when.c_str(), now.mesh == kept.mesh ? "as before" : "not as before",
+                 now.rendered == kept.rendered ? "as before" : "not as before",
+                 slots.empty() ? " none" : slots.c_str());
+}
+
 // The game's own room model is what every room shows first; a mod's model is anything else.
 size_t RoomsAsTheGameHasThem(const GameImage& image) {
     size_t same = 0;
@@ -62,6 +109,7 @@ void Check(const GameImage& image, const std::string& when) {
 void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kKeepFrame) {
         Kept() = ModelsOf(image);
+        KeptLook() = LookOf(image);
         Check(image, "frame " + std::to_string(frame) + ", before " + kMod + " draws,");
     }
     if (frame == kOffFrame) {
@@ -80,8 +128,12 @@ void AfterFrame(const GameImage& image, int frame) {
     Check(image, when);
     std::fprintf(stderr, "standin-game: %s the rooms' models are %s\n", when.c_str(),
                  ModelsOf(image) == Kept() ? "as before" : "not as before");
+    CheckLook(image, when);
 }
 
-void AfterShutdown(const GameImage& image) { Check(image, "after the loader's shutdown"); }
+void AfterShutdown(const GameImage& image) {
+    Check(image, "after the loader's shutdown");
+    CheckLook(image, "after the loader's shutdown,");
+}
 
 }  // namespace Standin::DrawPlayer

@@ -821,6 +821,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), lighting.begin(), lighting.end());
     const std::vector<Slot> mmd = MmdSlots();
     slots.insert(slots.end(), mmd.begin(), mmd.end());
+    const std::vector<Slot> vertices = VertexSlots();
+    slots.insert(slots.end(), vertices.begin(), vertices.end());
     const std::vector<Slot> animations = AnimationSlots();
     slots.insert(slots.end(), animations.begin(), animations.end());
     const std::vector<Slot> drawing = DrawingSlots();

@@ -21,6 +21,7 @@
 #include "graphics/models/TextureWatch.h"
 #include "graphics/models/VertexColours.h"
 #include "graphics/shared/DeviceCalls.h"
+#include "graphics/shared/GameRenderer.h"
 #include "graphics/shared/GameTexture.h"
 #include "graphics/stage/DrawNesting.h"
 #include "graphics/textures/TextureSnapshot.h"
@@ -177,7 +178,8 @@ const uint8_t* BlendFrame(const GameMesh* mesh, int32_t frame, int32_t count) {
     return static_cast<const uint8_t*>(record->vertices);
 }
 
-// The two frames blended into the render data with the model's colours and uploaded; false,
+// The two frames blended into the render data with the model's colours, uploaded and drawn
+// through the game's render-data draw (entered at its address, so materials hold); false,
 // nothing written, when any part is not as the loader needs it.
 bool RenderColoured(GameModel* model, int32_t a, int32_t b, float blend) {
     ColourRecord* record = VertexColours::FirstOf(model);
@@ -185,6 +187,9 @@ bool RenderColoured(GameModel* model, int32_t a, int32_t b, float blend) {
         ModelRenderer::Object() == nullptr) {
         return false;
     }
+    auto draw = GameRoutineAt<VerticesRender>(kVerticesRenderAddress);
+    void* device = GameRenderer::Current().device;
+    if (draw == nullptr || device == nullptr) return false;
     const GameMesh* mesh = model->mesh;
     if (!Api::IsCommitted(mesh, kGameMeshSize) || mesh->frameCount < 1) return false;
     const int32_t count = mesh->vertexCount;
@@ -217,6 +222,7 @@ bool RenderColoured(GameModel* model, int32_t a, int32_t b, float blend) {
     }
     record->written = render;
     ModelRenderer::Upload(render);
+    draw(render, 0, device);
     return true;
 }
 
@@ -256,7 +262,7 @@ uint32_t DrawNode(void* node, NodeDraw game) {
             b = FieldAt<int32_t>(node, kNodeFrameB);
             blend = FieldAt<float>(node, kNodeBlend);
         }
-        TextureWatch::Note(FieldAt<void*>(node, kNodeTexture));
+        TextureWatch::Note(FieldAt<GameTexture*>(node, kNodeTexture));
         DrawWatchers::Dispatch(model, a, b, blend, bytes, DrawWatchers::kBefore);
     });
     uint32_t result = 0;

@@ -1,5 +1,5 @@
-// The mmd table's install, a mod's drop and the uninstall. A slot is left null only when a
-// hook its operation needs could not be placed.
+// The mmd table's install, a mod's drop and the uninstall. Every slot a hook group needs stays
+// empty when the group could not be placed; the others are always filled.
 #include "graphics/models/MmdInterface.h"
 
 #include <cstddef>
@@ -16,11 +16,11 @@
 #include "graphics/models/ModelOperations.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/TextureWatch.h"
 #include "graphics/models/ModelDrawing.h"
 #include "graphics/models/ModelLights.h"
 #include "graphics/models/RoomModels.h"
 #include "graphics/models/SceneQueue.h"
-#include "graphics/models/TextureWatch.h"
 #include "graphics/stage/DrawNesting.h"
 #include "graphics/models/VertexColours.h"
 #include "graphics/models/VertexTools.h"

@@ -12,8 +12,8 @@
 #include "graphics/models/ModelListSnapshot.h"
 #include "graphics/models/ModelNames.h"
 #include "graphics/models/ModelServing.h"
-#include "graphics/models/RoomModels.h"
 #include "graphics/models/VertexColours.h"
+#include "graphics/models/RoomModels.h"
 
 namespace {
 
@@ -110,8 +110,8 @@ void Drop(GameModel* model) {
         ++it;
     }
     ModelGeometryCache::Clear(model);
-    RoomModels::ForgetModel(model);
     if (!nameKept) VertexColours::Dropped(model);
+    RoomModels::ForgetModel(model);
     if (lastId != 0) ModelServing::ForgetModel(lastId);
 }
 

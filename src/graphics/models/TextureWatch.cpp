@@ -9,7 +9,7 @@ namespace {
 
 struct Watch {
     SlotPatch::Patch patch;
-    void* last = nullptr;
+    GameTexture* last = nullptr;
     bool recorded = false;
 };
 
@@ -18,9 +18,9 @@ Watch& State() {
     return watch;
 }
 
-using SetTexture = void(__attribute__((thiscall)) *)(void* renderer, void* texture);
+using SetTexture = void(__attribute__((thiscall)) *)(void* renderer, GameTexture* texture);
 
-__attribute__((thiscall)) void SetTextureWatched(void* renderer, void* texture) {
+__attribute__((thiscall)) void SetTextureWatched(void* renderer, GameTexture* texture) {
     Watch& watch = State();
     watch.last = texture;
     watch.recorded = true;
@@ -48,13 +48,13 @@ bool Place() {
 
 bool Placed() { return State().patch.slot != nullptr; }
 
-void Note(void* texture) {
+void Note(GameTexture* texture) {
     Watch& watch = State();
     watch.last = texture;
     watch.recorded = true;
 }
 
-bool Recorded(void*& texture) {
+bool Recorded(GameTexture*& texture) {
     const Watch& watch = State();
     texture = watch.last;
     return watch.recorded;

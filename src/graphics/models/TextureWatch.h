@@ -1,21 +1,20 @@
-// The texture the game's model renderer is on: its set-texture slot replaced on first use, so
-// that a mod's own draw, which sets textures of its own, can put the game's back afterwards.
+// The watch on the texture the game's model renderer is on (its slot 10 replaced once), so a
+// mod's own draw can set the renderer back to the game's texture afterwards. Placed by the
+// first draw or draw watcher that needs it; taken out at uninstall.
 #pragma once
-
-#include <cstdint>
 
 struct GameTexture;
 
 namespace TextureWatch {
 
-// Replaces the renderer's slot 10 once; false while the renderer is not up.
+// Slot 10 replaced when it is not yet; true when the watch is in place.
 bool Place();
 bool Placed();
-// The texture the renderer is on, as the watch or a node draw noted it.
-void Note(void* texture);
-// True with the texture when one was noted since the watch was placed.
-bool Recorded(void*& texture);
-// The slot put back and the noted texture forgotten (uninstall).
+// The texture the renderer is on, as the game's node draw gives it.
+void Note(GameTexture* texture);
+// The last texture the renderer was set to, when one was recorded since the watch was placed.
+bool Recorded(GameTexture*& texture);
+// The slot put back and the recorded texture forgotten (uninstall).
 void Uninstall();
 
 }  // namespace TextureWatch

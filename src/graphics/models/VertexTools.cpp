@@ -4,7 +4,6 @@
 #include "graphics/models/VertexTools.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "core/Api.h"
@@ -12,22 +11,11 @@
 #include "core/RangeCommitted.h"
 #include "graphics/models/MeshFrames.h"
 #include "graphics/models/ModelRegistry.h"
+#include "graphics/models/VertexMath.h"
 
 namespace {
 
 constexpr uint32_t kSelectionSize = 56;
-constexpr int32_t kSelectBox = 1, kSelectSphere = 2, kSelectList = 3;
-constexpr float kShortestNormal = 1e-6f;
-
-struct Vec3 {
-    float x, y, z;
-};
-
-Vec3 PositionAt(const uint8_t* vertex) {
-    Vec3 p;
-    std::memcpy(&p, vertex, sizeof p);
-    return p;
-}
 
 bool Readable(const void* address, size_t length) {
     return RangeCommitted(address, length, Access::kReadMask);
@@ -47,39 +35,6 @@ bool ReadSelection(const VertexSelection* selection, VertexSelection& out) {
     return true;
 }
 
-bool Inside(const VertexSelection& s, const Vec3& p) {
-    if (s.mode == kSelectBox) {
-        return s.min[0] <= p.x && p.x <= s.max[0] && s.min[1] <= p.y && p.y <= s.max[1] &&
-               s.min[2] <= p.z && p.z <= s.max[2];
-    }
-    if (s.mode == kSelectSphere) {
-        const float dx = p.x - s.centre[0], dy = p.y - s.centre[1], dz = p.z - s.centre[2];
-        return dx * dx + dy * dy + dz * dz <= s.radius * s.radius;
-    }
-    return true;
-}
-
-// (x, y, z, w) × M for a row-major matrix of row vectors.
-Vec3 Times(const float* m, const Vec3& v, float w) {
-    return {v.x * m[0] + v.y * m[4] + v.z * m[8] + w * m[12],
-            v.x * m[1] + v.y * m[5] + v.z * m[9] + w * m[13],
-            v.x * m[2] + v.y * m[6] + v.z * m[10] + w * m[14]};
-}
-
-void TransformVertex(uint8_t* vertex, const float* m) {
-    float f[6];
-    std::memcpy(f, vertex, sizeof f);
-    const Vec3 position = Times(m, {f[0], f[1], f[2]}, 1);
-    Vec3 normal = Times(m, {f[3], f[4], f[5]}, 0);
-    const float squared = normal.x * normal.x + normal.y * normal.y + normal.z * normal.z;
-    if (squared > 0) {
-        const float length = std::sqrt(squared);
-        normal = {normal.x / length, normal.y / length, normal.z / length};
-    }
-    const float out[6] = {position.x, position.y, position.z, normal.x, normal.y, normal.z};
-    std::memcpy(vertex, out, sizeof out);
-}
-
 // One frame's faces in the game's own mesh, or nothing when its arrays are unreadable.
 struct FrameFaces {
     uint8_t* vertices = nullptr;
@@ -96,34 +51,6 @@ bool FacesOf(const GameModel* model, int32_t frame, FrameFaces& faces) {
     faces.indexCount = record.indexCount;
     return faces.indexCount > 2 &&
            Api::IsCommittedArray(faces.indices, faces.indexCount, sizeof(uint16_t));
-}
-
-// Each vertex's normal becomes the sum of its faces' unnormalised normals, so larger faces
-// weigh more; a vertex whose faces cancel out or are degenerate keeps its normal.
-void NormalsFromFaces(const FrameFaces& faces) {
-    std::vector<Vec3> sums(static_cast<size_t>(faces.vertexCount), Vec3{0, 0, 0});
-    const auto at = [&](uint32_t i) { return faces.vertices + static_cast<size_t>(i) * kVertexSize; };
-    for (int32_t t = 0; t + 2 < faces.indexCount; t += 3) {
-        const uint32_t i0 = faces.indices[t], i1 = faces.indices[t + 1], i2 = faces.indices[t + 2];
-        const auto n = static_cast<uint32_t>(faces.vertexCount);
-        if (i0 >= n || i1 >= n || i2 >= n) continue;
-        const Vec3 p0 = PositionAt(at(i0)), p1 = PositionAt(at(i1)), p2 = PositionAt(at(i2));
-        const Vec3 a{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
-        const Vec3 b{p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-        const Vec3 cross{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-        for (uint32_t i : {i0, i1, i2}) {
-            sums[i].x += cross.x;
-            sums[i].y += cross.y;
-            sums[i].z += cross.z;
-        }
-    }
-    for (int32_t v = 0; v < faces.vertexCount; ++v) {
-        const Vec3& s = sums[static_cast<size_t>(v)];
-        const float length = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
-        if (!(length > kShortestNormal)) continue;
-        const float normal[3] = {s.x / length, s.y / length, s.z / length};
-        std::memcpy(at(static_cast<uint32_t>(v)) + 12, normal, sizeof normal);
-    }
 }
 
 // The vertices of one frame: the model's own mesh when it has that frame, else its file.
@@ -193,7 +120,7 @@ int OXEL_CALL TransformVertices(ModHandle* handle, uint32_t id, int frame,
         for (int32_t f = first; f <= last; ++f) {
             uint8_t* vertices = geometry.FrameVertices(f);
             for (uint32_t i : VertexTools::SelectFrameVertices(vertices, geometry.vertices, wanted)) {
-                TransformVertex(vertices + static_cast<size_t>(i) * kVertexSize, m);
+                VertexMath::Transform(vertices + static_cast<size_t>(i) * kVertexSize, m);
             }
         }
         return ModelRegistry::SetGameMesh(record->model, geometry.ToGameMesh()) ? 1 : 0;
@@ -225,7 +152,10 @@ int OXEL_CALL ComputeNormals(ModHandle* handle, uint32_t id, int frame) {
         }
         // The game's own mesh is worked in place: saved first, so the unload can undo it.
         if (!ModelRecord::BeginEdit(*record, handle)) return 0;
-        for (const FrameFaces& faces : frames) NormalsFromFaces(faces);
+        for (const FrameFaces& faces : frames) {
+            VertexMath::NormalsFromFaces(faces.vertices, faces.vertexCount, faces.indices,
+                                         faces.indexCount);
+        }
         return 1;
     });
 }
@@ -237,7 +167,7 @@ namespace VertexTools {
 std::vector<uint32_t> SelectFrameVertices(const uint8_t* vertices, int32_t count,
                                           const VertexSelection& selection) {
     std::vector<uint32_t> picked;
-    if (selection.mode == kSelectList) {
+    if (selection.mode == OXEL_SELECT_LIST) {
         if (selection.listCount < 1 ||
             !Readable(selection.list, static_cast<size_t>(selection.listCount) * sizeof(uint16_t))) {
             return picked;
@@ -248,7 +178,9 @@ std::vector<uint32_t> SelectFrameVertices(const uint8_t* vertices, int32_t count
         return picked;
     }
     for (int32_t i = 0; i < count; ++i) {
-        if (Inside(selection, PositionAt(vertices + static_cast<size_t>(i) * kVertexSize))) {
+        float position[3];
+        std::memcpy(position, vertices + static_cast<size_t>(i) * kVertexSize, sizeof position);
+        if (VertexMath::Inside(selection, position)) {
             picked.push_back(static_cast<uint32_t>(i));
         }
     }

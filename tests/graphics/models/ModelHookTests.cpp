@@ -1,10 +1,8 @@
-// Which slots each hook group's absence leaves empty, and the slots this loader does not offer
-// yet, which answer "not in this build" whatever the hooks.
+// Which slots each hook group's absence leaves empty.
 #include "ModelFixture.h"
 
 #include <sys/mman.h>
 
-#include <functional>
 #include <string>
 
 #include "LogLines.h"
