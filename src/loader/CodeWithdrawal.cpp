@@ -9,6 +9,7 @@
 #include "core/interop/DirectInterface.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
+#include "graphics/models/MmdInterface.h"
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "modhost/ModHost.h"
@@ -37,6 +38,7 @@ constexpr CodeList kLists[] = {
     {"the console commands in the code of a mod being unloaded", &Console::DropCode},
     {"the render callbacks in the code of a mod being unloaded", &Render::DropCode},
     {"the stage claims in the code of a mod being unloaded", &Stage::DropCode},
+    {"the draw watchers in the code of a mod being unloaded", &MmdCapability::DropCode},
     {"the level subscriptions in the code of a mod being unloaded", &WorldCapability::DropCode},
     {"the camera holds in the code of a mod being unloaded", &CameraCapability::DropCode},
     {"the particle handlers in the code of a mod being unloaded",

@@ -2,6 +2,7 @@
 
 #include "graphics/models/MmdInterface.h"
 #include "graphics/models/MmdSlots.h"
+#include "graphics/models/RoomModels.h"
 #include "world/access/World.h"
 
 namespace MmdEntities {
@@ -15,10 +16,18 @@ uint8_t* EntityOf(int32_t room, int32_t entity) {
     return reinterpret_cast<uint8_t*>(World::EntityAt(index, entity));
 }
 
+// A negative room is the current room here.
+uint8_t* RoomBodyOf(int32_t room) {
+    const int32_t index = room < 0 ? World::CurrentRoomIndex() : room;
+    if (index < 0) return nullptr;
+    return reinterpret_cast<uint8_t*>(World::RoomBodyAt(index));
+}
+
 }  // namespace
 
 bool Install() {
     Animations::UseEntities(&EntityOf);
+    RoomModels::UseRooms({&RoomBodyOf, &World::LevelStamp});
     return MmdCapability::Install();
 }
 

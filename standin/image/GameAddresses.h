@@ -540,6 +540,24 @@ constexpr uint32_t kModelDrawNodeAddress = 0x408470;
 // ModelRenderer*: the model renderer, its first word its function table.
 constexpr uint32_t kModelRendererAddress = 0x503590;
 
+// ---- The scene's model drawing -----------------------------------------------------------------
+
+// Scene_DrawModels: the scene in ECX, a word in EDX, no stack arguments; draws the scene's
+// listed items and empties the list.
+constexpr uint32_t kSceneDrawModelsAddress = 0x40A0A0;
+// cdecl (item): one 124-byte item appended to the scene's list; 0 when the list is full.
+constexpr uint32_t kSceneAddItemAddress = 0x40CD50;
+// cdecl (model): the model's render data drawn as it stands.
+constexpr uint32_t kModelDrawAddress = 0x4061E0;
+// cdecl (model, frame a, frame b, float blend): two frames blended into the render data, drawn.
+constexpr uint32_t kModelRenderAnimatedAddress = 0x406760;
+// The render data in ECX, EDX passed through, (device): its buffers drawn on the device.
+constexpr uint32_t kVerticesRenderAddress = 0x47D640;
+// The render data in ECX: its buffers made again when flagged; non-zero on success.
+constexpr uint32_t kRenderDataRefreshAddress = 0x47D480;
+// The view matrix the scene was last drawn with (scene +0x111A8).
+constexpr uint32_t kSceneViewAddress = 0x516C50;
+
 // ---- Animations ----------------------------------------------------------------------------
 
 // GameAnim*: the head of the game's animation list.

@@ -37,6 +37,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/models/SceneDrawRoutines.h"
 #include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
@@ -59,6 +60,7 @@ void SetUpGlobals(const GameImage& image) {
     RoomObjects::SetUp(image);
     GameModels::SetUp(image);
     Models::SetUp(image);
+    SceneDraw::SetUp(image);
     RoomStatics::Reset();
     Level::SetUp(image);
     Saves::SetUp(image);

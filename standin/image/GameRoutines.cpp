@@ -41,6 +41,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), fonts.begin(), fonts.end());
     std::vector<Routine> models = ModelRoutines();
     routines.insert(routines.end(), models.begin(), models.end());
+    std::vector<Routine> sceneDraws = SceneDrawRoutines();
+    routines.insert(routines.end(), sceneDraws.begin(), sceneDraws.end());
     std::vector<Routine> anims = AnimRoutines();
     routines.insert(routines.end(), anims.begin(), anims.end());
     std::vector<Routine> saves = SaveRoutines();

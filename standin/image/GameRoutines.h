@@ -103,6 +103,8 @@ std::vector<Routine> SceneRoutines();
 // LoadOrFindModel, Model_Release, the mesh routines, Model_BuildRenderData and
 // Model_CreateFromMesh (standin/models/ModelRoutines.h).
 std::vector<Routine> ModelRoutines();
+// The scene's model drawing (standin/models/SceneDrawRoutines.h).
+std::vector<Routine> SceneDrawRoutines();
 // SaveGame_Write, SaveGame_Read and SaveGame_ReadHeader (standin/progress/SaveRoutines.h).
 std::vector<Routine> SaveRoutines();
 

@@ -65,6 +65,7 @@ struct OwnModel {
 constexpr OwnModel kOwn[] = {
     {"barrel", 0.5f, 1}, {"crate", 1.0f, 1},         {"lamp", 0.25f, 1},
     {"models/gem.mdl", 0.75f, 2}, {"models/box.mdl", 2.0f, 1},
+    {"models/room.mdl", 0.3f, 1},
 };
 
 }  // namespace

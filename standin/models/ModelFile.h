@@ -33,7 +33,7 @@ bool Decode(const std::string& bytes, Geometry& out);
 
 // The game's own model files by name (slashes either way, any case): "barrel", "crate" and
 // "lamp" for the models the level's statics stand on, "models/gem.mdl" of two frames and
-// "models/box.mdl" of one.
+// "models/box.mdl" of one; every room of the level shows "models/room.mdl".
 std::optional<std::string> OwnFile(const std::string& name);
 // The geometry of an own file, for tests to compare with.
 Geometry OwnGeometry(const std::string& name);

@@ -7,6 +7,7 @@
 #include "standin/image/GameImage.h"
 #include "standin/image/GameRoutines.h"
 #include "standin/memory/Allocator.h"
+#include "standin/models/SceneDrawRoutines.h"
 
 namespace Standin {
 
@@ -138,14 +139,16 @@ void* const* RenderDataTable() {
 ModelBuffer* MakeBuffer(bool vertices, std::vector<uint8_t> bytes) {
     static void* table[4] = {reinterpret_cast<void*>(&BufferBytes)};
     ++Shared().liveBuffers;
-    return new ModelBuffer{table, vertices, std::move(bytes)};
+    ModelBuffer* buffer = Direct3D::MakeBuffer(vertices, std::move(bytes));
+    buffer->table = table;
+    return buffer;
 }
 
 void FreeBuffer(uint32_t address) {
     auto* buffer = Pointer<ModelBuffer>(address);
     if (buffer == nullptr) return;
     --Shared().liveBuffers;
-    delete buffer;
+    Direct3D::FreeBuffer(buffer);
 }
 
 void FreeRenderData(RenderDataRecord* data) {
@@ -337,8 +340,9 @@ Routine ModelRelease() {
 
 // The body after Model_DrawNode's opening, which set the renderer's texture and world matrix:
 // the node's model drawn, as the stand-in counts it.
-__attribute__((cdecl, force_align_arg_pointer)) void DrawNodeBody(const uint8_t*) {
+__attribute__((cdecl, force_align_arg_pointer)) void DrawNodeBody(const DrawNode* node) {
     ++Shared().calls.nodeDraws;
+    SceneDraw::DrawNodeModel(node);
 }
 
 Routine ModelDrawNode() {
@@ -383,6 +387,7 @@ Renderer& TheRenderer() {
         table[slot] = reinterpret_cast<void*>(&RendererOther);
     }
     table[kFreeRenderSlot] = reinterpret_cast<void*>(&RendererFree);
+    SceneDraw::FillRendererSlots(table);
     return renderer;
 }
 

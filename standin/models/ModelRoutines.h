@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "standin/models/ModelFile.h"
+#include "standin/render/Direct3D.h"
 #include "standin/world/GameModels.h"
 
 namespace Standin {
@@ -53,12 +54,9 @@ struct RenderDataRecord {
 static_assert(sizeof(RenderDataRecord) == 0x38);
 #pragma pack(pop)
 
-// A render data's buffer: the bytes the game put in it (36-byte vertices or u16 indices).
-struct ModelBuffer {
-    void* table;
-    bool vertices;
-    std::vector<uint8_t> bytes;
-};
+// A render data's buffer: the bytes the game put in it (36-byte vertices or u16 indices),
+// drawn by the device as its stream and indices.
+using ModelBuffer = Direct3D::StreamBuffer;
 
 namespace Models {
 

@@ -3,6 +3,7 @@
 // to draw. Every object begins with its function-table pointer, as a COM object does.
 #include "Direct3D.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Direct3DTables.h"
@@ -40,6 +41,7 @@ struct World {
     std::vector<std::unique_ptr<Direct3DObject>> direct3ds;
     std::vector<std::unique_ptr<DeviceObject>> devices;
     std::vector<std::unique_ptr<TextureObject>> textures;
+    std::vector<std::unique_ptr<StreamBuffer>> buffers;
     uint32_t failCreateDevice = 0;
     // Calls a slot, by interface: counted on every call the game makes, so a plain array.
     std::array<std::array<uint32_t, Device8::kSlotCount>, 3> calls{};
@@ -246,6 +248,9 @@ __attribute__((stdcall)) Result DeviceReset(void* object, void* parameters) {
     }
     record.renderStates.clear();
     record.stageStates.clear();
+    record.fixed.reset();
+    record.stream = nullptr;
+    record.indices = nullptr;
     record.vertexShader = 0;
     TakeBackBufferSize(record, parameters);
     record.drawing = FrameRecord{};
@@ -415,6 +420,7 @@ Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
     draw.vertexShader = record.vertexShader;
     draw.renderStates = record.renderStates;
     draw.stageStates = record.stageStates;
+    draw.fixed = record.fixed;
     record.drawing.draws.push_back(draw);
     record.draws.push_back(std::move(draw));
     return D3d8::kOk;
@@ -435,6 +441,161 @@ __attribute__((stdcall)) Result DeviceDrawIndexedPrimitiveUP(
         static_cast<size_t>(VertexCount(type, count)) * (indexFormat == kIndex32 ? 4 : 2);
     if (indices == nullptr || indexBytes == 0) return D3d8::kInvalidCall;
     return Record(object, type, count, vertexCount, vertices, stride, indices, indexBytes);
+}
+
+// ---- Fixed-function state and buffered draws ------------------------------------------------
+
+// The device's fixed-function state, copied first when a draw still shares it.
+FixedFunction& OwnFixed(DeviceRecord& record) {
+    if (!record.fixed) {
+        record.fixed = std::make_shared<const FixedFunction>();
+    } else if (record.fixed.use_count() > 1) {
+        record.fixed = std::make_shared<const FixedFunction>(*record.fixed);
+    }
+    return const_cast<FixedFunction&>(*record.fixed);
+}
+
+Matrix Multiplied(const Matrix& a, const Matrix& b) {
+    Matrix out{};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            for (int k = 0; k < 4; ++k) out[r * 4 + c] += a[r * 4 + k] * b[k * 4 + c];
+        }
+    }
+    return out;
+}
+
+__attribute__((stdcall)) Result DeviceSetTransform(void* object, uint32_t which,
+                                                   const float* matrix) {
+    Count(Interface::Device8, Device8::SetTransform);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || matrix == nullptr) return D3d8::kInvalidCall;
+    Matrix m;
+    std::copy(matrix, matrix + 16, m.begin());
+    OwnFixed(device->record).transforms[which] = m;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetTransform(void* object, uint32_t which, float* matrix) {
+    Count(Interface::Device8, Device8::GetTransform);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || matrix == nullptr) return D3d8::kInvalidCall;
+    const Matrix m = device->record.fixed ? device->record.fixed->Transform(which)
+                                          : FixedFunction{}.Transform(which);
+    std::copy(m.begin(), m.end(), matrix);
+    return D3d8::kOk;
+}
+
+// The transform becomes matrix × transform, as Direct3D 8 multiplies.
+__attribute__((stdcall)) Result DeviceMultiplyTransform(void* object, uint32_t which,
+                                                        const float* matrix) {
+    Count(Interface::Device8, Device8::MultiplyTransform);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || matrix == nullptr) return D3d8::kInvalidCall;
+    Matrix m;
+    std::copy(matrix, matrix + 16, m.begin());
+    FixedFunction& fixed = OwnFixed(device->record);
+    fixed.transforms[which] = Multiplied(m, fixed.Transform(which));
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceSetMaterial(void* object, const Material8* material) {
+    Count(Interface::Device8, Device8::SetMaterial);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || material == nullptr) return D3d8::kInvalidCall;
+    OwnFixed(device->record).material = *material;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetMaterial(void* object, Material8* material) {
+    Count(Interface::Device8, Device8::GetMaterial);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || material == nullptr) return D3d8::kInvalidCall;
+    *material = device->record.fixed ? device->record.fixed->material : Material8{};
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceSetLight(void* object, uint32_t index, const Light8* light) {
+    Count(Interface::Device8, Device8::SetLight);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || light == nullptr) return D3d8::kInvalidCall;
+    OwnFixed(device->record).lights[index] = *light;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceLightEnable(void* object, uint32_t index, int32_t on) {
+    Count(Interface::Device8, Device8::LightEnable);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    OwnFixed(device->record).enabled[index] = on != 0;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceGetLightEnable(void* object, uint32_t index, int32_t* on) {
+    Count(Interface::Device8, Device8::GetLightEnable);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || on == nullptr) return D3d8::kInvalidCall;
+    *on = 0;
+    if (device->record.fixed) {
+        const auto found = device->record.fixed->enabled.find(index);
+        *on = found != device->record.fixed->enabled.end() && found->second ? 1 : 0;
+    }
+    return D3d8::kOk;
+}
+
+bool IsBuffer(void* object, bool vertices) {
+    for (const auto& owned : TheWorld().buffers) {
+        if (owned.get() == object) return owned->vertices == vertices;
+    }
+    return false;
+}
+
+__attribute__((stdcall)) Result DeviceSetStreamSource(void* object, uint32_t stream, void* buffer,
+                                                      uint32_t stride) {
+    Count(Interface::Device8, Device8::SetStreamSource);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || stream != 0) return D3d8::kInvalidCall;
+    if (buffer != nullptr && !IsBuffer(buffer, true)) return D3d8::kInvalidCall;
+    device->record.stream = buffer;
+    device->record.streamStride = stride;
+    return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceSetIndices(void* object, void* buffer, uint32_t base) {
+    Count(Interface::Device8, Device8::SetIndices);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    if (buffer != nullptr && !IsBuffer(buffer, false)) return D3d8::kInvalidCall;
+    device->record.indices = buffer;
+    device->record.baseVertex = base;
+    return D3d8::kOk;
+}
+
+// The stream's vertices from the base vertex on, and the u16 indices the primitives use; a
+// range outside either buffer is refused, as a debug runtime refuses it.
+__attribute__((stdcall)) Result DeviceDrawIndexedPrimitive(void* object, uint32_t type,
+                                                           uint32_t minIndex, uint32_t vertexCount,
+                                                           uint32_t startIndex, uint32_t count) {
+    Count(Interface::Device8, Device8::DrawIndexedPrimitive);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    const DeviceRecord& record = device->record;
+    const auto* stream = static_cast<const StreamBuffer*>(record.stream);
+    const auto* indices = static_cast<const StreamBuffer*>(record.indices);
+    const uint32_t stride = record.streamStride;
+    if (stream == nullptr || indices == nullptr || stride == 0) return D3d8::kInvalidCall;
+    const uint64_t first = uint64_t{record.baseVertex} * stride;
+    const uint64_t vertexBytes = uint64_t{minIndex + vertexCount} * stride;
+    const uint64_t indexFirst = uint64_t{startIndex} * 2;
+    const uint64_t indexBytes = uint64_t{VertexCount(type, count)} * 2;
+    if (indexBytes == 0 || first + vertexBytes > stream->bytes.size() ||
+        indexFirst + indexBytes > indices->bytes.size()) {
+        return D3d8::kInvalidCall;
+    }
+    const uint8_t* vertexData = stream->bytes.data() + first;
+    const uint8_t* indexData = indices->bytes.data() + indexFirst;
+    return Record(object, type, count, minIndex + vertexCount, vertexData, stride, indexData,
+                  static_cast<size_t>(indexBytes));
 }
 
 __attribute__((stdcall)) Result DeviceSetVertexShader(void* object, uint32_t handle) {
@@ -578,6 +739,18 @@ void** LiveTable(Interface which) {
                                                                  &DeviceDrawIndexedPrimitiveUP);
         Put<Interface::Device8, Device8::SetVertexShader>(device, &DeviceSetVertexShader);
         Put<Interface::Device8, Device8::GetVertexShader>(device, &DeviceGetVertexShader);
+        Put<Interface::Device8, Device8::SetTransform>(device, &DeviceSetTransform);
+        Put<Interface::Device8, Device8::GetTransform>(device, &DeviceGetTransform);
+        Put<Interface::Device8, Device8::MultiplyTransform>(device, &DeviceMultiplyTransform);
+        Put<Interface::Device8, Device8::SetMaterial>(device, &DeviceSetMaterial);
+        Put<Interface::Device8, Device8::GetMaterial>(device, &DeviceGetMaterial);
+        Put<Interface::Device8, Device8::SetLight>(device, &DeviceSetLight);
+        Put<Interface::Device8, Device8::LightEnable>(device, &DeviceLightEnable);
+        Put<Interface::Device8, Device8::GetLightEnable>(device, &DeviceGetLightEnable);
+        Put<Interface::Device8, Device8::SetStreamSource>(device, &DeviceSetStreamSource);
+        Put<Interface::Device8, Device8::SetIndices>(device, &DeviceSetIndices);
+        Put<Interface::Device8, Device8::DrawIndexedPrimitive>(device,
+                                                               &DeviceDrawIndexedPrimitive);
         std::vector<void*>& texture = routines[2];
         Put<Interface::Texture8, Texture8::QueryInterface>(texture, &TextureQueryInterface);
         Put<Interface::Texture8, Texture8::AddRef>(texture, &TextureAddRef);
@@ -674,6 +847,41 @@ void* MakeTexture(void* device, uint32_t width, uint32_t height,
     Invoke<Result>(texture, Texture8::UnlockRect, 0u);
     return texture;
 }
+
+Matrix FixedFunction::Transform(uint32_t which) const {
+    const auto found = transforms.find(which);
+    if (found != transforms.end()) return found->second;
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+std::vector<Light8> FixedFunction::Enabled() const {
+    std::vector<Light8> on;
+    for (const auto& [index, light] : lights) {
+        const auto found = enabled.find(index);
+        if (found != enabled.end() && found->second) on.push_back(light);
+    }
+    return on;
+}
+
+StreamBuffer* MakeBuffer(bool vertices, std::vector<uint8_t> bytes) {
+    static void* table[4] = {};
+    auto buffer = std::make_unique<StreamBuffer>(StreamBuffer{table, vertices, std::move(bytes)});
+    StreamBuffer* made = buffer.get();
+    TheWorld().buffers.push_back(std::move(buffer));
+    return made;
+}
+
+void FreeBuffer(StreamBuffer* buffer) {
+    auto& buffers = TheWorld().buffers;
+    for (auto at = buffers.begin(); at != buffers.end(); ++at) {
+        if (at->get() == buffer) {
+            buffers.erase(at);
+            return;
+        }
+    }
+}
+
+uint32_t LiveBuffers() { return static_cast<uint32_t>(TheWorld().buffers.size()); }
 
 void** Table(Interface which) { return LiveTable(which); }
 

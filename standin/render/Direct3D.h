@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +42,53 @@ constexpr uint32_t kTriangleFan = 6;
 // Vertices a primitive count of a type takes; 0 for an unknown type.
 uint32_t VertexCount(uint32_t primitiveType, uint32_t primitiveCount);
 
+using Matrix = std::array<float, 16>;  // row-major, row vectors
+
+// D3DTRANSFORMSTATETYPE values the game sets.
+constexpr uint32_t kViewTransform = 2;
+constexpr uint32_t kProjectionTransform = 3;
+constexpr uint32_t kWorldTransform = 256;
+
+// D3DLIGHT8.
+struct Light8 {
+    uint32_t type;  // 1 point, 2 spot, 3 directional
+    float diffuse[4], specular[4], ambient[4];
+    float position[3], direction[3];
+    float range, falloff, attenuation0, attenuation1, attenuation2, theta, phi;
+};
+static_assert(sizeof(Light8) == 104);
+
+// D3DMATERIAL8.
+struct Material8 {
+    float diffuse[4], ambient[4], specular[4], emissive[4];
+    float power;
+};
+static_assert(sizeof(Material8) == 68);
+
+// The fixed-function state of a draw of untransformed vertices: transforms by
+// D3DTRANSFORMSTATETYPE (identity when never set), the material and the lights enabled.
+struct FixedFunction {
+    std::map<uint32_t, Matrix> transforms;
+    Material8 material{};
+    std::map<uint32_t, Light8> lights;  // by index, as SetLight left them
+    std::map<uint32_t, bool> enabled;   // LightEnable by index
+    Matrix Transform(uint32_t which) const;
+    // The lights in force: set and enabled, by index.
+    std::vector<Light8> Enabled() const;
+};
+
+// A vertex or index buffer as the stand-in's game makes one: its bytes in memory, drawn
+// through SetStreamSource / SetIndices and DrawIndexedPrimitive.
+struct StreamBuffer {
+    void* table;
+    bool vertices;
+    std::vector<uint8_t> bytes;
+};
+StreamBuffer* MakeBuffer(bool vertices, std::vector<uint8_t> bytes);
+void FreeBuffer(StreamBuffer* buffer);
+// Buffers made and not yet freed.
+uint32_t LiveBuffers();
+
 // One drawing call with the state in force when it was made.
 struct Draw {
     uint32_t primitiveType = 0;
@@ -53,6 +101,8 @@ struct Draw {
     // The device's tables as they were, shared with it until it changes a state.
     StateTable<uint32_t> renderStates;
     StateTable<std::pair<uint32_t, uint32_t>> stageStates;  // (stage, type) -> value
+    // Transforms, material and lights, shared with the device until it changes one.
+    std::shared_ptr<const FixedFunction> fixed;
 };
 
 // A Clear of the render target, made before the frame's draw of that index.
@@ -92,6 +142,12 @@ struct DeviceRecord {
     uint32_t vertexShader = 0;
     StateTable<uint32_t> renderStates;
     StateTable<std::pair<uint32_t, uint32_t>> stageStates;
+    std::shared_ptr<const FixedFunction> fixed;
+    // SetStreamSource(0, …) and SetIndices as they stand.
+    void* stream = nullptr;
+    uint32_t streamStride = 0;
+    void* indices = nullptr;
+    uint32_t baseVertex = 0;
     std::vector<Draw> draws;
     // The back buffer's size as the present parameters of the creation or last Reset gave it.
     uint32_t backBufferWidth = 0;

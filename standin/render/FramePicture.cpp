@@ -36,7 +36,9 @@ FramePicture FramePicture::Of(const Direct3D::FrameRecord& frame) {
     };
     for (size_t i = 0; i < frame.draws.size(); ++i) {
         clearUpTo(i);
-        if (!FramePictureRaster::Draw(target, frame.draws[i])) ++picture.leftOut_;
+        if (!FramePictureRaster::Draw(target, frame.draws[i], &picture.lightsLeftOut_)) {
+            ++picture.leftOut_;
+        }
     }
     clearUpTo(frame.draws.size());
 

@@ -28,6 +28,9 @@ public:
     uint32_t Number() const { return number_; }
     // Draws the rasteriser could not render (they are left out of the picture).
     uint32_t LeftOut() const { return leftOut_; }
+    // Lights in force for drawn models that the picture did not apply: spot lights and any
+    // past the eighth, counted once a draw.
+    uint32_t LightsLeftOut() const { return lightsLeftOut_; }
 
     // 0 outside the picture.
     uint32_t Pixel(int32_t x, int32_t y) const;
@@ -49,6 +52,7 @@ private:
     uint32_t height_ = 0;
     uint32_t number_ = 0;
     uint32_t leftOut_ = 0;
+    uint32_t lightsLeftOut_ = 0;
     std::vector<uint32_t> pixels_;
 };
 

@@ -4,7 +4,8 @@
 // linearly across the screen; the texture is sampled at the nearest texel, its coordinates
 // clamped to the edge. A stage or blend state the device was never given reads as
 // Direct3D's default, and so does 0, which is no valid value of them and what the stand-in's
-// getters answer for a state never set.
+// getters answer for a state never set. Untransformed vertices come to the screen through
+// FramePictureVertices.
 #include "FramePictureRaster.h"
 
 #include <algorithm>
@@ -12,61 +13,17 @@
 #include <cstring>
 #include <optional>
 
+#include "FramePictureVertices.h"
+
 namespace Standin::FramePictureRaster {
 
 namespace {
 
-// ---- Vertex formats (D3DFVF) --------------------------------------------------------------
-
-constexpr uint32_t kFvfPositionMask = 0x00E;
-constexpr uint32_t kFvfXyzRhw = 0x004;
-constexpr uint32_t kFvfNotAFormat = 0x001;  // D3DFVF_RESERVED0: a shader handle, not an FVF
-constexpr uint32_t kFvfNormal = 0x010;
-constexpr uint32_t kFvfPointSize = 0x020;
-constexpr uint32_t kFvfDiffuse = 0x040;
-constexpr uint32_t kFvfSpecular = 0x080;
-constexpr uint32_t kFvfTextureCountShift = 8;
-constexpr uint32_t kFvfTextureCountMask = 0xF;
-constexpr uint32_t kFvfTextureSizeShift = 16;  // two bits a coordinate set
-constexpr uint32_t kWhite = 0xFFFFFFFF;        // the colour of a vertex that has none
-
-// Where a vertex keeps what the rasteriser reads.
-struct Layout {
-    uint32_t size = 16;  // x, y, z, rhw
-    std::optional<uint32_t> diffuse;
-    std::optional<uint32_t> texture;  // the first coordinate pair
-};
-
-std::optional<Layout> LayoutOf(uint32_t fvf) {
-    if ((fvf & kFvfNotAFormat) != 0 || (fvf & kFvfPositionMask) != kFvfXyzRhw) return {};
-    Layout layout;
-    if ((fvf & kFvfNormal) != 0) layout.size += 12;
-    if ((fvf & kFvfPointSize) != 0) layout.size += 4;
-    if ((fvf & kFvfDiffuse) != 0) {
-        layout.diffuse = layout.size;
-        layout.size += 4;
-    }
-    if ((fvf & kFvfSpecular) != 0) layout.size += 4;
-    const uint32_t sets = (fvf >> kFvfTextureCountShift) & kFvfTextureCountMask;
-    for (uint32_t set = 0; set < sets; ++set) {
-        constexpr uint32_t kFloatsOfSize[4] = {2, 3, 4, 1};
-        const uint32_t floats = kFloatsOfSize[(fvf >> (kFvfTextureSizeShift + 2 * set)) & 3];
-        if (set == 0 && floats >= 2) layout.texture = layout.size;
-        layout.size += 4 * floats;
-    }
-    return layout;
-}
+using FramePictureVertices::Colour;
+using FramePictureVertices::FromArgb;
+using Vertex = FramePictureVertices::ScreenVertex;
 
 // ---- Colours ------------------------------------------------------------------------------
-
-struct Colour {
-    float r, g, b, a;
-};
-
-Colour FromArgb(uint32_t argb) {
-    return {((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
-            (argb >> 24) / 255.0f};
-}
 
 uint32_t Byte(float value) {
     return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
@@ -75,18 +32,6 @@ uint32_t Byte(float value) {
 // Written to a back buffer without alpha.
 uint32_t ToPixel(const Colour& c) {
     return 0xFF000000u | Byte(c.r) << 16 | Byte(c.g) << 8 | Byte(c.b);
-}
-
-struct Vertex {
-    float x, y;
-    Colour diffuse;
-    float u, v;
-};
-
-float FloatAt(const uint8_t* at) {
-    float value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
 }
 
 // ---- Texture stage 0 ----------------------------------------------------------------------
@@ -296,9 +241,14 @@ bool TopLeft(const Point& from, const Point& to) {
     return (to.y == from.y && to.x > from.x) || to.y < from.y;
 }
 
-void Triangle(Target& target, const Stage& stage, const Blending& blending, Vertex a, Vertex b,
-              Vertex c) {
+// D3DRS_CULLMODE values: which screen winding is not drawn.
+constexpr uint32_t kCullState = 22;
+constexpr uint32_t kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
+
+void Triangle(Target& target, const Stage& stage, const Blending& blending, uint32_t cull,
+              Vertex a, Vertex b, Vertex c) {
     for (const Vertex* vertex : {&a, &b, &c}) {
+        if (!vertex->visible) return;
         if (!(std::fabs(vertex->x) < kFarthest && std::fabs(vertex->y) < kFarthest)) return;
     }
     const auto fixed = [](const Vertex& vertex) {
@@ -306,7 +256,10 @@ void Triangle(Target& target, const Stage& stage, const Blending& blending, Vert
     };
     Point pa = fixed(a), pb = fixed(b), pc = fixed(c);
     int64_t area = Edge(pa, pb, pc.x, pc.y);
-    if (area == 0) return;
+    if (area == 0 || (cull == kCullClockwise && area > 0) ||
+        (cull == kCullCounterClockwise && area < 0)) {
+        return;
+    }
     if (area < 0) {
         std::swap(pb, pc);
         std::swap(b, c);
@@ -410,36 +363,29 @@ void Clear(Target& target, const Direct3D::TargetClear& clear) {
     }
 }
 
-bool Draw(Target& target, const Direct3D::Draw& draw) {
+bool Draw(Target& target, const Direct3D::Draw& draw, uint32_t* lightsLeftOut) {
     const bool triangles = draw.primitiveType == Direct3D::kTriangleList ||
                            draw.primitiveType == Direct3D::kTriangleStrip ||
                            draw.primitiveType == Direct3D::kTriangleFan;
-    const std::optional<Layout> layout = LayoutOf(draw.vertexShader);
-    if (!triangles || !layout || draw.stride < layout->size) return false;
+    if (!triangles) return false;
+    const auto processed = FramePictureVertices::Process(draw, target.width, target.height);
+    if (!processed) return false;
     const std::optional<Stage> stage = StageOf(draw);
     const std::optional<Blending> blending = BlendingOf(draw);
     if (!stage || !blending) return false;
-    const uint32_t vertexCount = static_cast<uint32_t>(draw.vertices.size() / draw.stride);
-    const std::vector<uint32_t> corners = TriangleCorners(draw, vertexCount);
+    const std::vector<Vertex>& vertices = processed->vertices;
+    const std::vector<uint32_t> corners =
+        TriangleCorners(draw, static_cast<uint32_t>(vertices.size()));
     if (corners.empty()) return false;
-
-    const auto vertex = [&](uint32_t index) {
-        const uint8_t* at = draw.vertices.data() + static_cast<size_t>(index) * draw.stride;
-        Vertex out{FloatAt(at), FloatAt(at + 4), FromArgb(kWhite), 0, 0};
-        if (layout->diffuse) {
-            uint32_t argb;
-            std::memcpy(&argb, at + *layout->diffuse, sizeof argb);
-            out.diffuse = FromArgb(argb);
-        }
-        if (layout->texture) {
-            out.u = FloatAt(at + *layout->texture);
-            out.v = FloatAt(at + *layout->texture + 4);
-        }
-        return out;
-    };
+    if (lightsLeftOut != nullptr) *lightsLeftOut += processed->lightsLeftOut;
+    // Screen-space draws are the 2-D overlays', drawn whatever their winding; the models'
+    // draws are culled as the device's state says.
+    const uint32_t cull = processed->untransformed
+                              ? StateOr(draw.renderStates, kCullState, kCullCounterClockwise)
+                              : kCullNone;
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
-        Triangle(target, *stage, *blending, vertex(corners[i]), vertex(corners[i + 1]),
-                 vertex(corners[i + 2]));
+        Triangle(target, *stage, *blending, cull, vertices[corners[i]], vertices[corners[i + 1]],
+                 vertices[corners[i + 2]]);
     }
     return true;
 }

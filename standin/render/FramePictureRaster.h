@@ -1,7 +1,8 @@
 // The stand-in device's rasteriser: one recorded clear or draw onto a picture, as Direct3D 8's
-// fixed-function pipeline would put it on an X8R8G8B8 back buffer. Screen-space (XYZRHW)
-// triangles only, with texture stage 0 and alpha blending; depth, culling, fog and alpha test
-// are not modelled, which 2-D overlays turn off anyway.
+// fixed-function pipeline would put it on an X8R8G8B8 back buffer: screen-space (XYZRHW)
+// triangles, and untransformed ones brought to the screen and lit by FramePictureVertices,
+// with texture stage 0 and alpha blending. Depth, fog and alpha test are not modelled, so
+// triangles cover one another in the order drawn; untransformed ones are culled.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +22,10 @@ struct Target {
 
 void Clear(Target& target, const Direct3D::TargetClear& clear);
 
-// False, drawing nothing, for a draw this rasteriser cannot render: vertices not transformed,
+// False, drawing nothing, for a draw this rasteriser cannot render: blended positions,
 // points or lines, vertices or indices short of what the primitives need, or a texture-stage
-// operation or blend it does not know.
-bool Draw(Target& target, const Direct3D::Draw& draw);
+// operation or blend it does not know. The lights it could not apply are added to
+// lightsLeftOut (when given).
+bool Draw(Target& target, const Direct3D::Draw& draw, uint32_t* lightsLeftOut = nullptr);
 
 }  // namespace Standin::FramePictureRaster

@@ -54,6 +54,23 @@ void Free(void* block) {
 
 void Copy(char* to, size_t size, const char* text) { std::snprintf(to, size, "%s", text); }
 
+// The model a room shows first (Level::kRoomModel), loaded and let go through the game's own
+// routines.
+constexpr const char* kRoomModel = Level::kRoomModel;
+
+void* LoadRoomModel(const GameImage& image) {
+    using Load = void*(__attribute__((cdecl))*)(const char*);
+    return reinterpret_cast<Load>(image.Address(kLoadOrFindModelAddress))(kRoomModel);
+}
+
+void ReleaseRoomModels(const GameImage& image, RoomBody& body) {
+    using Release = int32_t(__attribute__((cdecl))*)(void*);
+    for (void*& model : body.models) {
+        if (model != nullptr) reinterpret_cast<Release>(image.Address(kModelReleaseAddress))(model);
+        model = nullptr;
+    }
+}
+
 void BuildCells(RoomBody& body, int32_t number) {
     for (int32_t y = 0; y < kRoomRows; ++y) {
         for (int32_t x = 0; x < kRoomColumns; ++x) {
@@ -167,6 +184,7 @@ void BuildRoom(const GameImage& image, RoomEntry& entry, int32_t number) {
     BuildArrays(body, number);
     BuildStatics(image, body, number);
     BuildPlacements(image, body, number);
+    body.models[0] = LoadRoomModel(image);
     body.memory = NewRecords<RoomMemory>(1, kRoomSource, 220);
     if (body.memory != nullptr) {
         body.memory->tag = kRoomMemoryTag;
@@ -306,6 +324,7 @@ void FreeRoom(const GameImage& image, RoomEntry* entry) {
     for (int32_t i = 0; placements != nullptr && i < body.placementCount; ++i) Free(placements[i]);
     Free(reinterpret_cast<void*>(body.placements));
     Free(body.memory);
+    ReleaseRoomModels(image, body);
     for (GameTexture* texture : {body.lightmap, body.floorTexture, body.wallTexture}) {
         if (texture != nullptr) Textures::Release(image, texture);
     }

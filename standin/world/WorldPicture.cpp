@@ -3,6 +3,7 @@
 #include "Camera.h"
 #include "Level.h"
 #include "Particles.h"
+#include "standin/models/SceneDrawRoutines.h"
 #include "standin/render/Direct3D.h"
 #include "standin/render/Renderer2D.h"
 
@@ -12,6 +13,7 @@ namespace Device8 = D3d8Interface::Device8;
 
 void Draw(const GameImage& image, void* device) {
     if (!Camera::SetUpView(image)) return;
+    SceneDraw::DrawLevel(image, device);
     Particles::Draw(image, device);
     const GameEntity* player = Level::Run(image)->player;
     float x = 0.0f, y = 0.0f;

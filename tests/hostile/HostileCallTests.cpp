@@ -819,8 +819,12 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), lighting.begin(), lighting.end());
     const std::vector<Slot> mmd = MmdSlots();
     slots.insert(slots.end(), mmd.begin(), mmd.end());
+    const std::vector<Slot> vertices = VertexSlots();
+    slots.insert(slots.end(), vertices.begin(), vertices.end());
     const std::vector<Slot> animations = AnimationSlots();
     slots.insert(slots.end(), animations.begin(), animations.end());
+    const std::vector<Slot> drawing = DrawingSlots();
+    slots.insert(slots.end(), drawing.begin(), drawing.end());
     const std::vector<Slot> progress = ProgressSlots();
     slots.insert(slots.end(), progress.begin(), progress.end());
     for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots()}) {

@@ -63,6 +63,10 @@ std::vector<Slot> RoomSlots();
 std::vector<Slot> LightingSlots();
 // The mmd table's model, mesh, property and served-name slots (MmdSlots.cpp).
 std::vector<Slot> MmdSlots();
+// The mmd table's vertex-tool, colour and draw-watcher slots (VertexSlots.cpp).
+std::vector<Slot> VertexSlots();
+// The mmd table's drawing, room-model, matrix, tint and light slots (DrawingSlots.cpp).
+std::vector<Slot> DrawingSlots();
 // The mmd table's animation, box, model-file and material slots (AnimationSlots.cpp).
 std::vector<Slot> AnimationSlots();
 // The progress table's slots (ProgressSlots.cpp).

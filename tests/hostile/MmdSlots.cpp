@@ -1,5 +1,4 @@
-// The mmd table's model, mesh, property and served-name slots, and the slots it does not offer
-// yet, for the hostile-call sweep. The hostile pointer stands for the name, path, record or
+// The mmd table's model, mesh, property and served-name slots for the hostile-call sweep. The hostile pointer stands for the name, path, record or
 // buffer, the hostile integer for the model id, frame, index or count.
 #include "HostileSlots.h"
 
@@ -68,24 +67,6 @@ std::vector<Slot> MmdSlots() {
          [=](ModHandle* h, void*, int, const Real&) { return Answer(m.CountProperties(h)); }},
         {"mmd.PropertyName", F::EmptyText, W::Never,
          [=](ModHandle* h, void*, int n, const Real&) { return Answer(m.PropertyName(h, n)); }},
-        // Not offered yet: every call fails.
-        {"mmd.GetRoomModel", F::Zero, W::Always,
-         [=](ModHandle* h, void*, int n, const Real&) {
-             return Answer(m.GetRoomModel(h, n, n));
-         }},
-        {"mmd.GetViewMatrix", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int, const Real&) {
-             return Answer(m.GetViewMatrix(h, static_cast<float*>(p)));
-         }},
-        {"mmd.SelectVertices", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.SelectVertices(h, n, n, In<VertexSelection>(p),
-                                            Out<uint16_t>(p), n));
-         }},
-        {"mmd.WatchDraw", F::Zero, W::Always,
-         [=](ModHandle* h, void* p, int n, const Real&) {
-             return Answer(m.WatchDraw(h, n, nullptr, p));
-         }},
     };
     if (m.ServeModel != nullptr) {
         slots.push_back({"mmd.ServeModel", F::Zero, W::Always,

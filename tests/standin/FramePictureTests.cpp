@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -345,7 +346,7 @@ TEST_F(StandinFramePicture, DrawsItCannotRenderAreLeftOutAndCounted) {
     };
     const auto none = [] {};
     const std::vector<Case> cases = {
-        {"untransformed vertices", 0x042 /* XYZ | DIFFUSE */, Direct3D::kTriangleList, none},
+        {"blended positions", 0x046 /* XYZB1 | DIFFUSE */, Direct3D::kTriangleList, none},
         {"lines", kColoured, Direct3D::kLineList, none},
         {"points", kColoured, Direct3D::kPointList, none},
         {"a colour operation it does not know", kColoured, Direct3D::kTriangleList,
@@ -370,6 +371,77 @@ TEST_F(StandinFramePicture, DrawsItCannotRenderAreLeftOutAndCounted) {
         EXPECT_EQ(picture.Pixel(5, 5), 0xFF000000u) << c.name;
         ResetTo(640, 480);  // back to the default states
     }
+}
+
+// Untransformed vertices go through world, view and projection to the screen and are lit as
+// the fixed-function pipeline lights them: the material's diffuse (or the vertex's) times
+// N·L of each directional or point light, plus the ambient state; triangles the culling state
+// turns away are not drawn, and lights the picture cannot apply are counted.
+TEST_F(StandinFramePicture, ModelsArePlacedByTheirTransformsAndLitByTheLights) {
+    struct LitVertex {
+        float x, y, z, nx, ny, nz;
+        uint32_t colour;
+    };
+    constexpr uint32_t kLit = 0x052;  // XYZ | NORMAL | DIFFUSE
+    const auto triangle = [&](bool clockwise, uint32_t colour) {
+        // Half a screen wide at the centre; clockwise on the screen as listed.
+        std::vector<LitVertex> v = {{-0.5f, -0.5f, 0.5f, 0, 0, -1, colour},
+                                    {-0.5f, 0.5f, 0.5f, 0, 0, -1, colour},
+                                    {0.5f, -0.5f, 0.5f, 0, 0, -1, colour}};
+        if (!clockwise) std::swap(v[1], v[2]);
+        DrawUp<LitVertex>(kLit, Direct3D::kTriangleList, 1, v);
+    };
+    const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
+    const auto transform = [&](uint32_t which, const float* m) {
+        Direct3D::Invoke<int32_t>(device_, Device8::SetTransform, which, m);
+    };
+    Direct3D::Light8 sun{};
+    sun.type = 3;
+    sun.diffuse[0] = sun.diffuse[1] = sun.diffuse[2] = 1.0f;
+    sun.direction[2] = 1.0f;  // shining along +z, onto faces whose normal is -z
+    Direct3D::Light8 spot = sun;
+    spot.type = 2;
+    Direct3D::Material8 material{};
+    material.diffuse[3] = 1.0f;
+    for (float& channel : material.ambient) channel = 1.0f;
+    const auto light = [&](uint32_t index, const Direct3D::Light8& l) {
+        Direct3D::Invoke<int32_t>(device_, Device8::SetLight, index, &l);
+        Direct3D::Invoke<int32_t>(device_, Device8::LightEnable, index, 1);
+    };
+
+    Clear(0xFF000000);
+    transform(Direct3D::kWorldTransform, shift);
+    light(0, sun);
+    light(1, spot);
+    RenderState(139 /* AMBIENT */, 0xFF202020);
+    Direct3D::Invoke<int32_t>(device_, Device8::SetMaterial, &material);
+    triangle(true, 0xFFFF0000);
+    triangle(false, 0xFF00FF00);  // turned away: culled
+    Present();
+    FramePicture picture = Picture();
+    EXPECT_EQ(picture.LeftOut(), 0u);
+    EXPECT_EQ(picture.LightsLeftOut(), 2u) << "the spot light, once a draw";
+    // The world matrix moved it a quarter of the screen to the right: x from 320 to 640.
+    EXPECT_EQ(picture.Pixel(300, 350), 0xFF000000u);
+    EXPECT_EQ(picture.Pixel(340, 350), 0xFFFF2020u) << "red from the vertex fully lit, and ambient";
+    // No light falls on it from behind, and lighting off shows the vertex colour alone.
+    Clear(0xFF000000);
+    sun.direction[2] = -1.0f;
+    light(0, sun);
+    Direct3D::Invoke<int32_t>(device_, Device8::LightEnable, 1u, 0);
+    triangle(true, 0xFFFF0000);
+    Present();
+    EXPECT_EQ(Picture().Pixel(340, 350), 0xFF202020u) << "the ambient alone";
+    Clear(0xFF000000);
+    RenderState(137 /* LIGHTING */, 0);
+    transform(Direct3D::kWorldTransform, std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,
+                                                               0, 0, 0, 1}.data());
+    triangle(true, 0xFF0000FF);
+    Present();
+    picture = Picture();
+    EXPECT_EQ(picture.Pixel(180, 350), 0xFF0000FFu);
+    EXPECT_EQ(picture.Pixel(400, 150), 0xFF000000u) << "beyond its long side";
+    EXPECT_EQ(picture.LightsLeftOut(), 0u);
 }
 
 // A picture is of the last frame presented alone, its back buffer the size the device was

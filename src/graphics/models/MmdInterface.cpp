@@ -1,6 +1,5 @@
-// The mmd table's install, a mod's drop and the uninstall. Slots whose operations this loader
-// does not offer yet answer "not in this build" (code 6) rather than stay empty, so a mod can
-// tell them from the slots a missing hook leaves null.
+// The mmd table's install, a mod's drop and the uninstall. Every slot a hook group needs stays
+// empty when the group could not be placed; the others are always filled.
 #include "graphics/models/MmdInterface.h"
 
 #include <cstddef>
@@ -10,13 +9,21 @@
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "graphics/models/AnimRegistry.h"
+#include "graphics/models/DrawWatchers.h"
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelHooks.h"
 #include "graphics/models/ModelOperations.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
-#include "graphics/models/UnbuiltSlot.h"
+#include "graphics/models/TextureWatch.h"
+#include "graphics/models/ModelDrawing.h"
+#include "graphics/models/ModelLights.h"
+#include "graphics/models/RoomModels.h"
+#include "graphics/models/SceneQueue.h"
+#include "graphics/stage/DrawNesting.h"
+#include "graphics/models/VertexColours.h"
+#include "graphics/models/VertexTools.h"
 
 namespace {
 
@@ -27,41 +34,12 @@ static_assert(sizeof(::MmdInterface) == kTableSize || sizeof(void*) != 4,
               "the mmd table's size word");
 constexpr int kSceneSlots = 32;
 
-template <typename Slot>
-void Unbuilt(Slot& slot) {
-    UnbuiltSlot::Fill(slot);
-}
-
-// Drawing, room models, view matrices, vertex tools, colours and watchers.
-void FillUnbuiltSlots() {
-    Unbuilt(table.GetRoomModel);
-    Unbuilt(table.SetRoomModel);
-    Unbuilt(table.DrawModel);
-    Unbuilt(table.DrawAnimated);
-    Unbuilt(table.GetViewMatrix);
-    Unbuilt(table.GetProjectionMatrix);
-    Unbuilt(table.GetVertex);
-    Unbuilt(table.SelectVertices);
-    Unbuilt(table.TransformVertices);
-    Unbuilt(table.ColourModel);
-    Unbuilt(table.UncolourModel);
-    Unbuilt(table.ComputeNormals);
-    Unbuilt(table.WatchDraw);
-}
-
 void FillDrawHookSlots() {
-    Unbuilt(table.WatchDrawn);
+    DrawWatchers::FillWatchDrawn(table);
     table.Release = &Api::Release;
-    Unbuilt(table.DrawWithMatrix);
     table.Release2 = &Api::Release;
     ModelFiles::FillMaterialSlots(table);
-    Unbuilt(table.DrawModels);
-    Unbuilt(table.SetTint);
-    Unbuilt(table.GetTint);
-    Unbuilt(table.CountLights);
-    Unbuilt(table.SetLight);
-    Unbuilt(table.SetAmbient);
-    Unbuilt(table.GetAmbient);
+    ModelDrawing::FillDrawHookSlots(table);
 }
 
 // Ids of the records that pass the test, taken first: a drop may erase records.
@@ -92,12 +70,15 @@ bool Install() {
     ModelOperations::FillPropertySlots(table);
     ModelFiles::FillSlots(table);
     Animations::FillSlots(table);
-    FillUnbuiltSlots();
+    VertexTools::FillSlots(table);
+    VertexColours::FillSlots(table);
+    DrawWatchers::FillWatchDraw(table, &ModelHooks::DrawNodeHooked);
+    RoomModels::FillSlots(table);
+    ModelDrawing::FillSlots(table);
     if (ModelHooks::PlaceA()) ModelServing::FillModelSlots(table);
     if (ModelHooks::PlaceC()) FillDrawHookSlots();
     if (ModelHooks::PlaceB()) {
-        Unbuilt(table.AddToScene);
-        Unbuilt(table.SceneRoom);
+        SceneQueue::FillSlots(table);
         ModelServing::FillAnimSlots(table);
         Log::Write(LogLevel::Info, "The scene's draw list is a mod's to fill, %d slot(s)",
                    kSceneSlots);
@@ -108,6 +89,9 @@ bool Install() {
 
 void Uninstall() {
     ModelHooks::RemoveAll();
+    TextureWatch::Uninstall();
+    VertexColours::Uninstall();
+    DrawWatchers::Forget();
     ModelGeometryCache::Clear(nullptr);
     ModelRegistry::Clear();
     ModelServing::Forget();
@@ -115,6 +99,10 @@ void Uninstall() {
     ModelFiles::Forget();
     Animations::Forget();
     ModelOperations::Forget();
+    SceneQueue::Forget();
+    RoomModels::Forget();
+    ModelLights::Forget();
+    DrawNesting::Reset();
     table = ::MmdInterface{};
 }
 
@@ -126,6 +114,10 @@ void DropMod(ModHandle& handle) {
         record.materialSetter = nullptr;
     }
     ModelServing::DropServed(mod);
+    SceneQueue::DropMod(mod);
+    DrawWatchers::DropMod(mod);
+    VertexColours::DropMod(mod);
+    RoomModels::DropMod(mod);
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.editor == mod; })) {
         if (ModelRecord* record = ModelRegistry::Find(id)) {
             ModelRecord::RestoreEdit(*record);
@@ -156,6 +148,8 @@ void DropMod(ModHandle& handle) {
         }
     }
 }
+
+void DropCode(const CodeRange& code) { DrawWatchers::DropCode(code); }
 
 const ::MmdInterface& Table() { return table; }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
+#include "core/CodeRange.h"
 
 namespace MmdCapability {
 
@@ -12,9 +13,11 @@ bool Install();
 // The hooks removed, every record and list forgotten (nothing restored: the mods' drops did
 // that), the table zeroed.
 void Uninstall();
-// A mod's unload, in the fixed order: materials, served names, edits, model loads, animation
-// boxes and loads, then the models the mod built. Safe twice.
+// A mod's unload, in the fixed order: materials, served names, draw watchers, colours, edits,
+// model loads, animation boxes and loads, then the models the mod built. Safe twice.
 void DropMod(ModHandle& handle);
+// The draw watchers whose routine lies in the code, whoever registered them.
+void DropCode(const CodeRange& code);
 
 const MmdInterface& Table();
 

@@ -7,6 +7,7 @@
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelNames.h"
 #include "graphics/models/ModelRegistry.h"
+#include "graphics/models/VertexColours.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ bool SetGameMesh(GameModel* model, GameMesh* mesh) {
     }
     ModelGame::FreeRenderData(oldRender);
     if (oldMesh != mesh && Api::IsCommitted(oldMesh, kGameMeshSize)) ModelGame::MeshFree(oldMesh);
+    VertexColours::MeshReplaced(model);
     return true;
 }
 

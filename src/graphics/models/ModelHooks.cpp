@@ -9,9 +9,11 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "graphics/models/DrawHooks.h"
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/SceneQueue.h"
 
 namespace {
 
@@ -19,7 +21,6 @@ using LoadModelFunction = GameModel*(__attribute__((cdecl)) *)(const char* path)
 using ReleaseFunction = int(__attribute__((cdecl)) *)(GameModel* model);
 using LoadAnimFunction = GameAnim*(__attribute__((cdecl)) *)(const char* path);
 using SceneDrawFunction = uint32_t(__attribute__((fastcall)) *)(void* scene, uint32_t edx);
-using DrawNodeFunction = uint32_t(__attribute__((stdcall)) *)(void* node);
 
 constexpr size_t kLoadModelRow = SignatureTable::RowOf("LoadOrFindModel");
 constexpr size_t kReleaseRow = SignatureTable::RowOf("Model_Release");
@@ -93,15 +94,15 @@ __attribute__((cdecl)) GameAnim* LoadOrFindAnimHook(const char* path) {
     return game == nullptr ? nullptr : game(path);
 }
 
-// The scene and node draws pass through until the drawing of mods' models sits in them.
+// The mods' queued models go into the game's scene draw.
 __attribute__((fastcall)) uint32_t SceneDrawModelsHook(void* scene, uint32_t edx) {
     auto game = TrampolineOf<SceneDrawFunction>(sceneHook);
-    return game == nullptr ? 0 : game(scene, edx);
+    return Guard::Run("the scene draw detour", 0u,
+                      [&] { return SceneQueue::DrawScene(scene, edx, game); });
 }
 
 __attribute__((stdcall)) uint32_t ModelDrawNodeHook(void* node) {
-    auto game = TrampolineOf<DrawNodeFunction>(drawNodeHook);
-    return game == nullptr ? 0 : game(node);
+    return DrawHooks::DrawNode(node, TrampolineOf<DrawHooks::NodeDraw>(drawNodeHook));
 }
 
 bool Place(Hook& hook, const char* name, size_t row, const void* detour, const uint8_t* prologue,
@@ -150,24 +151,33 @@ bool PlaceB() {
         sceneHook.Remove();
         return false;
     }
+    SceneQueue::SetHooked(true);
     return true;
 }
 
 bool PlaceC() {
-    if (!Located(kDrawNodeRow)) return false;
-    return Place(drawNodeHook, "Model_DrawNode", kDrawNodeRow,
-                 reinterpret_cast<const void*>(&ModelDrawNodeHook), kDrawNodePrologue,
-                 sizeof kDrawNodePrologue);
+    if (!Located(kDrawNodeRow) ||
+        !Place(drawNodeHook, "Model_DrawNode", kDrawNodeRow,
+               reinterpret_cast<const void*>(&ModelDrawNodeHook), kDrawNodePrologue,
+               sizeof kDrawNodePrologue)) {
+        return false;
+    }
+    DrawHooks::PlaceRenderHooks();
+    return true;
 }
+
+bool DrawNodeHooked() { return drawNodeHook.Installed(); }
 
 void RemoveAll() {
     for (Hook* hook : {&loadModelHook, &releaseHook, &sceneHook, &loadAnimHook, &drawNodeHook}) {
         hook->Remove();
     }
+    DrawHooks::RemoveRenderHooks();
     // A hook that could not be taken out still jumps to its detour, which calls on through
     // the trampoline the hook keeps.
     ModelGame::SetReleaseTrampoline(releaseHook.Trampoline());
     ModelRegistry::SetLoadsHeard(releaseHook.Installed() && loadModelHook.Installed());
+    SceneQueue::SetHooked(sceneHook.Installed());
 }
 
 }  // namespace ModelHooks

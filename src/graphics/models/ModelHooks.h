@@ -1,6 +1,7 @@
 // The detours the mmd install places on the game's model and animation routines, in three
 // groups that each fill slots of the table only when all of the group is in place:
-// A (model load and release), B (scene draw and animation load), C (model node draw).
+// A (model load and release), B (scene draw and animation load), C (model node draw, with
+// the animated and render-data draws when they can be had).
 #pragma once
 
 namespace ModelHooks {
@@ -10,6 +11,8 @@ namespace ModelHooks {
 bool PlaceA();
 bool PlaceB();
 bool PlaceC();
+// Whether Model_DrawNode is detoured now.
+bool DrawNodeHooked();
 // Every detour removed and the trampolines the detours call cleared.
 void RemoveAll();
 

@@ -9,6 +9,7 @@
 #include "core/Api.h"
 #include "core/Log.h"
 #include "core/Operation.h"
+#include "core/RangeCommitted.h"
 #include "core/SizedRecord.h"
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelGame.h"
@@ -149,12 +150,15 @@ int OXEL_CALL ReleaseModel(ModHandle* handle, uint32_t id) {
     });
 }
 
-// The count copied out is the smaller of the mod's and the frame's; a null buffer copies none.
+// The count copied out is the smaller of the mod's and the frame's; a null buffer copies none,
+// one that cannot take all of them fails before anything is written.
 template <typename Item>
 int CopyFrame(const void* from, int available, Item* out, int count) {
     if (out != nullptr && count > 0) {
         const int n = std::min(count, available);
-        if (!Api::IsCommitted(out, static_cast<size_t>(n) * sizeof(Item))) return 0;
+        if (!RangeCommitted(out, static_cast<size_t>(n) * sizeof(Item), Access::kWritableMask)) {
+            return 0;
+        }
         std::memcpy(out, from, static_cast<size_t>(n) * sizeof(Item));
     }
     return available;

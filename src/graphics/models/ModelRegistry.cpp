@@ -8,9 +8,12 @@
 #include "core/Api.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
+#include "graphics/models/DrawWatchers.h"
 #include "graphics/models/ModelListSnapshot.h"
 #include "graphics/models/ModelNames.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/VertexColours.h"
+#include "graphics/models/RoomModels.h"
 
 namespace {
 
@@ -89,6 +92,7 @@ uint32_t IdOf(GameModel* model, ModHandle* owner) {
 void Drop(GameModel* model) {
     auto& records = State().records;
     uint32_t lastId = 0;
+    bool nameKept = false;
     for (auto it = records.begin(); it != records.end();) {
         if (it->model != model) {
             ++it;
@@ -100,11 +104,14 @@ void Drop(GameModel* model) {
             continue;
         }
         // Kept so that the game's next load of this name takes the id over (Rebind).
+        nameKept = true;
         it->live = false;
         it->generation = 0;
         ++it;
     }
     ModelGeometryCache::Clear(model);
+    if (!nameKept) VertexColours::Dropped(model);
+    RoomModels::ForgetModel(model);
     if (lastId != 0) ModelServing::ForgetModel(lastId);
 }
 
@@ -117,10 +124,13 @@ void Rebind(GameModel* model) {
         if (record.live || record.name.empty() || ModelNames::Normalise(record.name) != wanted) {
             continue;
         }
+        GameModel* const old = record.model;
         record.model = model;
         record.live = true;
         record.generation = 0;
         ForgetSnapshot(record);
+        VertexColours::Rebound(old, model);
+        DrawWatchers::Rebound(old, model);
         Log::Write(LogLevel::Info,
                    "'%s' was loaded again and model %u went with it, colours and draw handlers "
                    "and all",

@@ -1,10 +1,8 @@
-// Which slots each hook group's absence leaves empty, and the slots this loader does not offer
-// yet, which answer "not in this build" whatever the hooks.
+// Which slots each hook group's absence leaves empty.
 #include "ModelFixture.h"
 
 #include <sys/mman.h>
 
-#include <functional>
 #include <string>
 
 #include "LogLines.h"
@@ -93,47 +91,6 @@ TEST_F(ModelHooks, AHookGroupThatCannotBePlacedEmptiesItsSlotsOnly) {
         ASSERT_TRUE(MmdCapability::Install());
     }
     EXPECT_EQ(EmptySlots(T()), std::vector<size_t>{});
-}
-
-TEST_F(ModelHooks, SlotsNotOfferedYetAnswerNotInThisBuild) {
-    const MmdInterface& m = T();
-    float matrix[16] = {};
-    ModelDraw draw{};
-    struct Case {
-        const char* what;
-        std::function<uintptr_t()> call;
-    };
-    const Case cases[] = {
-        {"GetRoomModel", [&] { return m.GetRoomModel(mod, 0, 0); }},
-        {"SetRoomModel", [&] { return m.SetRoomModel(mod, 0, 0, 1); }},
-        {"DrawModel", [&] { return m.DrawModel(mod, 1); }},
-        {"DrawAnimated", [&] { return m.DrawAnimated(mod, 1, 0, 1, 0.5f); }},
-        {"AddToScene", [&] { return m.AddToScene(mod, &draw); }},
-        {"SceneRoom", [&] { return m.SceneRoom(mod); }},
-        {"GetViewMatrix", [&] { return m.GetViewMatrix(mod, matrix); }},
-        {"GetProjectionMatrix", [&] { return m.GetProjectionMatrix(mod, matrix); }},
-        {"GetVertex", [&] { return m.GetVertex(mod, 1, 0, 0, nullptr); }},
-        {"SelectVertices", [&] { return m.SelectVertices(mod, 1, 0, nullptr, nullptr, 0); }},
-        {"TransformVertices", [&] { return m.TransformVertices(mod, 1, 0, nullptr, matrix); }},
-        {"ColourModel", [&] { return m.ColourModel(mod, 1, nullptr, 0); }},
-        {"UncolourModel", [&] { return m.UncolourModel(mod, 1); }},
-        {"WatchDrawn", [&] { return m.WatchDrawn(mod, 1, nullptr, nullptr); }},
-        {"DrawWithMatrix", [&] { return m.DrawWithMatrix(mod, 1, nullptr, matrix); }},
-        {"WatchDraw", [&] { return m.WatchDraw(mod, 1, nullptr, nullptr); }},
-        {"ComputeNormals", [&] { return m.ComputeNormals(mod, 1, 0); }},
-        {"DrawModels", [&] { return m.DrawModels(mod, &draw, 1); }},
-        {"SetTint", [&] { return m.SetTint(mod, 0xFF00FF00); }},
-        {"GetTint", [&] { return m.GetTint(mod); }},
-        {"CountLights", [&] { return m.CountLights(mod); }},
-        {"SetLight", [&] { return m.SetLight(mod, 0, nullptr); }},
-        {"SetAmbient", [&] { return m.SetAmbient(mod, 0); }},
-        {"GetAmbient", [&] { return m.GetAmbient(mod); }},
-    };
-    for (const Case& c : cases) {
-        mod->lastErrorCode = -1;
-        EXPECT_EQ(c.call(), 0u) << c.what;
-        EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_IN_THIS_BUILD) << c.what;
-    }
 }
 
 }  // namespace

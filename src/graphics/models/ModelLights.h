@@ -1,0 +1,35 @@
+// The tint, the ambient colour and the eight lights that a mod's own model draws use, global
+// to all mods, and how they are put on the game's device. Not reset at a mod's unload; back to
+// their defaults at uninstall.
+#pragma once
+
+#include <cstdint>
+
+#include "api/OxelHost.h"
+
+namespace ModelLights {
+
+constexpr uint32_t kNoTint = 0xFFFFFFFF;
+constexpr uint32_t kDefaultAmbient = 0xFF000000;
+
+// 0 and 0xFFFFFFFF are no colour at all.
+constexpr bool IsColour(uint32_t argb) { return argb != 0 && argb != kNoTint; }
+
+uint32_t Tint();
+bool AnyLightOn();
+
+// The colour a draw record ends up with under the tint: each byte of its own colour scaled by
+// the tint's, its own alone without a tint, the tint alone (or no colour) when it has none.
+uint32_t Effective(uint32_t recordColour);
+
+// The device's stages made to give the colour (or to give the texture alone for no colour).
+void ApplyTint(uint32_t colour, bool textured);
+// Lighting on with the lights as they stand, or every light and lighting off.
+void ApplyLights(bool on);
+
+// Slots 64 to 69.
+void FillSlots(MmdInterface& table);
+// Defaults again: no tint, the default ambient, every light off (uninstall).
+void Forget();
+
+}  // namespace ModelLights

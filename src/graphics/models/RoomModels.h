@@ -1,0 +1,31 @@
+// The three models a room shows, read and swapped by mods. A swap keeps what the slot held
+// before the mod's first change, so the mod's unload can put it back; the record belongs to
+// the level it was made in and is dropped, never applied, once another level is up.
+#pragma once
+
+#include <cstdint>
+
+#include "api/OxelHost.h"
+#include "graphics/models/GameModel.h"
+
+namespace RoomModels {
+
+// The world lies above the models, so the loader hands in how to reach a room's body (a
+// negative room is the current one; null when there is none) and the level stamp.
+struct RoomAccess {
+    uint8_t* (*bodyAt)(int32_t room) = nullptr;
+    uint32_t (*levelStamp)() = nullptr;
+};
+void UseRooms(RoomAccess access);
+
+// Slots 18 and 19.
+void FillSlots(MmdInterface& table);
+
+// The game is about to free the model: no record may put it back or release it later.
+void ForgetModel(const GameModel* model);
+// Each of the mod's swaps undone where its slot still holds the mod's model, and forgotten.
+void DropMod(ModHandle* handle);
+// Every record forgotten, nothing written back (uninstall).
+void Forget();
+
+}  // namespace RoomModels

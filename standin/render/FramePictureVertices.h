@@ -1,0 +1,38 @@
+// The stand-in device's vertex processing for the frame picture: a draw's vertices brought to
+// the screen as Direct3D 8's fixed-function pipeline would, untransformed ones through the
+// world, view and projection transforms and lit by up to eight directional and point lights.
+// Spot lights and lights past the eighth are not applied; the count of such lights is kept.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "Direct3D.h"
+
+namespace Standin::FramePictureVertices {
+
+struct Colour {
+    float r, g, b, a;
+};
+
+// One vertex on the screen: x to the right, y down, in pixels of the target.
+struct ScreenVertex {
+    float x, y;
+    bool visible;  // in front of the camera
+    Colour diffuse;
+    float u, v;
+};
+
+struct Processed {
+    std::vector<ScreenVertex> vertices;
+    bool untransformed = false;
+    uint32_t lightsLeftOut = 0;
+};
+
+// Every vertex of the draw, or nothing for a vertex format the picture cannot read.
+std::optional<Processed> Process(const Direct3D::Draw& draw, uint32_t width, uint32_t height);
+
+Colour FromArgb(uint32_t argb);
+
+}  // namespace Standin::FramePictureVertices

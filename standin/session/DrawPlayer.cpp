@@ -1,0 +1,139 @@
+// The session's model drawing, frame by frame (DrawPlayer.h).
+#include "DrawPlayer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "standin/console/GameConsole.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameImage.h"
+#include "standin/models/ModelRoutines.h"
+#include "standin/world/GameModels.h"
+#include "standin/world/Level.h"
+
+namespace Standin::DrawPlayer {
+
+namespace {
+
+constexpr char kMod[] = "sample_drawing";
+
+// The three models of each room of the level, in room order.
+using RoomModels = std::vector<const void*>;
+
+RoomModels ModelsOf(const GameImage& image) {
+    RoomModels models;
+    if (!Level::Loaded(image)) return models;
+    for (int32_t i = 0; i < Level::kRoomCount; ++i) {
+        const RoomEntry* room = Level::RoomAt(image, i);
+        if (room == nullptr) continue;
+        for (const void* model : room->body.models) models.push_back(model);
+    }
+    return models;
+}
+
+RoomModels& Kept() {
+    static RoomModels kept;
+    return kept;
+}
+
+// The game's room model as the mod's colours and normals could change it: its mesh (positions,
+// normals, u, v) and its render data's vertices (the colours among them); and the model
+// renderer's function table, two of whose slots the loader replaces while models are drawn.
+struct Look {
+    std::string mesh;
+    std::string rendered;
+    std::vector<uint32_t> rendererSlots;
+};
+
+Look LookOf(const GameImage& image) {
+    Look look;
+    if (const GameModelRecord* room = GameModels::Find(image, "models/room.mdl")) {
+        const ModelFile::Geometry geometry = Models::MeshGeometry(room);
+        look.mesh.assign(reinterpret_cast<const char*>(geometry.vertexList.data()),
+                         geometry.vertexList.size() * sizeof(ModelFile::Vertex));
+        look.rendered = Models::RenderedBytes(room);
+    }
+    const uint32_t renderer = *image.At<uint32_t>(kModelRendererAddress);
+    if (renderer != 0) {
+        const auto* table =
+            *reinterpret_cast<const uint32_t* const*>(static_cast<uintptr_t>(renderer));
+        look.rendererSlots.assign(table, table + 40);
+    }
+    return look;
+}
+
+Look& KeptLook() {
+    static Look look;
+    return look;
+}
+
+void CheckLook(const GameImage& image, const std::string& when) {
+    const Look now = LookOf(image);
+    const Look& kept = KeptLook();
+    std::string slots;
+    for (size_t i = 0; i < kept.rendererSlots.size() && i < now.rendererSlots.size(); ++i) {
+        if (kept.rendererSlots[i] != now.rendererSlots[i]) slots += " " + std::to_string(i);
+    }
+    std::fprintf(stderr,
+                 "standin-game: %s the room model's normals are %s, its colours %s; renderer "
+                 "slots replaced:%s\n",
+                 when.c_str(), now.mesh == kept.mesh ? "as before" : "not as before",
+                 now.rendered == kept.rendered ? "as before" : "not as before",
+                 slots.empty() ? " none" : slots.c_str());
+}
+
+// The game's own room model is what every room shows first; a mod's model is anything else.
+size_t RoomsAsTheGameHasThem(const GameImage& image) {
+    size_t same = 0;
+    for (int32_t i = 0; i < Level::kRoomCount; ++i) {
+        const RoomEntry* room = Level::RoomAt(image, i);
+        if (room == nullptr) continue;
+        const auto* first = static_cast<const GameModelRecord*>(room->body.models[0]);
+        if (first != nullptr && first->tag == GameModels::kModelTag &&
+            std::string(first->name) == Level::kRoomModel && room->body.models[1] == nullptr &&
+            room->body.models[2] == nullptr) {
+            ++same;
+        }
+    }
+    return same;
+}
+
+void Check(const GameImage& image, const std::string& when) {
+    std::fprintf(stderr, "standin-game: %s %zu of %d room(s) show the game's own model\n",
+                 when.c_str(), RoomsAsTheGameHasThem(image), Level::kRoomCount);
+}
+
+}  // namespace
+
+void BeforeFrame(const GameImage& image, int frame) {
+    if (frame == kKeepFrame) {
+        Kept() = ModelsOf(image);
+        KeptLook() = LookOf(image);
+        Check(image, "frame " + std::to_string(frame) + ", before " + kMod + " draws,");
+    }
+    if (frame == kOffFrame) {
+        const std::string line = std::string("mods off ") + kMod;
+        *image.At<uint8_t>(kConsoleOpenAddress) = 1;
+        Console::Type(image, line);
+        *image.At<uint8_t>(kConsoleOpenAddress) = 0;
+        std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n",
+                     line.c_str());
+    }
+}
+
+void AfterFrame(const GameImage& image, int frame) {
+    if (frame != kOffCheckFrame) return;
+    const std::string when = "frame " + std::to_string(frame) + ", with " + kMod + " switched off,";
+    Check(image, when);
+    std::fprintf(stderr, "standin-game: %s the rooms' models are %s\n", when.c_str(),
+                 ModelsOf(image) == Kept() ? "as before" : "not as before");
+    CheckLook(image, when);
+}
+
+void AfterShutdown(const GameImage& image) {
+    Check(image, "after the loader's shutdown");
+    CheckLook(image, "after the loader's shutdown,");
+}
+
+}  // namespace Standin::DrawPlayer
