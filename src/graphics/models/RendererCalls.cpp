@@ -3,6 +3,7 @@
 #include "core/Api.h"
 #include "core/HostModule.h"
 #include "graphics/models/GameModel.h"
+#include "graphics/models/ModelRenderer.h"
 
 namespace {
 
@@ -23,13 +24,10 @@ void Call(void* renderer, uint32_t slot, Argument argument) {
 namespace RendererCalls {
 
 void* Renderer() {
-    auto* const* global = reinterpret_cast<void* const*>(
-        HostModule::GameAddress(GameModelAddresses::kModelRenderer));
-    if (!Api::IsCommitted(global, sizeof *global)) return nullptr;
-    void* renderer = *global;
-    if (!Api::IsCommitted(renderer, sizeof(void*))) return nullptr;
+    void* renderer = ModelRenderer::Object();
+    if (renderer == nullptr) return nullptr;
     auto* const* table = *static_cast<void** const*>(renderer);
-    if (!Api::IsCommitted(table, (kBeginSlot + 1) * sizeof(void*))) return nullptr;
+    static_assert(kBeginSlot < ModelRenderer::kSlots);
     for (const uint32_t slot : {kSetTextureSlot, kLayerSlot, kSetWorldSlot, kMultiplyWorldSlot,
                                 kBeginSlot}) {
         if (table[slot] == nullptr) return nullptr;
