@@ -10,6 +10,7 @@
 #include "standin/console/GameConsole.h"
 #include "GameImage.h"
 #include "standin/menus/GameMenus.h"
+#include "standin/models/SceneDrawRoutines.h"
 #include "standin/input/KeyBindings.h"
 #include "platform/D3d8Interface.h"
 #include "standin/world/Bonuses.h"
@@ -60,6 +61,9 @@ constexpr GameWritten kGameWritten[] = {
     // The camera the game updates each frame and the projection it builds for its scene.
     {kCameraAddress, 216},
     {kSceneProjectionAddress, 64},
+    // The scene's draw list, which the game fills and draws each frame, and its view.
+    {kSceneAddress + kSceneItemsOffset, kSceneItemCountOffset + 4 - kSceneItemsOffset},
+    {kSceneViewAddress, 64},
     // The particles the game spawns, steps and frees, and the music it plays.
     {kParticleRecordsAddress[0], 2048 * 204},
     {kParticleRecordsAddress[1], 2048 * 204},

@@ -91,7 +91,7 @@ size_t RoomsAsTheGameHasThem(const GameImage& image) {
         if (room == nullptr) continue;
         const auto* first = static_cast<const GameModelRecord*>(room->body.models[0]);
         if (first != nullptr && first->tag == GameModels::kModelTag &&
-            std::string(first->name) == "models/room.mdl" && room->body.models[1] == nullptr &&
+            std::string(first->name) == Level::kRoomModel && room->body.models[1] == nullptr &&
             room->body.models[2] == nullptr) {
             ++same;
         }

@@ -69,6 +69,8 @@ std::string BytesOf(const GameModelRecord* model) {
 void Keep(const GameImage& image) {
     Kept().clear();
     for (const GameModelRecord* model : GameModels::Listed(image)) {
+        // The rooms' model goes with the level, which the game frees before the last check.
+        if (std::string(model->name) == Level::kRoomModel) continue;
         Kept().push_back(Look{model, model->name, BytesOf(model)});
     }
 }

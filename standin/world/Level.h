@@ -25,6 +25,8 @@ constexpr int32_t kRoomCount = 4;
 constexpr int32_t kRoomNumbers[kRoomCount] = {21, 11, 22, 12};
 constexpr int32_t kGrid[2][2] = {{11, 12}, {21, 22}};
 constexpr int32_t kStartRoomNumber = 11;
+// The model every room shows first, loaded with the level and let go with it.
+constexpr char kRoomModel[] = "models/room.mdl";
 // Lights per room number: room 11 has more than the scene takes, room 12 exactly as many.
 int32_t LightCountOf(int32_t roomNumber);
 constexpr int32_t kSceneRoomLights = 16;

@@ -54,8 +54,9 @@ void Free(void* block) {
 
 void Copy(char* to, size_t size, const char* text) { std::snprintf(to, size, "%s", text); }
 
-// The model a room shows first, loaded and let go through the game's own routines.
-constexpr char kRoomModel[] = "models/room.mdl";
+// The model a room shows first (Level::kRoomModel), loaded and let go through the game's own
+// routines.
+constexpr const char* kRoomModel = Level::kRoomModel;
 
 void* LoadRoomModel(const GameImage& image) {
     using Load = void*(__attribute__((cdecl))*)(const char*);

@@ -2,7 +2,6 @@
 
 #include "core/Api.h"
 #include "core/HostModule.h"
-#include "graphics/models/GameModel.h"
 #include "graphics/models/ModelRenderer.h"
 
 namespace {

@@ -490,11 +490,12 @@ TEST_F(RoomModelSwap, ASwapOfAnEarlierLevelIsDroppedNotApplied) {
     ASSERT_TRUE(Standin::Level::Load(Image(), "levels/one.lvl"));
     ASSERT_EQ(&Standin::Level::Object(Image())->currentRoom->body, firstBody)
         << "the scenario needs the new room where the old one stood";
-    auto* own = static_cast<Standin::GameModelRecord*>(Slot(0));
+    // This level gives the room another model than the last one did.
+    Standin::GameModelRecord* own = Pool(1);
+    Slot(0) = own;
     ASSERT_EQ(T().SetRoomModel(mod, -1, 0, box), 1);
     MmdCapability::DropMod(*mod);
-    EXPECT_EQ(Slot(0), own);
-    EXPECT_EQ(own->tag, Standin::GameModels::kModelTag);
+    EXPECT_EQ(Slot(0), own) << "what this level's room held, not the last level's";
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
 }
 
