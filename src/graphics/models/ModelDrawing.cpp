@@ -167,7 +167,7 @@ int OXEL_CALL DrawModels(ModHandle* handle, const ModelDraw* draws, int count) {
             return 0;
         }
         TextureWatch::Place();
-        void* before = nullptr;
+        GameTexture* before = nullptr;
         const bool hadTexture = TextureWatch::Recorded(before);
         RendererCalls::BeginDrawing(renderer);
         ModelLights::ApplyLights(ModelLights::AnyLightOn());
@@ -186,7 +186,7 @@ int OXEL_CALL DrawModels(ModHandle* handle, const ModelDraw* draws, int count) {
             RendererCalls::UseLayer(renderer, 0);
             SetZWrite(1);
         }
-        if (hadTexture) RendererCalls::SetTexture(renderer, static_cast<GameTexture*>(before));
+        if (hadTexture) RendererCalls::SetTexture(renderer, before);
         if (ModelLights::AnyLightOn()) ModelLights::ApplyLights(false);
         return drawn;
     });
@@ -224,13 +224,13 @@ int OXEL_CALL DrawWithMatrix(ModHandle* handle, uint32_t id, GameTexture* textur
             return 0;
         }
         TextureWatch::Place();
-        void* before = nullptr;
+        GameTexture* before = nullptr;
         const bool hadTexture = TextureWatch::Recorded(before);
         RendererCalls::MultiplyWorld(renderer, m);
         RendererCalls::SetTexture(renderer, Resolved(texture));
         GameModelDraw()(record->model);
         RendererCalls::MultiplyWorld(renderer, inverse);
-        if (hadTexture) RendererCalls::SetTexture(renderer, static_cast<GameTexture*>(before));
+        if (hadTexture) RendererCalls::SetTexture(renderer, before);
         return 1;
     });
 }
