@@ -26,6 +26,7 @@ void* Renderer() {
     void* renderer = ModelRenderer::Object();
     if (renderer == nullptr) return nullptr;
     auto* const* table = *static_cast<void** const*>(renderer);
+    static_assert(kBeginSlot < ModelRenderer::kSlots);
     for (const uint32_t slot : {kSetTextureSlot, kLayerSlot, kSetWorldSlot, kMultiplyWorldSlot,
                                 kBeginSlot}) {
         if (table[slot] == nullptr) return nullptr;

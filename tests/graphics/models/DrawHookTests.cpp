@@ -2,46 +2,23 @@
 // materials drawn one texture a material, a coloured animated model blended with its colours,
 // and the game's own routine whenever the loader cannot do it, read back from the stand-in's
 // ledger and the device's draw record.
-#include "ModelFixture.h"
-
-#include <memory>
-
+#include "DeviceFixture.h"
 #include "MappedPages.h"
 #include "graphics/shared/GameTexture.h"
-#include "standin/models/SceneDrawRoutines.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
-#include "standin/render/Renderer2D.h"
-#include "standin/textures/TextureRoutines.h"
 
 namespace {
 
 namespace Direct3D = Standin::Direct3D;
 namespace SceneDraw = Standin::SceneDraw;
 
-class DrawHooks : public Models {
+class DrawHooks : public ModelsOnDevice {
 protected:
     void SetUp() override {
-        Models::SetUp();
-        Direct3D::Reset();
-        game = std::make_unique<Standin::GameRenderer>(Direct3D::Create());
-        ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
-        Standin::Renderer::Attach(Image(), game->Device(), 640, 480);
-        Standin::Textures::Reset(Image());
-        Standin::Textures::UseDevice(game->Device());
-        SceneDraw::SetUp(Image());
+        ModelsOnDevice::SetUp();
         // Loaded by the other mod, so the mod's unload leaves it loaded.
         gem = T().LoadModel(other, "models/gem.mdl");
         ASSERT_NE(gem, 0u);
     }
-    void TearDown() override {
-        Models::TearDown();
-        Standin::Renderer::Detach(Image());
-        game->ReleaseDevice();
-        game->ReleaseDirect3D();
-        Direct3D::Reset();
-    }
-
     // The game's calls at the routines' addresses.
     static void GameRenderAnimated(Standin::GameModelRecord* model, int a, int b, float blend) {
         using Render = void(__attribute__((cdecl))*)(void*, int32_t, int32_t, float);
@@ -69,9 +46,6 @@ protected:
         return out;
     }
 
-    Direct3D::DeviceRecord& Device() const { return *Direct3D::Device(game->Device()); }
-
-    std::unique_ptr<Standin::GameRenderer> game;
     uint32_t gem = 0;
 };
 

@@ -3,7 +3,7 @@
 // its restore, and the game's matrices. A draw the game is handed is read back from the
 // stand-in's ledger and the device's draw record, so a bad hand-over shows as what the game
 // did with it.
-#include "ModelFixture.h"
+#include "DeviceFixture.h"
 
 #include <cmath>
 #include <memory>
@@ -27,17 +27,10 @@ namespace SceneDraw = Standin::SceneDraw;
 
 constexpr uint32_t kGameLayerWord = Standin::Scene::kSceneStateWord;
 
-class Drawing : public Models {
+class Drawing : public ModelsOnDevice {
 protected:
     void SetUp() override {
-        Models::SetUp();
-        Direct3D::Reset();
-        game = std::make_unique<Standin::GameRenderer>(Direct3D::Create());
-        ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
-        Standin::Renderer::Attach(Image(), game->Device(), 640, 480);
-        Standin::Textures::Reset(Image());
-        Standin::Textures::UseDevice(game->Device());
-        SceneDraw::SetUp(Image());
+        ModelsOnDevice::SetUp();
         *Image().At<uint32_t>(Standin::kSceneStateAddress) = kGameLayerWord;
         box = T().LoadModel(mod, "models/box.mdl");
         gem = T().LoadModel(mod, "models/gem.mdl");
@@ -47,11 +40,7 @@ protected:
     void TearDown() override {
         T().SetTint(mod, 0xFFFFFFFF);
         for (int i = 0; i < 8; ++i) T().SetLight(mod, i, nullptr);
-        Models::TearDown();
-        Standin::Renderer::Detach(Image());
-        game->ReleaseDevice();
-        game->ReleaseDirect3D();
-        Direct3D::Reset();
+        ModelsOnDevice::TearDown();
     }
 
     static ModelDraw At(uint32_t id, float x, float y, float z) {
@@ -78,10 +67,8 @@ protected:
         return reinterpret_cast<const void*>(static_cast<uintptr_t>(Game(id)->render));
     }
 
-    Direct3D::DeviceRecord& Device() const { return *Direct3D::Device(game->Device()); }
     static const SceneDraw::Ledger& Seen() { return SceneDraw::Seen(); }
 
-    std::unique_ptr<Standin::GameRenderer> game;
     uint32_t box = 0;
     uint32_t gem = 0;
 };
