@@ -66,10 +66,10 @@ std::vector<Routine> PlayerRoutines();
 // grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
 std::vector<Routine> BonusRoutines();
 
-// The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
-std::vector<Routine> InventoryRoutines();
+// Monsters_FreeResources, MonsterRes_FindByName, MonsterTable_Grow, the nine species' thinks,
+// the movement kinds' spawns and the jump keys (standin/world/Monsters.h).
+std::vector<Routine> MonsterRoutines();
 
-// Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
