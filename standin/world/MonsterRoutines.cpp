@@ -43,9 +43,11 @@ Routine FreeResources() {
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         code.Call(reinterpret_cast<const void*>(&M::FreeWords));
         code.Pop(Reg::Esi);
+        code.JumpTo(kNoTypes);
         code.At(kNoTypes);
         code.Call(reinterpret_cast<const void*>(&M::FreeTable));
         code.Pop(Reg::Edi);
+        code.JumpTo(kNoTable);
         code.At(kNoTable);
         code.Ret();
     };

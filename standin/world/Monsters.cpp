@@ -311,11 +311,5 @@ const Ledger& Seen() { return Kept(); }
 
 void ResetLedger() { Kept() = Ledger{}; }
 
-size_t FreedTwice() {
-    std::vector<const void*> words = Kept().freed;
-    std::sort(words.begin(), words.end());
-    const auto unique = std::unique(words.begin(), words.end());
-    return static_cast<size_t>(std::distance(unique, words.end()));
-}
 
 }  // namespace Standin::Monsters

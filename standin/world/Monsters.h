@@ -130,7 +130,6 @@ struct Ledger {
 };
 const Ledger& Seen();
 void ResetLedger();
-size_t FreedTwice();
 
 }  // namespace Monsters
 
