@@ -37,6 +37,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/MonsterSpawns.h"
 #include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
@@ -71,6 +72,7 @@ void SetUpGlobals(const GameImage& image) {
     Particles::SetUp(image);
     Bonuses::SetUp(image);
     PlayerGame::SetUp(image);
+    MonsterSpawns::SetUp(image);
     Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);
