@@ -9,15 +9,14 @@
 namespace Standin::MonsterSpawns::Bodies {
 
 __attribute__((cdecl, force_align_arg_pointer)) void ParseSpawn(RoomBody* body,
-                                                               const SpawnBlock* block);
+                                                                const SpawnBlock* block);
 __attribute__((cdecl, force_align_arg_pointer)) void SpawnPlacement(uint8_t* placement);
 __attribute__((cdecl, force_align_arg_pointer)) int32_t Kill(GameEntity* entity,
                                                              uint8_t* placement);
 template <int Species>
 __attribute__((cdecl, force_align_arg_pointer)) int32_t Touch(GameEntity* monster,
                                                               GameEntity* toucher, int32_t word);
-__attribute__((cdecl, force_align_arg_pointer)) int32_t FindKey(SpawnBlock* block,
-                                                                const char* key);
+__attribute__((cdecl, force_align_arg_pointer)) int32_t FindKey(SpawnBlock* block, const char* key);
 __attribute__((cdecl, force_align_arg_pointer)) int32_t ReadFloats(const SpawnBlock* block,
                                                                    float* out);
 

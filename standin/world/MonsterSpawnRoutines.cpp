@@ -120,22 +120,20 @@ Routine Touch(const char* name, const char* pattern, uint8_t pushes) {
 }  // namespace
 
 std::vector<Routine> MonsterSpawnRoutines() {
-    return {ParseSpawn(),
-            SpawnPlacement(),
-            Kill(),
-            // PUSH EBX / PUSH EBP / MOV EBP,[ESP+0C]: the monster
-            Touch<0>("the mummy's touch", "53 55 8B 6C 24 0C", 2),
-            Touch<1>("the bat's touch", "53 55 8B 6C 24 0C", 2),
-            // PUSH EBX / PUSH ESI / MOV ESI,[ESP+0C]
-            Touch<2>("the j_skull's touch", "53 56 8B 74 24 0C", 2),
-            // PUSH EBX / PUSH ESI / PUSH EDI / MOV EDI,[ESP+10]
-            Touch<3>("the spider's touch", "53 56 57 8B 7C 24 10", 3),
-            // PUSH EBX / MOV EBX,[ESP+8]
-            Touch<4>("the snake's touch", "53 8B 5C 24 08", 1),
-            Touch<5>("the skull's touch", "53 56 57 8B 7C 24 10", 3),
-            JumpRoutine("the script block's key finder", kScriptFindKeyAddress, &M::FindKey),
-            JumpRoutine("the script block's float reader", kScriptReadFloatsAddress,
-                        &M::ReadFloats)};
+    return {
+        ParseSpawn(), SpawnPlacement(), Kill(),
+        // PUSH EBX / PUSH EBP / MOV EBP,[ESP+0C]: the monster
+        Touch<0>("the mummy's touch", "53 55 8B 6C 24 0C", 2),
+        Touch<1>("the bat's touch", "53 55 8B 6C 24 0C", 2),
+        // PUSH EBX / PUSH ESI / MOV ESI,[ESP+0C]
+        Touch<2>("the j_skull's touch", "53 56 8B 74 24 0C", 2),
+        // PUSH EBX / PUSH ESI / PUSH EDI / MOV EDI,[ESP+10]
+        Touch<3>("the spider's touch", "53 56 57 8B 7C 24 10", 3),
+        // PUSH EBX / MOV EBX,[ESP+8]
+        Touch<4>("the snake's touch", "53 8B 5C 24 08", 1),
+        Touch<5>("the skull's touch", "53 56 57 8B 7C 24 10", 3),
+        JumpRoutine("the script block's key finder", kScriptFindKeyAddress, &M::FindKey),
+        JumpRoutine("the script block's float reader", kScriptReadFloatsAddress, &M::ReadFloats)};
 }
 
 }  // namespace Standin

@@ -3,8 +3,6 @@
 // and entities come from the game's tracked allocator, as the game's own do.
 #include "MonsterSpawns.h"
 
-#include "MonsterSpawnBodies.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "Level.h"
+#include "MonsterSpawnBodies.h"
 #include "PlayerRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
@@ -30,16 +29,16 @@ struct Spawned {
     int32_t level;            // +80
     uint8_t live;             // +84
     uint8_t game0[3];
-    float spawnSpeed;         // +88
-    float extents[2];         // +92: the skull-like movements' reach
-    int32_t dir;              // +100
+    float spawnSpeed;  // +88
+    float extents[2];  // +92: the skull-like movements' reach
+    int32_t dir;       // +100
     uint8_t game1[124 - 104];
-    float radius;             // +124: a bat's circle
-    float axis[3];            // +128
+    float radius;   // +124: a bat's circle
+    float axis[3];  // +128
     uint8_t game2[148 - 140];
-    uint8_t made;             // +148: set in every placement a room file or a mod made
+    uint8_t made;  // +148: set in every placement a room file or a mod made
     uint8_t game3[288 - 149];
-    const uint8_t* type;      // +288: the GameMonsterType
+    const uint8_t* type;  // +288: the GameMonsterType
 };
 #pragma pack(pop)
 static_assert(sizeof(Spawned) == 292);
@@ -56,14 +55,14 @@ constexpr int32_t kMovementKinds = 10;
 constexpr uint32_t kFindByNameAddress = 0x42F5F0;
 constexpr uint32_t kTypeSpeedOffset = 84;
 
-using FindByName = const uint8_t*(__attribute__((cdecl))*)(const char* name);
-using ParseRoutine = void(__attribute__((cdecl))*)(RoomBody* body, uint32_t word,
-                                                   const SpawnBlock* block);
-using SpawnRoutine = void(__attribute__((cdecl))*)(void* placement);
-using KillRoutine = int32_t(__attribute__((cdecl))*)(GameEntity* entity);
-using FindKeyRoutine = int32_t(__attribute__((cdecl))*)(SpawnBlock* block, const char* key);
-using ReadFloatsRoutine = int32_t(__attribute__((cdecl))*)(const SpawnBlock* block, float* out);
-using AddRoutine = void(__attribute__((cdecl))*)(RoomBody* body, void* placement);
+using FindByName = const uint8_t*(__attribute__((cdecl)) *)(const char* name);
+using ParseRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, uint32_t word,
+                                                    const SpawnBlock* block);
+using SpawnRoutine = GameEntity*(__attribute__((cdecl)) *)(void* placement);
+using KillRoutine = int32_t(__attribute__((cdecl)) *)(GameEntity* entity);
+using FindKeyRoutine = int32_t(__attribute__((cdecl)) *)(SpawnBlock* block, const char* key);
+using ReadFloatsRoutine = int32_t(__attribute__((cdecl)) *)(const SpawnBlock* block, float* out);
+using AddRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, void* placement);
 
 const GameImage*& Bound() {
     static const GameImage* image = nullptr;
@@ -213,7 +212,14 @@ void SpawnPlacement(uint8_t* record) {
         if (name == nullptr || kinds[i].spawn == 0 || std::strcmp(name, placement->name) != 0) {
             continue;
         }
-        reinterpret_cast<SpawnRoutine>(static_cast<uintptr_t>(kinds[i].spawn))(placement);
+        GameEntity* entity =
+            reinterpret_cast<SpawnRoutine>(static_cast<uintptr_t>(kinds[i].spawn))(placement);
+        // A species with a touch of its own bites with it.
+        for (int32_t species = 0; entity != nullptr && species < kTouchSpecies; ++species) {
+            if (std::strcmp(kTouchSpeciesNames[species], placement->name) == 0) {
+                entity->touch = image->Address(kMonsterTouchAddresses[species]);
+            }
+        }
         ++Kept().spawned;
         return;
     }
@@ -237,6 +243,8 @@ int32_t Touch(GameEntity* monster, GameEntity* toucher, int32_t) {
         toucher->kill == 0 || (toucher->stateFlags & kEntityDead) != 0) {
         return 0;
     }
+    // The monster that bit him is gone until its room is built again, as the game's are.
+    monster->flags |= kEntityHidden;
     return reinterpret_cast<EntityKill>(toucher->kill)(toucher, 1);
 }
 
@@ -292,9 +300,12 @@ const char* RoomFileOf(int32_t roomNumber) {
         "monster sample_wisp\npos 7 26 0 0\nend\n";
     static constexpr char kSecond[] = "monster mummy\npos 12 26 4 0\nend\n";
     switch (roomNumber) {
-        case 11: return kFirst;
-        case 12: return kSecond;
-        default: return "";
+        case 11:
+            return kFirst;
+        case 12:
+            return kSecond;
+        default:
+            return "";
     }
 }
 

@@ -16,7 +16,7 @@ namespace MonsterSpawns {
 
 // The species of the six touch routines, in the order of kMonsterTouchAddresses.
 constexpr int32_t kTouchSpecies = 6;
-constexpr const char* kTouchSpeciesNames[kTouchSpecies] = {"mummy", "bat",   "j_skull",
+constexpr const char* kTouchSpeciesNames[kTouchSpecies] = {"mummy",  "bat",   "j_skull",
                                                            "spider", "snake", "skull"};
 
 // A monster block of a room file as the game's script reader hands it over: the monster's
