@@ -27,6 +27,7 @@
 #include "standin/models/GameAnims.h"
 #include "standin/models/TextureByName.h"
 #include "standin/world/Bonuses.h"
+#include "standin/world/Monsters.h"
 #include "standin/world/GameModels.h"
 #include "standin/models/ModelRoutines.h"
 #include "standin/world/Camera.h"
@@ -71,6 +72,7 @@ void SetUpGlobals(const GameImage& image) {
     Sound::SetUp(image);
     Particles::SetUp(image);
     Bonuses::SetUp(image);
+    Monsters::SetUp(image);
     PlayerGame::SetUp(image);
     MonsterSpawns::SetUp(image);
     Inventory::SetUp(image);

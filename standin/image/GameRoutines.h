@@ -73,7 +73,10 @@ std::vector<Routine> MonsterSpawnRoutines();
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
-// Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
+// Monsters_FreeResources, MonsterRes_FindByName, MonsterTable_Grow, the nine species' thinks,
+// the movement kinds' spawns and the jump keys (standin/world/Monsters.h).
+std::vector<Routine> MonsterRoutines();
+
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
