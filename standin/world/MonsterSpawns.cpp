@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Level.h"
+#include "Monsters.h"
 #include "MonsterSpawnBodies.h"
 #include "PlayerRoutines.h"
 #include "standin/image/GameAddresses.h"
@@ -20,42 +21,15 @@ namespace Standin::MonsterSpawns {
 
 namespace {
 
-// The monster placement's fields the spawn path reads and writes (292 bytes, class 10).
-#pragma pack(push, 1)
-struct Spawned {
-    uint32_t placementClass;  // 10
-    char name[64];            // +4
-    float position[3];        // +68
-    int32_t level;            // +80
-    uint8_t live;             // +84
-    uint8_t game0[3];
-    float spawnSpeed;  // +88
-    float extents[2];  // +92: the skull-like movements' reach
-    int32_t dir;       // +100
-    uint8_t game1[124 - 104];
-    float radius;   // +124: a bat's circle
-    float axis[3];  // +128
-    uint8_t game2[148 - 140];
-    uint8_t made;  // +148: set in every placement a room file or a mod made
-    uint8_t game3[288 - 149];
-    const uint8_t* type;  // +288: the GameMonsterType
-};
-#pragma pack(pop)
-static_assert(sizeof(Spawned) == 292);
-static_assert(offsetof(Spawned, live) == 84 && offsetof(Spawned, dir) == 100 &&
-              offsetof(Spawned, radius) == 124 && offsetof(Spawned, made) == 148);
+using Spawned = MonsterPlacementRecord;
 
 // The game's movement kinds: {name, spawn routine (placement)}.
 struct MovementKind {
     uint32_t name;
     uint32_t spawn;
 };
-constexpr uint32_t kMovementKindTableAddress = 0x4CE4F8;
-constexpr int32_t kMovementKinds = 10;
-constexpr uint32_t kFindByNameAddress = 0x42F5F0;
-constexpr uint32_t kTypeSpeedOffset = 84;
 
-using FindByName = const uint8_t*(__attribute__((cdecl)) *)(const char* name);
+using FindByName = MonsterTypeRecord* (__attribute__((cdecl))*)(const char* name);
 using ParseRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, uint32_t word,
                                                     const SpawnBlock* block);
 using SpawnRoutine = GameEntity*(__attribute__((cdecl)) *)(void* placement);
@@ -169,8 +143,8 @@ void ParseSpawn(RoomBody* body, const SpawnBlock* block) {
     const GameImage* image = Bound();
     if (image == nullptr || body == nullptr || block == nullptr) return;
     // The game asks its type lookup first: a name it does not know is no monster.
-    const uint8_t* type =
-        reinterpret_cast<FindByName>(image->Address(kFindByNameAddress))(block->name);
+    MonsterTypeRecord* type =
+        reinterpret_cast<FindByName>(image->Address(kMonsterFindByNameAddress))(block->name);
     auto* blockCopy = const_cast<SpawnBlock*>(block);
     const auto findKey = reinterpret_cast<FindKeyRoutine>(image->Address(kScriptFindKeyAddress));
     const auto readFloats =
@@ -189,13 +163,13 @@ void ParseSpawn(RoomBody* body, const SpawnBlock* block) {
     placement->position[1] = 1.45f - pos[1] * 0.1f - 0.05f;
     placement->position[2] = 0.2f;
     placement->live = 1;
-    placement->made = 1;
+    placement->madeByLoader = 1;
     placement->dir = 1;
     float dir[4] = {};
     if (findKey(blockCopy, "dir") != 0 && readFloats(block, dir) != 0 && dir[0] < 0.0f) {
         placement->dir = -1;
     }
-    std::memcpy(&placement->spawnSpeed, type + kTypeSpeedOffset, sizeof(float));
+    placement->spawnSpeed = type->speed;
     placement->type = type;
     FillMovement(*placement, pos[2], pos[3]);
     reinterpret_cast<AddRoutine>(image->Address(kPlacementAddAddress))(body, placement);
@@ -207,7 +181,7 @@ void SpawnPlacement(uint8_t* record) {
     if (image == nullptr) return;
     auto* placement = reinterpret_cast<Spawned*>(record);
     const auto* kinds = image->At<MovementKind>(kMovementKindTableAddress);
-    for (int32_t i = 0; i < kMovementKinds; ++i) {
+    for (int32_t i = 0; i < Monsters::kMovementKinds; ++i) {
         const auto* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(kinds[i].name));
         if (name == nullptr || kinds[i].spawn == 0 || std::strcmp(name, placement->name) != 0) {
             continue;
@@ -327,7 +301,7 @@ int32_t Touch(const GameImage& image, int32_t species, GameEntity* monster, Game
 
 bool SpawnsThroughGame(const void* placement) {
     const auto* record = static_cast<const Spawned*>(placement);
-    return record->placementClass == 10 && record->made != 0;
+    return record->placementClass == 10 && record->madeByLoader != 0;
 }
 
 }  // namespace Standin::MonsterSpawns

@@ -2,6 +2,7 @@
 // game's records once their mod or the loader is gone.
 #include "MonsterSpawnFixture.h"
 #include "core/KindRegistry.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -225,10 +226,16 @@ TEST_F(MonsterSpawnTest, ATouchListenerAnsweringKeepsTheGamesTouchFromRunning) {
 TEST_F(MonsterSpawnTest, KillWithoutTheKillHookIsNotAvailableInThisBuild) {
     Shutdown::Run();
     uint8_t* kill = Image().At<uint8_t>(Standin::kMonsterKillAddress);
+    const auto write = [kill](uint8_t byte) {
+        uint32_t previous = 0;
+        ASSERT_TRUE(Platform::MakeWritable(kill, 1, previous));
+        kill[0] = byte;
+        ASSERT_TRUE(Platform::RestoreProtection(kill, 1, previous));
+    };
     const uint8_t first = kill[0];
-    kill[0] = 0x90;  // the routine opens otherwise: the hook is refused
+    write(0x90);  // the routine opens otherwise: it is neither found nor hooked
     const bool booted = Boot::Run();
-    kill[0] = first;
+    write(first);
     ASSERT_TRUE(booted);
     EXPECT_EQ(M().OnKill, nullptr);
     LoadMonsterLevel();
