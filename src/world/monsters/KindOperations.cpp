@@ -6,6 +6,7 @@
 #include "core/frame/FrameLists.h"
 #include "world/monsters/ListenOperation.h"
 #include "world/monsters/MonsterKindList.h"
+#include "world/monsters/MonsterLevel.h"
 #include "world/monsters/MonsterListeners.h"
 #include "world/monsters/SpawnHooks.h"
 #include "world/monsters/SpawningAndKinds.h"
@@ -77,10 +78,7 @@ uint32_t OXEL_CALL OnTouch(ModHandle* handle, MonsterTouchFunction fn, void* use
 namespace {
 
 // A level left behind takes its instances and take-overs with it.
-void LevelTick() {
-    MonsterKindList::DropStale();
-    TakeOvers::DropStale();
-}
+void LevelTick() { MonsterLevel::Catch(); }
 
 }  // namespace
 
@@ -93,6 +91,7 @@ void FillSlots(MonstersInterface& table, bool spawnHooked) {
         table.GiveBackName = &GiveBackName;
         table.TakeOver = &TakeOver;
         table.GiveBack = &GiveBack;
+        MonsterLevel::Reset();
         FrameCallbackList::Append(&LevelTick);
     }
     if (KindRegistry::InstallSlot()) {

@@ -193,9 +193,18 @@ uint32_t KindNamed(const char* name) {
 }
 
 Instance* InstanceOf(const MonsterPlacement* placement) {
+    // One made while the game loaded this level carries the stamp before it until the frame's
+    // tick moves it; a placement of the level before at the same address has another name.
     const uint32_t stamp = World::LevelStamp();
     for (Instance& instance : instances) {
-        if (instance.placement == placement && instance.stamp == stamp) return &instance;
+        if (instance.placement != placement ||
+            (instance.stamp != stamp && instance.stamp + 1 != stamp)) {
+            continue;
+        }
+        const Kind* kind = Found(instance.kind);
+        if (kind != nullptr && kind->name == LivingMonsters::Printable(placement->name)) {
+            return &instance;
+        }
     }
     return nullptr;
 }
@@ -263,12 +272,13 @@ GameEntity* Spawn(MonsterPlacement* placement, uint32_t id) {
     return entity;
 }
 
-void DropStale() {
-    if (instances.empty()) return;
-    const uint32_t stamp = World::LevelStamp();
+void KeepLevel(uint32_t stamp, uint32_t window) {
     instances.erase(std::remove_if(instances.begin(), instances.end(),
-                                   [stamp](const Instance& i) { return i.stamp != stamp; }),
+                                   [=](const Instance& i) {
+                                       return i.stamp != stamp && i.stamp != window;
+                                   }),
                     instances.end());
+    for (Instance& instance : instances) instance.stamp = stamp;
 }
 
 void RetirePlacements(const ModHandle* owner) {

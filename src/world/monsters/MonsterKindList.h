@@ -47,8 +47,9 @@ int Place(ModHandle* owner, uint32_t kind, int32_t room, const MonsterPlaceInfo&
 // kind, the placement or the handler said no, or no entity could be had.
 GameEntity* Spawn(MonsterPlacement* placement, uint32_t kind);
 
-// The level tick: instances of another level go.
-void DropStale();
+// A new level: instances of it (stamped now, or in the window its load ran in) move to its
+// stamp; the others go.
+void KeepLevel(uint32_t stamp, uint32_t window);
 // The live placements of the mod's kinds in the loaded level taken out.
 void RetirePlacements(const ModHandle* owner);
 // The mod's instances and kinds.

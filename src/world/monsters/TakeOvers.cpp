@@ -218,15 +218,16 @@ uintptr_t SavedThink(const GameEntity* entity) {
     return 0;
 }
 
-void DropStale() {
-    if (takeOvers.empty() && saves.empty()) return;
-    const uint32_t stamp = World::LevelStamp();
+void KeepLevel(uint32_t stamp, uint32_t window) {
+    const auto stale = [=](uint32_t made) { return made != stamp && made != window; };
     takeOvers.erase(std::remove_if(takeOvers.begin(), takeOvers.end(),
-                                   [stamp](const Held& t) { return t.stamp != stamp; }),
+                                   [&](const Held& t) { return stale(t.stamp); }),
                     takeOvers.end());
     saves.erase(std::remove_if(saves.begin(), saves.end(),
-                               [stamp](const Saved& s) { return s.stamp != stamp; }),
+                               [&](const Saved& s) { return stale(s.stamp); }),
                 saves.end());
+    for (Held& take : takeOvers) take.stamp = stamp;
+    for (Saved& saved : saves) saved.stamp = stamp;
 }
 
 void DropMod(const ModHandle* owner) {

@@ -36,8 +36,9 @@ void PutRelay(GameEntity* entity);
 // What the relay stood in for in this entity, 0 when nothing is known.
 uintptr_t SavedThink(const GameEntity* entity);
 
-// The level tick: take-overs and saved routines of another level go.
-void DropStale();
+// A new level: take-overs and saved routines of it (stamped now, or in the window its load ran
+// in) move to its stamp; the others go.
+void KeepLevel(uint32_t stamp, uint32_t window);
 void DropMod(const ModHandle* owner);
 void DropCode(const CodeRange& code);
 // Every entity of the current room running a routine of the loader's gets the game's back, or

@@ -163,6 +163,9 @@ TEST_F(MonsterSpawnTest, ARoomFileNamingAKindWhoseModIsGoneSpawnsNothing) {
     Standin::GameEntity* wisp = Named("sample_wisp");
     ASSERT_NE(wisp, nullptr);  // named by the first room's file while its mod is here
     EXPECT_EQ(wisp->type, 2);
+    // Spawned while the game loaded the level, it is driven in that level.
+    Frame();
+    EXPECT_EQ(log.thinksSeen, 1);
     Standin::Level::Free(Image());
 
     KindRegistry::DropMod(mod);
