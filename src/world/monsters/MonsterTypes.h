@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "api/OxelHost.h"
 #include "world/monsters/MonsterRecords.h"
@@ -20,8 +21,12 @@ int32_t IndexOf(const char* name);
 // 0 while the table is not loaded.
 int32_t Count();
 
-// A definition of DefineType, as the loader keeps it.
-struct Pending;
+// A definition of DefineType, as the loader keeps it while the game has no table.
+struct Pending {
+    ModHandle* owner = nullptr;
+    std::string name, base, texEasy, texHard, model;  // absent texts are ""
+    float speed = 0.0f, speedUp = 0.0f, vertSpeed = 0.0f;
+};
 // Adds the type to the game's table now; refusals are logged.
 bool Define(const Pending& definition);
 // Queues while the game has no table, else defines; false for an unusable definition.
@@ -39,8 +44,10 @@ void DisownKindTypes(ModHandle* owner);
 bool HookFreeResources();
 bool HookFindByName();
 
-// The first change of a type or type box by a mod, backed up before it is written.
+// The first change of a type or type box by a mod, backed up before it is written; a type's
+// backup then hears which resource words the change wrote.
 void BackUpType(ModHandle* owner, int32_t index);
+void NoteResourceWrite(int32_t index, uint32_t offset);
 void BackUpBox(ModHandle* owner, int32_t index, int32_t box);
 // True when owner defined the type of that name (its changes are its own, not backed up).
 bool OwnsDefined(const ModHandle* owner, const char* name);
