@@ -634,6 +634,24 @@ constexpr uint32_t kTrailSpawnAddress = 0x44DC20;
 // Text in the particle font, cdecl (font, at, text, size, b, c, vec, d).
 constexpr uint32_t kParticleTextAddress = 0x448970;
 
+// ---- Monster spawning, touches and kills -----------------------------------------------------
+
+// Monster_ParseSpawn, cdecl (room body, word, spawn block): a room file's monster block made a
+// monster placement at the end of the room's array, when the game knows the monster's name.
+constexpr uint32_t kMonsterParseSpawnAddress = 0x42F730;
+// Monster_SpawnPlacement, cdecl (placement): a live monster placement made a living monster.
+constexpr uint32_t kMonsterSpawnPlacementAddress = 0x42FD60;
+// Monster_Kill, cdecl (entity): the monster taken out; 1 when it was a monster's.
+constexpr uint32_t kMonsterKillAddress = 0x42FDB0;
+// The script block's key finder, cdecl (block, key) -> non-zero when the key is there (it
+// becomes the current key); the float reader, cdecl (block, float[4]) -> non-zero when the
+// current key's four numbers were read.
+constexpr uint32_t kScriptFindKeyAddress = 0x421560;
+constexpr uint32_t kScriptReadFloatsAddress = 0x421740;
+// The six species' touch routines, cdecl (monster, toucher, word) -> int, in the order
+// mummy, bat, j_skull, spider, snake, skull.
+constexpr uint32_t kMonsterTouchAddresses[6] = {0x445D90, 0x446570, 0x4469F0,
+                                                0x447790, 0x447CD0, 0x448270};
 // ---- Monster routines and data -------------------------------------------------------------
 
 // The monster type table: a pointer to its 220-byte records and their count.

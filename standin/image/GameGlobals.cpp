@@ -38,6 +38,7 @@
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
+#include "standin/world/MonsterSpawns.h"
 #include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
@@ -73,6 +74,7 @@ void SetUpGlobals(const GameImage& image) {
     Bonuses::SetUp(image);
     Monsters::SetUp(image);
     PlayerGame::SetUp(image);
+    MonsterSpawns::SetUp(image);
     Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);

@@ -37,6 +37,7 @@
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
+#include "MonsterPlayer.h"
 #include "PlayerPlayer.h"
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
@@ -259,6 +260,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::InventoryPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
+        Standin::MonsterPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -283,6 +285,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::InventoryPlayer::AfterFrame(image, frame);
         Standin::PlayerPlayer::AfterFrame(image, frame);
+        Standin::MonsterPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -480,6 +483,7 @@ int Run(const std::string& folder) {
     Standin::BonusPlayer::AfterShutdown(image);
     Standin::InventoryPlayer::AfterShutdown(image);
     Standin::PlayerPlayer::AfterShutdown(image);
+    Standin::MonsterPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);

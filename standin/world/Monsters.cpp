@@ -3,6 +3,8 @@
 // and entities come from the game's tracked allocator, as the game's own do.
 #include "Monsters.h"
 
+#include "MonsterMoves.h"
+
 #include "MonsterBodies.h"
 
 #include <algorithm>
@@ -134,6 +136,7 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t Think(GameEntity* monste
     auto* placement = static_cast<MonsterPlacementRecord*>(monster->placement);
     volatile float seen = placement != nullptr ? placement->spawnSpeed + placement->radius : 0.0f;
     (void)seen;
+    MonsterMoves::Step(*monster, kSpecies[Species]);
     return 0;
 }
 

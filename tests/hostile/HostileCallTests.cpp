@@ -834,6 +834,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), bonuses.begin(), bonuses.end());
     const std::vector<Slot> inventory = InventoryTableSlots();
     slots.insert(slots.end(), inventory.begin(), inventory.end());
+    const std::vector<Slot> monsterSpawns = MonsterSpawnSlots();
+    slots.insert(slots.end(), monsterSpawns.begin(), monsterSpawns.end());
     return slots;
 }
 
