@@ -21,6 +21,7 @@ static int g_updatesSinceLoad = -1;
 static int g_wispThinks;
 static int g_spiderThinks;
 static int g_touchLines;
+static int g_typeChanged;
 
 static void Say(const char* format, ...) {
     char text[512];
@@ -138,6 +139,14 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
         g_wisp = g_monsters->RegisterKind(handle, "sample_wisp", &Wisp, NULL);
     }
     Say("registered the wisp: kind %u", g_wisp);
+    /* A type of its own, a quicker mummy; queued until the game has read its types. */
+    MonsterDefinition ghoul;
+    memset(&ghoul, 0, sizeof ghoul);
+    ghoul.size = sizeof ghoul;
+    ghoul.name = "sample_ghoul";
+    ghoul.base = "mummy";
+    ghoul.speed = 0.6f;
+    Say("defined the monster type 'sample_ghoul': %d", g_monsters->DefineType(handle, &ghoul));
     if (g_monsters->TakeOverName != NULL) {
         Say("took over every spider: %d",
             g_monsters->TakeOverName(handle, "spider", &SpiderThink, NULL));
@@ -157,8 +166,27 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     return 0;
 }
 
+/* Once the game has read its types: the bats made faster and the spiders' object box wider,
+ * both put back when the mod is switched off. */
+static void ChangeTypes(void) {
+    ModHandle* handle = g_host->handle;
+    PropertyValue speed;
+    memset(&speed, 0, sizeof speed);
+    speed.kind = OXEL_VALUE_FLOATS;
+    speed.count = 1;
+    speed.floats[0] = 0.9f;
+    MonsterBox box = {sizeof(MonsterBox), {-0.2f, -0.2f, 0.0f, 0.2f, 0.2f, 0.4f}};
+    Say("made the bats faster: %d; widened the spiders' object box: %d",
+        g_monsters->SetTypeProperty(handle, "bat", "speed", &speed),
+        g_monsters->SetTypeBox(handle, "spider", OXEL_MONSTER_BOX_OBJECT, &box));
+}
+
 void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     (void)frame;
+    if (!g_typeChanged && g_monsters->GetTypeCount(g_host->handle) > 0) {
+        g_typeChanged = 1;
+        ChangeTypes();
+    }
     if (g_updatesSinceLoad < 0) return;
     ++g_updatesSinceLoad;
     /* Only a level with monsters in its first room gets a wisp and loses a skull. */

@@ -1,6 +1,8 @@
 // The session's monsters, frame by frame (MonsterPlayer.h).
 #include "MonsterPlayer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,28 @@ struct Start {
     const GameEntity* entity;
     float position[2];
 };
+
+// The game's types as it read them, before any mod changed one.
+std::vector<uint8_t>& TypesAsRead() {
+    static std::vector<uint8_t> bytes;
+    return bytes;
+}
+
+// Whether the game's own types hold what it read (types defined since stay, after them), and
+// what the jump keys hold.
+void CheckTypes(const GameImage& image, const char* when) {
+    const std::vector<uint8_t> now = Monsters::TableBytes(image);
+    const std::vector<uint8_t>& read = TypesAsRead();
+    const bool same = !read.empty() && now.size() >= read.size() &&
+                      std::equal(read.begin(), read.end(), now.begin());
+    const std::array<uint8_t, 2> keys = Monsters::JumpKeys(image);
+    std::fprintf(stderr,
+                 "standin-game: %s the game's %zu monster type(s) are %s, %zu type(s) in the "
+                 "table; the jump keys hold %02X %02X\n",
+                 when, read.size() / sizeof(MonsterTypeRecord),
+                 same ? "as the game read them" : "not as the game read them",
+                 now.size() / sizeof(MonsterTypeRecord), keys[0], keys[1]);
+}
 
 std::vector<Start>& Starts() {
     static std::vector<Start> starts;
@@ -112,6 +136,7 @@ void CheckMonsters(const GameImage& image, const char* when) {
 void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kTableFrame) {
         const bool read = Monsters::LoadTable(image);
+        TypesAsRead() = Monsters::TableBytes(image);
         std::fprintf(stderr,
                      "standin-game: frame %d, the game read its monster table: %s, %d types\n",
                      frame, read ? "yes" : "no", Monsters::Count(image));
@@ -121,8 +146,13 @@ void BeforeFrame(const GameImage& image, int frame) {
 }
 
 void AfterFrame(const GameImage& image, int frame) {
-    if (frame == kOffFrame - 1) ReportMoves(image, frame);
+    if (frame == kOffFrame - 1) {
+        ReportMoves(image, frame);
+        CheckTypes(image, ("frame " + std::to_string(frame) + ", with " + kMod + " on,").c_str());
+    }
     if (frame == kOffCheckFrame) {
+        CheckTypes(image,
+                   ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str());
         CheckMonsters(
             image,
             ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str());
@@ -130,6 +160,7 @@ void AfterFrame(const GameImage& image, int frame) {
 }
 
 void AfterShutdown(const GameImage& image) {
+    CheckTypes(image, "after the loader's shutdown");
     size_t entities = 0, foreign = 0;
     for (const GameEntity* entity : Level::Entities(image)) {
         ++entities;
@@ -153,6 +184,8 @@ void AfterShutdown(const GameImage& image) {
                  "of the game's only, and %d of the 9 monster spawn, kill and touch routines "
                  "open with the game's bytes\n",
                  entities - foreign, entities, opened);
+    // As it exits the game frees its monster resources and table.
+    Monsters::FreeResources(image);
 }
 
 }  // namespace Standin::MonsterPlayer

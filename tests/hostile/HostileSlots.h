@@ -78,3 +78,5 @@ std::vector<Slot> BonusSlots();
 std::vector<Slot> InventoryTableSlots();
 // The monsters table's spawning, kind, take-over, touch and kill slots (MonsterSpawnSlots.cpp).
 std::vector<Slot> MonsterSpawnSlots();
+// Its type, living-monster, placement, box and animation slots (MonsterSlots.cpp).
+std::vector<Slot> MonsterSlots();

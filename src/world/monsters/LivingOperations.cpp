@@ -15,6 +15,7 @@
 #include "world/monsters/MonsterGame.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
+#include "world/monsters/SpawnHooks.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ int OXEL_CALL Kill(ModHandle* handle, int index) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to kill",
                                  index);
         }
-        if (address == 0) {
+        // Without the hook the kill is not offered, as the table's kill slots are not.
+        if (address == 0 || !SpawnHooks::KillPlaced()) {
             return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "there is no monster %d to kill", index);
         }
@@ -211,7 +213,7 @@ uint32_t OXEL_CALL GetHandle(ModHandle* handle, int index) {
 }
 
 int OXEL_CALL IndexOfHandle(ModHandle* handle, uint32_t monster) {
-    return Operation::Run("a mod's call of IndexOfHandle", handle, -1, LastError::Clear, [&] {
+    return Operation::Run("a mod's call of IndexOfHandle", handle, 0, LastError::Clear, [&] {
         constexpr char kGone[] = "monster %u is not in this room any more";
         if (monster == 0) {
             Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kGone, monster);
@@ -251,7 +253,7 @@ uint32_t OXEL_CALL Find(ModHandle* handle, const char* text) {
 }
 
 int OXEL_CALL FindPlaced(ModHandle* handle, int room, const char* text) {
-    return Operation::Run("a mod's call of FindPlaced", handle, -1, LastError::Clear, [&] {
+    return Operation::Run("a mod's call of FindPlaced", handle, 0, LastError::Clear, [&] {
         char name[Monsters::kCellNameSpan];
         int32_t cx = -1, cy = -1;
         size_t length = 0;

@@ -5,12 +5,11 @@
 #include "core/Api.h"
 #include "core/GameRoutine.h"
 #include "core/HostModule.h"
-#include "core/PropertyRow.h"
 #include "graphics/models/AnimRecords.h"
+#include "world/shared/GameGlobal.h"
 
 namespace {
 
-using LookupRoutine = void*(__attribute__((cdecl)) *)(const char* name);
 using GrowRoutine = GameMonsterType*(__attribute__((cdecl)) *)(GameMonsterType** table,
                                                                int32_t* count);
 using StepRoutine = int32_t(__attribute__((cdecl)) *)(void* word, int32_t a, int32_t b,
@@ -29,24 +28,13 @@ namespace MonsterGame {
 
 template <typename T>
 T* Global(uint32_t preferred) {
-    auto* global = reinterpret_cast<T*>(HostModule::GameAddress(preferred));
-    return Api::IsCommitted(global, sizeof(T)) ? global : nullptr;
+    return GameGlobal::At<T>(preferred);
 }
 template uint32_t* Global<uint32_t>(uint32_t);
 template int32_t* Global<int32_t>(uint32_t);
 template GameMonsterType** Global<GameMonsterType*>(uint32_t);
 
-void* Lookup(uint32_t resolver, const char* name) {
-    size_t length = 0;
-    if (!Api::IsCommittedText(name, PropertyRow::kLookupNameBytes, length) || length == 0) {
-        return nullptr;
-    }
-    const uint32_t* word = Global<uint32_t>(resolver);
-    if (word == nullptr || *word == 0) return nullptr;
-    const auto address = static_cast<uintptr_t>(*word);
-    if (!Api::IsCommitted(reinterpret_cast<const void*>(address), 1)) return nullptr;
-    return reinterpret_cast<LookupRoutine>(address)(name);
-}
+void* Lookup(uint32_t resolver, const char* name) { return GameGlobal::Lookup(resolver, name); }
 
 GameMonsterType* GrowTable() {
     const auto grow = GameRoutineAt<GrowRoutine>(MonsterAddresses::kTableGrow);

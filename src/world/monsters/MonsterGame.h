@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "api/OxelHost.h"
 #include "world/monsters/MonsterRecords.h"
@@ -29,9 +30,14 @@ bool SetSequence(void* anim, const char* name, GameEntity* entity);
 void CountKill();
 int32_t KillCount();
 
-// A mod's sized record copied in: at most the struct, at least its size word.
+// A mod's sized record copied in: at most the struct, at least its size word, and only what
+// is readable as far as its size word says.
 template <typename Record>
 bool ReadRecord(const Record* given, Record& out) {
+    if (!ModRecord::Readable(given, 4)) return false;
+    uint32_t size = 0;
+    std::memcpy(&size, given, sizeof size);
+    if (!ModRecord::Readable(given, size < sizeof out ? size : sizeof out)) return false;
     return ModRecord::Read(given, 4, out);
 }
 

@@ -107,11 +107,11 @@ constexpr uint32_t kModel2 = 0x284;
 }  // namespace MonsterEntity
 
 static_assert(sizeof(MonsterBoxWords) == 28, "a type box");
-static_assert(offsetof(GameMonsterType, speedUp) == 80 && offsetof(GameMonsterType, boxes) == 124 &&
-                  offsetof(GameMonsterType, fall) == 216,
-              "GameMonsterType");
-static_assert(!kGameLayout || (offsetof(GameMonsterType, model) == 72 &&
-                               sizeof(GameMonsterType) == kMonsterTypeSize),
+// The resource words before them are pointers: wider in the 64-bit benchmark build.
+static_assert(!kGameLayout ||
+                  (offsetof(GameMonsterType, model) == 72 && offsetof(GameMonsterType, speedUp) == 80 &&
+                   offsetof(GameMonsterType, boxes) == 124 && offsetof(GameMonsterType, fall) == 216 &&
+                   sizeof(GameMonsterType) == kMonsterTypeSize),
               "GameMonsterType");
 static_assert(offsetof(MonsterPlacement, live) == 84 && offsetof(MonsterPlacement, spawnSpeed) == 88 &&
                   offsetof(MonsterPlacement, dir) == 100 &&
