@@ -133,3 +133,4 @@ BENCHMARK(BenchRefreshHandles);
 BENCHMARK(BenchRefreshHandlesPlain);
 BENCHMARK(BenchParseCellName);
 BENCHMARK(BenchParseCellNamePlain);
+BENCHMARK_MAIN();
