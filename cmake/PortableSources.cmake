@@ -55,6 +55,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/progress/sav/LevelChanges.cpp
   src/world/access/CellMath.cpp
   src/world/access/PlacementRules.cpp
+  src/world/monsters/CellName.cpp
+  src/world/monsters/LivingWalk.cpp
   src/graphics/models/MeshFrames.cpp
   src/graphics/models/ModelListSnapshot.cpp
   src/graphics/models/ModelNames.cpp

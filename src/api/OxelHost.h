@@ -783,6 +783,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelBonuses.h"
 #include "OxelInventory.h"
 #include "OxelPlayer.h"
+#include "OxelMonsters.h"
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -29,6 +29,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
@@ -48,7 +49,7 @@ constexpr Row kTable[kCount] = {
     {"bonuses", &BonusesCapability::Install, false},
     {"inventory", &InventoryCapability::Install, false},
     {"hud", nullptr, false},
-    {"monsters", nullptr, false},
+    {"monsters", &MonstersCapability::Install, false},
     {"mmd", &MmdEntities::Install, false},
     {"textures", &Textures::Install, false},
     {"sound", &SoundCapability::Install, false},

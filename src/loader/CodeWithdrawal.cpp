@@ -20,6 +20,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
@@ -45,6 +46,8 @@ constexpr CodeList kLists[] = {
      &ParticlesCapability::DropCode},
     {"the bonus listeners and kinds in the code of a mod being unloaded",
      &BonusesCapability::DropCode},
+    {"the monster handlers and listeners in the code of a mod being unloaded",
+     &MonstersCapability::DropCode},
     {"the inventory listeners in the code of a mod being unloaded",
      &InventoryCapability::DropCode},
     {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},

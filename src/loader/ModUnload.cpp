@@ -34,6 +34,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
@@ -85,7 +86,7 @@ constexpr UnloadStep kSteps[] = {
     {10, "the inventory claims and slot count of a mod being unloaded",
      &InventoryCapability::DropMod},
     {11, "the HUD values of a mod being unloaded", kNotBuilt},
-    {12, "the monsters of a mod being unloaded", kNotBuilt},
+    {12, "the monsters of a mod being unloaded", &MonstersCapability::DropMod},
     {13, "the models of a mod being unloaded", &MmdCapability::DropMod},
     // The halves of the frame it holds go back to the game from the next frame on.
     {14, "the stage claims of a mod being unloaded", &Stage::DropMod},

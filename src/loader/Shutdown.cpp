@@ -47,6 +47,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
@@ -92,7 +93,7 @@ constexpr TeardownStep kSteps[] = {
     {12, "console: the mods' commands taken out of the game's console, the table zeroed",
      &Console::Uninstall},
     {13, "hud: the game's HUD values put back, the table zeroed", kNotBuilt},
-    {14, "monsters: its uninstall", kNotBuilt},
+    {14, "monsters: its uninstall", &MonstersCapability::Uninstall},
     {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},
     {16, "shader: its shaders deleted on the device, its fallback texture released", kNotBuilt},
     {17, "mmd: its uninstall", &MmdCapability::Uninstall},

@@ -652,6 +652,51 @@ constexpr uint32_t kTrailSpawnAddress = 0x44DC20;
 // Text in the particle font, cdecl (font, at, text, size, b, c, vec, d).
 constexpr uint32_t kParticleTextAddress = 0x448970;
 
+// ---- Monster spawning, touches and kills -----------------------------------------------------
+
+// Monster_ParseSpawn, cdecl (room body, word, spawn block): a room file's monster block made a
+// monster placement at the end of the room's array, when the game knows the monster's name.
+constexpr uint32_t kMonsterParseSpawnAddress = 0x42F730;
+// Monster_SpawnPlacement, cdecl (placement): a live monster placement made a living monster.
+constexpr uint32_t kMonsterSpawnPlacementAddress = 0x42FD60;
+// Monster_Kill, cdecl (entity): the monster taken out; 1 when it was a monster's.
+constexpr uint32_t kMonsterKillAddress = 0x42FDB0;
+// The script block's key finder, cdecl (block, key) -> non-zero when the key is there (it
+// becomes the current key); the float reader, cdecl (block, float[4]) -> non-zero when the
+// current key's four numbers were read.
+constexpr uint32_t kScriptFindKeyAddress = 0x421560;
+constexpr uint32_t kScriptReadFloatsAddress = 0x421740;
+// The six species' touch routines, cdecl (monster, toucher, word) -> int, in the order
+// mummy, bat, j_skull, spider, snake, skull.
+constexpr uint32_t kMonsterTouchAddresses[6] = {0x445D90, 0x446570, 0x4469F0,
+                                                0x447790, 0x447CD0, 0x448270};
+// ---- Monster routines and data -------------------------------------------------------------
+
+// The monster type table: a pointer to its 220-byte records and their count.
+constexpr uint32_t kMonsterTypeTableAddress = 0x691458;
+constexpr uint32_t kMonsterTypeCountAddress = 0x69145C;
+// Monsters_FreeResources (), cdecl: lets go of the types' four resource words and the table.
+constexpr uint32_t kMonstersFreeResourcesAddress = 0x42F660;
+// MonsterRes_FindByName (name), cdecl: the type of that name, or 0; the room reader's lookup.
+constexpr uint32_t kMonsterFindByNameAddress = 0x42F5F0;
+// MonsterTable_Grow (&table, &count), cdecl: the new last record, or 0.
+constexpr uint32_t kMonsterTableGrowAddress = 0x42FF60;
+// The jump keys: a JNE (75 4F) inside the game's key handling.
+constexpr uint32_t kJumpKeysAddress = 0x4302B9;
+// The game's kill counter; decor monsters leave it alone.
+constexpr uint32_t kKillCountAddress = 0x694694;
+// The animation lookup by name the game keeps as a routine pointer, cdecl (name) -> anim or 0.
+constexpr uint32_t kAnimByNamePointerAddress = 0x69136C;
+// The nine species' think routines (entity), cdecl, in the species table's order: skull,
+// j_skull, snake, bat, snake2, mummy, spider, mummy2, scorpion.
+constexpr uint32_t kSpeciesThinkAddresses[9] = {0x448070, 0x446800, 0x447AB0, 0x4463C0, 0x447AC0,
+                                                0x4460A0, 0x4474B0, 0x445C30, 0x446E40};
+// The movement kind table: ten {name, spawn routine (placement), cdecl}; the names it points at
+// and the spawn routines, 32 bytes apart.
+constexpr uint32_t kMovementKindTableAddress = 0x4CE4F8;
+constexpr uint32_t kMovementKindNamesAddress = 0x4CE560;
+constexpr uint32_t kMovementKindSpawnAddress = 0x4B6E00;
+
 // ---- Inventory routines --------------------------------------------------------------------
 
 // The game's inventory code over the player's five slots (player entity +0x2AC), each routine

@@ -27,6 +27,7 @@
 #include "standin/models/GameAnims.h"
 #include "standin/models/TextureByName.h"
 #include "standin/world/Bonuses.h"
+#include "standin/world/Monsters.h"
 #include "standin/world/GameModels.h"
 #include "standin/models/ModelRoutines.h"
 #include "standin/world/Camera.h"
@@ -38,6 +39,7 @@
 #include "standin/world/LevelControlRoutines.h"
 #include "standin/world/LevelFrame.h"
 #include "standin/models/SceneDrawRoutines.h"
+#include "standin/world/MonsterSpawns.h"
 #include "standin/world/PlayerRoutines.h"
 #include "standin/world/SceneLights.h"
 #include "standin/world/RoomRoutines.h"
@@ -72,7 +74,9 @@ void SetUpGlobals(const GameImage& image) {
     Sound::SetUp(image);
     Particles::SetUp(image);
     Bonuses::SetUp(image);
+    Monsters::SetUp(image);
     PlayerGame::SetUp(image);
+    MonsterSpawns::SetUp(image);
     Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);

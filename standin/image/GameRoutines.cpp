@@ -14,7 +14,7 @@ std::vector<Routine> StandardRoutines() {
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
           &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &BonusRoutines,
-          &InventoryRoutines, &CameraRoutines, &SoundRoutines, &ParticleRoutines,
+          &InventoryRoutines, &MonsterSpawnRoutines, &CameraRoutines, &SoundRoutines, &ParticleRoutines,
           &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
@@ -47,6 +47,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), anims.begin(), anims.end());
     std::vector<Routine> saves = SaveRoutines();
     routines.insert(routines.end(), saves.begin(), saves.end());
+    std::vector<Routine> monsters = MonsterRoutines();
+    routines.insert(routines.end(), monsters.begin(), monsters.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

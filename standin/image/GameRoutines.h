@@ -66,10 +66,17 @@ std::vector<Routine> PlayerRoutines();
 // grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
 std::vector<Routine> BonusRoutines();
 
+// Monster_ParseSpawn, Monster_SpawnPlacement, Monster_Kill, the six species' touches and the
+// script block's key finder and float reader (standin/world/MonsterSpawns.h).
+std::vector<Routine> MonsterSpawnRoutines();
+
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
-// Bonus_PointsFor and its points table, the score routine and the chain sound lookup.
+// Monsters_FreeResources, MonsterRes_FindByName, MonsterTable_Grow, the nine species' thinks,
+// the movement kinds' spawns and the jump keys (standin/world/Monsters.h).
+std::vector<Routine> MonsterRoutines();
+
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 

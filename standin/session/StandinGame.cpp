@@ -38,6 +38,7 @@
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
+#include "MonsterPlayer.h"
 #include "PlayerPlayer.h"
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
@@ -261,6 +262,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::InventoryPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
         Standin::DrawPlayer::BeforeFrame(image, frame);
+        Standin::MonsterPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -289,6 +291,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == Standin::DrawPlayer::kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "drawing");
         }
+        Standin::MonsterPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -487,6 +490,7 @@ int Run(const std::string& folder) {
     Standin::InventoryPlayer::AfterShutdown(image);
     Standin::PlayerPlayer::AfterShutdown(image);
     Standin::DrawPlayer::AfterShutdown(image);
+    Standin::MonsterPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);

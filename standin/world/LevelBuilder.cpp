@@ -10,6 +10,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/textures/TextureRoutines.h"
 #include "Bonuses.h"
+#include "MonsterSpawns.h"
 #include "PlayerRoutines.h"
 
 namespace Standin::LevelBuilder {
@@ -223,6 +224,10 @@ void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* pla
             continue;
         }
         if (placementClass != 10) continue;
+        if (MonsterSpawns::SpawnsThroughGame(placement)) {
+            MonsterSpawns::SpawnPlacement(image, placement);
+            continue;
+        }
         const auto* monster = static_cast<MonsterPlacement*>(placement);
         GameEntity* entity = NewEntity(kEntityMonster, monster->name, monster->position, placement);
         if (entity == nullptr) continue;
@@ -291,6 +296,12 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
         }
     }
     level->groupCount = 2;
+    // The monster level's room files name monsters, which the game reads as it builds rooms.
+    for (int32_t i = 0; std::strcmp(path, MonsterSpawns::kMonsterLevelPath) == 0 &&
+                        i < Level::kRoomCount; ++i) {
+        MonsterSpawns::ReadRoomFile(image, &level->rooms[i].body,
+                                    MonsterSpawns::RoomFileOf(level->rooms[i].number));
+    }
     const float start[3] = {-1.5f, -1.2f, 0.0f};
     GameEntity* player = NewEntity(kEntityPlayer, "player", start, nullptr);
     if (player != nullptr) PlayerGame::Dress(image, *player);

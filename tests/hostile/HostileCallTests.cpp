@@ -836,6 +836,10 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), bonuses.begin(), bonuses.end());
     const std::vector<Slot> inventory = InventoryTableSlots();
     slots.insert(slots.end(), inventory.begin(), inventory.end());
+    const std::vector<Slot> monsterSpawns = MonsterSpawnSlots();
+    slots.insert(slots.end(), monsterSpawns.begin(), monsterSpawns.end());
+    const std::vector<Slot> monsters = MonsterSlots();
+    slots.insert(slots.end(), monsters.begin(), monsters.end());
     return slots;
 }
 

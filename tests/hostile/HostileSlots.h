@@ -82,3 +82,7 @@ std::vector<Slot> PlayerSlots();
 std::vector<Slot> BonusSlots();
 // The inventory table's slots (InventorySlots.cpp).
 std::vector<Slot> InventoryTableSlots();
+// The monsters table's spawning, kind, take-over, touch and kill slots (MonsterSpawnSlots.cpp).
+std::vector<Slot> MonsterSpawnSlots();
+// Its type, living-monster, placement, box and animation slots (MonsterSlots.cpp).
+std::vector<Slot> MonsterSlots();

@@ -16,6 +16,7 @@
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelNames.h"
 #include "graphics/models/ModelRegistry.h"
+#include "graphics/models/ObjectAnim.h"
 
 namespace {
 
@@ -174,18 +175,7 @@ int OXEL_CALL GetObjectAnim(ModHandle* handle, int room, int entity, ObjectAnimI
     return Operation::Run("a mod's call of GetObjectAnim", handle, 0, LastError::Clear, [&]() {
         const AnimBlock* block = BlockOf(room, entity);
         if (block == nullptr) return 0;
-        auto* anim = static_cast<GameAnim*>(block->anim);
-        ObjectAnimInfo info = {};
-        info.size = sizeof info;
-        info.anim = AnimRegistry::IsGameAnim(anim) ? AnimRegistry::IdOf(anim) : 0;
-        info.sequence = Api::IsCommitted(block->sequence, kAnimSequenceSize) ? block->sequence : "";
-        info.value4C = block->value4C;
-        info.value50 = block->value50;
-        info.value54 = block->value54;
-        info.value44 = block->value44;
-        info.negative48 = block->value48 < 0 ? 1 : 0;
-        info.flag2 = (block->flags >> 2) & 1;
-        info.flag3 = (block->flags >> 3) & 1;
+        const ObjectAnimInfo info = ObjectAnim::Describe(block);
         return SizedRecords::CopyOut(out, &info, sizeof info) == 0 ? 0 : 1;
     });
 }

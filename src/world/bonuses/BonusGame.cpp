@@ -7,10 +7,10 @@
 #include "core/HostModule.h"
 #include "core/PropertyRow.h"
 #include "world/access/World.h"
+#include "world/shared/GameGlobal.h"
 
 namespace {
 
-using LookupRoutine = void*(__attribute__((cdecl)) *)(const char* name);
 using GrowRoutine = BonusType*(__attribute__((stdcall)) *)(BonusType** table, int32_t* count);
 using ScoreRoutine = void(__attribute__((thiscall)) *)(GameRun* run, int32_t points,
                                                        const float* position);
@@ -40,22 +40,14 @@ namespace BonusGame {
 
 template <typename T>
 T* Global(uint32_t preferred) {
-    auto* global = reinterpret_cast<T*>(HostModule::GameAddress(preferred));
-    return Api::IsCommitted(global, sizeof(T)) ? global : nullptr;
+    return GameGlobal::At<T>(preferred);
 }
 template uint32_t* Global<uint32_t>(uint32_t);
 template int32_t* Global<int32_t>(uint32_t);
 template float* Global<float>(uint32_t);
 template BonusType** Global<BonusType*>(uint32_t);
 
-void* Lookup(uint32_t resolver, const char* name) {
-    size_t length = 0;
-    if (!Api::IsCommittedText(name, PropertyRow::kLookupNameBytes, length) || length == 0) {
-        return nullptr;
-    }
-    const auto routine = HeldRoutine<LookupRoutine>(resolver);
-    return routine != nullptr ? routine(name) : nullptr;
-}
+void* Lookup(uint32_t resolver, const char* name) { return GameGlobal::Lookup(resolver, name); }
 
 BonusType* FindByResId(const char* id) {
     using FindRoutine = BonusType*(__attribute__((cdecl)) *)(const char* id);

@@ -25,6 +25,18 @@ bool Read(const Record* record, uint32_t minimum, Record& out) {
     return true;
 }
 
+// As Read for a record whose size word says how much of it there is: min(size word,
+// sizeof(Record)) bytes, every one of them readable, at least the size word itself.
+template <typename Record>
+bool ReadUpTo(const Record* record, Record& out) {
+    std::memset(&out, 0, sizeof out);
+    uint32_t size = 0;
+    if (!Readable(record, sizeof size)) return false;
+    std::memcpy(&size, record, sizeof size);
+    const uint32_t used = size < sizeof out ? size : static_cast<uint32_t>(sizeof out);
+    return Read(record, used, out);
+}
+
 // Hands a filled record back: at most the caller's size word, which is rewritten with what
 // was filled. 0 (nothing written) for a null, short (below 4) or unwritable record.
 template <typename Record>

@@ -1,0 +1,70 @@
+// Calls into the game at its fixed addresses. Every routine is checked mapped and every record
+// checked readable before it is handed on: a game that moved on answers a failure, not a fault.
+#include "world/monsters/MonsterGame.h"
+
+#include "core/Api.h"
+#include "core/GameRoutine.h"
+#include "core/HostModule.h"
+#include "graphics/models/AnimRecords.h"
+#include "world/shared/GameGlobal.h"
+
+namespace {
+
+using GrowRoutine = GameMonsterType*(__attribute__((cdecl)) *)(GameMonsterType** table,
+                                                               int32_t* count);
+using StepRoutine = int32_t(__attribute__((cdecl)) *)(void* word, int32_t a, int32_t b,
+                                                      int32_t c, float amount, int32_t zero);
+using SequenceRoutine = int32_t(__attribute__((cdecl)) *)(void* anim, const char* name,
+                                                          void* block, void* position,
+                                                          int32_t zero);
+
+uint8_t* Field(GameEntity* entity, uint32_t offset) {
+    return reinterpret_cast<uint8_t*>(entity) + offset;
+}
+
+}  // namespace
+
+namespace MonsterGame {
+
+template <typename T>
+T* Global(uint32_t preferred) {
+    return GameGlobal::At<T>(preferred);
+}
+template uint32_t* Global<uint32_t>(uint32_t);
+template int32_t* Global<int32_t>(uint32_t);
+template GameMonsterType** Global<GameMonsterType*>(uint32_t);
+
+void* Lookup(uint32_t resolver, const char* name) { return GameGlobal::Lookup(resolver, name); }
+
+GameMonsterType* GrowTable() {
+    const auto grow = GameRoutineAt<GrowRoutine>(MonsterAddresses::kTableGrow);
+    auto** table = Global<GameMonsterType*>(MonsterAddresses::kTypeTable);
+    int32_t* count = Global<int32_t>(MonsterAddresses::kTypeCount);
+    if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
+    GameMonsterType* record = grow(table, count);
+    return Api::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
+}
+
+int32_t Step(GameEntity* entity, int32_t a, int32_t b, int32_t c) {
+    const auto step = GameRoutineAt<StepRoutine>(MonsterAddresses::kStep);
+    if (step == nullptr) return -1;
+    return step(&entity->positionWord, a, b, c, entity->frameTime, 0) != 0 ? 1 : 0;
+}
+
+bool SetSequence(void* anim, const char* name, GameEntity* entity) {
+    const auto start = GameRoutineAt<SequenceRoutine>(AnimAddresses::kAnimSetSequence);
+    if (start == nullptr) return false;
+    start(anim, name, Field(entity, MonsterEntity::kAnimBlock), entity->position, 0);
+    return true;
+}
+
+void CountKill() {
+    if (int32_t* kills = Global<int32_t>(MonsterAddresses::kKillCount)) ++*kills;
+}
+
+int32_t KillCount() {
+    const int32_t* kills = Global<int32_t>(MonsterAddresses::kKillCount);
+    return kills != nullptr ? *kills : 0;
+}
+
+}  // namespace MonsterGame

@@ -1,0 +1,95 @@
+// The monsters table called the way a mod calls it, with the loader inside the test program
+// over the stand-in game: its monster table read through the game's own data, grown through
+// its own routine, its level loaded and its monsters made by the game's movement kinds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/BytePatch.h"
+#include "core/ModHandle.h"
+#include "loader/Boot.h"
+#include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/world/Level.h"
+#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/Monsters.h"
+#include "world/monsters/MonstersInterface.h"
+
+class MonstersTest : public InProcessLoader {
+protected:
+    void SetUp() override {
+        InProcessLoader::SetUp();
+        mod = NewMod("monster_mod");
+        other = NewMod("other_mod");
+        BeforeBoot();
+        ASSERT_TRUE(Boot::Run());
+        ASSERT_EQ(M().size, 240u);
+        firstLine = LinesFrom().size();
+    }
+    void TearDown() override {
+        if (Standin::Level::Loaded(Image())) Standin::Level::Free(Image());
+        MonstersCapability::DropMod(*mod);
+        MonstersCapability::DropMod(*other);
+        ModHandle::Delete(mod);
+        ModHandle::Delete(other);
+        Shutdown::Run();
+    }
+    // What the game holds before the loader comes.
+    virtual void BeforeBoot() {}
+
+    static ModHandle* NewMod(const char* id) {
+        ModHandle* handle = ModHandle::New();
+        handle->id = id;
+        return handle;
+    }
+    static const ::MonstersInterface& M() { return MonstersCapability::Table(); }
+
+    static void ReadTable() { ASSERT_TRUE(Standin::Monsters::LoadTable(Image())); }
+    static void LoadLevel() {
+        ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
+    }
+    static void Frame() { RunFrame(); }
+    static Standin::MonsterTypeRecord* Type(int index) {
+        return &Standin::Monsters::Table(Image())[index];
+    }
+    // A byte of the jump keys' site, as the game's own code would hold it.
+    static void SetSite(uint32_t offset, uint8_t byte) {
+        ASSERT_TRUE(BytePatch::Write(Image().At<uint8_t>(Standin::kJumpKeysAddress + offset),
+                                     &byte, 1));
+    }
+    static PropertyValue Floats(std::initializer_list<float> values) {
+        PropertyValue value{};
+        value.kind = 3;
+        for (float f : values) value.floats[value.count++] = f;
+        return value;
+    }
+    static PropertyValue Text(const char* text) {
+        PropertyValue value{};
+        value.kind = 4;
+        value.text = text;
+        return value;
+    }
+    static PropertyValue Int(int32_t number) {
+        PropertyValue value{};
+        value.kind = OXEL_VALUE_INT;
+        value.intValue = number;
+        return value;
+    }
+
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string> lines = LinesFrom(firstLine);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string LastError(ModHandle* handle) const {
+        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
+    }
+
+    ModHandle* mod = nullptr;
+    ModHandle* other = nullptr;
+    size_t firstLine = 0;
+};
