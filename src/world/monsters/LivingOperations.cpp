@@ -13,6 +13,7 @@
 #include "world/monsters/CellName.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterGame.h"
+#include "world/monsters/SpawnHooks.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
 
@@ -144,7 +145,8 @@ int OXEL_CALL Kill(ModHandle* handle, int index) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to kill",
                                  index);
         }
-        if (address == 0) {
+        // Without the hook no kill listener would hear it: not available in this build.
+        if (address == 0 || !SpawnHooks::KillPlaced()) {
             return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "there is no monster %d to kill", index);
         }
