@@ -52,7 +52,9 @@ static int OXEL_CALL Wisp(const MonsterKindEvent* event, void* user) {
                                      think->livingIndex);
         if (g_wispThinks % kMoveEvery == 0) {
             const int moved = g_monsters->Move(g_host->handle, think->livingIndex, 1, 0, 0);
-            if (g_wispThinks == kMoveEvery) Say("stepped the wisp; the game's step answered %d", moved);
+            if (g_wispThinks == kMoveEvery) {
+                Say("stepped the wisp; the game's step answered %d", moved);
+            }
         }
         return 1;
     }
