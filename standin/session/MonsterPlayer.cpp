@@ -12,7 +12,6 @@
 #include "standin/image/GameImage.h"
 #include "standin/world/Level.h"
 #include "standin/world/MonsterSpawns.h"
-#include "standin/world/Monsters.h"
 
 namespace Standin::MonsterPlayer {
 
@@ -110,12 +109,6 @@ void CheckMonsters(const GameImage& image, const char* when) {
 }  // namespace
 
 void BeforeFrame(const GameImage& image, int frame) {
-    if (frame == kTableFrame) {
-        const bool read = Monsters::LoadTable(image);
-        std::fprintf(stderr,
-                     "standin-game: frame %d, the game read its monster table: %s, %d types\n",
-                     frame, read ? "yes" : "no", Monsters::Count(image));
-    }
     if (frame == kLoadFrame) Load(image, frame);
     if (frame == kOffFrame) Type(image, std::string("mods off ") + kMod);
 }
