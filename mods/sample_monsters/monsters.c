@@ -53,7 +53,9 @@ static int OXEL_CALL Wisp(const MonsterKindEvent* event, void* user) {
                                      think->livingIndex);
         if (g_wispThinks % kMoveEvery == 0) {
             const int moved = g_monsters->Move(g_host->handle, think->livingIndex, 1, 0, 0);
-            if (g_wispThinks == kMoveEvery) Say("moved the wisp a step: %d", moved);
+            if (g_wispThinks == kMoveEvery) {
+                Say("stepped the wisp; the game's step answered %d", moved);
+            }
         }
         return 1;
     }
@@ -125,8 +127,9 @@ static void KillSkull(void) {
     const uint32_t skull = g_monsters->Find(handle, "skull");
     if (skull == 0) return;
     const int index = g_monsters->IndexOfHandle(handle, skull);
-    Say("killed the skull (monster %d): %d; %d kill(s) so far", index,
-        g_monsters->Kill(handle, index), g_monsters->GetKillCount(handle));
+    const int killed = g_monsters->Kill(handle, index);
+    Say("killed the skull (monster %d): %d; %d kill(s) so far", index, killed,
+        g_monsters->GetKillCount(handle));
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {

@@ -14,7 +14,6 @@
 #include "standin/image/GameImage.h"
 #include "standin/world/Level.h"
 #include "standin/world/MonsterSpawns.h"
-#include "standin/world/Monsters.h"
 
 namespace Standin::MonsterPlayer {
 

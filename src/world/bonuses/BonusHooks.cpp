@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "world/shared/HookPlacing.h"
 #include "world/shared/LazyHook.h"
 
 namespace {
@@ -32,26 +33,9 @@ Hook spawn;
 LazyHook findByResId;
 LazyHook freeResources;
 
-enum class Reason { Shown, Left };
-
-// Verifies and places: "<name> does not open as expected[ (<reason>)]<consequence>" when the
-// routine opens otherwise, "Cannot hook <name>: <reason>" when the engine refuses.
-bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
-           const uint8_t* prologue, uint32_t length, Reason shown, const char* consequence) {
-    std::string reason;
-    void* target = reinterpret_cast<void*>(address);
-    if (!HostModule::VerifyBytes(target, prologue, length, reason)) {
-        const std::string said = shown == Reason::Shown ? " (" + reason + ")" : "";
-        Log::Write(LogLevel::Error, "%s does not open as expected%s%s", name, said.c_str(),
-                   consequence);
-        return false;
-    }
-    if (!hook.Install(target, detour, prologue, length, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook %s: %s", name, reason.c_str());
-        return false;
-    }
-    return true;
-}
+constexpr bool kReasonShown = true;
+constexpr bool kReasonLeft = false;
+using HookPlacing::Place;
 
 template <typename Routine>
 Routine Through(const Hook& hook) {
@@ -68,7 +52,7 @@ bool PlaceOnTouch() {
         if (address == 0) return false;
         return Place(hook, "Bonus_OnTouch", address,
                      reinterpret_cast<const void*>(&BonusDetours::OnTouch), kOnTouchPrologue,
-                     sizeof kOnTouchPrologue, Reason::Shown,
+                     sizeof kOnTouchPrologue, kReasonShown,
                      ", so a mod cannot be told about a bonus being taken");
     });
 }
@@ -77,7 +61,7 @@ bool PlaceSpawn() {
     if (spawn.Installed()) return true;
     return Place(spawn, "Bonus_Spawn", HostModule::GameAddress(BonusAddresses::kSpawn),
                  reinterpret_cast<const void*>(&BonusDetours::Spawn), kSpawnPrologue,
-                 sizeof kSpawnPrologue, Reason::Shown, "");
+                 sizeof kSpawnPrologue, kReasonShown, "");
 }
 
 bool PlaceFindByResId() {
@@ -85,7 +69,7 @@ bool PlaceFindByResId() {
         return Place(hook, "BonusRes_FindByResId",
                      HostModule::GameAddress(BonusAddresses::kFindByResId),
                      reinterpret_cast<const void*>(&BonusDetours::FindByResId), kFindPrologue,
-                     sizeof kFindPrologue, Reason::Left,
+                     sizeof kFindPrologue, kReasonLeft,
                      ", so a room file cannot name a kind of a mod's own");
     });
 }
@@ -102,7 +86,7 @@ bool PlaceFreeResources() {
         }
         return Place(hook, "Bonuses_FreeResources", address,
                      reinterpret_cast<const void*>(&BonusDetours::FreeResources), kFreePrologue,
-                     sizeof kFreePrologue, Reason::Left, kLost);
+                     sizeof kFreePrologue, kReasonLeft, kLost);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "world/bonuses/BonusListeners.h"
 #include "world/bonuses/BonusOperations.h"
 #include "world/bonuses/BonusPlacements.h"
+#include "world/shared/ListenerRelease.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ int PlaceKindFrom(ModHandle* handle, uint32_t kind, int room,
     return BonusPlacements::PlaceKind(kind, room, copy);
 }
 
-// The listener kept and put on the mod's release list; 0 when either could not be.
-template <typename Add>
-uint32_t Listen(ModHandle* handle, Add&& add, ReleaseList::Function remove) {
-    const uint32_t id = add();
-    if (id == 0) return 0;
-    const uint32_t release = ReleaseList::Register(*handle, remove, id);
-    if (release == 0) remove(id);
-    return release;
-}
+using ListenerRelease::Listen;
 
 }  // namespace
 

@@ -4,16 +4,18 @@
 #include "core/KindRegistry.h"
 #include "core/Operation.h"
 #include "core/frame/FrameLists.h"
-#include "world/monsters/ListenOperation.h"
 #include "world/monsters/MonsterKindList.h"
 #include "world/monsters/MonsterLevel.h"
 #include "world/monsters/MonsterListeners.h"
 #include "world/monsters/SpawnHooks.h"
 #include "world/monsters/SpawningAndKinds.h"
 #include "world/monsters/TakeOvers.h"
+#include "world/shared/ListenerRelease.h"
 #include "world/shared/ModRecord.h"
 
 namespace MonsterOps {
+
+using ListenerRelease::Listen;
 
 int OXEL_CALL TakeOverName(ModHandle* handle, const char* name, MonsterThinkFunction fn,
                            void* user) {

@@ -13,6 +13,7 @@
 #include "world/monsters/CellName.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterGame.h"
+#include "world/monsters/SpawnHooks.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
 #include "world/monsters/SpawnHooks.h"

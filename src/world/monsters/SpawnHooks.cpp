@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
+#include "world/shared/HookPlacing.h"
 
 namespace {
 
@@ -54,21 +55,11 @@ constexpr Detour kTouchDetours[SpawnHooks::kTouchRows] = {&TouchDetour<0>, &Touc
                                                           &TouchDetour<2>, &TouchDetour<3>,
                                                           &TouchDetour<4>, &TouchDetour<5>};
 
-bool PlaceRow(Hook& hook, const char* name, size_t row, const void* detour, const uint8_t* prologue,
-              uint32_t length, const char* consequence) {
+bool PlaceRow(Hook& hook, const char* name, size_t row, const void* detour,
+              const uint8_t* prologue, uint32_t length, const char* consequence) {
     if (hook.Installed()) return true;
-    std::string reason;
-    void* target = reinterpret_cast<void*>(Signatures::Resolved(row));
-    if (!HostModule::VerifyBytes(target, prologue, length, reason)) {
-        Log::Write(LogLevel::Error, "%s does not open as expected (%s)%s", name, reason.c_str(),
-                   consequence);
-        return false;
-    }
-    if (!hook.Install(target, detour, prologue, length, reason)) {
-        Log::Write(LogLevel::Error, "Cannot hook %s: %s", name, reason.c_str());
-        return false;
-    }
-    return true;
+    return HookPlacing::Place(hook, name, Signatures::Resolved(row), detour, prologue, length,
+                              true, consequence);
 }
 
 template <typename Routine>

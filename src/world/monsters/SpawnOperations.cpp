@@ -2,12 +2,12 @@
 // unload and of the uninstall. Each operation admits the handle and clears the last error;
 // only OnAppear sets one.
 #include "core/Operation.h"
-#include "world/monsters/ListenOperation.h"
 #include "world/monsters/MonsterListeners.h"
 #include "world/monsters/MonsterPlacing.h"
 #include "world/monsters/SpawnHooks.h"
 #include "world/monsters/SpawningAndKinds.h"
 #include "world/monsters/TaughtNames.h"
+#include "world/shared/ListenerRelease.h"
 #include "world/shared/ModRecord.h"
 
 namespace {
@@ -29,6 +29,8 @@ int PlaceFrom(int room, const MonsterPlaceInfo* info) {
 }  // namespace
 
 namespace MonsterOps {
+
+using ListenerRelease::Listen;
 
 int OXEL_CALL TeachSpawnName(ModHandle* handle, const char* name, const char* movement) {
     return Operation::Run("a mod's call of TeachSpawnName", handle, 0, LastError::Clear, [&] {

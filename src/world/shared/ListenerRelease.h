@@ -1,4 +1,4 @@
-// What the monsters table's listener slots share: the listener kept and put on the mod's
+// A listener a mod registers through a world table: kept in its list and put on the mod's
 // release list, so a Release or the unload takes it out again.
 #pragma once
 
@@ -7,9 +7,10 @@
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 
-namespace MonsterOps {
+namespace ListenerRelease {
 
-// The release id; 0 when the listener or its release entry could not be kept.
+// add() keeps the listener and answers its id (0: not kept); the answer is the release id, 0
+// when either could not be kept (the listener is then removed again).
 template <typename Add>
 uint32_t Listen(ModHandle* handle, Add&& add, ReleaseList::Function remove) {
     const uint32_t id = add();
@@ -19,4 +20,4 @@ uint32_t Listen(ModHandle* handle, Add&& add, ReleaseList::Function remove) {
     return release;
 }
 
-}  // namespace MonsterOps
+}  // namespace ListenerRelease
