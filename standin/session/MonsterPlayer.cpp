@@ -14,6 +14,7 @@
 #include "standin/image/GameImage.h"
 #include "standin/world/Level.h"
 #include "standin/world/MonsterSpawns.h"
+#include "standin/world/Monsters.h"
 
 namespace Standin::MonsterPlayer {
 

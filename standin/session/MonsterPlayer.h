@@ -13,6 +13,8 @@ class GameImage;
 
 namespace MonsterPlayer {
 
+// The game reads its monster table early, as it reads its other data.
+constexpr int kTableFrame = 6;
 constexpr int kLoadFrame = 600;
 constexpr int kOffFrame = 690;
 constexpr int kOffCheckFrame = 692;
