@@ -51,6 +51,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/world/access/World.cpp
   src/progress/sav/SaveSectionFormat.cpp
   src/progress/sav/LevelChanges.cpp
+  src/progress/level_editor/LevelFile.cpp
+  src/progress/level_editor/RoomFile.cpp
   src/world/access/CellMath.cpp
   src/world/access/PlacementRules.cpp
   src/graphics/models/MeshFrames.cpp
