@@ -7,6 +7,9 @@
 #include "graphics/textures/TexturesInterface.h"
 #include "standin/console/CvarRoutines.h"
 #include "standin/fonts/FontRoutines.h"
+#include "standin/render/Direct3D.h"
+#include "standin/render/GameRenderer.h"
+#include "standin/textures/TextureRoutines.h"
 
 namespace {
 
@@ -140,6 +143,9 @@ TEST_F(EditorTest, ScreenAndEnabledAreTheGamesOwn) {
 // Each icon has one owner; an icon goes back to the game's when its owner unloads, and also
 // when its texture was the unloading mod's, whoever put it there.
 TEST_F(EditorTest, EveryIconOnATextureOfTheUnloadingModGoesBack) {
+    Standin::GameRenderer renderer{Standin::Direct3D::Create()};
+    ASSERT_EQ(renderer.CreateDevice(), 0);
+    Standin::Textures::UseDevice(renderer.Device());
     const TexturesInterface& textures = Textures::Table();
     ASSERT_NE(textures.size, 0u);
     const uint8_t pixels[16] = {};
@@ -164,10 +170,12 @@ TEST_F(EditorTest, EveryIconOnATextureOfTheUnloadingModGoesBack) {
     ModHandle* third = ModHandle::New();
     EXPECT_EQ(table.SetIcon(third, 2, nullptr), 0);
     EXPECT_EQ(Error(third), "2 the editor has no icon 2");
-    EXPECT_EQ(table.SetIcon(third, 0, reinterpret_cast<GameTexture*>(pixels)), 0);
+    EXPECT_EQ(table.SetIcon(third, 0, reinterpret_cast<GameTexture*>(const_cast<uint8_t*>(pixels))), 0);
     EXPECT_EQ(third->lastErrorCode, 1);
     ModHandle::Delete(third);
     editor->icons[0] = nullptr;
+    Standin::Textures::Reset(Image());
+    Standin::Direct3D::Reset();
 }
 
 TEST_F(EditorTest, EnabledFollowsTheGamesVariable) {
