@@ -4,6 +4,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/models/GameAnims.h"
+#include "standin/editor/Editor.h"
 #include "standin/progress/GamePacks.h"
 
 namespace Standin {
@@ -43,6 +44,10 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), models.begin(), models.end());
     std::vector<Routine> anims = AnimRoutines();
     routines.insert(routines.end(), anims.begin(), anims.end());
+    std::vector<Routine> editor = EditorRoutines();
+    routines.insert(routines.end(), editor.begin(), editor.end());
+    std::vector<Routine> runtime = GameRuntimeRoutines();
+    routines.insert(routines.end(), runtime.begin(), runtime.end());
     std::vector<Routine> saves = SaveRoutines();
     routines.insert(routines.end(), saves.begin(), saves.end());
     // Decided by name here, so a group that comes to run a row takes it over from the

@@ -34,6 +34,7 @@
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
+#include "EditorPlayer.h"
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
@@ -51,9 +52,9 @@
 
 namespace {
 
-// Ten seconds of play at 60 frames a second: the menus, the first level, then the second
-// level, where the player plays on until the game exits.
-constexpr int kFrames = 600;
+// Fifteen seconds at 60 frames a second: the menus, the first level, the second level, where
+// the player plays on, then the level editor until the game exits.
+constexpr int kFrames = 900;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
@@ -259,6 +260,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::BonusPlayer::BeforeFrame(image, frame);
         Standin::InventoryPlayer::BeforeFrame(image, frame);
         Standin::PlayerPlayer::BeforeFrame(image, frame);
+        Standin::EditorPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -283,6 +285,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::BonusPlayer::AfterFrame(image, frame);
         Standin::InventoryPlayer::AfterFrame(image, frame);
         Standin::PlayerPlayer::AfterFrame(image, frame);
+        Standin::EditorPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -483,6 +486,7 @@ int Run(const std::string& folder) {
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
+    Standin::EditorPlayer::AfterShutdown(image);
     Standin::ScenePlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);

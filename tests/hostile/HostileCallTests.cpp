@@ -834,6 +834,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), bonuses.begin(), bonuses.end());
     const std::vector<Slot> inventory = InventoryTableSlots();
     slots.insert(slots.end(), inventory.begin(), inventory.end());
+    const std::vector<Slot> editor = EditorSlots();
+    slots.insert(slots.end(), editor.begin(), editor.end());
     return slots;
 }
 

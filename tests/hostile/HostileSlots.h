@@ -76,3 +76,5 @@ std::vector<Slot> PlayerSlots();
 std::vector<Slot> BonusSlots();
 // The inventory table's slots (InventorySlots.cpp).
 std::vector<Slot> InventoryTableSlots();
+// The level editor table's slots (EditorSlots.cpp).
+std::vector<Slot> EditorSlots();
