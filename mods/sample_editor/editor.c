@@ -9,6 +9,8 @@
 
 #include "api/OxelHost.h"
 
+#include "files.h"
+
 static const OxelHost* g_host;
 static const LevelEditorInterface* g_editor;
 static int g_starsDrawn;
@@ -105,6 +107,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     if (g_editor == NULL || g_editor->size < sizeof(LevelEditorInterface)) return -1;
     AddMarks();
     DressTheScreen();
+    if (!SampleEditorFiles(host, g_editor)) Say("could not take part in the level files");
     return 0;
 }
 

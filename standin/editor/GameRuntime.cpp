@@ -1,9 +1,10 @@
 // The game's C runtime as its editor writes files with it: fopen, fprintf and fclose at their
-// addresses, caller-cleaned, over the stand-in's own C library.
+// addresses, caller-cleaned, over the stand-in's own C library as the game's paths name files.
 #include <cstdarg>
 #include <cstdio>
 
 #include "standin/editor/Editor.h"
+#include "standin/files/CRuntime.h"
 #include "standin/image/GameAddresses.h"
 
 namespace Standin {
@@ -12,7 +13,7 @@ namespace {
 
 __attribute__((cdecl, force_align_arg_pointer)) std::FILE* Open(const char* path,
                                                                 const char* mode) {
-    return path != nullptr && mode != nullptr ? std::fopen(path, mode) : nullptr;
+    return CRuntime::Open(path, mode);
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) int Print(std::FILE* file, const char* format,
@@ -26,7 +27,7 @@ __attribute__((cdecl, force_align_arg_pointer)) int Print(std::FILE* file, const
 }
 
 __attribute__((cdecl, force_align_arg_pointer)) int Close(std::FILE* file) {
-    return file != nullptr ? std::fclose(file) : -1;
+    return CRuntime::Close(file);
 }
 
 }  // namespace

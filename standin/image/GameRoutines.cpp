@@ -5,6 +5,8 @@
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/models/GameAnims.h"
 #include "standin/editor/Editor.h"
+#include "standin/editor/EditorFiles.h"
+#include "standin/editor/MazeEditor.h"
 #include "standin/progress/GamePacks.h"
 
 namespace Standin {
@@ -48,6 +50,9 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), editor.begin(), editor.end());
     std::vector<Routine> runtime = GameRuntimeRoutines();
     routines.insert(routines.end(), runtime.begin(), runtime.end());
+    for (const std::vector<Routine>& more : {MazeRoutines(), EditorFileRoutines()}) {
+        routines.insert(routines.end(), more.begin(), more.end());
+    }
     std::vector<Routine> saves = SaveRoutines();
     routines.insert(routines.end(), saves.begin(), saves.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
