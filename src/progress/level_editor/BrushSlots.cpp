@@ -280,10 +280,14 @@ int OXEL_CALL SetBrushName(ModHandle* handle, int group, int index, const char* 
                           [&]() -> int {
         GameBrush* brush = BrushGroups::BrushAt(group, index);
         if (brush == nullptr) return NoBrush(handle, group, index);
-        std::string text;
-        const bool named = name != nullptr && ReadName(name, text);
+        std::string_view read;
+        const ModText::Status status = ModText::ReadAtMost(name, kMaxName, read);
+        if (status != ModText::Status::Null && status != ModText::Status::Read) {
+            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the name cannot be read");
+        }
+        const std::string text(read);
         if (ModBrushes::ModBrush* own = ModBrushes::Of(brush)) {
-            if (!named) {
+            if (name == nullptr) {
                 return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                      "a mod's own brush has no name to go back to");
             }

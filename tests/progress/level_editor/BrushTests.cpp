@@ -259,6 +259,9 @@ TEST_F(EditorTest, BrushColoursAndNamesChangeAndComeBack) {
 
     ASSERT_EQ(table.SetBrushName(second, 0, 1, nullptr), 1) << "nothing to give back";
     EXPECT_STREQ(Palette().groups[0]->brushes[1]->name, "Floor");
+    EXPECT_EQ(table.SetBrushName(second, 0, 1, reinterpret_cast<const char*>(0x3010)), 0);
+    EXPECT_EQ(Error(second), "2 the name cannot be read");
+    EXPECT_STREQ(Palette().groups[0]->brushes[1]->name, "Floor");
     ASSERT_EQ(table.SetBrushName(second, 0, 0, "Stone wall"), 1);
     EXPECT_STREQ(wall->name, "Stone wall");
     ASSERT_EQ(table.GetBrush(first, 0, 0, &record), 1);
