@@ -298,34 +298,22 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t SaveLevelBody(EditorO
     return closed == 0 ? 1 : 0;
 }
 
-Routine WithPrologue(const char* name, uint32_t address, const char* pattern, const void* body) {
-    Routine routine;
-    routine.name = name;
-    routine.address = address;
-    routine.pattern = pattern;
-    Fill fill;
-    fill.kind = Fill::Kind::Relative;
-    fill.target = body;
-    routine.fills = {fill};
-    return routine;
-}
-
 }  // namespace
 
 std::vector<Routine> EditorFileRoutines() {
     // PUSH -1 / PUSH <handler>: the exception frame's opening, undone (ADD ESP,8), then JMP.
-    Routine save = WithPrologue("RoomEdit_SaveRoomFile", kRoomEditSaveRoomFileAddress,
+    Routine save = JumpAfterOpening("RoomEdit_SaveRoomFile", kRoomEditSaveRoomFileAddress,
                                 "6A FF 68 0B 58 4C 00 83 C4 08 E9 ?? ?? ?? ??",
                                 reinterpret_cast<const void*>(&SaveRoomBody));
     save.continuation = [](CodeWriter&, const GameImage& image) { TheState().image = &image; };
     return {
         save,
-        WithPrologue("RoomEdit_LoadRoomFile", kRoomEditLoadRoomFileAddress,
+        JumpAfterOpening("RoomEdit_LoadRoomFile", kRoomEditLoadRoomFileAddress,
                      "6A FF 68 4B 58 4C 00 83 C4 08 E9 ?? ?? ?? ??",
                      reinterpret_cast<const void*>(&LoadRoomBody)),
         JumpRoutine("RoomEdit_WriteToLevel", kRoomEditWriteToLevelAddress, &WriteToLevelBody),
         // SUB ESP,0x320 / ADD ESP,0x320, then JMP.
-        WithPrologue("LevelEditor_SaveLevelFile", kLevelEditorSaveLevelFileAddress,
+        JumpAfterOpening("LevelEditor_SaveLevelFile", kLevelEditorSaveLevelFileAddress,
                      "81 EC 20 03 00 00 81 C4 20 03 00 00 E9 ?? ?? ?? ??",
                      reinterpret_cast<const void*>(&SaveLevelBody)),
     };

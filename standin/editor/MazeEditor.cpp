@@ -33,6 +33,11 @@ void* Allocate(uint32_t size, uint32_t line) {
     return block;
 }
 
+// The editor's first maze keeps its rows in the stand-in's own memory, not the allocator's.
+void ReleaseOwn(void* block) {
+    if (block != nullptr && Allocator::Find(block).has_value()) Allocator::Release(block);
+}
+
 EditorMaze* HeldMaze() {
     const GameImage* image = TheState().image;
     EditorObject* editor = image != nullptr ? Editor::Object(*image) : nullptr;
@@ -56,7 +61,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t AddRowsBody(EditorMaz
         rows[y] = static_cast<EditorRoom**>(
             Allocate(static_cast<uint32_t>(maze->width > 0 ? maze->width : 1) * 4, 44));
     }
-    Allocator::Release(maze->rows);
+    ReleaseOwn(maze->rows);
     maze->rows = rows;
     maze->height = height;
     return 1;
@@ -74,7 +79,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t AddColumnsBody(Editor
         if (maze->rows[y] != nullptr) {
             std::memcpy(row, maze->rows[y], static_cast<size_t>(maze->width) * 4);
         }
-        Allocator::Release(maze->rows[y]);
+        ReleaseOwn(maze->rows[y]);
         maze->rows[y] = row;
     }
     maze->width = width;
@@ -155,22 +160,10 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t LoadRoomBody(
     return 1;
 }
 
-Routine WithPrologue(const char* name, uint32_t address, const char* pattern, const void* body) {
-    Routine routine;
-    routine.name = name;
-    routine.address = address;
-    routine.pattern = pattern;
-    Fill fill;
-    fill.kind = Fill::Kind::Relative;
-    fill.target = body;
-    routine.fills = {fill};
-    return routine;
-}
-
 }  // namespace
 
 std::vector<Routine> MazeRoutines() {
-    Routine growRows = WithPrologue(
+    Routine growRows = JumpAfterOpening(
         // PUSH ESI / MOV ESI,ECX / MOV ECX,[ESI+4], undone (MOV ECX,ESI / POP ESI), then JMP.
         "MazeEdit_GrowRows", kMazeEditGrowRowsAddress, "56 8B F1 8B 4E 04 8B CE 5E E9 ?? ?? ?? ??",
         reinterpret_cast<const void*>(&GrowRowsBody));
@@ -186,10 +179,10 @@ std::vector<Routine> MazeRoutines() {
         JumpRoutine("MazeEdit_LoadRoom", kMazeEditLoadRoomAddress, &LoadRoomBody),
         JumpRoutine("RoomEdit_Empty", kRoomEmptyAddress, &EmptyBody),
         // MOV EAX,[ESP+4] / MOV EDX,[ESP+8], then JMP: EDX is the row by now.
-        WithPrologue("RoomEdit_Place", kRoomPlaceAddress, "8B 44 24 04 8B 54 24 08 E9 ?? ?? ?? ??",
+        JumpAfterOpening("RoomEdit_Place", kRoomPlaceAddress, "8B 44 24 04 8B 54 24 08 E9 ?? ?? ?? ??",
                      reinterpret_cast<const void*>(&PlaceBody)),
         // PUSH ESI / MOV ESI,ECX / MOV [ESI],0x4CC078, undone as far as ESI goes, then JMP.
-        WithPrologue("CRoomEdit_Construct", kRoomEditConstructorAddress,
+        JumpAfterOpening("CRoomEdit_Construct", kRoomEditConstructorAddress,
                      "56 8B F1 C7 06 78 C0 4C 00 8B CE 5E E9 ?? ?? ?? ??",
                      reinterpret_cast<const void*>(&ConstructBody)),
     };
@@ -220,6 +213,26 @@ EditorMaze* Make(const GameImage& image, int32_t width, int32_t height) {
     AddRowsBody(maze, 0, height);
     TheState().calls = Calls{};
     return maze;
+}
+
+void FreeGrown(const GameImage& image) {
+    EditorObject* editor = Editor::Object(image);
+    EditorMaze* maze = editor != nullptr ? editor->maze : nullptr;
+    Editor::State& first = Editor::TheState();
+    if (maze == nullptr || maze != &first.maze) return;
+    for (int32_t y = 0; y < maze->height; ++y) {
+        for (int32_t x = 0; x < maze->width; ++x) {
+            EditorRoom* room = maze->rows[y][x];
+            bool own = false;
+            for (EditorRoom* kept : first.row) own = own || kept == room;
+            if (room != nullptr && !own) Delete(room);
+        }
+        ReleaseOwn(maze->rows[y]);
+    }
+    ReleaseOwn(maze->rows);
+    maze->rows = first.rows.data();
+    maze->width = static_cast<int32_t>(first.row.size());
+    maze->height = static_cast<int32_t>(first.rows.size());
 }
 
 EditorRoom* At(const GameImage& image, int32_t x, int32_t y) {

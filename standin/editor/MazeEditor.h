@@ -23,6 +23,9 @@ namespace MazeEditor {
 // A maze of width x height empty cells for the editor object, from the tracked allocator;
 // any maze it held before is freed with its rooms.
 EditorMaze* Make(const GameImage& image, int32_t width, int32_t height);
+// What the maze grew the game's editor keeps is freed, as the game frees it on leaving the
+// editor: rooms made since it opened and the rows added; the editor's first maze stays.
+void FreeGrown(const GameImage& image);
 // The maze's cell, or null outside it.
 EditorRoom* At(const GameImage& image, int32_t x, int32_t y);
 // A room as the game makes one: allocated, constructed at the constructor's address, not

@@ -2,11 +2,18 @@
 // the checks after the mod's switch-off and after the shutdown compare with the game's own.
 #include "EditorPlayer.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "standin/console/GameConsole.h"
+#include "standin/editor/EditorFiles.h"
+#include "standin/editor/MazeEditor.h"
 #include "standin/editor/Editor.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
@@ -17,6 +24,7 @@ namespace {
 
 constexpr char kMod[] = "sample_editor";
 constexpr int kPaintFrame = 730;
+constexpr int kFilesFrame = 740;
 constexpr int kOffFrame = 800;
 constexpr int kOffCheckFrame = 810;
 constexpr int32_t kCellX = 5;
@@ -83,6 +91,54 @@ void Paint(const GameImage& image, int frame) {
                  frame, shown->name, cell, kCellX, kCellY);
 }
 
+// The game grows its maze by a taller level's three rows at once and makes a room there, saves
+// the level with F2 and the edited room on its own, then reads the level back with its own
+// reader: the painted star, both layers and the mod's parts must come through.
+void SaveAndReadBack(const GameImage& image, int frame) {
+    char folder[] = "/tmp/standin-editor-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    const int32_t height = Editor::Object(image)->maze->height;
+    MazeEditor::GrowRows(image, 3);
+    MazeEditor::MakeRoom(image, 0, height + 2);
+    const EditorMaze& maze = *Editor::Object(image)->maze;
+    std::fprintf(stderr, "standin-game: frame %d, the game grew its maze from %d to %d rows in %zu call(s)\n",
+                 frame, height, maze.height, MazeEditor::Seen().growRows.size());
+    EditorRoom* edited = Editor::EditedRoom(image);
+    const std::string level = std::string(folder) + "/session.lvl";
+    const uint8_t saved = EditorFiles::SaveLevel(image, level, 1, 0);
+    const std::string roomFile = std::string(folder) + "/edited.txt";
+    EditorFiles::SaveRoom(image, edited, roomFile);
+    const EditorFiles::ReadLevel read = EditorFiles::Read(image, level);
+    size_t whole = 0;
+    bool star = false;
+    for (const EditorFiles::ReadRoom& room : read.rooms) {
+        if (room.loaded && room.layers[0].size() == kEditorGridCells) ++whole;
+        if (room.layers[1].size() == kEditorGridCells &&
+            room.layers[1][kCellY * kEditorGridColumns + kCellX] == '*') {
+            star = true;
+        }
+    }
+    std::ifstream levelText(level), roomText(roomFile);
+    std::stringstream levelBytes, roomBytes;
+    levelBytes << levelText.rdbuf();
+    roomBytes << roomText.rdbuf();
+    std::fprintf(stderr,
+                 "standin-game: frame %d, F2 %s the level; the game read back %zu of %zu room(s) "
+                 "whole, %s, %s, and the saved room %s and %s\n",
+                 frame, saved != 0 ? "wrote" : "did not write", whole, read.rooms.size(),
+                 star ? "the star in layer 1" : "no star",
+                 levelBytes.str().find("$sample_editor") != std::string::npos
+                     ? "the mod's block at the end of the level"
+                     : "no block of the mod",
+                 roomBytes.str().find("$layer_1") != std::string::npos ? "keeps layer 1"
+                                                                      : "lost layer 1",
+                 roomBytes.str().find("$sample_lamp") != std::string::npos
+                     ? "holds the mod's lamp"
+                     : "holds no lamp");
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
 }  // namespace
 
 void BeforeFrame(const GameImage& image, int frame) {
@@ -93,6 +149,7 @@ void BeforeFrame(const GameImage& image, int frame) {
         std::fprintf(stderr, "standin-game: frame %d, the game opened its level editor\n", frame);
     }
     if (frame == kPaintFrame) Paint(image, frame);
+    if (frame == kFilesFrame) SaveAndReadBack(image, frame);
     if (frame == kOffFrame) {
         const std::string line = std::string("mods off ") + kMod;
         *image.At<uint8_t>(kConsoleOpenAddress) = 1;
@@ -133,6 +190,7 @@ void AfterShutdown(const GameImage& image) {
         (changes.empty() ? std::string("the palette is the game's own") : "the palette differs:" + changes) +
             (slot ? " and the editor's key slot holds the game's routine"
                   : " and the editor's key slot does not hold the game's routine"));
+    MazeEditor::FreeGrown(image);
     Editor::TearDown(image);
     TheState() = State{};
 }

@@ -78,3 +78,5 @@ std::vector<Slot> BonusSlots();
 std::vector<Slot> InventoryTableSlots();
 // The level editor table's slots (EditorSlots.cpp).
 std::vector<Slot> EditorSlots();
+// Its grid, maze and file slots (EditorFileSlots.cpp).
+std::vector<Slot> EditorFileSlots();
