@@ -5,6 +5,7 @@
 #include "core/Api.h"
 #include "core/HostModule.h"
 #include "progress/level_editor/GameCalls.h"
+#include "progress/level_editor/MazeCells.h"
 #include "progress/level_editor/WrittenLayer.h"
 
 namespace EditedRoom {
@@ -18,9 +19,12 @@ CRoomEdit* justMade = nullptr;
 bool cellPending = false;
 Cell pendingCell{0, 0};
 
+// Only an editor that holds a maze is up: before that the game's routine has nothing to
+// answer from.
 CRoomEdit* GameEditedRoom() {
-    auto* editor = reinterpret_cast<void*>(HostModule::GameAddress(EditorGame::kEditor));
-    if (!Api::IsCommitted(editor, sizeof(EditorGame::EditorObject))) return nullptr;
+    auto* editor = reinterpret_cast<EditorGame::EditorObject*>(
+        HostModule::GameAddress(EditorGame::kEditor));
+    if (MazeCells::Held() == nullptr) return nullptr;
     const auto edited = EditorCalls::MemberAt<CRoomEdit*>(EditorGame::kEditedRoom);
     return edited != nullptr ? edited(editor, 0) : nullptr;
 }
