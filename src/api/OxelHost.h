@@ -784,6 +784,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelInventory.h"
 #include "OxelPlayer.h"
 #include "OxelMonsters.h"
+#include "OxelLevelEditor.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -913,6 +914,18 @@ OXEL_STATIC_ASSERT(sizeof(ParticleDesc) == 136 && offsetof(ParticleDesc, colour)
                        offsetof(ParticleDesc, point92) == 92 &&
                        offsetof(ParticleDesc, animation) == 128,
                    "ParticleDesc layout");
+OXEL_STATIC_ASSERT(sizeof(LevelEditorInterface) == 212, "LevelEditorInterface is 53 words");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, AddBrush) == 44, "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, GetCell) == 96, "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, GetPart) == 164,
+                   "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, OnRoomWrite) == 208,
+                   "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(sizeof(EditorMode) == 20 && sizeof(EditorPartRecord) == 24 &&
+                       sizeof(BrushInfo) == 48 && sizeof(BrushRecord) == 28 &&
+                       sizeof(LevelWriteInfo) == 24 && sizeof(RoomWriteInfo) == 20 &&
+                       sizeof(RoomLoadInfo) == 24,
+                   "level editor records");
 #undef OXEL_STATIC_ASSERT
 #endif
 

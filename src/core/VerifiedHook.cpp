@@ -33,4 +33,16 @@ bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
     return true;
 }
 
+std::string Try(Hook& hook, uintptr_t preferred, const void* detour, const uint8_t* prologue,
+                uint32_t length) {
+    void* target = reinterpret_cast<void*>(HostModule::GameAddress(preferred));
+    if (preferred == 0 || target == nullptr) return "the address is not mapped";
+    std::string reason;
+    if (!HostModule::VerifyBytes(target, prologue, length, reason)) return reason;
+    if (!hook.Install(target, detour, prologue, length, reason)) {
+        return reason.empty() ? "the hook was refused" : reason;
+    }
+    return {};
+}
+
 }  // namespace VerifiedHook

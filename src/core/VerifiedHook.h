@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/Hook.h"
 
@@ -23,5 +24,12 @@ enum class Mismatch {
 bool Place(Hook& hook, const char* name, uintptr_t address, const void* detour,
            const uint8_t* prologue, uint32_t length,
            Mismatch wording = Mismatch::OpensAsExpected, const char* consequence = nullptr);
+
+// The same step for installers that word their own line: the routine at the game address
+// (preferred base) detoured when it is mapped and opens with prologue. Answers "" when placed,
+// else the reason ("the address is not mapped", the byte comparison, or the engine's text);
+// logs nothing.
+std::string Try(Hook& hook, uintptr_t preferred, const void* detour, const uint8_t* prologue,
+                uint32_t length);
 
 }  // namespace VerifiedHook

@@ -24,6 +24,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "loader/MmdEntities.h"
+#include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
@@ -63,7 +64,7 @@ constexpr Row kTable[kCount] = {
     {"sav", &Progress::Install, false},
     {"interop", &Interop::Install, false},
     {"input", &Input::Install, false},
-    {"level_editor", nullptr, false},
+    {"level_editor", &LevelEditor::Install, false},
     {"demo", nullptr, false},
     {"sprite_font", &SpriteFonts::Install, false},
     {"stage", &Stage::Install, false},

@@ -13,6 +13,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "modhost/ModHost.h"
+#include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/SaveSlots.h"
 #include "screens/console/ConsoleInterface.h"
 #include "screens/launcher/LauncherInterface.h"
@@ -53,6 +54,8 @@ constexpr CodeList kLists[] = {
     {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
     {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
+    {"the level editor handlers and brushes in the code of a mod being unloaded",
+     &LevelEditor::DropCode},
     {"the release entries in the code of a mod being unloaded",
      [](const CodeRange& code) {
          for (ModHandle* handle : ModHost::Loaded()) ReleaseList::DropCode(handle->releases, code);

@@ -19,6 +19,7 @@
 #include "modhost/files/FilesInterface.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
+#include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "screens/config/ConfigInterface.h"
 #include "screens/console/ConsoleInterface.h"
@@ -115,7 +116,9 @@ constexpr UnloadStep kSteps[] = {
     // Its opened and closed levels go back to the player's state (a kept state takes the live
     // one first), its blocks and slot handlers go; its level changes stay.
     {22, "the level-pack changes of a mod being unloaded", &Progress::DropMod},
-    {22, "the level-editor handlers of a mod being unloaded", kNotBuilt},
+    // Its hold, screen changes, brush edits and handlers go; its brushes and groups leave the
+    // palette, the others renumbered.
+    {22, "the level-editor handlers of a mod being unloaded", &LevelEditor::DropMod},
     {22, "the demo handlers of a mod being unloaded", kNotBuilt},
     // Its presses, holds and mouse claim end; the player's bindings come back.
     {22, "the key bindings of a mod being unloaded",

@@ -28,6 +28,7 @@
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
+#include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/files/Overrides.h"
@@ -127,7 +128,9 @@ constexpr TeardownStep kSteps[] = {
     // Put back only while they still hold ours: a later subclasser calls on through ours.
     {28, "input: the window procedure and the keyboard import slot put back, its hook removed",
      &Input::Uninstall},
-    {29, "level_editor: its uninstall", kNotBuilt},
+    // Brush names, colours, icons and the palette's groups back; the key slot back while it
+    // holds ours; the table zeroed.
+    {29, "level_editor: its uninstall", &LevelEditor::Uninstall},
     {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
     {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFonts::Uninstall},
     // The game state's four slots get the game's routines back, while they still hold ours.

@@ -110,6 +110,18 @@ bool CloseSaveFile(FileHandle file);
 // DeleteFileA. False when nothing was removed.
 bool RemoveSaveFile(const char* path);
 
+// ---- The game's own text files ------------------------------------------------------------
+// Files the game writes with its own C runtime (the editor's level and room files), named by
+// the 8-bit path text the game is given, so a relative path means the same file to both.
+
+// GetFileAttributesA: whether anything is there.
+bool GameFileExists(const char* path);
+// CreateDirectoryA on every folder of path that is missing, path itself included.
+void MakeGameFolders(const char* path);
+// MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH): false when the
+// file at to stays as it was.
+bool MoveGameFileOver(const char* from, const char* to);
+
 // ---- Image files ---------------------------------------------------------------------------
 
 enum class ImageContainer { Png, Bmp, Jpeg, Tiff };

@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "standin/memory/Allocator.h"
+#include "standin/files/CRuntime.h"
 #include "standin/image/GameAddresses.h"
+#include "standin/session/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "GameNames.h"
 #include "standin/image/GameRoutines.h"
@@ -45,7 +47,11 @@ __attribute__((thiscall, force_align_arg_pointer)) GameFileRecord* FindGameFile(
         std::lock_guard<std::mutex> guard(LedgerLock());
         Ledger().push_back(name);
     }
-    const std::optional<std::string> text = PackageFiles::OwnCopy(name);
+    std::optional<std::string> text = PackageFiles::OwnCopy(name);
+    // A loose file named by its whole path on the game's drive is read from the disk.
+    if (!text && name[0] == 'Z' && name[1] == ':') {
+        text = GameFolder::ReadFile(CRuntime::NativePath(name));
+    }
     if (!text) return nullptr;
     auto* record = static_cast<GameFileRecord*>(TrackedAlloc(sizeof(GameFileRecord), kRecordLine));
     if (record == nullptr) return nullptr;

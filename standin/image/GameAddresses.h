@@ -720,4 +720,65 @@ constexpr uint32_t kInventoryTakeAddress = 0x443FEA;
 // (player): the slots' icons as the HUD walks them.
 constexpr uint32_t kInventoryHudWalkAddress = 0x44E728;
 
+// ---- Level editor ----------------------------------------------------------------------------
+
+// The level editor object (+4 the maze, +8 the screen, +12 the scale, +16 and +20 the icons),
+// the pointer to the ed_enable cvar record, the pointer to the brush palette, and the word on
+// the read-only page that holds the editor's key routine (fastcall, two stack arguments).
+constexpr uint32_t kEditorAddress = 0x51777C;
+constexpr uint32_t kEditorEnablePointerAddress = 0x517770;
+constexpr uint32_t kBrushPalettePointerAddress = 0x679800;
+constexpr uint32_t kEditorKeySlotAddress = 0x4CB2C0;
+constexpr uint32_t kEditorKeyRoutineAddress = 0x41A400;
+// The record whose word at +12 says whether the scene draws the world.
+constexpr uint32_t kWorldDrawPointerAddress = 0x503544;
+// The status line templates (lines 0 to 3), the palette's one-character format, and the
+// float RoomEdit_Draw opens by loading.
+constexpr uint32_t kStatusTemplateAddress[4] = {0x4CC11C, 0x4CC0F4, 0x4CC0E0, 0x4CC0AC};
+constexpr uint32_t kPaletteCharacterFormatAddress = 0x4CBFC0;
+constexpr uint32_t kRoomEditDrawConstantAddress = 0x4CC068;
+// The floor and wall textures the editor paints rooms with.
+constexpr uint32_t kEditorFloorTexturePointerAddress = 0x517778;
+constexpr uint32_t kEditorWallTexturePointerAddress = 0x517774;
+// Per frame: Entities_Update (game object, one stack argument), Scene_RenderWorld and
+// Scene_DrawObjects (the scene, none), LevelEditor_Draw (the editor, none).
+constexpr uint32_t kEntitiesUpdateAddress = 0x4194B0;
+constexpr uint32_t kSceneRenderWorldAddress = 0x40BE50;
+constexpr uint32_t kSceneDrawObjectsAddress = 0x40AC20;
+constexpr uint32_t kLevelEditorDrawAddress = 0x41A5A0;
+// The editor's screen-1 drawing, and the room it is editing: editor routines, no arguments.
+constexpr uint32_t kEditorDrawPartAddress = 0x41A070;
+constexpr uint32_t kEditorEditedRoomAddress = 0x41A100;
+// A room's drawing: RoomEdit_Draw (room, none) and its grid draw (room, x, y, cell size, flag).
+constexpr uint32_t kRoomEditDrawAddress = 0x41FEC0;
+constexpr uint32_t kRoomGridDrawAddress = 0x41FC20;
+// The palette's routines: its selected brush and current group (none), the next group (none),
+// the brush painting a character (layer, character, mask), a group's own lookup (character,
+// mask), and the layer writer and reader (grid, layer, block id, file, a, b).
+constexpr uint32_t kPaletteCurrentBrushAddress = 0x41F250;
+constexpr uint32_t kPaletteCurrentGroupAddress = 0x41F2F0;
+constexpr uint32_t kBrushGroupNextAddress = 0x41F2D0;
+constexpr uint32_t kBrushFindByCellAddress = 0x41F270;
+constexpr uint32_t kGroupFindByCellAddress = 0x41F0B0;
+constexpr uint32_t kRoomEditWriteLayerAddress = 0x41F310;
+constexpr uint32_t kRoomEditReadLayerAddress = 0x41F380;
+// The maze and its rooms (the maze editor's routines, the room's constructor, placing, empty,
+// saver and reader) and the level's F2 writer (kLevelPlayFileAddress plays what it wrote).
+constexpr uint32_t kMazeEditGrowRowsAddress = 0x41D860;
+constexpr uint32_t kMazeAddRowsAddress = 0x41DC40;
+constexpr uint32_t kMazeAddColumnsAddress = 0x41DCC0;
+constexpr uint32_t kMazeMakeRoomAddress = 0x41DA10;
+constexpr uint32_t kMazeEditLoadRoomAddress = 0x41DB10;
+constexpr uint32_t kRoomEmptyAddress = 0x41FAB0;
+constexpr uint32_t kRoomPlaceAddress = 0x41FAF0;
+constexpr uint32_t kRoomEditConstructorAddress = 0x41FBE0;
+constexpr uint32_t kRoomEditSaveRoomFileAddress = 0x41FF30;
+constexpr uint32_t kRoomEditLoadRoomFileAddress = 0x4202B0;
+constexpr uint32_t kRoomEditWriteToLevelAddress = 0x41F880;
+constexpr uint32_t kLevelEditorSaveLevelFileAddress = 0x41A860;
+// The game's C runtime as the editor's writers use it.
+constexpr uint32_t kGameFopenAddress = 0x461D4A;
+constexpr uint32_t kGameFprintfAddress = 0x461AD9;
+constexpr uint32_t kGameFcloseAddress = 0x4602BC;
+
 }  // namespace Standin

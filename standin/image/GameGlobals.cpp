@@ -1,6 +1,7 @@
 // Writes the game's globals into a freshly mapped image. Every session starts with the
 // allocator's bookkeeping empty.
 #include "GameGlobals.h"
+#include "standin/editor/Editor.h"
 
 #include "standin/memory/Allocator.h"
 #include "standin/console/CvarRoutines.h"
@@ -93,6 +94,7 @@ void SetUpGlobals(const GameImage& image) {
     Textures::Reset(image);
     TextureByName::SetUp(image);
     GameAnims::SetUp(image);
+    Editor::Prepare(image);
     Launcher::SetUp(image);
     // No console until the game makes it during its start-up.
     Console::SetUp(image);

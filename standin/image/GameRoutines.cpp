@@ -4,6 +4,9 @@
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/models/GameAnims.h"
+#include "standin/editor/Editor.h"
+#include "standin/editor/EditorFiles.h"
+#include "standin/editor/MazeEditor.h"
 #include "standin/progress/GamePacks.h"
 
 namespace Standin {
@@ -45,6 +48,13 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), sceneDraws.begin(), sceneDraws.end());
     std::vector<Routine> anims = AnimRoutines();
     routines.insert(routines.end(), anims.begin(), anims.end());
+    std::vector<Routine> editor = EditorRoutines();
+    routines.insert(routines.end(), editor.begin(), editor.end());
+    std::vector<Routine> runtime = GameRuntimeRoutines();
+    routines.insert(routines.end(), runtime.begin(), runtime.end());
+    for (const std::vector<Routine>& more : {MazeRoutines(), EditorFileRoutines()}) {
+        routines.insert(routines.end(), more.begin(), more.end());
+    }
     std::vector<Routine> saves = SaveRoutines();
     routines.insert(routines.end(), saves.begin(), saves.end());
     std::vector<Routine> monsters = MonsterRoutines();

@@ -83,6 +83,12 @@ constexpr GameWritten kGameWritten[] = {
     // their clock.
     {kLivesAddress, 4},
     {kPlayerStateClockAddress, 4},
+    // The game opens its level editor: the editor object, its variable, its palette and the
+    // scene's world record.
+    {kEditorAddress, 24},
+    {kEditorEnablePointerAddress, 4},
+    {kBrushPalettePointerAddress, 4},
+    {kWorldDrawPointerAddress, 4},
 };
 
 bool WrittenByTheGame(uint32_t address) {

@@ -115,4 +115,17 @@ bool PlaceRoutine(const Routine& routine, const GameImage& image,
     return true;
 }
 
+Routine JumpAfterOpening(const char* name, uint32_t address, const char* pattern,
+                         const void* body) {
+    Routine routine;
+    routine.name = name;
+    routine.address = address;
+    routine.pattern = pattern;
+    Fill fill;
+    fill.kind = Fill::Kind::Relative;
+    fill.target = body;
+    routine.fills = {fill};
+    return routine;
+}
+
 }  // namespace Standin

@@ -64,6 +64,11 @@ Routine JumpRoutine(const char* name, uint32_t address, Body* body) {
     return routine;
 }
 
+// A routine whose pattern ends in "E9 ?? ?? ?? ??": its opening bytes, whatever undoes them,
+// then a JMP to a C++ body of the routine's own calling form.
+Routine JumpAfterOpening(const char* name, uint32_t address, const char* pattern,
+                         const void* body);
+
 // A byte range of the image taken by a routine, as game addresses at the preferred base.
 struct PlacedRange {
     std::string name;

@@ -35,6 +35,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
 #include "DrawPlayer.h"
+#include "EditorPlayer.h"
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
 #include "ModelPlayer.h"
@@ -53,9 +54,9 @@
 
 namespace {
 
-// Ten seconds of play at 60 frames a second: the menus, the first level, then the second
-// level, where the player plays on until the game exits.
-constexpr int kFrames = 600;
+// Fifteen seconds at 60 frames a second: the menus, the first level, the second level, where
+// the player plays on, then the level editor until the game exits.
+constexpr int kFrames = 900;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
@@ -263,6 +264,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::PlayerPlayer::BeforeFrame(image, frame);
         Standin::DrawPlayer::BeforeFrame(image, frame);
         Standin::MonsterPlayer::BeforeFrame(image, frame);
+        Standin::EditorPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -292,6 +294,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             WriteFramePicture(renderer.Device(), folder, frame, "drawing");
         }
         Standin::MonsterPlayer::AfterFrame(image, frame);
+        Standin::EditorPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -494,6 +497,7 @@ int Run(const std::string& folder) {
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
+    Standin::EditorPlayer::AfterShutdown(image);
     Standin::ScenePlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);

@@ -22,6 +22,7 @@
 #include "world/player/PlayerInterface.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "HostileSlots.h"
+#include "progress/level_editor/LevelEditorCapability.h"
 #include "graphics/models/MmdInterface.h"
 #include "MappedPages.h"
 #include "standin/render/Renderer2D.h"
@@ -840,6 +841,10 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), monsterSpawns.begin(), monsterSpawns.end());
     const std::vector<Slot> monsters = MonsterSlots();
     slots.insert(slots.end(), monsters.begin(), monsters.end());
+    const std::vector<Slot> editor = EditorSlots();
+    slots.insert(slots.end(), editor.begin(), editor.end());
+    const std::vector<Slot> editorFiles = EditorFileSlots();
+    slots.insert(slots.end(), editorFiles.begin(), editorFiles.end());
     return slots;
 }
 
@@ -1042,6 +1047,14 @@ TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
          [&](ModHandle* h, const char* path) {
              const MmdInterface& m = MmdCapability::Table();
              return m.WriteModel(h, m.FindModel(h, "crate"), path);
+         }},
+        {"level_editor.SaveLevel",
+         [&](ModHandle* h, const char* path) {
+             return LevelEditor::Table().SaveLevel(h, path, 1, 0);
+         }},
+        {"level_editor.WriteRoom",
+         [&](ModHandle* h, const char* path) {
+             return LevelEditor::Table().WriteRoom(h, 0, 0, path, 0);
          }},
     };
     const std::filesystem::path game(Folder().Folder());

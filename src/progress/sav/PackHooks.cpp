@@ -12,6 +12,7 @@
 #include "core/Hook.h"
 #include "core/HostModule.h"
 #include "core/Log.h"
+#include "core/VerifiedHook.h"
 #include "progress/sav/GamePacks.h"
 #include "progress/sav/PackChanges.h"
 #include "progress/sav/PackEdits.h"
@@ -91,24 +92,12 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t OpenLevelDetour(
     return game != nullptr ? game(list, edx, level) : 0;
 }
 
-// The reason a hook was not placed, or "" when it was.
-std::string Place(Hook& hook, uint32_t preferred, const void* detour, const uint8_t* prologue,
-                  uint32_t length) {
-    const auto address = reinterpret_cast<void*>(HostModule::GameAddress(preferred));
-    if (address == nullptr) return "the address is not mapped";
-    std::string reason;
-    if (!HostModule::VerifyBytes(address, prologue, length, reason)) return reason;
-    if (!hook.Install(address, detour, prologue, length, reason)) {
-        return reason.empty() ? "the hook was refused" : reason;
-    }
-    return {};
-}
-
 }  // namespace
 
 void PlaceWriteHook() {
-    if (!Place(writeHook, GamePacks::kWriteAddress, reinterpret_cast<const void*>(&WriteDetour),
-               kWritePrologue, sizeof kWritePrologue)
+    if (!VerifiedHook::Try(writeHook, GamePacks::kWriteAddress,
+                           reinterpret_cast<const void*>(&WriteDetour), kWritePrologue,
+                           sizeof kWritePrologue)
              .empty()) {
         Log::Write(LogLevel::Warn, "GamePacks_Write is not hooked, so a level a mod opened is "
                                    "saved into packs.sav as the player's own");
@@ -117,9 +106,9 @@ void PlaceWriteHook() {
 
 void PlaceOpenLevelHook() {
     const std::string reason =
-        Place(openLevelHook, GamePacks::kOpenLevelAddress,
-              reinterpret_cast<const void*>(&OpenLevelDetour), kOpenLevelPrologue,
-              sizeof kOpenLevelPrologue);
+        VerifiedHook::Try(openLevelHook, GamePacks::kOpenLevelAddress,
+                          reinterpret_cast<const void*>(&OpenLevelDetour), kOpenLevelPrologue,
+                          sizeof kOpenLevelPrologue);
     if (!reason.empty()) {
         Log::Write(LogLevel::Warn,
                    "GamePacks_OpenLevel is not hooked, so a closed level will not stay closed: %s",

@@ -1,0 +1,26 @@
+// The room grid and the maze: the edited room's cells, the maze's size and selected cell,
+// making, deleting, emptying, loading and writing rooms, growing the maze, and the
+// room-created handlers. Its three detours (row growth, a room's placing, CRoomEdit's
+// constructor) are placed by the capability's install in its order.
+#pragma once
+
+#include "api/OxelHost.h"
+
+struct ModHandle;
+
+namespace EditorGrid {
+
+// Slots 24 to 27, 31 to 40 and 51.
+void FillSlots(LevelEditorInterface& table);
+// Each logs its own WARN when its hook is not placed.
+void PlaceGrowRowsHook();
+void PlaceRoomMadeHooks();  // the room placing routine, then CRoomEdit's constructor
+// Whether the room placing routine is detoured.
+bool RoomPlacingHooked();
+// A mod's unload; safe twice.
+void DropMod(ModHandle& handle);
+void RemoveHooks();
+// The just-made room and the pending cell forgotten.
+void Forget();
+
+}  // namespace EditorGrid

@@ -1,0 +1,163 @@
+// The level file is composed beside itself and put in place after a clean close: the mods'
+// handlers run while it is written, and the file the player had must not be half gone then.
+#include "progress/level_editor/LevelSave.h"
+
+#include <string>
+
+#include "core/Api.h"
+#include "core/GameRoutine.h"
+#include "core/Guard.h"
+#include "core/Hook.h"
+#include "core/HostModule.h"
+#include "core/Log.h"
+#include "core/VerifiedHook.h"
+#include "platform/Platform.h"
+#include "progress/level_editor/EditorGame.h"
+#include "progress/level_editor/EditorHandlers.h"
+#include "progress/level_editor/GameCalls.h"
+#include "progress/level_editor/GameRuntime.h"
+#include "progress/level_editor/LevelFile.h"
+#include "progress/level_editor/MazeCells.h"
+#include "progress/level_editor/PartTexts.h"
+
+namespace LevelSave {
+
+namespace {
+
+using EditorGame::CRoomEdit;
+
+// SUB ESP,0x320: the F2 writer's frame.
+constexpr uint8_t kSavePrologue[] = {0x81, 0xEC, 0x20, 0x03, 0x00, 0x00};
+constexpr size_t kMaxName = 260;
+constexpr uint32_t kTextureNameOffset = 20;
+// A level's maze the loader writes is never wider or taller than this, whatever the words say.
+constexpr int32_t kMaxMazeSide = 4096;
+
+Hook saveHook;
+
+using SaveLevelRoutine = EditorCalls::Member<uint8_t, const char*, uint32_t, uint32_t>;
+using SaveRoomRoutine = EditorCalls::Member<uint32_t, const char*, uint32_t>;
+using WriteToLevelRoutine = EditorCalls::Member<void, uint32_t, void*>;
+using PlayFileRoutine = void(__attribute__((cdecl))*)(const char* path, uint32_t zero);
+
+std::string TextureName(uint32_t pointerAddress) {
+    auto* const* pointer =
+        reinterpret_cast<uint8_t* const*>(HostModule::GameAddress(pointerAddress));
+    if (!Api::IsCommitted(pointer, sizeof *pointer)) return {};
+    const uint8_t* record = *pointer;
+    if (!Api::IsCommitted(record, kTextureNameOffset + sizeof(const char*))) return {};
+    const char* name = *reinterpret_cast<const char* const*>(record + kTextureNameOffset);
+    size_t length = 0;
+    return Api::IsCommittedText(name, kMaxName, length) ? std::string(name, length) : std::string();
+}
+
+LevelFile::Maze ReadMaze(EditorGame::Maze* maze) {
+    LevelFile::Maze read;
+    if (maze->width < 1 || maze->height < 1 || maze->width > kMaxMazeSide ||
+        maze->height > kMaxMazeSide) {
+        return read;
+    }
+    read.width = maze->width;
+    read.height = maze->height;
+    read.cells.reserve(static_cast<size_t>(read.width) * read.height);
+    for (int32_t row = 0; row < read.height; ++row) {
+        for (int32_t column = 0; column < read.width; ++column) {
+            read.cells.push_back(MazeCells::RoomAt(maze, column, row));
+        }
+    }
+    return read;
+}
+
+class GameSources final : public LevelFile::Sources {
+public:
+    GameSources(SaveRoomRoutine saveRoom, WriteToLevelRoutine roomLines, uint32_t flag)
+        : saveRoom_(saveRoom), roomLines_(roomLines), flag_(flag) {}
+    void SetFolder(const std::string& folder) { folder_ = &folder; }
+    void SetFile(void* file) { file_ = file; }
+
+    const char* Part(LevelFile::Part part, uint32_t id, int32_t column, int32_t row) override {
+        const LevelWriteInfo info{sizeof(LevelWriteInfo), static_cast<int32_t>(part),
+                                  static_cast<int32_t>(id), column, row,
+                                  part == LevelFile::kHeader ? nullptr : folder_->c_str()};
+        return PartTexts::Ask<LevelWriteFunction>(EditorHandlers::Kind::LevelWrite, info);
+    }
+    void SaveRoom(const void* room, const char* roomFile) override {
+        saveRoom_(const_cast<void*>(room), 0, roomFile, flag_);
+    }
+    bool HasRoomLines() override { return roomLines_ != nullptr; }
+    void RoomLines(const void* room) override { roomLines_(const_cast<void*>(room), 0, 4, file_); }
+
+private:
+    SaveRoomRoutine saveRoom_;
+    WriteToLevelRoutine roomLines_;
+    uint32_t flag_;
+    const std::string* folder_ = nullptr;
+    void* file_ = nullptr;
+};
+
+__attribute__((fastcall, force_align_arg_pointer)) uint8_t SaveDetour(void* editor, uint32_t edx,
+                                                                      const char* path,
+                                                                      uint32_t first,
+                                                                      uint32_t second) {
+    if (EditorHandlers::Of(EditorHandlers::Kind::LevelWrite).Empty()) {
+        const auto game = reinterpret_cast<SaveLevelRoutine>(saveHook.Trampoline());
+        return game != nullptr ? game(editor, edx, path, first, second) : 0;
+    }
+    const bool written = Guard::Run("the level file written for the mods", false,
+                                    [&] { return Write(path, first != 0, second != 0); });
+    if (!written) return 0;
+    const auto play = GameRoutineAt<PlayFileRoutine>(EditorGame::kLevelPlayFile);
+    if (second != 0 && play != nullptr) {
+        auto* const* cvar =
+            reinterpret_cast<uint8_t* const*>(HostModule::GameAddress(EditorGame::kEnableCvarPointer));
+        float* enabled = nullptr;
+        if (Api::IsCommitted(cvar, sizeof *cvar) &&
+            Api::IsCommitted(*cvar, EditorGame::kCvarValueOffset + sizeof(float))) {
+            enabled = reinterpret_cast<float*>(*cvar + EditorGame::kCvarValueOffset);
+        }
+        play(path, 0);
+        if (enabled != nullptr) *enabled = 0.0f;
+    }
+    return 1;
+}
+
+}  // namespace
+
+bool Write(const char* path, bool force, bool flag) {
+    size_t length = 0;
+    if (!Api::IsCommittedText(path, kMaxName * 4, length)) return false;
+    EditorGame::Maze* maze = MazeCells::Held();
+    GameRuntime::Routines runtime;
+    const auto saveRoom = EditorCalls::MemberAt<uint32_t, const char*, uint32_t>(
+        EditorGame::kRoomEditSaveRoomFile);
+    if (maze == nullptr || saveRoom == nullptr || !GameRuntime::Find(runtime)) return false;
+    const std::string level(path, length);
+    const std::string folder = LevelFile::RoomsFolder(level);
+    if (!force && Platform::GameFileExists(level.c_str())) return false;
+    Platform::MakeGameFolders(folder.c_str());
+    const LevelFile::Textures textures{TextureName(EditorGame::kFloorTexturePointer),
+                                       TextureName(EditorGame::kWallTexturePointer)};
+    GameSources sources(saveRoom,
+                        EditorCalls::MemberAt<void, uint32_t, void*>(EditorGame::kRoomEditWriteToLevel),
+                        flag ? 1 : 0);
+    sources.SetFolder(folder);
+    return GameRuntime::WriteReplacing(runtime, level, [&](GameRuntime::FileSink& sink) {
+        sources.SetFile(sink.File());
+        LevelFile::Write(ReadMaze(maze), folder, textures, sources, sink);
+    });
+}
+
+void PlaceHook() {
+    const std::string reason =
+        VerifiedHook::Try(saveHook, EditorGame::kLevelEditorSaveLevelFile,
+                           reinterpret_cast<const void*>(&SaveDetour), kSavePrologue, sizeof kSavePrologue);
+    if (!reason.empty()) {
+        Log::Write(LogLevel::Warn,
+                   "LevelEditor_SaveLevelFile is not hooked, so F2 keeps the game's own writer: %s",
+                   reason.c_str());
+    }
+}
+
+void RemoveHook() { saveHook.Remove(); }
+
+}  // namespace LevelSave

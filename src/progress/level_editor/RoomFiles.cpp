@@ -1,0 +1,116 @@
+// LoadRoom asks the game whether it has the file before it touches the maze, so a missing file
+// never grows it; the room the game makes while reading is placed without the room-created
+// handlers, since it was loaded, not made.
+#include "progress/level_editor/RoomFiles.h"
+
+#include <string>
+
+#include "core/Api.h"
+#include "core/Log.h"
+#include "core/ModHandle.h"
+#include "core/Operation.h"
+#include "core/Text.h"
+#include "core/WritePath.h"
+#include "modhost/files/GameFiles.h"
+#include "progress/level_editor/EditedRoom.h"
+#include "progress/level_editor/EditorGame.h"
+#include "progress/level_editor/EditorGrid.h"
+#include "progress/level_editor/GameCalls.h"
+#include "progress/level_editor/MazeCells.h"
+#include "progress/level_editor/MazeHooks.h"
+#include "progress/level_editor/ModPaths.h"
+#include "platform/Platform.h"
+
+namespace RoomFiles {
+
+namespace {
+
+using EditorGame::CRoomEdit;
+using EditorGame::Maze;
+
+void SelectInside(int x, int y) {
+    Maze* maze = MazeCells::Held();
+    if (maze == nullptr || x >= maze->width || y >= maze->height) return;
+    maze->selectedColumn = x;
+    maze->selectedRow = y;
+}
+
+}  // namespace
+
+int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
+    return Operation::Run("a mod's call of LoadRoom", handle, 0, LastError::Clear, [&]() -> int {
+        if (path == nullptr || x < 0 || y < 0) {
+            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
+                                 y);
+        }
+        std::string gamePath;
+        if (!ModPaths::ForRead(handle, path, gamePath)) return 0;
+        if (GameFiles::Reachable()) {
+            GameFileRecord* record = GameFiles::Open(gamePath.c_str());
+            if (record == nullptr) {
+                return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no '%s'",
+                                     gamePath.c_str());
+            }
+            GameFiles::Close(record);
+        }
+        Maze* maze = nullptr;
+        switch (MazeCells::Reach(x, y, maze)) {
+        case MazeCells::Grown::Done:
+            break;
+        case MazeCells::Grown::NoMaze:
+            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s",
+                                 "the editor is holding no maze");
+        case MazeCells::Grown::NotACell:
+            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
+                                 y);
+        }
+        const auto load = EditorCalls::MemberAt<uint8_t, int32_t, int32_t, const char*, uint32_t,
+                                                uint32_t, uint32_t>(EditorGame::kMazeEditLoadRoom);
+        if (load == nullptr) {
+            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+                                 "this build cannot read a room file");
+        }
+        EditedRoom::SetPendingCell({x, y});
+        const uint8_t read = load(maze, 0, x, y, gamePath.c_str(), 0, 0, 0);
+        EditedRoom::ClearPendingCell();
+        if (read == 0) {
+            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "'%s' is not a room file",
+                                 gamePath.c_str());
+        }
+        if (EditorGrid::RoomPlacingHooked()) {
+            CRoomEdit* room = MazeCells::RoomAt(MazeCells::Held(), x, y);
+            if (room != nullptr) MazeHooks::PlaceUnheard(room, x, y);
+            EditedRoom::ClearJustMade();
+        }
+        SelectInside(x, y);
+        return 1;
+    });
+}
+
+int OXEL_CALL WriteRoom(ModHandle* handle, int x, int y, const char* path, int flag) {
+    return Operation::Run("a mod's call of WriteRoom", handle, 0, LastError::Clear, [&]() -> int {
+        if (path == nullptr) {
+            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                                 "a room needs a path to be written to");
+        }
+        std::string gamePath;
+        if (!ModPaths::ForWrite(handle, path, gamePath)) return 0;
+        CRoomEdit* room = MazeCells::RoomAt(MazeCells::Held(), x, y);
+        if (room == nullptr) {
+            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no room at %d,%d", x, y);
+        }
+        const auto save =
+            EditorCalls::MemberAt<uint32_t, const char*, uint32_t>(EditorGame::kRoomEditSaveRoomFile);
+        if (save == nullptr) {
+            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+                                 "this build cannot write a room file");
+        }
+        WritePath::MakeFolders(Text::WideFromUtf8(gamePath));
+        save(room, 0, gamePath.c_str(), flag != 0 ? 1 : 0);
+        Log::Write(LogLevel::Info, "[%s] wrote the room at %d,%d to '%s'", handle->id.c_str(), x,
+                   y, gamePath.c_str());
+        return 1;
+    });
+}
+
+}  // namespace RoomFiles
