@@ -64,6 +64,8 @@ constexpr GameWritten kGameWritten[] = {
     // The scene's draw list, which the game fills and draws each frame, and its view.
     {kSceneAddress + kSceneItemsOffset, kSceneItemCountOffset + 4 - kSceneItemsOffset},
     {kSceneViewAddress, 64},
+    // The game's count of the monsters killed in play.
+    {kKillCountAddress, 4},
     // The particles the game spawns, steps and frees, and the music it plays.
     {kParticleRecordsAddress[0], 2048 * 204},
     {kParticleRecordsAddress[1], 2048 * 204},

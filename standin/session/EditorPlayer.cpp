@@ -2,6 +2,8 @@
 // the checks after the mod's switch-off and after the shutdown compare with the game's own.
 #include "EditorPlayer.h"
 
+#include "LevelPlayer.h"
+
 #include <stdlib.h>
 
 #include <cstdio>
@@ -149,7 +151,10 @@ void BeforeFrame(const GameImage& image, int frame) {
         std::fprintf(stderr, "standin-game: frame %d, the game opened its level editor\n", frame);
     }
     if (frame == kPaintFrame) Paint(image, frame);
-    if (frame == kFilesFrame) SaveAndReadBack(image, frame);
+    if (frame == kFilesFrame) {
+        SaveAndReadBack(image, frame);
+        LevelPlayer::LevelChangedElsewhere(image);
+    }
     if (frame == kOffFrame) {
         const std::string line = std::string("mods off ") + kMod;
         *image.At<uint8_t>(kConsoleOpenAddress) = 1;

@@ -21,6 +21,7 @@ constexpr char kMod[] = "sample_inventory";
 struct Kept {
     std::vector<uint8_t> code;           // the game's inventory code before the mod
     std::vector<InventorySlot> carried;  // the first five slots the game walked before the off
+    std::string level;                   // the level file the player carried them in
 };
 
 Kept& State() {
@@ -30,6 +31,10 @@ Kept& State() {
 
 GameEntity* Player(const GameImage& image) {
     return Level::Loaded(image) ? Level::Run(image)->player : nullptr;
+}
+
+std::string LevelFile(const GameImage& image) {
+    return Level::Loaded(image) ? std::string(Level::Object(image)->texts[0]) : std::string();
 }
 
 // The game's first bonus type, when its table is loaded.
@@ -81,6 +86,15 @@ void Check(const GameImage& image, const char* when) {
         std::fprintf(stderr, "standin-game: %s there are no slots to check\n", when);
         return;
     }
+    // The game makes its player anew with each level it loads: what he carried went with the
+    // level the session left.
+    if (LevelFile(image) != State().level) {
+        std::fprintf(stderr,
+                     "standin-game: %s the player is the one of '%s', loaded since he carried "
+                     "'%s': his slots were checked with that level\n",
+                     when, LevelFile(image).c_str(), State().level.c_str());
+        return;
+    }
     const bool kept = std::memcmp(Inventory::PlayerSlots(player), State().carried.data(),
                                   sizeof(InventorySlot) * kInventorySlots) == 0;
     std::fprintf(stderr, "standin-game: %s the player's five slots %s ('%s' first)\n", when,
@@ -95,6 +109,7 @@ void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kOffFrame) {
         std::fprintf(stderr, "standin-game: frame %d, the game's inventory code walks %s\n",
                      frame, Walked(image, &State().carried).c_str());
+        State().level = LevelFile(image);
         *image.At<uint8_t>(kConsoleOpenAddress) = 1;
         Console::Type(image, std::string("mods off ") + kMod);
         *image.At<uint8_t>(kConsoleOpenAddress) = 0;

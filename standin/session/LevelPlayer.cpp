@@ -151,6 +151,8 @@ void AfterFrame(const GameImage& image, int frame) {
     }
 }
 
+void LevelChangedElsewhere(const GameImage& image) { KeepSnapshot(image); }
+
 void AfterShutdown(const GameImage& image) {
     Check(image, "after the loader's shutdown");
     Free(image, "as it exits");

@@ -24,6 +24,9 @@ constexpr int kNextLoadFrame = 152;
 void BeforeFrame(const GameImage& image, int frame);
 // After the frame: what the game's frame made of the level.
 void AfterFrame(const GameImage& image, int frame);
+// Another window of the session loaded a level of its own, or changed the level through the
+// game's own routines (its editor): the level as it is now is the one to check from now on.
+void LevelChangedElsewhere(const GameImage& image);
 // Once the loader has shut down: the level is as the game loaded it; then the game frees it.
 void AfterShutdown(const GameImage& image);
 

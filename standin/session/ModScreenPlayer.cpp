@@ -19,10 +19,11 @@ constexpr int kF10 = 0x79, kDown = 0x28, kRight = 0x27, kReturn = 0x0D, kLeftBut
 
 constexpr int kFront = 118;
 constexpr int kOpen = 120;
-// Two rows of three down and one to the right: the eighth mod, sample_follower.
+// Two rows of three down and two to the right: the ninth mod, sample_follower.
 constexpr int kDownPress = 122;
 constexpr int kSecondDownPress = 124;
-constexpr int kRightPress = 126;
+constexpr int kRightPress = 125;
+constexpr int kSecondRightPress = 127;
 constexpr int kSwitchOff = 128;
 constexpr int kPointAtButton = 130;
 constexpr int kClick = 131;
@@ -47,6 +48,7 @@ void BeforeFrame(const GameImage& image, int frame) {
     Hold(frame, kDownPress, kDown);
     Hold(frame, kSecondDownPress, kDown);
     Hold(frame, kRightPress, kRight);
+    Hold(frame, kSecondRightPress, kRight);
     Hold(frame, kSwitchOff, kReturn);
     // The screen's button, in the middle of its 198 x 32 at (392, 398) of 640 x 480.
     if (frame == kPointAtButton) PointAt(491, 414);
@@ -61,7 +63,7 @@ void AfterFrame(const GameImage& image, int frame) {
                      frame, kHeldByteAddress, held());
     } else if (frame == kSwitchOff) {
         std::fprintf(stderr,
-                     "standin-game: frame %d, the player picked the eighth mod with the arrows "
+                     "standin-game: frame %d, the player picked the ninth mod with the arrows "
                      "and pressed Return\n",
                      frame);
     } else if (frame == kClick) {

@@ -11,6 +11,7 @@
 
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
+#include "LevelPlayer.h"
 #include "standin/image/GameImage.h"
 #include "standin/world/Level.h"
 #include "standin/world/MonsterSpawns.h"
@@ -81,6 +82,7 @@ void Load(const GameImage& image, int frame) {
     if (Level::Loaded(image)) Level::Free(image);
     const MonsterSpawns::Ledger before = MonsterSpawns::Seen();
     const bool loaded = Level::Load(image, MonsterSpawns::kMonsterLevelPath);
+    if (loaded) LevelPlayer::LevelChangedElsewhere(image);
     const MonsterSpawns::Ledger& after = MonsterSpawns::Seen();
     std::fprintf(stderr,
                  "standin-game: frame %d, the game loaded '%s': %s; its room files gave %u "

@@ -1,8 +1,10 @@
 // The level's records byte by byte, and what differs between two snapshots.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Level.h"
+#include "Monsters.h"
 #include "standin/image/GameImage.h"
 
 namespace Standin::Level {
@@ -63,8 +65,13 @@ void TakeRoom(const RoomEntry& entry, Snapshot& snapshot) {
         // placed stays the game's (taken) after the mod has gone.
         if (placementClass == 9) continue;
         const uint32_t size = PlacementSize(placementClass);
+        std::vector<uint8_t> bytes = Bytes(placement, size);
+        // A monster's (class 10) phase is where its walk or circle has got to: the game's play.
+        if (placementClass == 10) {
+            Clear(bytes, offsetof(MonsterPlacementRecord, phase), sizeof(float));
+        }
         snapshot.pieces.emplace_back(Name("room %d placement ", number) + std::to_string(i),
-                                     Bytes(placement, size));
+                                     std::move(bytes));
     }
     snapshot.pieces.emplace_back(Name("room %d memory", number),
                                  Bytes(body.memory, sizeof(RoomMemory)));
