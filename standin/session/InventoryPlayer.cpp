@@ -110,11 +110,7 @@ void BeforeFrame(const GameImage& image, int frame) {
         std::fprintf(stderr, "standin-game: frame %d, the game's inventory code walks %s\n",
                      frame, Walked(image, &State().carried).c_str());
         State().level = LevelFile(image);
-        *image.At<uint8_t>(kConsoleOpenAddress) = 1;
-        Console::Type(image, std::string("mods off ") + kMod);
-        *image.At<uint8_t>(kConsoleOpenAddress) = 0;
-        std::fprintf(stderr, "standin-game: the player typed 'mods off %s' in the console\n",
-                     kMod);
+        Console::TypeInSession(image, std::string("mods off ") + kMod);
     }
 }
 

@@ -71,13 +71,6 @@ std::vector<GameEntity*> GameMonsters(const GameImage& image) {
     return monsters;
 }
 
-void Type(const GameImage& image, const std::string& line) {
-    *image.At<uint8_t>(kConsoleOpenAddress) = 1;
-    Console::Type(image, line);
-    *image.At<uint8_t>(kConsoleOpenAddress) = 0;
-    std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n", line.c_str());
-}
-
 void Load(const GameImage& image, int frame) {
     if (Level::Loaded(image)) Level::Free(image);
     const MonsterSpawns::Ledger before = MonsterSpawns::Seen();
@@ -144,7 +137,7 @@ void BeforeFrame(const GameImage& image, int frame) {
                      frame, read ? "yes" : "no", Monsters::Count(image));
     }
     if (frame == kLoadFrame) Load(image, frame);
-    if (frame == kOffFrame) Type(image, std::string("mods off ") + kMod);
+    if (frame == kOffFrame) Console::TypeInSession(image, std::string("mods off ") + kMod);
 }
 
 void AfterFrame(const GameImage& image, int frame) {

@@ -72,12 +72,7 @@ void BeforeFrame(const GameImage& image, int frame) {
         WriteAndCheck(image, ("frame " + std::to_string(frame) + ",").c_str());
     }
     if (frame == kOffFrame) {
-        const std::string line = std::string("mods off ") + kMod;
-        *image.At<uint8_t>(kConsoleOpenAddress) = 1;
-        Console::Type(image, line);
-        *image.At<uint8_t>(kConsoleOpenAddress) = 0;
-        std::fprintf(stderr, "standin-game: the player typed '%s' in the console\n",
-                     line.c_str());
+        Console::TypeInSession(image, std::string("mods off ") + kMod);
     }
 }
 
