@@ -26,21 +26,19 @@ private:
     std::FILE* file_;
 };
 
+// Every cell of the 8 x 8 maze a room; the game itself writes nothing.
 class NoGame final : public LevelFile::Sources {
 public:
     const char* Part(LevelFile::Part, uint32_t, int32_t, int32_t) override { return nullptr; }
+    void MazeSize(int32_t& width, int32_t& height) override { width = height = kSide; }
+    const void* RoomAt(int32_t column, int32_t row) override { return &rooms_[row * kSide + column]; }
     void SaveRoom(const void*, const char*) override {}
     bool HasRoomLines() override { return false; }
     void RoomLines(const void*) override {}
+
+private:
+    char rooms_[kRooms] = {};
 };
-
-std::vector<char> Rooms() { return std::vector<char>(kRooms, 'r'); }
-
-LevelFile::Maze EightByEight(const std::vector<char>& rooms) {
-    LevelFile::Maze maze{kSide, kSide, {}};
-    for (const char& room : rooms) maze.cells.push_back(&room);
-    return maze;
-}
 
 std::vector<uint8_t> Layer() {
     std::vector<uint8_t> layer(RoomFile::kLayerBytes);
@@ -58,10 +56,9 @@ std::string GameText() {
 }
 
 std::string LevelText() {
-    const std::vector<char> rooms = Rooms();
     NoGame game;
     LevelEditorFiles::StringSink sink;
-    LevelFile::Write(EightByEight(rooms), "levels/rooms_bench", {"stone", "brick"}, game, sink);
+    LevelFile::Write("levels/rooms_bench", {"stone", "brick"}, game, sink);
     return sink.Text();
 }
 
@@ -77,14 +74,12 @@ void Report(benchmark::State& state, size_t bytes) {
 }
 
 void BM_LevelFileWrite(benchmark::State& state) {
-    const std::vector<char> rooms = Rooms();
-    const LevelFile::Maze maze = EightByEight(rooms);
     NoGame game;
     std::FILE* file = std::tmpfile();
     for (auto _ : state) {
         std::rewind(file);
         FileSink sink(file);
-        LevelFile::Write(maze, "levels/rooms_bench", {"stone", "brick"}, game, sink);
+        LevelFile::Write("levels/rooms_bench", {"stone", "brick"}, game, sink);
         std::fflush(file);
     }
     std::fclose(file);

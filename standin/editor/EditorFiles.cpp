@@ -14,6 +14,7 @@
 #include "standin/files/CRuntime.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/memory/Allocator.h"
 
 namespace Standin {
 
@@ -46,6 +47,14 @@ struct Runtime {
     Fclose close;
 };
 
+// Every room the game makes is a tracked block: one that is no longer live has been freed,
+// and the game's routine would read freed memory. The stand-in counts it and reads nothing.
+bool Freed(EditorRoom* room) {
+    if (Allocator::Find(room).has_value()) return false;
+    ++TheState().calls.freedRooms;
+    return true;
+}
+
 Runtime RuntimeOf(const GameImage& image) {
     return {reinterpret_cast<Fopen>(image.Address(kGameFopenAddress)),
             reinterpret_cast<Fprintf>(image.Address(kGameFprintfAddress)),
@@ -76,7 +85,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t SaveRoomBody(EditorR
                                                                          uint32_t /*flag*/) {
     State& state = TheState();
     ++state.calls.roomSaves;
-    if (room == nullptr || path == nullptr || state.image == nullptr) return 0;
+    if (room == nullptr || path == nullptr || state.image == nullptr || Freed(room)) return 0;
     const GameImage& image = *state.image;
     const Runtime c = RuntimeOf(image);
     std::FILE* file = c.open(path, "w");
@@ -222,7 +231,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void WriteToLevelBody(EditorR
                                                                          std::FILE* file) {
     State& state = TheState();
     ++state.calls.roomLines;
-    if (room == nullptr || file == nullptr || state.image == nullptr) return;
+    if (room == nullptr || file == nullptr || state.image == nullptr || Freed(room)) return;
     RuntimeOf(*state.image).print(file, "$editor_room\n{\n\t$cell %i %i\n}\n\n", room->column,
                                   room->row);
 }

@@ -54,6 +54,7 @@ struct Calls {
     uint32_t roomSaves = 0;
     uint32_t roomReads = 0;
     uint32_t roomLines = 0;
+    uint32_t freedRooms = 0;   // the saver or the room's lines were handed a freed room
     std::string lastNamed;     // the last room file the saver named after writing it
 };
 const Calls& Seen();

@@ -3,6 +3,7 @@
 #include "progress/level_editor/LevelFile.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace LevelFile {
 
@@ -64,17 +65,19 @@ void WriteRoomEntry(const std::string& folder, const Textures& textures, uint32_
     sink.Print("\t}\n\n");
 }
 
-void WriteMazeRow(const Maze& maze, int32_t row, uint32_t& number, TextSink& sink) {
+// numbers: the id each cell's room was written with, 0 for a cell written as empty.
+void WriteMazeRow(const std::vector<uint32_t>& numbers, int32_t width, int32_t row,
+                  TextSink& sink) {
     std::string line = "\t$row \"";
-    for (int32_t column = 0; column < maze.width; ++column) {
+    for (int32_t column = 0; column < width; ++column) {
         if (column > 0) line += ',';
-        const void* room = maze.cells[static_cast<size_t>(row) * maze.width + column];
-        if (room == nullptr) {
+        const uint32_t number = numbers[static_cast<size_t>(row) * width + column];
+        if (number == 0) {
             line += "##";
             continue;
         }
         char cell[16];
-        std::snprintf(cell, sizeof cell, "%02i", static_cast<int>(++number));
+        std::snprintf(cell, sizeof cell, "%02i", static_cast<int>(number));
         line += cell;
     }
     line += "\"\n";
@@ -95,24 +98,32 @@ std::string RoomsFolder(std::string_view levelPath) {
     return folder;
 }
 
-void Write(const Maze& maze, const std::string& roomsFolder, const Textures& textures,
-           Sources& sources, TextSink& sink) {
+void Write(const std::string& roomsFolder, const Textures& textures, Sources& sources,
+           TextSink& sink) {
     sink.Print("$header\n{\n");
     const char* header = sources.Part(kHeader, 0, 0, 0);
     sink.Print(header != nullptr ? header : kDefaultHeader);
     sink.Print("}\n\n");
     sink.Print("$rooms\n{\n");
 
-    const bool whole = maze.width > 0 && maze.height > 0 &&
-                       maze.cells.size() == static_cast<size_t>(maze.width) * maze.height;
-    const int32_t rows = whole ? maze.height : 0;
-    const int32_t columns = whole ? maze.width : 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    sources.MazeSize(columns, rows);
+    if (columns < 1 || rows < 1) columns = rows = 0;
+    // The rooms as written, so the maze's numbers and the game's lines follow the entries even
+    // where a handler changed a cell after its entry was written.
+    const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    std::vector<uint32_t> numbers(cells, 0);
+    std::vector<const void*> written(cells, nullptr);
     uint32_t id = 0;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
-            const void* room = maze.cells[static_cast<size_t>(row) * columns + column];
+            const void* room = sources.RoomAt(column, row);
             if (room == nullptr) continue;
             ++id;
+            const size_t cell = static_cast<size_t>(row) * columns + column;
+            numbers[cell] = id;
+            written[cell] = room;
             const std::string roomFile =
                 Formatted("%s/%03i.txt", roomsFolder.c_str(), static_cast<int>(id));
             sources.SaveRoom(room, roomFile.c_str());
@@ -121,13 +132,17 @@ void Write(const Maze& maze, const std::string& roomsFolder, const Textures& tex
     }
 
     sink.Print("}\n\n$maze\n{\n");
-    uint32_t number = 0;
-    for (int32_t row = 0; row < rows; ++row) WriteMazeRow(maze, row, number, sink);
+    for (int32_t row = 0; row < rows; ++row) WriteMazeRow(numbers, columns, row, sink);
     sink.Print("}\n\n");
 
-    if (rows > 0 && sources.HasRoomLines()) {
-        for (const void* room : maze.cells) {
-            if (room != nullptr) sources.RoomLines(room);
+    if (id > 0 && sources.HasRoomLines()) {
+        for (size_t cell = 0; cell < cells; ++cell) {
+            // A room freed since it was written is not handed back to the game.
+            const int32_t row = static_cast<int32_t>(cell / columns);
+            const int32_t column = static_cast<int32_t>(cell % columns);
+            if (written[cell] != nullptr && sources.RoomAt(column, row) == written[cell]) {
+                sources.RoomLines(written[cell]);
+            }
         }
     }
     if (const char* trailer = sources.Part(kTrailer, 0, 0, 0)) sink.Print(trailer);

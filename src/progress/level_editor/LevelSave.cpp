@@ -51,23 +51,6 @@ std::string TextureName(uint32_t pointerAddress) {
     return Api::IsCommittedText(name, kMaxName, length) ? std::string(name, length) : std::string();
 }
 
-LevelFile::Maze ReadMaze(EditorGame::Maze* maze) {
-    LevelFile::Maze read;
-    if (maze->width < 1 || maze->height < 1 || maze->width > kMaxMazeSide ||
-        maze->height > kMaxMazeSide) {
-        return read;
-    }
-    read.width = maze->width;
-    read.height = maze->height;
-    read.cells.reserve(static_cast<size_t>(read.width) * read.height);
-    for (int32_t row = 0; row < read.height; ++row) {
-        for (int32_t column = 0; column < read.width; ++column) {
-            read.cells.push_back(MazeCells::RoomAt(maze, column, row));
-        }
-    }
-    return read;
-}
-
 class GameSources final : public LevelFile::Sources {
 public:
     GameSources(SaveRoomRoutine saveRoom, WriteToLevelRoutine roomLines, uint32_t flag)
@@ -80,6 +63,18 @@ public:
                                   static_cast<int32_t>(id), column, row,
                                   part == LevelFile::kHeader ? nullptr : folder_->c_str()};
         return PartTexts::Ask<LevelWriteFunction>(EditorHandlers::Kind::LevelWrite, info);
+    }
+    // Read afresh each time: a handler may have grown the maze, which moves its rows, or freed
+    // a room.
+    void MazeSize(int32_t& width, int32_t& height) override {
+        const EditorGame::Maze* maze = MazeCells::Held();
+        const bool bounded = maze != nullptr && maze->width <= kMaxMazeSide &&
+                             maze->height <= kMaxMazeSide;
+        width = bounded ? maze->width : 0;
+        height = bounded ? maze->height : 0;
+    }
+    const void* RoomAt(int32_t column, int32_t row) override {
+        return MazeCells::RoomAt(MazeCells::Held(), column, row);
     }
     void SaveRoom(const void* room, const char* roomFile) override {
         saveRoom_(const_cast<void*>(room), 0, roomFile, flag_);
@@ -143,7 +138,7 @@ bool Write(const char* path, bool force, bool flag) {
     sources.SetFolder(folder);
     return GameRuntime::WriteReplacing(runtime, level, [&](GameRuntime::FileSink& sink) {
         sources.SetFile(sink.File());
-        LevelFile::Write(ReadMaze(maze), folder, textures, sources, sink);
+        LevelFile::Write(folder, textures, sources, sink);
     });
 }
 

@@ -107,6 +107,43 @@ TEST_F(GridFilesTest, TheLevelWrittenIsReadBackByTheGame) {
     EXPECT_EQ(LogHolding("[editor] wrote the level '").size(), 1u);
 }
 
+// A level-write handler that changes the maze while the level is written, through the mod's
+// own operations: it frees the room at (2,0) before any room is written, then, at the first
+// room's entry, frees that room and makes one at (0,1), a cell still to come.
+struct MazeChanger {
+    LevelEditorInterface* t;
+    ModHandle* handle;
+};
+
+const char* OXEL_CALL ChangeTheMaze(const LevelWriteInfo* info, void* user) {
+    auto* changer = static_cast<MazeChanger*>(user);
+    if (info->part == 0) changer->t->DeleteRoom(changer->handle, 2, 0);
+    if (info->part == 1 && info->roomId == 1) {
+        changer->t->DeleteRoom(changer->handle, 0, 0);
+        changer->t->MakeRoom(changer->handle, 0, 1);
+    }
+    return nullptr;
+}
+
+TEST_F(GridFilesTest, ALevelHandlerChangingTheMazeLeavesNoFreedRoomToTheGame) {
+    ThreeRooms(Image(), t, mod);
+    MazeChanger changer{&t, mod};
+    ASSERT_NE(t.OnLevelWrite(mod, &ChangeTheMaze, &changer), 0);
+    const Files::Calls before = Files::Seen();
+    ASSERT_EQ(t.SaveLevel(mod, "changed.lvl", 1, 0), 1) << Text(mod);
+    EXPECT_EQ(Files::Seen().freedRooms, before.freedRooms);
+    EXPECT_EQ(Files::Seen().roomSaves - before.roomSaves, 3u);
+    // The rooms as written: (0,0) before it was freed, then (0,1) and (1,1); after the maze
+    // the game's own lines only for the rooms it still has (the new room may sit where the
+    // freed one was, so the lines are counted, not only looked for).
+    const std::string text = FileText(GameFolderPath("changed.lvl"));
+    const std::string end =
+        "\t$row \"01,##,##\"\n\t$row \"02,03,##\"\n}\n\n"
+        "$editor_room\n{\n\t$cell 0 1\n}\n\n$editor_room\n{\n\t$cell 1 1\n}\n\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+}
+
 TEST_F(GridFilesTest, SaveLevelLeavesAnExistingFileWithoutForce) {
     ThreeRooms(Image(), t, mod);
     const std::string level = GameFolderPath("kept.lvl");

@@ -11,10 +11,17 @@ namespace {
 
 using LevelEditorFiles::StringSink;
 
+// width x height cells, row by row from the top: the room, or null for an empty cell.
+struct Maze {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<const void*> cells;
+};
+
 // Records the writer's questions into the same text, so their place in the file shows.
 class Recorder : public LevelFile::Sources {
 public:
-    explicit Recorder(StringSink& sink) : sink_(sink) {}
+    Recorder(StringSink& sink, const Maze& maze) : sink_(sink), maze_(maze) {}
     const char* parts[3] = {nullptr, nullptr, nullptr};
     bool roomLines = false;
     std::vector<std::string> asked;
@@ -23,6 +30,14 @@ public:
         asked.push_back(std::to_string(part) + ":" + std::to_string(id) + "@" +
                         std::to_string(column) + "," + std::to_string(row));
         return parts[part];
+    }
+    void MazeSize(int32_t& width, int32_t& height) override {
+        width = maze_.width;
+        height = maze_.height;
+    }
+    const void* RoomAt(int32_t column, int32_t row) override {
+        const size_t cell = static_cast<size_t>(row) * maze_.width + column;
+        return cell < maze_.cells.size() ? maze_.cells[cell] : nullptr;
     }
     void SaveRoom(const void* room, const char* roomFile) override {
         sink_.Print(("<save " + Name(room) + " " + roomFile + ">").c_str());
@@ -35,6 +50,7 @@ public:
 private:
     static std::string Name(const void* room) { return static_cast<const char*>(room); }
     StringSink& sink_;
+    const Maze& maze_;
 };
 
 const char* const kA = "A";
@@ -58,9 +74,9 @@ TEST(LevelFileText, RoomsFolderBesideTheLevel) {
 
 TEST(LevelFileText, EveryPartDefaultedForOneRoom) {
     StringSink sink;
-    Recorder sources(sink);
-    LevelFile::Maze maze{1, 1, {kA}};
-    LevelFile::Write(maze, "lv/rooms_x", {"stone", "brick"}, sources, sink);
+    const Maze maze{1, 1, {kA}};
+    Recorder sources(sink, maze);
+    LevelFile::Write("lv/rooms_x", {"stone", "brick"}, sources, sink);
     const std::string expected =
         "$header\n{\n"
         "\t$next_level \"\"\n\t$music \"\"\n\t$bonus 0\n\t$bonus_time 0\n\t$bonus_count 0\n"
@@ -82,11 +98,11 @@ TEST(LevelFileText, EveryPartDefaultedForOneRoom) {
 
 TEST(LevelFileText, RoomsNumberedRowByRowInEntriesCellsAndGameLines) {
     StringSink sink;
-    Recorder sources(sink);
-    sources.roomLines = true;
     // Rooms at (0,0), (2,0) and (1,1) of a maze 3 wide and 2 high.
-    LevelFile::Maze maze{3, 2, {kA, nullptr, kB, nullptr, kC, nullptr}};
-    LevelFile::Write(maze, "r", {}, sources, sink);
+    const Maze maze{3, 2, {kA, nullptr, kB, nullptr, kC, nullptr}};
+    Recorder sources(sink, maze);
+    sources.roomLines = true;
+    LevelFile::Write("r", {}, sources, sink);
     const std::string& text = sink.Text();
     EXPECT_NE(text.find("\t$row \"01,##,02\"\n\t$row \"##,03,##\"\n}\n\n"), std::string::npos);
     const size_t a = text.find("<save A r/001.txt>\t$room\n\t{\n\t\t$id 1\n");
@@ -105,12 +121,12 @@ TEST(LevelFileText, RoomsNumberedRowByRowInEntriesCellsAndGameLines) {
 
 TEST(LevelFileText, ModsPartsReplaceTheDefaultsAndTheTrailerEnds) {
     StringSink sink;
-    Recorder sources(sink);
+    const Maze maze{1, 1, {kA}};
+    Recorder sources(sink, maze);
     sources.parts[0] = "\t$music \"m.ogg\"\n";
     sources.parts[1] = "\t\t$mine 1\n";
     sources.parts[2] = "$trailer\n";
-    LevelFile::Maze maze{1, 1, {kA}};
-    LevelFile::Write(maze, "r", {"f", "w"}, sources, sink);
+    LevelFile::Write("r", {"f", "w"}, sources, sink);
     const std::string& text = sink.Text();
     EXPECT_EQ(text.find("$header\n{\n\t$music \"m.ogg\"\n}\n\n$rooms\n{\n"), 0u);
     EXPECT_NE(text.find("\t\t$room_file \"r/001.room\"\n\t\t$mine 1\n\t}\n\n"),
@@ -119,13 +135,13 @@ TEST(LevelFileText, ModsPartsReplaceTheDefaultsAndTheTrailerEnds) {
     EXPECT_EQ(text.substr(text.size() - 12), "}\n\n$trailer\n");
 }
 
-TEST(LevelFileText, MazeWithoutRowsOrWithCellsMissingWritesNoRoom) {
-    const LevelFile::Maze mazes[] = {{0, 0, {}}, {2, 0, {}}, {2, 2, {kA}}};
-    for (const LevelFile::Maze& maze : mazes) {
+TEST(LevelFileText, MazeWithoutRowsOrColumnsWritesNoRoom) {
+    const Maze mazes[] = {{0, 0, {}}, {2, 0, {kA, kB}}, {0, 2, {kA, kB}}, {-1, -2, {kA}}};
+    for (const Maze& maze : mazes) {
         StringSink sink;
-        Recorder sources(sink);
+        Recorder sources(sink, maze);
         sources.roomLines = true;
-        LevelFile::Write(maze, "r", {}, sources, sink);
+        LevelFile::Write("r", {}, sources, sink);
         const std::string& text = sink.Text();
         EXPECT_NE(text.find("$rooms\n{\n}\n\n$maze\n{\n}\n\n"), std::string::npos) << text;
         EXPECT_EQ(text.find("<"), std::string::npos);
@@ -134,10 +150,10 @@ TEST(LevelFileText, MazeWithoutRowsOrWithCellsMissingWritesNoRoom) {
 
 TEST(LevelFileText, LongRoomsFolderIsWrittenWhole) {
     StringSink sink;
-    Recorder sources(sink);
     const std::string folder(2000, 'f');
-    LevelFile::Maze maze{1, 1, {kA}};
-    LevelFile::Write(maze, folder, {}, sources, sink);
+    const Maze maze{1, 1, {kA}};
+    Recorder sources(sink, maze);
+    LevelFile::Write(folder, {}, sources, sink);
     EXPECT_NE(sink.Text().find("<save A " + folder + "/001.txt>"), std::string::npos);
     EXPECT_NE(sink.Text().find("$bonuses \"" + folder + "/001_bonuses.txt\""),
               std::string::npos);
