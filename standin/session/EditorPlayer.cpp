@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,10 +96,14 @@ void Paint(const GameImage& image, int frame) {
 
 // The game grows its maze by a taller level's three rows at once and makes a room there, saves
 // the level with F2 and the edited room on its own, then reads the level back with its own
-// reader: the painted star, both layers and the mod's parts must come through.
+// reader: the painted star, both layers and the mod's parts must come through. The files go to
+// a folder of their own, removed afterwards unless STANDIN_EDITOR_FILES names one where they
+// are kept for a reader apart from the game's.
 void SaveAndReadBack(const GameImage& image, int frame) {
-    char folder[] = "/tmp/standin-editor-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return;
+    const char* kept = std::getenv("STANDIN_EDITOR_FILES");
+    char made[] = "/tmp/standin-editor-XXXXXX";
+    if (kept == nullptr && mkdtemp(made) == nullptr) return;
+    const std::string folder = kept != nullptr ? kept : made;
     const int32_t height = Editor::Object(image)->maze->height;
     MazeEditor::GrowRows(image, 3);
     MazeEditor::MakeRoom(image, 0, height + 2);
@@ -106,9 +111,9 @@ void SaveAndReadBack(const GameImage& image, int frame) {
     std::fprintf(stderr, "standin-game: frame %d, the game grew its maze from %d to %d rows in %zu call(s)\n",
                  frame, height, maze.height, MazeEditor::Seen().growRows.size());
     EditorRoom* edited = Editor::EditedRoom(image);
-    const std::string level = std::string(folder) + "/session.lvl";
+    const std::string level = folder + "/session.lvl";
     const uint8_t saved = EditorFiles::SaveLevel(image, level, 1, 0);
-    const std::string roomFile = std::string(folder) + "/edited.txt";
+    const std::string roomFile = folder + "/edited.txt";
     EditorFiles::SaveRoom(image, edited, roomFile);
     const EditorFiles::ReadLevel read = EditorFiles::Read(image, level);
     size_t whole = 0;
@@ -137,6 +142,7 @@ void SaveAndReadBack(const GameImage& image, int frame) {
                  roomBytes.str().find("$sample_lamp") != std::string::npos
                      ? "holds the mod's lamp"
                      : "holds no lamp");
+    if (kept != nullptr) return;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
