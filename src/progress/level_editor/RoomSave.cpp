@@ -71,6 +71,10 @@ void WritePending() {
         !Api::IsCommitted(taken.room, EditorGame::kRoomReadable)) {
         return;
     }
+    // Layer 0 is taken before any handler runs: a handler may free the room, and the layers
+    // kept from the game's text are as the game saved them too.
+    std::vector<uint8_t> layer0(RoomFile::kLayerBytes);
+    std::memcpy(layer0.data(), taken.room->layers[0], layer0.size());
     RoomWriteInfo info{sizeof(RoomWriteInfo), 0, taken.room->column, taken.room->row,
                        taken.path.c_str()};
     const char* texts[3];
@@ -82,8 +86,6 @@ void WritePending() {
     parts.head = texts[RoomFile::kHead];
     parts.statics = texts[RoomFile::kStatics];
     parts.yDeform = texts[RoomFile::kYDeform];
-    std::vector<uint8_t> layer0(RoomFile::kLayerBytes);
-    std::memcpy(layer0.data(), taken.room->layers[0], layer0.size());
     const std::string gameText = GameText(taken.path.c_str());
     GameRuntime::WriteReplacing(runtime, taken.path, [&](GameRuntime::FileSink& sink) {
         RoomFile::Write(layer0.data(), parts, gameText, sink);

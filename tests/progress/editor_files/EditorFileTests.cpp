@@ -212,6 +212,28 @@ TEST_F(GridFilesTest, TheRoomRewriteKeepsTheGamesLayers) {
     EXPECT_FALSE(std::filesystem::exists("room.txt.tmp"));
 }
 
+// A room-write handler that frees the room being written and makes another in its cell.
+const char* OXEL_CALL RemakeTheRoom(const RoomWriteInfo* info, void* user) {
+    auto* changer = static_cast<MazeChanger*>(user);
+    if (info->part == 0) {
+        changer->t->DeleteRoom(changer->handle, 1, 1);
+        changer->t->MakeRoom(changer->handle, 1, 1);
+    }
+    return nullptr;
+}
+
+TEST_F(GridFilesTest, TheRoomRewriteKeepsTheGeometryTheGameSavedWhenAHandlerFreesTheRoom) {
+    ASSERT_EQ(t.MakeRoom(mod, 1, 1), 1);
+    std::memset(Room(1, 1)->layers[0], '#', sizeof Room(1, 1)->layers[0]);
+    MazeChanger changer{&t, mod};
+    ASSERT_NE(t.OnRoomWrite(mod, &RemakeTheRoom, &changer), 0);
+    ASSERT_EQ(t.WriteRoom(mod, 1, 1, "rooms/remade.txt", 0), 1) << Text(mod);
+    const std::string text = FileText(GameFolderPath("rooms/remade.txt"));
+    EXPECT_NE(text.find("$geometry\n{\n\t$row \"" + std::string(40, '#') + "\"\n"), std::string::npos)
+        << text;
+    EXPECT_NE(Room(1, 1), nullptr);
+}
+
 TEST_F(GridFilesTest, TheFirstModAnsweringSuppliesARoomPart) {
     ASSERT_EQ(t.MakeRoom(mod, 0, 0), 1);
     Parts first, second;
