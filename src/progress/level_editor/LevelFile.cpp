@@ -65,20 +65,27 @@ void WriteRoomEntry(const std::string& folder, const Textures& textures, uint32_
     sink.Print("\t}\n\n");
 }
 
-// numbers: the id each cell's room was written with, 0 for a cell written as empty.
-void WriteMazeRow(const std::vector<uint32_t>& numbers, int32_t width, int32_t row,
-                  TextSink& sink) {
+// A room as its entry was written; its id is its place in the list, counting from 1.
+struct WrittenRoom {
+    size_t cell;  // row by row from the top
+    const void* room;
+};
+
+// written: the rooms in cell order; next: the first of them not yet in a row, moved past
+// this row's.
+void WriteMazeRow(const std::vector<WrittenRoom>& written, size_t& next, int32_t width,
+                  int32_t row, TextSink& sink) {
     std::string line = "\t$row \"";
     for (int32_t column = 0; column < width; ++column) {
         if (column > 0) line += ',';
-        const uint32_t number = numbers[static_cast<size_t>(row) * width + column];
-        if (number == 0) {
+        const size_t cell = static_cast<size_t>(row) * width + column;
+        if (next == written.size() || written[next].cell != cell) {
             line += "##";
             continue;
         }
-        char cell[16];
-        std::snprintf(cell, sizeof cell, "%02i", static_cast<int>(number));
-        line += cell;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02i", static_cast<int>(++next));
+        line += text;
     }
     line += "\"\n";
     sink.Print(line.c_str());
@@ -112,37 +119,31 @@ void Write(const std::string& roomsFolder, const Textures& textures, Sources& so
     if (columns < 1 || rows < 1) columns = rows = 0;
     // The rooms as written, so the maze's numbers and the game's lines follow the entries even
     // where a handler changed a cell after its entry was written.
-    const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-    std::vector<uint32_t> numbers(cells, 0);
-    std::vector<const void*> written(cells, nullptr);
-    uint32_t id = 0;
+    std::vector<WrittenRoom> written;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             const void* room = sources.RoomAt(column, row);
             if (room == nullptr) continue;
-            ++id;
-            const size_t cell = static_cast<size_t>(row) * columns + column;
-            numbers[cell] = id;
-            written[cell] = room;
-            const std::string roomFile =
-                Formatted("%s/%03i.txt", roomsFolder.c_str(), static_cast<int>(id));
+            written.push_back({static_cast<size_t>(row) * columns + column, room});
+            const int id = static_cast<int>(written.size());
+            const std::string roomFile = Formatted("%s/%03i.txt", roomsFolder.c_str(), id);
             sources.SaveRoom(room, roomFile.c_str());
-            WriteRoomEntry(roomsFolder, textures, id, column, row, sources, sink);
+            WriteRoomEntry(roomsFolder, textures, static_cast<uint32_t>(id), column, row, sources,
+                           sink);
         }
     }
 
     sink.Print("}\n\n$maze\n{\n");
-    for (int32_t row = 0; row < rows; ++row) WriteMazeRow(numbers, columns, row, sink);
+    size_t next = 0;
+    for (int32_t row = 0; row < rows; ++row) WriteMazeRow(written, next, columns, row, sink);
     sink.Print("}\n\n");
 
-    if (id > 0 && sources.HasRoomLines()) {
-        for (size_t cell = 0; cell < cells; ++cell) {
+    if (!written.empty() && sources.HasRoomLines()) {
+        for (const WrittenRoom& entry : written) {
             // A room freed since it was written is not handed back to the game.
-            const int32_t row = static_cast<int32_t>(cell / columns);
-            const int32_t column = static_cast<int32_t>(cell % columns);
-            if (written[cell] != nullptr && sources.RoomAt(column, row) == written[cell]) {
-                sources.RoomLines(written[cell]);
-            }
+            const int32_t row = static_cast<int32_t>(entry.cell / columns);
+            const int32_t column = static_cast<int32_t>(entry.cell % columns);
+            if (sources.RoomAt(column, row) == entry.room) sources.RoomLines(entry.room);
         }
     }
     if (const char* trailer = sources.Part(kTrailer, 0, 0, 0)) sink.Print(trailer);
