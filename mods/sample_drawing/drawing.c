@@ -2,7 +2,7 @@
  * 585. It builds a small pyramid of its own and finds the box the game loaded for its level;
  * from frame 560 it holds the draw half of the frame and, after the game's own draw, draws the
  * game's box tinted and lit by a light of its own, and its pyramid under a matrix of its own,
- * both a little in front of the game's camera. It gives the current room its pyramid as the
+ * side by side in front of the game's camera. It gives the current room its pyramid as the
  * room's model. It watches the game's draws of that pyramid, gives the game's room model
  * colours of its own vertex by vertex and works its normals out from its faces. On frame 585
  * it gives the draw half back. Each step is logged with what the loader answered; the loader
@@ -14,6 +14,14 @@
 #include "api/OxelHost.h"
 
 enum { kFirstFrame = 560, kLastFrame = 585 };
+
+/* Where the two models stand, in the camera's terms: kAhead in front of the eye, kAside to the
+ * left (the box, four units across) and to the right (the pyramid, scaled by kPyramidScale),
+ * so both fit the picture side by side with nothing between them. */
+static const float kAhead = 10.0f;
+static const float kAside = 3.0f;
+static const float kPyramidScale = 3.0f;
+static const uint32_t kBoxColour = 0xFFFF8040u;
 
 static const OxelHost* g_host;
 static const MmdInterface* g_mmd;
@@ -71,13 +79,20 @@ static void OXEL_CALL Draw(void* user) {
     memset(&box, 0, sizeof box);
     box.size = sizeof box;
     box.model = g_box;
-    box.colour = 0xFFFF8040u;
-    for (int k = 0; k < 3; ++k) box.position[k] = eye[k] + 3.0f * forward[k] - 0.8f * right[k];
-    box.rotation[2] = 0.3f * (float)g_frames;
+    box.colour = kBoxColour;
+    for (int k = 0; k < 3; ++k) {
+        box.position[k] = eye[k] + kAhead * forward[k] - kAside * right[k];
+    }
+    /* Turned about y, the axis its normals lie along, so it spins under a light that stays. */
+    box.rotation[1] = 0.3f * (float)g_frames;
     g_drawnLast = g_mmd->DrawModels(handle, &box, 1);
-    /* The pyramid to the right, through a matrix of the mod's: doubled in size. */
-    float matrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
-    for (int k = 0; k < 3; ++k) matrix[12 + k] = eye[k] + 3.0f * forward[k] + 0.8f * right[k];
+    /* The pyramid to the right, through a matrix of the mod's that scales it up. */
+    float matrix[16] = {0};
+    for (int k = 0; k < 3; ++k) {
+        matrix[k * 5] = kPyramidScale;
+        matrix[12 + k] = eye[k] + kAhead * forward[k] + kAside * right[k];
+    }
+    matrix[15] = 1.0f;
     g_drawnLast += g_mmd->DrawWithMatrix(handle, g_pyramid, NULL, matrix);
     ++g_frames;
 }
@@ -115,11 +130,11 @@ static void Start(void) {
     ModelLight light;
     memset(&light, 0, sizeof light);
     light.size = sizeof light;
+    /* Straight down y onto the box's normals, bright enough to show over the ambient. */
     light.colour = 0xFFFFFFC0u;
-    light.intensity = 1.0f;
+    light.intensity = 0.6f;
     light.directional = 1;
-    light.direction[1] = 1.0f;
-    light.direction[2] = -1.0f;
+    light.direction[1] = -1.0f;
     const int lit = g_mmd->SetLight(handle, 0, &light);
     g_mmd->SetAmbient(handle, 0xFF404040u);
     const uint32_t before = g_mmd->GetRoomModel(handle, -1, 0);

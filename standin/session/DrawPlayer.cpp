@@ -2,6 +2,7 @@
 #include "DrawPlayer.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/models/ModelRoutines.h"
+#include "standin/render/FramePicture.h"
+#include "standin/render/Renderer2D.h"
+#include "standin/session/DrawPlayerPicture.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/Level.h"
 
@@ -104,6 +108,19 @@ void Check(const GameImage& image, const std::string& when) {
                  when.c_str(), RoomsAsTheGameHasThem(image), Level::kRoomCount);
 }
 
+// The picture of the frame just presented, read where the sample's models must show.
+void CheckPicture(const GameImage& image, int frame) {
+    const Renderer::Record* renderer = Renderer::Current(image);
+    const std::optional<FramePicture> picture =
+        renderer == nullptr ? std::nullopt : FramePicture::LastPresented(renderer->device);
+    if (!picture) {
+        std::fprintf(stderr, "standin-game: frame %d presented no picture to read\n", frame);
+        return;
+    }
+    std::fprintf(stderr, "standin-game: frame %d pictured %s\n", frame,
+                 DrawPlayerPicture::Check(*picture).c_str());
+}
+
 }  // namespace
 
 void BeforeFrame(const GameImage& image, int frame) {
@@ -118,6 +135,7 @@ void BeforeFrame(const GameImage& image, int frame) {
 }
 
 void AfterFrame(const GameImage& image, int frame) {
+    if (frame == kPictureFrame) CheckPicture(image, frame);
     if (frame != kOffCheckFrame) return;
     const std::string when = "frame " + std::to_string(frame) + ", with " + kMod + " switched off,";
     Check(image, when);

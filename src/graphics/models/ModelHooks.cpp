@@ -13,6 +13,7 @@
 #include "graphics/models/ModelGame.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/models/ModelServing.h"
+#include "graphics/models/RoomModels.h"
 #include "graphics/models/SceneQueue.h"
 
 namespace {
@@ -94,11 +95,14 @@ __attribute__((cdecl)) GameAnim* LoadOrFindAnimHook(const char* path) {
     return game == nullptr ? nullptr : game(path);
 }
 
-// The mods' queued models go into the game's scene draw.
+// The mods' queued models go into the game's scene draw. The first draw of a new level is
+// also where room swaps of the level before are settled.
 __attribute__((fastcall)) uint32_t SceneDrawModelsHook(void* scene, uint32_t edx) {
     auto game = TrampolineOf<SceneDrawFunction>(sceneHook);
-    return Guard::Run("the scene draw detour", 0u,
-                      [&] { return SceneQueue::DrawScene(scene, edx, game); });
+    return Guard::Run("the scene draw detour", 0u, [&] {
+        RoomModels::SettleLevel();
+        return SceneQueue::DrawScene(scene, edx, game);
+    });
 }
 
 __attribute__((stdcall)) uint32_t ModelDrawNodeHook(void* node) {

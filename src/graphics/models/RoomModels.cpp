@@ -49,11 +49,31 @@ GameModel** SlotOf(int32_t room, int32_t which, uint8_t** bodyOut = nullptr) {
     return slot;
 }
 
-// A reference of the mod's model given back, as the game lets a model go.
-void ReleaseMine(GameModel* model) {
+// A reference given back, as the game lets a model go.
+void Release(GameModel* model) {
     if (!ModelRegistry::IsLive(model)) return;
     if (model->references == 0) ModelRegistry::Drop(model);
     ModelGame::ReleaseModel(model);
+}
+
+// Swaps of a level that is gone. The game freed it by letting go of each room's models, so of
+// the mod's model where the swap stood; the reference the room held on the model it showed
+// before was never given back, and is given back here.
+void SettleOtherLevels() {
+    auto& records = Kept().records;
+    if (records.empty()) return;
+    const uint32_t stamp = Stamp();
+    std::vector<GameModel*> held;
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->stamp == stamp) {
+            ++it;
+            continue;
+        }
+        if (it->previous != nullptr) held.push_back(it->previous);
+        it = records.erase(it);
+    }
+    // Released once the list is settled: a release may forget records through the registry.
+    for (GameModel* model : held) Release(model);
 }
 
 uint32_t OXEL_CALL GetRoomModel(ModHandle* handle, int room, int which) {
@@ -66,6 +86,7 @@ uint32_t OXEL_CALL GetRoomModel(ModHandle* handle, int room, int which) {
 
 int OXEL_CALL SetRoomModel(ModHandle* handle, int room, int which, uint32_t id) {
     return Operation::Run("a mod's call of SetRoomModel", handle, 0, LastError::Clear, [&] {
+        SettleOtherLevels();
         const ModelRecord* record = ModelRegistry::Find(id);
         uint8_t* body = nullptr;
         GameModel** slot = record == nullptr ? nullptr : SlotOf(room, which, &body);
@@ -80,7 +101,7 @@ int OXEL_CALL SetRoomModel(ModHandle* handle, int room, int which, uint32_t id) 
                 kept.stamp != stamp) {
                 continue;
             }
-            ReleaseMine(kept.mine);
+            Release(kept.mine);
             kept.mine = model;
             return 1;
         }
@@ -112,9 +133,12 @@ void ForgetModel(const GameModel* model) {
     }
 }
 
+void SettleLevel() { SettleOtherLevels(); }
+
 void DropMod(ModHandle* handle) {
+    // In another level the body's memory is the game's again: nothing of it is touched.
+    SettleOtherLevels();
     auto& records = Kept().records;
-    const uint32_t stamp = Stamp();
     for (auto it = records.begin(); it != records.end();) {
         if (it->owner != handle) {
             ++it;
@@ -122,12 +146,10 @@ void DropMod(ModHandle* handle) {
         }
         const Restore undo = *it;
         it = records.erase(it);
-        // In another level the body's memory is the game's again: nothing of it is touched.
-        if (undo.stamp != stamp) continue;
         auto** slot = reinterpret_cast<GameModel**>(undo.body + kRoomModelsOffset + 4 * undo.which);
         if (!Api::IsCommitted(slot, sizeof *slot) || *slot != undo.mine) continue;
         *slot = undo.previous;
-        ReleaseMine(undo.mine);
+        Release(undo.mine);
         // The release may have forgotten records through the registry's drop.
         it = records.begin();
     }

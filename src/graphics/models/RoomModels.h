@@ -1,6 +1,7 @@
 // The three models a room shows, read and swapped by mods. A swap keeps what the slot held
 // before the mod's first change, so the mod's unload can put it back; the record belongs to
-// the level it was made in and is dropped, never applied, once another level is up.
+// the level it was made in and is never applied once another level is up, but the reference
+// it took from the room is given back then.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,10 @@ void UseRooms(RoomAccess access);
 // Slots 18 and 19.
 void FillSlots(MmdInterface& table);
 
+// Swaps of a level that is gone forgotten, the models their rooms showed before given back
+// (the game freed those rooms letting go of the mods' models instead). Cheap while no swap
+// stands, so the scene draw runs it every frame.
+void SettleLevel();
 // The game is about to free the model: no record may put it back or release it later.
 void ForgetModel(const GameModel* model);
 // Each of the mod's swaps undone where its slot still holds the mod's model, and forgotten.

@@ -6,6 +6,7 @@
 #include "DeviceFixture.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "LogLines.h"
@@ -478,6 +479,37 @@ TEST_F(RoomModelSwap, AModsSwapIsUndoneAtItsUnload) {
     EXPECT_EQ(Game(gem)->references, gemRefs + 1);
     MmdCapability::DropMod(*mod);
     EXPECT_EQ(Slot(0), own) << "the slot holds what it held before the first swap";
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
+}
+
+// The game frees a level by letting go of each room's models; under a swap it lets go of the
+// mod's model in place of its own. The room's reference to the game's model is given back for
+// it, at the next scene draw or the mod's unload, so that model goes as it goes without a swap.
+TEST_F(RoomModelSwap, ALevelFreedUnderASwapLetsTheGamesOwnModelGo) {
+    const auto roomModel = [] {
+        return Standin::GameModels::Find(Image(), Standin::Level::kRoomModel);
+    };
+    Standin::Level::Free(Image());
+    ASSERT_EQ(roomModel(), nullptr) << "without a swap the level's free lets the rooms' model go";
+    const struct {
+        const char* when;
+        uint32_t model;
+        std::function<void()> settle;
+    } cases[] = {
+        {"the next scene draw", box, [] { DrawScene(); }},
+        {"the mod's unload", gem, [this] { MmdCapability::DropMod(*mod); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ASSERT_TRUE(Standin::Level::Load(Image(), "levels/one.lvl"));
+        const int32_t references = Game(c.model)->references;
+        ASSERT_EQ(T().SetRoomModel(mod, -1, 0, c.model), 1);
+        Standin::Level::Free(Image());
+        EXPECT_EQ(Game(c.model)->references, references) << "the game let go of the mod's model";
+        ASSERT_NE(roomModel(), nullptr);
+        c.settle();
+        EXPECT_EQ(roomModel(), nullptr) << "the rooms' model outlives the level";
+    }
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
 }
 
