@@ -236,12 +236,10 @@ uint32_t OXEL_CALL Find(ModHandle* handle, const char* text) {
                           "Find wants a name and a cell, like 'spider_15_7'");
             return 0;
         }
-        for (int32_t i = 0;; ++i) {
-            GameEntity* entity = LivingMonsters::At(i);
-            if (entity == nullptr) break;
-            if (Matches(LivingMonsters::PlacementOf(entity), name, cx, cy)) {
-                return LivingMonsters::HandleOf(entity);
-            }
+        // One walk, however many monsters stand before the one asked for: mods ask every
+        // frame.
+        for (const LivingWalk::HandleEntry& entry : LivingMonsters::Handles()) {
+            if (Matches(entry.placement, name, cx, cy)) return entry.handle;
         }
         if (cx < 0) {
             Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "no '%s' is standing in this room", name);
