@@ -9,6 +9,7 @@
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
 #include "graphics/models/ObjectAnim.h"
+#include "world/access/PlacementRules.h"
 #include "world/access/World.h"
 #include "world/monsters/CellName.h"
 #include "world/monsters/LivingMonsters.h"
@@ -37,9 +38,11 @@ GameEntity* Living(ModHandle* handle, int index, const char* format) {
     return entity;
 }
 
+// The placement was found readable whole, its name with it: no second check for the name.
 bool Matches(const MonsterPlacement* placement, const char* name, int32_t cx, int32_t cy) {
-    const char* shown = LivingMonsters::Printable(placement->name);
-    if (shown[0] == '\0' || std::strcmp(shown, name) != 0) return false;
+    if (!PlacementRules::IsName(placement->name) || std::strcmp(placement->name, name) != 0) {
+        return false;
+    }
     if (cx < 0) return true;
     const float dx = placement->position[0] - World::CellCentreX(cx);
     const float dy = placement->position[1] - World::CellCentreY(cy);
