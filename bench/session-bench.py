@@ -11,7 +11,11 @@ For each it reports the region queries (readability checks) a frame and the fram
 the median over the steady frames before the first level and over the second level's frames,
 then the mod screen's open frames against the closed frames of the same session. Timings are qemu's and only indicative; the query counts are exact.
 
-usage: bench/session-bench.py [--runs N] [--build-dir DIR] [--no-build]
+With --per-mod it then plays the sample mods' session once more for each sample mod, that mod's
+archive left out, and reports what each mod adds to the steady and level frames: the queries and
+the time the session loses when the mod is gone.
+
+usage: bench/session-bench.py [--runs N] [--build-dir DIR] [--no-build] [--per-mod]
 """
 import argparse
 import os
@@ -52,7 +56,12 @@ def build(build_dir):
                    check=True, stdout=subprocess.DEVNULL)
 
 
-def play(build_dir, setup):
+def sample_mods(build_dir):
+    archives = os.path.join(build_dir, "mods")
+    return sorted(name for name in os.listdir(archives) if name.endswith(".oxel"))
+
+
+def play(build_dir, setup, leave_out=None):
     """One session in a fresh game folder: {frame: (queries, microseconds)}."""
     folder = tempfile.mkdtemp(prefix="vestrel-bench-")
     try:
@@ -60,17 +69,18 @@ def play(build_dir, setup):
         mods = os.path.join(folder, "mods")
         os.mkdir(mods)
         if setup == "mods":
-            archives = os.path.join(build_dir, "mods")
-            for name in sorted(os.listdir(archives)):
-                if name.endswith(".oxel"):
-                    shutil.copy(os.path.join(archives, name), mods)
+            for name in sample_mods(build_dir):
+                if name != leave_out:
+                    shutil.copy(os.path.join(build_dir, "mods", name), mods)
         if setup == "skipped":
             with open(os.path.join(mods, "skip.txt"), "wb") as skip:
                 skip.write("".join(name + "\r\n" for name in capabilities()).encode())
         figures = os.path.join(folder, "frames.txt")
         env = dict(os.environ, STANDIN_FRAME_FIGURES=figures)
+        # Without one of the sample mods the session's own checks of that mod fail, and it says
+        # so in its exit code; its frames are timed all the same.
         subprocess.run(["qemu-i386-static", os.path.join(build_dir, "standin/standin-game"),
-                        folder], env=env, check=True, stdout=subprocess.DEVNULL,
+                        folder], env=env, check=leave_out is None, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         frames = {}
         for line in open(figures):
@@ -95,6 +105,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5, help="sessions per set-up (default 5)")
     parser.add_argument("--build-dir", default=os.path.join(SOURCE, "build/test-release"))
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
+    parser.add_argument("--per-mod", action="store_true",
+                        help="also what each sample mod adds, by leaving its archive out")
     args = parser.parse_args()
     if not args.no_build:
         build(args.build_dir)
@@ -128,7 +140,29 @@ def main():
         median, best = spread(times)
         print(f"{name:<10} {queries:>14g} {'':>6} {median / 1000:>18.3f} {best / 1000:>7.3f}")
     print(f"open / closed: {statistics.median(o / c for o, c in zip(opened, closed)):.2f}x")
+    if args.per_mod:
+        per_mod(args, runs["mods"])
     return 0
+
+
+def per_mod(args, with_all):
+    """Each sample mod's share: the sample mods' figures less those of a session without it."""
+    print(f"what each sample mod adds ({args.runs} run(s) without it, against the sample mods)")
+    print(f"{'mod':<24}" + "".join(f" {name + ' queries':>16} {name + ' ms':>10}"
+                                  for name, _, _ in WINDOWS))
+    full = {name: ([median_of(run, which, 0) for run in with_all],
+                   [median_of(run, which, 1) for run in with_all])
+            for name, which, _ in WINDOWS}
+    for archive in sample_mods(args.build_dir):
+        without = [play(args.build_dir, "mods", leave_out=archive) for _ in range(args.runs)]
+        line = f"{archive[:-len('.oxel')]:<24}"
+        for name, which, _ in WINDOWS:
+            queries = statistics.median(full[name][0]) - statistics.median(
+                median_of(run, which, 0) for run in without)
+            ms = statistics.median(full[name][1]) - statistics.median(
+                median_of(run, which, 1) for run in without)
+            line += f" {queries:>16g} {ms / 1000:>10.3f}"
+        print(line, flush=True)
 
 
 if __name__ == "__main__":

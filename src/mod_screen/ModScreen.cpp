@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/HostModule.h"
 #include "core/Log.h"
 #include "modhost/LiveSwitching.h"
+#include "modhost/ModHost.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"
@@ -81,24 +83,28 @@ void DrawFrameAndTiles(int first, int shown) {
     DrawRect(kGold, 588, 400, 2, 28);
 }
 
-// What the page's texts are laid out from: the font, the selection and page, and what each
-// tile and the details show.
-std::string PageKey(const std::vector<ModManifest>& mods, int first, int shown,
-                    const bool (&hasIcon)[Layout::kTilesPerPage]) {
+// What the page shows now. Asked every open frame, so it copies no text but the selected
+// mod's failure, which is empty for nearly every mod.
+PageShows Shows(const std::vector<ModManifest>& mods, int first, int shown,
+                const bool (&hasIcon)[Layout::kTilesPerPage]) {
     const State& state = Screen();
-    char head[96];
-    std::snprintf(head, sizeof head, "%p %x %g %d %zu|", state.font.font, state.font.textures,
-                  static_cast<double>(state.font.glyphHeight), state.selected, mods.size());
-    std::string key = head;
+    PageShows shows;
+    shows.font = state.font.font;
+    shows.textures = state.font.textures;
+    shows.glyphHeight = state.font.glyphHeight;
+    shows.mods = mods.data();
+    shows.count = mods.size();
+    shows.selected = state.selected;
     for (int i = 0; i < shown; ++i) {
-        AddTileKey(key, mods[static_cast<size_t>(first + i)], hasIcon[i]);
+        const ModState look = ModManifest::State(mods[static_cast<size_t>(first + i)]);
+        shows.tiles[i] = static_cast<uint8_t>(static_cast<int>(look) * 2 + (hasIcon[i] ? 1 : 0));
     }
     if (!mods.empty()) {
         const ModManifest& selected = mods[static_cast<size_t>(state.selected)];
-        AddDetailsKey(key, selected);
-        key += ModSwitches::IsOn(selected.id) ? '1' : '0';
+        shows.selectedOn = ModSwitches::IsOn(selected.id);
+        shows.failure = ModHost::FailureText(selected.id);
     }
-    return key;
+    return shows;
 }
 
 // The page's texts placed anew: wrapped and measured through the game's font.
@@ -146,11 +152,11 @@ void DrawPage(void* renderer) {
         GameTexture* icon = Icon(mods[static_cast<size_t>(first + i)]);
         hasIcon[i] = icon != nullptr && DrawIcon(renderer, icon, tile.x, tile.y);
     }
-    std::string key = PageKey(mods, first, shown, hasIcon);
-    if (key != state.laidOutFrom) {
+    PageShows shows = Shows(mods, first, shown, hasIcon);
+    if (shows != state.laidOutFrom) {
         state.texts.clear();
         LayOut(mods, first, shown, hasIcon);
-        state.laidOutFrom = std::move(key);
+        state.laidOutFrom = std::move(shows);
     }
     DrawPlaced();
 }
@@ -167,7 +173,17 @@ uint8_t* HeldByte() {
     return Api::IsCommitted(byte, 1) ? byte : nullptr;
 }
 
+bool PageShows::operator==(const PageShows& o) const {
+    return font == o.font && textures == o.textures && glyphHeight == o.glyphHeight &&
+           mods == o.mods && count == o.count && selected == o.selected &&
+           selectedOn == o.selectedOn && std::equal(std::begin(tiles), std::end(tiles), o.tiles) &&
+           failure == o.failure;
+}
+
 bool Install() {
+    // Each boot discovers its mods anew: nothing laid out from an earlier list stands.
+    Screen().texts.clear();
+    Screen().laidOutFrom = PageShows{};
     if (!ModScreenFont::Located()) {
         Log::Write(LogLevel::Warn,
                    "The font routines were not located, so the loader's mod screen has no text "

@@ -1,5 +1,7 @@
-// The mod screen's keys and mouse. Every key's state is taken on every poll, in front or not,
-// so a key held while the game was away does not count as pressed when it comes back.
+// The mod screen's keys and mouse. While the screen is closed only F10 can do anything, so it
+// alone is read, every poll; the others are read on every poll while it is open, in front or
+// not, and on the poll that opens it, where they count as held, not pressed: a key held while
+// the game was away or the screen closed is no press when they come back.
 #include "modhost/ModDiscovery.h"
 #include "platform/Window.h"
 #include "screens/input/GameInput.h"
@@ -26,24 +28,43 @@ bool CursorOnScreen(Platform::WindowHandle window, float& x, float& y) {
     return true;
 }
 
-}  // namespace
-
-void Input() {
+// Reads keys from..to-1; answers the presses among them.
+void Read(int from, int to, bool (&pressed)[kKeyCount]) {
     State& state = Screen();
-    bool pressed[kKeyCount] = {};
-    for (int key = 0; key < kKeyCount; ++key) {
+    for (int key = from; key < to; ++key) {
         const bool down = Platform::IsKeyDownNow(kVirtualKeys[key]);
         pressed[key] = down && !state.wasDown[key];
         state.wasDown[key] = down;
     }
-    const int notches = WindowWatch::LastFrameNotches();
+}
+
+bool InFront(Platform::WindowHandle window) {
+    return window != nullptr && Platform::ForegroundWindow() == window;
+}
+
+}  // namespace
+
+void Input() {
+    State& state = Screen();
+    static_assert(kF10 == 0, "F10 is read first, alone while the screen is closed");
+    bool pressed[kKeyCount] = {};
+    Read(0, state.open ? kKeyCount : 1, pressed);
     state.hovered = -1;
+    if (!state.open && !pressed[kF10]) return;
 
     const Platform::WindowHandle window = GameInput::Window();
-    if (window == nullptr || Platform::ForegroundWindow() != window) return;
+    if (!InFront(window)) return;
 
-    if (pressed[kF10]) SetOpen(!state.open);
+    if (pressed[kF10]) {
+        const bool opening = !state.open;
+        SetOpen(opening);
+        if (opening) {
+            bool unread[kKeyCount] = {};
+            Read(1, kKeyCount, unread);
+        }
+    }
     if (!state.open) return;
+    const int notches = WindowWatch::LastFrameNotches();
     if (pressed[kEscape]) {
         SetOpen(false);
         return;

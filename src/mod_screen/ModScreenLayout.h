@@ -110,16 +110,17 @@ std::vector<std::string> Wrap(const std::string& text, float width, size_t limit
             line.clear();
             continue;
         }
-        const std::string longer = line + c;
+        // The character goes on and comes off again when it makes the line too wide: one
+        // line grows in place instead of a longer copy made for each character.
+        line.push_back(c);
         // A character too wide on its own still takes a line of its own.
-        if (line.empty() || !(measure(longer) > width)) {
-            line = longer;
-            continue;
-        }
+        if (line.size() == 1 || !(measure(line) > width)) continue;
+        line.pop_back();
         const size_t blank = line.rfind(' ');
         if (blank != std::string::npos) {
             lines.push_back(line.substr(0, blank));
-            line = line.substr(blank + 1) + c;
+            line.erase(0, blank + 1);
+            line.push_back(c);
         } else {
             lines.push_back(line);
             line.assign(1, c);

@@ -43,6 +43,24 @@ struct PlacedText {
     float x, y, scale;
 };
 
+// What a page's texts are laid out from. A manifest's own fields stay as they are while the
+// mods discovered at boot are listed, so a tile is told by its index, its state and whether
+// its icon shows; the details by the selection, its switch and its failure text.
+struct PageShows {
+    const void* font = nullptr;
+    uint32_t textures = 0;
+    float glyphHeight = 0;
+    const ModManifest* mods = nullptr;
+    size_t count = 0;
+    int selected = -1;
+    bool selectedOn = false;
+    uint8_t tiles[6] = {};  // ModState * 2 + icon shown, per tile of the page
+    std::string failure;
+
+    bool operator==(const PageShows& o) const;
+    bool operator!=(const PageShows& o) const { return !(*this == o); }
+};
+
 struct State {
     bool open = false;
     int selected = 0;
@@ -51,10 +69,10 @@ struct State {
     uint8_t savedByte = 0;
     // One entry per mod ever asked, a failed load kept as null.
     std::vector<std::pair<std::string, GameTexture*>> icons;
-    // The page's texts as last laid out, and what they were laid out from (PageKey): wrapping
-    // and measuring are done again only when that changes.
+    // The page's texts as last laid out, and what they were laid out from: wrapping and
+    // measuring are done again only when that changes.
     std::vector<PlacedText> texts;
-    std::string laidOutFrom;
+    PageShows laidOutFrom;
     // During a draw only; the font is checked once for it.
     void* device = nullptr;
     ModScreenFont::Checked font;
@@ -88,10 +106,6 @@ void PlaceText(uint32_t colour, const std::string& text, float x, float y, float
 void PlaceCentred(uint32_t colour, const std::string& text, float x, float y, float scale);
 void PlaceTile(const ModManifest& manifest, int index, float x, float y, bool hasIcon);
 void PlaceDetails(const ModManifest& manifest);
-// Everything a tile's or the details' texts are laid out from, in one string, so a page is
-// laid out again exactly when one of them changes.
-void AddTileKey(std::string& key, const ModManifest& manifest, bool hasIcon);
-void AddDetailsKey(std::string& key, const ModManifest& manifest);
 // The placed texts through the game's font routine.
 void DrawPlaced();
 

@@ -53,13 +53,6 @@ ModScreenFont::Checked FontNow() {
     return state.device != nullptr ? state.font : ModScreenFont::Check();
 }
 
-// A field of a page key, its length first so that no two different sets of fields give one key.
-void AddField(std::string& key, const std::string& field) {
-    key += std::to_string(field.size());
-    key += ':';
-    key += field;
-}
-
 std::string Joined(const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& name : names) {
@@ -110,24 +103,6 @@ std::vector<std::string> WrapText(const std::string& text, float scale, float wi
     if (!FontLoaded()) return {};
     return Layout::Wrap(text, width, limit,
                         [&](const std::string& line) { return TextWidth(line.c_str(), scale); });
-}
-
-void AddTileKey(std::string& key, const ModManifest& manifest, bool hasIcon) {
-    AddField(key, manifest.name);
-    key += static_cast<char>('0' + static_cast<int>(ModManifest::State(manifest)));
-    key += hasIcon ? 'i' : '-';
-}
-
-void AddDetailsKey(std::string& key, const ModManifest& manifest) {
-    for (const std::string* field : {&manifest.name, &manifest.id, &manifest.version,
-                                     &manifest.author, &manifest.description}) {
-        AddField(key, *field);
-    }
-    AddField(key, std::to_string(manifest.apiVersion));
-    AddField(key, ModManifest::ArchiveName(manifest));
-    AddField(key, Joined(manifest.capabilities));
-    AddField(key, ModHost::FailureText(manifest.id));
-    key += static_cast<char>('0' + static_cast<int>(ModManifest::State(manifest)));
 }
 
 void PlaceTile(const ModManifest& manifest, int index, float x, float y, bool hasIcon) {

@@ -22,6 +22,7 @@ namespace Device8 = D3d8Interface::Device8;
 struct Ledger {
     std::vector<FontDraws::Text> texts;
     uint32_t stale = 0;
+    uint32_t measures = 0;
     uint32_t phaseRuns = 0;
     std::string phaseFont;
     std::string phaseText;
@@ -98,6 +99,7 @@ __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* i
 
 __attribute__((cdecl, force_align_arg_pointer)) void MeasureText(const FontData* font,
                                                                 const char* text, float* width) {
+    ++TheLedger().measures;
     if (width == nullptr) return;
     float sum = 0;
     if (font != nullptr && text != nullptr) {
@@ -182,9 +184,11 @@ namespace FontDraws {
 
 const std::vector<Text>& Texts() { return TheLedger().texts; }
 uint32_t StaleTextures() { return TheLedger().stale; }
+uint32_t Measures() { return TheLedger().measures; }
 void Reset() {
     TheLedger().texts.clear();
     TheLedger().stale = 0;
+    TheLedger().measures = 0;
 }
 
 }  // namespace FontDraws

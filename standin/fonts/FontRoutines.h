@@ -43,6 +43,8 @@ const std::vector<Text>& Texts();
 // Glyphs whose texture was neither the fonts' nor one the texture manager lists: the game
 // would have read a freed record. The stand-in draws nothing for them.
 uint32_t StaleTextures();
+// Calls of Font_Measure: a text measured, as laying a text out does.
+uint32_t Measures();
 void Reset();
 
 }  // namespace FontDraws

@@ -5,6 +5,7 @@
 // around the draw, and shutdown.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "ModScreenSession.h"
@@ -147,6 +148,20 @@ TEST_F(ModScreenTest, AWindowNotInFrontIgnoresF10) {
     Press(kEscape);
     EXPECT_TRUE(ModScreen::IsOpen());
     EXPECT_EQ(ModScreen::Selected(), 0);
+}
+
+// Closed, the screen reads F10 alone; the other keys are taken as they stand when it opens, so
+// one held down from before is no press.
+TEST_F(ModScreenTest, AKeyHeldWhileTheScreenWasClosedIsNoPressWhenItOpens) {
+    StartWith({"alpha", "broken", "files_only"});
+    PosixWindows::SetKeyDown(kRight, true);
+    Frame();
+    Open();
+    EXPECT_EQ(ModScreen::Selected(), 0);
+    PosixWindows::SetKeyDown(kRight, false);
+    Frame();
+    Press(kRight);
+    EXPECT_EQ(ModScreen::Selected(), 1);
 }
 
 struct Moves {
@@ -492,6 +507,50 @@ TEST_F(ModScreenTest, ThePageIsLaidOutWhenItChangesAndTheFontIsCheckedEachFrame)
     ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
     Standin::GameFonts::System(Image())->lineHeight = 20;
     EXPECT_NEAR(apart(FrameTexts()), 20 * 0.6f, 0.01f);
+}
+
+// What each change the player or the game makes does to the page: the texts are measured
+// again (laid out) on the frames where what they show changes, and on no other frame.
+TEST_F(ModScreenTest, ThePageIsLaidOutAgainExactlyWhenWhatItShowsChanges) {
+    StartWith({"alpha", "broken", "files_only", "starter"});
+    const auto measured = [](const std::function<void()>& change) {
+        Standin::FontDraws::Reset();
+        change();
+        return Standin::FontDraws::Measures();
+    };
+    const auto typed = [&](const char* line) {
+        return [this, line] {
+            Standin::Console::Type(Image(), line);
+            Frame();  // the switch applies, and the page shows it
+        };
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool laidOut;
+    };
+    const Step steps[] = {
+        {"opening", [&] { Open(); }, true},
+        {"a frame", [&] { Frame(); }, false},
+        {"the mouse over a tile", [&] { PointAt(300, 120); Frame(); }, false},
+        {"the selection moving", [&] { Press(kRight); }, true},
+        {"the selected mod switched off", [&] { Press(kReturn); }, true},
+        {"another mod switched off from the console", typed("mods off files_only"), true},
+        {"a mod off switched off again", typed("mods off files_only"), false},
+        {"the launcher mod switched, waiting for a restart", typed("mods off starter"), true},
+        {"the selected mod failing again", [&] { Press(kReturn); }, true},
+        {"the game's font gone", [&] { Standin::GameFonts::Unload(Image()); Frame(); }, false},
+        {"the game's font back", [&] {
+             ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
+             Frame();
+         }, true},
+        {"closing and opening", [&] { Press(kF10); Open(); }, false},
+    };
+    for (const Step& step : steps) {
+        const uint32_t measures = measured(step.change);
+        EXPECT_EQ(measures > 0, step.laidOut) << step.what << ": " << measures << " measured";
+        EXPECT_EQ(measured([&] { Frame(); }), 0u) << "the frame after " << step.what;
+    }
 }
 
 TEST_F(ModScreenTest, TheDrawPutsTheGamesRenderAndStageStatesBack) {

@@ -249,10 +249,14 @@ void RemoveFromGame(const char* name) {
 
 void RegisterPending() {
     // Once every command is handed over, a frame does not look at the game's console at all.
+    // Both maps are in byte order, so one pass along the two answers it, with no lookup per
+    // command: mods bring many commands, and this runs every frame.
     const ConsoleCommands::HandedNames& handed = ConsoleCommands::Handed();
+    auto next = handed.begin();
     bool waiting = false;
     for (const auto& entry : ConsoleCommands::Commands()) {
-        if (handed.count(entry.first) == 0) {
+        while (next != handed.end() && next->first < entry.first) ++next;
+        if (next == handed.end() || next->first != entry.first) {
             waiting = true;
             break;
         }

@@ -105,6 +105,11 @@ GameEntity* StandingOn(const MonsterPlacement* placement) {
 
 void RefreshHandles() { LivingWalk::Refresh(First(), handles, nextHandle); }
 
+const std::vector<LivingWalk::HandleEntry>& Handles() {
+    RefreshHandles();
+    return handles;
+}
+
 uint32_t HandleOf(const GameEntity* entity) {
     RefreshHandles();
     for (const LivingWalk::HandleEntry& entry : handles) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "world/monsters/LivingWalk.h"
 #include "world/monsters/MonsterRecords.h"
 
 namespace LivingMonsters {
@@ -26,6 +28,9 @@ GameEntity* StandingOn(const MonsterPlacement* placement);
 
 // The handle table, rebuilt from the living monsters.
 void RefreshHandles();
+// Refreshed, then the table: the living monsters in list order with their placements, read in
+// one walk.
+const std::vector<LivingWalk::HandleEntry>& Handles();
 // Refreshed, then the entity's handle; 0 when it has none.
 uint32_t HandleOf(const GameEntity* entity);
 // Refreshed, then the entity holding handle h; null when none.

@@ -9,6 +9,7 @@
 #include "core/SignatureTable.h"
 #include "core/Signatures.h"
 #include "graphics/models/ObjectAnim.h"
+#include "world/access/PlacementRules.h"
 #include "world/access/World.h"
 #include "world/monsters/CellName.h"
 #include "world/monsters/LivingMonsters.h"
@@ -37,9 +38,11 @@ GameEntity* Living(ModHandle* handle, int index, const char* format) {
     return entity;
 }
 
+// The placement was found readable whole, its name with it: no second check for the name.
 bool Matches(const MonsterPlacement* placement, const char* name, int32_t cx, int32_t cy) {
-    const char* shown = LivingMonsters::Printable(placement->name);
-    if (shown[0] == '\0' || std::strcmp(shown, name) != 0) return false;
+    if (!PlacementRules::IsName(placement->name) || std::strcmp(placement->name, name) != 0) {
+        return false;
+    }
     if (cx < 0) return true;
     const float dx = placement->position[0] - World::CellCentreX(cx);
     const float dy = placement->position[1] - World::CellCentreY(cy);
@@ -236,12 +239,10 @@ uint32_t OXEL_CALL Find(ModHandle* handle, const char* text) {
                           "Find wants a name and a cell, like 'spider_15_7'");
             return 0;
         }
-        for (int32_t i = 0;; ++i) {
-            GameEntity* entity = LivingMonsters::At(i);
-            if (entity == nullptr) break;
-            if (Matches(LivingMonsters::PlacementOf(entity), name, cx, cy)) {
-                return LivingMonsters::HandleOf(entity);
-            }
+        // One walk, however many monsters stand before the one asked for: mods ask every
+        // frame.
+        for (const LivingWalk::HandleEntry& entry : LivingMonsters::Handles()) {
+            if (Matches(entry.placement, name, cx, cy)) return entry.handle;
         }
         if (cx < 0) {
             Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "no '%s' is standing in this room", name);

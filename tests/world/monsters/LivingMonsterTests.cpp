@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/posix/PosixControl.h"
 #include "standin/models/GameAnims.h"
 #include "standin/world/PlayerRoutines.h"
 
@@ -127,6 +128,25 @@ TEST_F(LivingMonsters, FindTakesANameAndOptionallyItsCell) {
     EXPECT_EQ(LastError(mod), "1 room 0 was given no 'owl'");
     EXPECT_EQ(M().FindPlaced(mod, 0, nullptr), -1);
     EXPECT_EQ(LastError(mod), "2 FindPlaced wants a name and a cell, like 'spider_15_7'");
+}
+
+// Mods look for their monster every frame: a Find reads each living monster once, so its
+// readability checks grow with the monsters in the room, not with their square.
+TEST_F(LivingMonsters, FindReadsEachMonsterOnce) {
+    const auto queries = [&](const char* text) {
+        const uint32_t before = PosixControl::RegionQueries();
+        M().Find(mod, text);
+        return PosixControl::RegionQueries() - before;
+    };
+    const uint32_t few = queries("owl");
+    for (int i = 0; i < 24; ++i) {
+        ASSERT_NE(Standin::Monsters::PlaceLiving(Image(), "bat", 1 + i % 20, 2 + i / 20), nullptr);
+    }
+    const uint32_t many = queries("owl");
+    // 24 monsters more: a handful of checks each, where a walk from the first for every one
+    // of them makes hundreds.
+    EXPECT_LE(many - few, 24u * 6) << few << " before, " << many << " after";
+    EXPECT_EQ(M().Find(mod, "bat_20_5"), M().GetHandle(mod, first + 1));
 }
 
 TEST_F(LivingMonsters, SpeedIsTheSpawnSpeedAndReachesTheEntityOnlyForSpeciesThatUseIt) {
