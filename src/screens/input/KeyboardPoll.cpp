@@ -31,6 +31,7 @@ __attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualK
         if (virtualKey <= lastKey) GameInput::BeginFrameCheck();
         lastKey = virtualKey;
         KeyPresses& presses = KeyPresses::Process();
+        if (presses.Idle()) return GamePoll(virtualKey);
         // The object is read only for a key whose answer its mode decides.
         const bool mode = presses.ModeMatters(virtualKey) &&
                           GameInput::KeyboardMode(GameInput::FrameObject());
