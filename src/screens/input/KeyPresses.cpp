@@ -1,19 +1,12 @@
-// The press table's changes. Every change of an entry's swallow flag moves the swallow count
-// with it, so the count never drifts from the table.
+// The press table's changes. Every change of an entry moves the counts with it, so they never
+// drift from the table.
 #include "KeyPresses.h"
 
 #include <cstring>
 
-KeyPresses& KeyPresses::Process() {
-    static KeyPresses presses;
-    return presses;
-}
-
 void KeyPresses::Press(ModHandle* owner, int key) {
     if (!InRange(key)) return;
-    Entry& entry = entries_[key];
-    if (entry.swallow) --swallowCount_;
-    entry = Entry{owner, true, false, false, 0};
+    Set(entries_[key], Entry{owner, true, false, false, 0});
 }
 
 void KeyPresses::Hold(ModHandle* owner, int key, bool on, bool swallow) {
@@ -23,14 +16,7 @@ void KeyPresses::Hold(ModHandle* owner, int key, bool on, bool swallow) {
         Free(entry);
         return;
     }
-    if (entry.swallow != swallow) {
-        if (swallow) {
-            ++swallowCount_;
-        } else {
-            --swallowCount_;
-        }
-    }
-    entry = Entry{owner, false, false, swallow, 0};
+    Set(entry, Entry{owner, false, false, swallow, 0});
 }
 
 bool KeyPresses::TakeMouse(ModHandle* owner, bool take) {
@@ -65,7 +51,7 @@ void KeyPresses::RememberStates(const uint8_t* keyStates, const uint8_t* mouseSt
 }
 
 void KeyPresses::Age(bool keyboardMode) {
-    if (keyboardMode) return;
+    if (keyboardMode || oneShotCount_ == 0) return;
     for (Entry& entry : entries_) {
         if (entry.owner == nullptr || !entry.oneShot) continue;
         if (entry.polled || ++entry.age >= 2) Free(entry);
@@ -74,8 +60,14 @@ void KeyPresses::Age(bool keyboardMode) {
 
 void KeyPresses::Clear() { *this = KeyPresses{}; }
 
-void KeyPresses::Free(Entry& entry) {
-    if (entry.owner == nullptr) return;
-    if (entry.swallow) --swallowCount_;
-    entry = Entry{};
+void KeyPresses::Set(Entry& entry, const Entry& now) {
+    const auto count = [this](const Entry& which, uint32_t step) {
+        if (which.owner == nullptr) return;
+        takenCount_ += step;
+        if (which.oneShot) oneShotCount_ += step;
+        if (which.swallow) swallowCount_ += step;
+    };
+    count(entry, ~0u);  // less one
+    entry = now;
+    count(entry, 1u);
 }

@@ -2,7 +2,8 @@
 // own keys and clicks, and the key states of the previous frame. Pure logic over plain bytes:
 // the game's key states and its poll are handed in, so the native benchmark links it as it is.
 // Invariant: the swallow count is the number of entries with the swallow flag, plus one while a
-// mod holds the mouse.
+// mod holds the mouse; the taken and one-shot counts are the entries with an owner and those of
+// them that are one-shot presses.
 #pragma once
 
 #include <array>
@@ -52,6 +53,9 @@ public:
     // mode byte; savedPoll(key) answers as the game's own poll (its low 16 bits are used).
     template <typename Poll>
     uint32_t AnswerPoll(int key, bool keyboardMode, bool haveSavedPoll, Poll&& savedPoll);
+    // Nothing pressed, held or swallowed: every poll is the game's own answer. The game polls
+    // every key every frame, so this is what the poll asks first.
+    bool Idle() const { return takenCount_ == 0 && swallowCount_ == 0; }
     // Whether AnswerPoll's answer for key depends on keyboardMode: only for a key a mod
     // pressed or holds, or while something swallows.
     bool ModeMatters(int key) const {
@@ -79,13 +83,23 @@ public:
 
 private:
     static bool InRange(int key) { return key >= 0 && key < kPressKeys; }
-    void Free(Entry& entry);
+    // Every change of an entry goes through here, so the counts follow the table.
+    void Set(Entry& entry, const Entry& now);
+    void Free(Entry& entry) { Set(entry, Entry{}); }
 
     std::array<Entry, kPressKeys> entries_{};
     std::array<uint8_t, kKeys> previous_{};
     ModHandle* mouseHolder_ = nullptr;
     uint32_t swallowCount_ = 0;
+    uint32_t takenCount_ = 0;
+    uint32_t oneShotCount_ = 0;
 };
+
+// Inline and constant-initialised: the poll asks for the table once a key, 256 times a frame.
+inline KeyPresses& KeyPresses::Process() {
+    static KeyPresses presses;
+    return presses;
+}
 
 template <typename Poll>
 uint32_t KeyPresses::AnswerPoll(int key, bool keyboardMode, bool haveSavedPoll,

@@ -26,10 +26,9 @@ PollRoutine gamePoll = nullptr;
 // loader's frame pass checks anew too, for a game that polls a few rising keys a frame.
 int lastKey = INT_MAX;
 
-__attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualKey) {
+// A key a mod presses or holds, or any key while something swallows.
+__attribute__((force_align_arg_pointer, noinline)) uint32_t AnswerTaken(int32_t virtualKey) {
     return Guard::Run("a key the game polled", 0u, [&] {
-        if (virtualKey <= lastKey) GameInput::BeginFrameCheck();
-        lastKey = virtualKey;
         KeyPresses& presses = KeyPresses::Process();
         // The object is read only for a key whose answer its mode decides.
         const bool mode = presses.ModeMatters(virtualKey) &&
@@ -37,6 +36,17 @@ __attribute__((stdcall, force_align_arg_pointer)) uint32_t Poll(int32_t virtualK
         return presses.AnswerPoll(virtualKey, mode, gamePoll != nullptr,
                                   [](int key) { return gamePoll(key); });
     });
+}
+
+// Nothing pressed, held or swallowed, as on almost every frame, the game's own answer is
+// passed on with no more than a test: this path neither throws nor keeps anything on the
+// stack that needs aligning, so it goes without the guard and the realignment.
+__attribute__((stdcall)) uint32_t Poll(int32_t virtualKey) {
+    if (virtualKey <= lastKey) GameInput::BeginFrameCheck();
+    lastKey = virtualKey;
+    if (!KeyPresses::Process().Idle()) return AnswerTaken(virtualKey);
+    const PollRoutine poll = gamePoll;
+    return poll != nullptr ? poll(virtualKey) & 0xFFFFu : 0u;
 }
 
 }  // namespace

@@ -304,6 +304,90 @@ TEST_F(InputTest, AnUnloadedModsPressesAndHoldsEndAndTheirSwallowingWithThem) {
     EXPECT_EQ(Input::IsHeld(other, 13), 1);
 }
 
+// The poll and the ageing skip their work while nothing is pressed, held or swallowed; every
+// way an entry changes must keep what they see in step with the table: after each sequence
+// the game reads key 65 and the player's key 66 as the table says, and a one-shot press left
+// still lapses within two frames.
+TEST_F(InputTest, EveryChangeOfThePressTableReachesThePollAndTheAgeing) {
+    Keyboard::SetDown(66, true);
+    const uint32_t player = KeyPresses::kDownBit | 1u;
+    const uint32_t pressed = KeyPresses::kPressedAnswer;
+    struct Case {
+        const char* what;
+        void (*steps)(ModHandle* mod, ModHandle* other);
+        uint32_t key65;
+        uint32_t key66;
+        bool lapses;  // 65 is a one-shot press the game does not poll: gone after two frames
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a press", [](ModHandle* m, ModHandle*) { Input::Press(m, 65); }, pressed, player,
+              true},
+             {"a press over a hold",
+              [](ModHandle* m, ModHandle*) {
+                  Input::Hold(m, 65, 1, 0);
+                  Input::Press(m, 65);
+              },
+              pressed, player, true},
+             {"a hold over a press",
+              [](ModHandle* m, ModHandle*) {
+                  Input::Press(m, 65);
+                  Input::Hold(m, 65, 1, 0);
+              },
+              pressed, player, false},
+             {"a swallowing hold made plain",
+              [](ModHandle* m, ModHandle*) {
+                  Input::Hold(m, 65, 1, 1);
+                  Input::Hold(m, 65, 1, 0);
+              },
+              pressed, player, false},
+             {"a press over a swallowing hold",
+              [](ModHandle* m, ModHandle*) {
+                  Input::Hold(m, 65, 1, 1);
+                  Input::Press(m, 65);
+              },
+              pressed, player, true},
+             {"another key's hold freed",
+              [](ModHandle* m, ModHandle* o) {
+                  Input::Hold(m, 65, 1, 0);
+                  Input::Hold(o, 67, 1, 1);
+                  Input::Hold(m, 67, 0, 0);
+              },
+              pressed, player, false},
+             {"a swallowing hold", [](ModHandle* m, ModHandle*) { Input::Hold(m, 65, 1, 1); },
+              pressed, 0, false},
+             {"the other mod's swallowing hold dropped with it",
+              [](ModHandle* m, ModHandle* o) {
+                  Input::Press(m, 65);
+                  Input::Hold(o, 67, 1, 1);
+                  Input::DropMod(o);
+              },
+              pressed, player, true},
+             {"every entry dropped",
+              [](ModHandle* m, ModHandle*) {
+                  Input::Hold(m, 65, 1, 1);
+                  Input::Press(m, 67);
+                  Input::DropMod(m);
+              },
+              0, player, false},
+             {"the mouse taken", [](ModHandle* m, ModHandle*) { Input::TakeMouse(m, true); }, 0,
+              0, false},
+         }) {
+        SCOPED_TRACE(c.what);
+        c.steps(mod, other);
+        EXPECT_EQ(Poll(65), c.key65);
+        EXPECT_EQ(Poll(66), c.key66);
+        if (c.lapses) Input::Press(mod, 65);  // pressed anew, not yet polled
+        RunFrame();
+        RunFrame();
+        EXPECT_EQ(Input::IsHeld(mod, 65), c.key65 != 0 && !c.lapses ? 1 : 0);
+        Input::TakeMouse(mod, false);
+        Input::DropMod(mod);
+        Input::DropMod(other);
+        EXPECT_EQ(Poll(65), 0u) << "nothing left";
+        EXPECT_EQ(Poll(66), player) << "nothing left";
+    }
+}
+
 TEST_F(InputTest, TheWheelCountsWholeNotchesOfTheLastFrame) {
     RunFrame();
     GameWindow::Wheel(Image(), 240);
