@@ -13,6 +13,10 @@ struct Placement;
 
 namespace CtrlKinds {
 
+// The longest record MakeRecord copies from a mod: every block of the game fits well inside,
+// and the mod's bytes are checked readable for their whole length before they are copied.
+constexpr int kMaxRecordBytes = 4096;
+
 int OXEL_CALL Create(ModHandle* handle, const char* blockText);
 int OXEL_CALL CreateOn(ModHandle* handle, const char* blockText, const char* cells,
                        int cellCount);
