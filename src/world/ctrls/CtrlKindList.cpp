@@ -10,6 +10,9 @@ using CtrlKindList::Kind;
 
 std::vector<Kind> kinds;
 
+// A borrowed kind has no name: it is never a room file's.
+bool Nameable(const Kind& kind) { return kind.handler != nullptr && !kind.name.empty(); }
+
 template <typename Pick>
 void DropWhere(Pick&& pick) {
     kinds.erase(std::remove_if(kinds.begin(), kinds.end(), pick), kinds.end());
@@ -40,8 +43,9 @@ std::string NameOf(uint32_t id) {
 }
 
 bool Named(const char* name, size_t length, Kind& out) {
+    if (length == 0) return false;
     for (const Kind& kind : kinds) {
-        if (kind.handler == nullptr || kind.name.size() != length ||
+        if (!Nameable(kind) || kind.name.size() != length ||
             std::memcmp(kind.name.data(), name, length) != 0) {
             continue;
         }
@@ -52,8 +56,7 @@ bool Named(const char* name, size_t length, Kind& out) {
 }
 
 bool AnyNamed() {
-    return std::any_of(kinds.begin(), kinds.end(),
-                       [](const Kind& kind) { return kind.handler != nullptr; });
+    return std::any_of(kinds.begin(), kinds.end(), Nameable);
 }
 
 int32_t Ask(const Kind& kind, CtrlKindRequest& request) {

@@ -28,7 +28,8 @@ bool Find(uint32_t id, Kind& out);
 bool Has(uint32_t id);
 // The name of a registered kind, "" for none or a borrowed one.
 std::string NameOf(uint32_t id);
-// A kind of exactly that name with a handler, which a room file's block may name.
+// A registered kind of exactly that name with a handler, which a room file's block may name;
+// an empty name is none.
 bool Named(const char* name, size_t length, Kind& out);
 // Whether any kind a room file could name is registered: the room-file walk is skipped
 // otherwise.

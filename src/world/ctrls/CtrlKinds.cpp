@@ -165,6 +165,16 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
                               "a record has to be at least its own kind wide");
                 return 0;
             }
+            if (length > CtrlKinds::kMaxRecordBytes) {
+                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                              "a record can be at most %d bytes wide", CtrlKinds::kMaxRecordBytes);
+                return 0;
+            }
+            if (!Api::IsCommitted(bytes, static_cast<size_t>(length))) {
+                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                              "MakeRecord was given bytes it cannot read");
+                return 0;
+            }
             if (body == nullptr) {
                 Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                               "there is no room %d to put one in", room);
@@ -213,8 +223,10 @@ uint32_t OXEL_CALL Borrow(ModHandle* handle, int room, const char* blockText, Ct
             }
             EnterAll(handle, body, made);
             Placement* record = made.front();
+            // Eight hex digits, not %p: the two C runtimes print %p differently.
             char name[32];
-            std::snprintf(name, sizeof name, "borrowed.%p", static_cast<void*>(record));
+            std::snprintf(name, sizeof name, "borrowed.%08X",
+                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(record)));
             const uint32_t id =
                 KindRegistry::Register(handle, name, &KindRoutines::Create, &KindRoutines::Take);
             if (id == 0) return 0;

@@ -102,6 +102,7 @@ void Walk(const char* text, size_t length, Reader& reader) {
         if (depth != 0) continue;
         const size_t start = at;
         while (at < length && IsNameCharacter(text[at])) ++at;
+        if (at == start) continue;
         const Span name{text + start, at - start};
         const Found found = reader.Name(name);
         if (found == Found::Stop) return;

@@ -22,7 +22,7 @@ enum class Found {
 
 class Reader {
 public:
-    // A "$" at depth 0 and the name after it (empty when no name character follows).
+    // A name at depth 0; never empty: a "$" with no name character after it names nothing.
     virtual Found Name(Span name) = 0;
     // After Name answered Block and a "{" came before the next "$" or the end: the text
     // between that "{" and its matching "}" (or the end). The walk goes on after the block.

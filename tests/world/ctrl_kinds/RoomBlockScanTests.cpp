@@ -75,6 +75,7 @@ TEST(RoomBlockScanTest, HandsOverTheBlocksOfWantedNames) {
         {"an unwanted name", "$door {x} $k {y}", {"k=y"}},
         {"a longer name is another name", "$kk {x} $k_ {y}", {}},
         {"an empty text", "", {}},
+        {"a $ with no name", "$ {x} $\n{y}", {}},
     };
     for (const BlockCase& c : cases) {
         EXPECT_EQ(Scan(c.text).blocks, c.blocks) << c.what;
@@ -84,6 +85,7 @@ TEST(RoomBlockScanTest, HandsOverTheBlocksOfWantedNames) {
 TEST(RoomBlockScanTest, GoesOnAfterAHandedBlockAndStopsWhenAsked) {
     const Seen walked = Scan("$k { $inside } $after {}", {"k"});
     EXPECT_EQ(walked.names, (std::vector<std::string>{"k", "after"}));
+    EXPECT_TRUE(Scan("$ {x} $-{y} $", {""}).names.empty());
     const Seen stopped = Scan("$a {} $b {} $c {}", {"a", "c"}, "b");
     EXPECT_EQ(stopped.names, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(stopped.blocks, (std::vector<std::string>{"a="}));
