@@ -132,33 +132,25 @@ void ReportPlay(const GameImage& image, int frame) {
                  frame, now.thinks - then.thinks, now.touches - then.touches, open, doors);
 }
 
-// What the sample's ctrl steps came to in the game's play: the belt's speed and how far it ran,
-// the ctrls whose think is not the game's, and whether the flickering platform is still placed.
+// What the sample's ctrl steps came to in the game's play: the first room's belt, its speed
+// and how far it ran, and whether the flickering platform is still placed in its room.
 void ReportSample(const GameImage& image, int frame) {
     float speed = 0.0f, travel = 0.0f;
-    size_t relayed = 0;
-    for (const GameEntity* entity : CtrlEntities(image)) {
-        const auto* record = static_cast<const uint32_t*>(entity->placement);
-        if (!InGame(image, entity->think)) ++relayed;
-        if (record == nullptr || record[0] != 1) continue;
-        std::memcpy(&speed, record + 4, sizeof speed);
-        std::memcpy(&travel, record + 6, sizeof travel);
-    }
     bool placed = false;
-    const RoomEntry* room = Level::Object(image)->currentRoom;
-    auto* const* placements =
-        room != nullptr ? reinterpret_cast<void* const*>(room->body.placements) : nullptr;
-    for (int32_t k = 0; placements != nullptr && k < room->body.placementCount; ++k) {
-        const auto* record = static_cast<const uint32_t*>(placements[k]);
+    for (const RecordSeen& seen : ParsedRecords(image)) {
+        const auto* record = static_cast<const uint32_t*>(seen.record);
+        if (seen.room == Level::kStartRoomNumber && record[0] == 1) {
+            std::memcpy(&speed, record + 4, sizeof speed);
+            std::memcpy(&travel, record + 6, sizeof travel);
+        }
         if (record[0] == 3 && std::strcmp(reinterpret_cast<const char*>(record) + 72, "flicker") == 0) {
             placed = true;
         }
     }
     std::fprintf(stderr,
-                 "standin-game: frame %d, the belt runs at %.2f and has run %.2f; %zu ctrl(s) "
-                 "think through a routine not the game's; the flickering platform is %s, %u "
-                 "record(s) freed since the level came up\n",
-                 frame, speed, travel, relayed, placed ? "placed" : "gone from its room",
+                 "standin-game: frame %d, the belt runs at %.2f and has run %.2f; the flickering "
+                 "platform is %s, %u record(s) freed since the level came up\n",
+                 frame, speed, travel, placed ? "placed" : "gone from its room",
                  Ctrls::Seen().freed - AtLoad().atLoad.freed);
 }
 
