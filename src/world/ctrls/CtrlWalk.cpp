@@ -74,6 +74,17 @@ int32_t IndexOf(const GameEntity* entity) {
     return found;
 }
 
+int32_t FindFrom(int32_t start, bool (*test)(const GameEntity& ctrl, const void* context),
+                 const void* context) {
+    int32_t found = -1;
+    Walk([&](const GameEntity* node, int32_t n) {
+        if (n < start || !test(*node, context)) return false;
+        found = n;
+        return true;
+    });
+    return found;
+}
+
 Placement* RecordOf(const GameEntity* entity) {
     if (entity == nullptr) return nullptr;
     Placement* record = entity->placement;

@@ -16,6 +16,10 @@ int32_t Count();
 GameEntity* At(int32_t index);
 // The ctrl's number, or -1 when the entity is not a ctrl of the current room.
 int32_t IndexOf(const GameEntity* entity);
+// The number of the first ctrl from start on (start below 0 counts as 0) that passes the test,
+// in one walk; -1 when none does.
+int32_t FindFrom(int32_t start, bool (*test)(const GameEntity& ctrl, const void* context),
+                 const void* context);
 // The entity's block record when its pointer is readable for 4 bytes, else null.
 Placement* RecordOf(const GameEntity* entity);
 // The ctrl of the current room standing on the record, or null.
