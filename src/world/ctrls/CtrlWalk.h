@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/access/WorldRecords.h"
 
@@ -39,6 +40,8 @@ bool IsCtrlClass(uint32_t placementClass);
 int32_t PlacementCount(const RoomBody* body);
 // The n-th ctrl placement, or null; its index in the room's array in arrayIndex when asked.
 Placement* PlacementAt(const RoomBody* body, int32_t n, int32_t* arrayIndex = nullptr);
+// Every ctrl placement of the room, in array order, appended to out.
+void Placements(const RoomBody* body, std::vector<Placement*>& out);
 // The record taken out of the room's placement array (later entries move down, the count
 // drops by one); false when the body or the array cannot be read or does not hold it.
 bool TakeOut(RoomBody* body, const Placement* record);
