@@ -132,6 +132,28 @@ void ReportPlay(const GameImage& image, int frame) {
                  frame, now.thinks - then.thinks, now.touches - then.touches, open, doors);
 }
 
+// What the sample's ctrl steps came to in the game's play: the first room's belt, its speed
+// and how far it ran, and whether the flickering platform is still placed in its room.
+void ReportSample(const GameImage& image, int frame) {
+    float speed = 0.0f, travel = 0.0f;
+    bool placed = false;
+    for (const RecordSeen& seen : ParsedRecords(image)) {
+        const auto* record = static_cast<const uint32_t*>(seen.record);
+        if (seen.room == Level::kStartRoomNumber && record[0] == 1) {
+            std::memcpy(&speed, record + 4, sizeof speed);
+            std::memcpy(&travel, record + 6, sizeof travel);
+        }
+        if (record[0] == 3 && std::strcmp(reinterpret_cast<const char*>(record) + 72, "flicker") == 0) {
+            placed = true;
+        }
+    }
+    std::fprintf(stderr,
+                 "standin-game: frame %d, the belt runs at %.2f and has run %.2f; the flickering "
+                 "platform is %s, %u record(s) freed since the level came up\n",
+                 frame, speed, travel, placed ? "placed" : "gone from its room",
+                 Ctrls::Seen().freed - AtLoad().atLoad.freed);
+}
+
 // Whether the parsed records still live are as the game made them, every ctrl runs the
 // game's routines (as it did at the load, when it is one of those), and the game's ctrl
 // routines open as they did at the load, the free routine's pointer the game's.
@@ -199,6 +221,7 @@ void BeforeFrame(const GameImage& image, int frame) {
 
 void AfterFrame(const GameImage& image, int frame) {
     if (frame == kOffFrame - 1) ReportPlay(image, frame);
+    if (frame == kOffFrame - 1 || frame == kOffCheckFrame) ReportSample(image, frame);
     if (frame == kOffCheckFrame) {
         Check(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,",
               false);

@@ -33,9 +33,11 @@ void PutRelaysIn(Hold& hold) {
     RoutineSwap::Swap(hold.entity->touch, TouchValue(), hold.savedTouch);
 }
 
-// The game's routines back where the relays still stand, when the entity is still a ctrl.
+// The game's routines back where the relays still stand, when the entity is still a ctrl of
+// the current room: one that left the list may have been freed with its room, and freed memory
+// is still committed.
 void PutRoutinesBack(const Hold& hold) {
-    if (!CtrlWalk::IsCtrlEntity(hold.entity)) return;
+    if (CtrlWalk::IndexOf(hold.entity) < 0) return;
     RoutineSwap::PutBack(hold.entity->think, ThinkValue(), hold.savedThink);
     RoutineSwap::PutBack(hold.entity->touch, TouchValue(), hold.savedTouch);
 }

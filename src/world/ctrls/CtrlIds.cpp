@@ -22,14 +22,13 @@ void Build() {
     builtUnder = World::LevelStamp();
     const GameLevel* level = World::Level();
     const int32_t rooms = level != nullptr ? level->roomCount : 0;
+    std::vector<Placement*> records;
     for (int32_t room = 0; room < rooms; ++room) {
         RoomBody* body = CtrlWalk::BuiltRoomAt(room);
         if (body == nullptr) continue;
-        for (int32_t n = 0;; ++n) {
-            Placement* record = CtrlWalk::PlacementAt(body, n);
-            if (record == nullptr) break;
-            entries.push_back({next++, body, record});
-        }
+        records.clear();
+        CtrlWalk::Placements(body, records);
+        for (Placement* record : records) entries.push_back({next++, body, record});
     }
 }
 

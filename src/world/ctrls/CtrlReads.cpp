@@ -27,20 +27,13 @@ std::string_view Field(const char (&field)[kNameBytes]) {
                                    : kNameBytes};
 }
 
-// The first ctrl from start whose name or tag passes the test.
-template <typename Test>
-int FindFrom(int start, Test&& test) {
-    int found = -1;
-    if (start < 0) start = 0;
-    for (int index = start;; ++index) {
-        const GameEntity* entity = CtrlWalk::At(index);
-        if (entity == nullptr) break;
-        if (test(*entity)) {
-            found = index;
-            break;
-        }
-    }
-    return found;
+bool NameBegins(const GameEntity& ctrl, const void* prefix) {
+    const auto& wanted = *static_cast<const std::string_view*>(prefix);
+    return Field(ctrl.name).substr(0, wanted.size()) == wanted;
+}
+
+bool TagIs(const GameEntity& ctrl, const void* tag) {
+    return Field(ctrl.tag) == *static_cast<const std::string_view*>(tag);
 }
 
 }  // namespace
@@ -77,9 +70,7 @@ int OXEL_CALL FindByName(ModHandle* handle, const char* prefix, int start) {
     return Operation::Run("a mod's call of FindByName", handle, -1, LastError::Clear, [&] {
         std::string_view wanted;
         if (ModText::Read(prefix, kNameBytes, wanted) != ModText::Status::Read) return -1;
-        return FindFrom(start, [&](const GameEntity& entity) {
-            return Field(entity.name).substr(0, wanted.size()) == wanted;
-        });
+        return CtrlWalk::FindFrom(start, &NameBegins, &wanted);
     });
 }
 
@@ -92,7 +83,7 @@ int OXEL_CALL FindByTag(ModHandle* handle, const char* tag) {
             return -1;
         }
         if (status != ModText::Status::Read) return -1;
-        return FindFrom(0, [&](const GameEntity& entity) { return Field(entity.tag) == wanted; });
+        return CtrlWalk::FindFrom(0, &TagIs, &wanted);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Api.h"
+#include "core/CommittedPages.h"
 #include "world/access/World.h"
 
 namespace CtrlWalk {
@@ -68,6 +69,17 @@ int32_t IndexOf(const GameEntity* entity) {
     int32_t found = -1;
     Walk([&](const GameEntity* node, int32_t n) {
         if (node != entity) return false;
+        found = n;
+        return true;
+    });
+    return found;
+}
+
+int32_t FindFrom(int32_t start, bool (*test)(const GameEntity& ctrl, const void* context),
+                 const void* context) {
+    int32_t found = -1;
+    Walk([&](const GameEntity* node, int32_t n) {
+        if (n < start || !test(*node, context)) return false;
         found = n;
         return true;
     });
@@ -145,6 +157,20 @@ Placement* PlacementAt(const RoomBody* body, int32_t n, int32_t* arrayIndex) {
         }
     }
     return nullptr;
+}
+
+void Placements(const RoomBody* body, std::vector<Placement*>& out) {
+    int32_t count = 0;
+    Placement** array = Array(body, count);
+    // The game allocates a room's records one after another: most share a page with the one
+    // before, which then costs no second query.
+    CommittedPages pages;
+    for (int32_t i = 0; array != nullptr && i < count; ++i) {
+        const Placement* record = array[i];
+        if (pages.Check(record, sizeof(uint32_t)) && IsCtrlClass(record->placementClass)) {
+            out.push_back(array[i]);
+        }
+    }
 }
 
 bool TakeOut(RoomBody* body, const Placement* record) {

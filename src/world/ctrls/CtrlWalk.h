@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/access/WorldRecords.h"
 
@@ -16,6 +17,10 @@ int32_t Count();
 GameEntity* At(int32_t index);
 // The ctrl's number, or -1 when the entity is not a ctrl of the current room.
 int32_t IndexOf(const GameEntity* entity);
+// The number of the first ctrl from start on (start below 0 counts as 0) that passes the test,
+// in one walk; -1 when none does.
+int32_t FindFrom(int32_t start, bool (*test)(const GameEntity& ctrl, const void* context),
+                 const void* context);
 // The entity's block record when its pointer is readable for 4 bytes, else null.
 Placement* RecordOf(const GameEntity* entity);
 // The ctrl of the current room standing on the record, or null.
@@ -35,6 +40,8 @@ bool IsCtrlClass(uint32_t placementClass);
 int32_t PlacementCount(const RoomBody* body);
 // The n-th ctrl placement, or null; its index in the room's array in arrayIndex when asked.
 Placement* PlacementAt(const RoomBody* body, int32_t n, int32_t* arrayIndex = nullptr);
+// Every ctrl placement of the room, in array order, appended to out.
+void Placements(const RoomBody* body, std::vector<Placement*>& out);
 // The record taken out of the room's placement array (later entries move down, the count
 // drops by one); false when the body or the array cannot be read or does not hold it.
 bool TakeOut(RoomBody* body, const Placement* record);
