@@ -212,6 +212,38 @@ void Check(const GameImage& image, const std::string& when, bool gameBytes) {
                  freeOwn ? "the game's" : "not the game's");
 }
 
+// What the game built in the first room for a mod's kinds and from a mod's block text: the
+// records of a mod's kind (100 and up), lifts and ladders in the room's array, and while the
+// room is current the ctrls standing on the kind's records and how many of those think through
+// a routine outside the game.
+void ReportMade(const GameImage& image, const std::string& when) {
+    const GameLevel* level = Level::Object(image);
+    const RoomEntry* room = Level::RoomNumbered(image, Level::kStartRoomNumber);
+    if (level == nullptr || room == nullptr) return;
+    auto* const* placements = reinterpret_cast<void* const*>(room->body.placements);
+    int32_t records = 0, lifts = 0, ladders = 0;
+    for (int32_t i = 0; placements != nullptr && i < room->body.placementCount; ++i) {
+        const uint32_t blockId = *static_cast<const uint32_t*>(placements[i]);
+        if (blockId >= 100) ++records;
+        if (blockId == 8) ++lifts;
+        if (blockId == 13) ++ladders;
+    }
+    int32_t standing = 0, outside = 0;
+    for (const GameEntity* entity : CtrlEntities(image)) {
+        if (level->currentRoom != room || entity->placement == nullptr || entity->taken != 0 ||
+            *static_cast<const uint32_t*>(entity->placement) < 100) {
+            continue;
+        }
+        ++standing;
+        if (!InGame(image, entity->think)) ++outside;
+    }
+    std::fprintf(stderr,
+                 "standin-game: %s room %d holds %d record(s) of a mod's kind, %d lift(s) and %d "
+                 "ladder(s); %d ctrl(s) stand on the kind's records, %d thinking through routines "
+                 "outside the game\n",
+                 when.c_str(), room->number, records, lifts, ladders, standing, outside);
+}
+
 }  // namespace
 
 void BeforeFrame(const GameImage& image, int frame) {
@@ -220,11 +252,13 @@ void BeforeFrame(const GameImage& image, int frame) {
 }
 
 void AfterFrame(const GameImage& image, int frame) {
+    if (frame == kMadeFrame) ReportMade(image, "frame " + std::to_string(frame) + ",");
     if (frame == kOffFrame - 1) ReportPlay(image, frame);
     if (frame == kOffFrame - 1 || frame == kOffCheckFrame) ReportSample(image, frame);
     if (frame == kOffCheckFrame) {
         Check(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,",
               false);
+        ReportMade(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,");
     }
 }
 

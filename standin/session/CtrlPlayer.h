@@ -14,6 +14,8 @@ class GameImage;
 namespace CtrlPlayer {
 
 constexpr int kLoadFrame = 900;
+// After the sample mod made its ctrls in the first room, while the player is still there.
+constexpr int kMadeFrame = 930;
 constexpr int kOffFrame = 990;
 constexpr int kOffCheckFrame = 992;
 constexpr int kLastFrame = 1019;

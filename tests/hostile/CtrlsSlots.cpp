@@ -14,6 +14,9 @@ const char* Text(void* p) { return static_cast<const char*>(p); }
 // both read as the failure.
 uintptr_t MinusOneAsZero(int value) { return Answer(value < 0 ? 0 : value); }
 
+// A kind's handler that is never called: no hostile call makes a kind or a record.
+int OXEL_CALL NoKind(const CtrlKindRequest*, void*) { return 0; }
+
 }  // namespace
 
 std::vector<Slot> CtrlsSlots() {
@@ -125,6 +128,29 @@ std::vector<Slot> CtrlsSlots() {
         {"ctrls.RoomOfId", F::Zero, W::Always,
          [=](ModHandle* h, void*, int n, const Real&) {
              return MinusOneAsZero(c.RoomOfId(h, static_cast<uint32_t>(n)));
+         }},
+        // Block text is always the hostile pointer, so nothing is ever built.
+        {"ctrls.Create", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) { return Answer(c.Create(h, Text(p))); }},
+        {"ctrls.CreateOn", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(c.CreateOn(h, Text(p), Text(p), n));
+         }},
+        {"ctrls.CreateInRoom", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(c.CreateInRoom(h, n, Text(p)));
+         }},
+        {"ctrls.RegisterKind", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int, const Real&) {
+             return Answer(c.RegisterKind(h, Text(p), &NoKind, p));
+         }},
+        {"ctrls.MakeRecord", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(c.MakeRecord(h, n, static_cast<uint32_t>(n), p, n));
+         }},
+        {"ctrls.Borrow", F::Zero, W::Always,
+         [=](ModHandle* h, void* p, int n, const Real&) {
+             return Answer(c.Borrow(h, n, Text(p), &NoKind, p));
          }},
         {"ctrls.Redress", F::Zero, W::Always,
          [=](ModHandle* h, void* p, int n, const Real&) {

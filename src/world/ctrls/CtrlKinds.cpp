@@ -195,7 +195,10 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
             }
             add(body, record);
             MadeRecords::Enter(handle, body, record);
-            if (IsCurrent(body)) KindRegistry::Dispatch(body, record);
+            // A record made while a room file is read is built with that room's others.
+            if (IsCurrent(body) && World::RoomBeingBuilt() == nullptr) {
+                KindRegistry::Dispatch(body, record);
+            }
             return IdOf(body, record);
         });
 }

@@ -10,6 +10,7 @@
 #include "core/Guard.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
+#include "core/KindRegistry.h"
 #include "core/Log.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlKindList.h"
@@ -91,8 +92,14 @@ std::vector<Placement*> ParseIntoRoom(RoomBody* room, const char* text) {
     }
     for (int32_t i = before < 0 ? 0 : before; i < after; ++i) made.push_back(room->placements[i]);
     if (World::RoomBodyAt(World::CurrentRoomIndex()) != room) return made;
-    if (const auto bring = GameRoutineAt<BringToLife>(kBringToLifeAddress)) {
-        for (Placement* record : made) bring(room, record);
+    // Records a kind made while it heard the text are its own to build, not the game's.
+    const auto bring = GameRoutineAt<BringToLife>(kBringToLifeAddress);
+    for (Placement* record : made) {
+        if (record->placementClass >= KindRegistry::kFirstKind) {
+            KindRegistry::Dispatch(room, record);
+        } else if (bring != nullptr) {
+            bring(room, record);
+        }
     }
     return made;
 }

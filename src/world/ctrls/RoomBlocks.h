@@ -15,9 +15,10 @@ namespace RoomBlocks {
 constexpr uint32_t kParseFileAddress = 0x42C270;  // (room body, cell grid, text), C convention
 constexpr uint32_t kBringToLifeAddress = 0x42C570;  // (room body, record), C convention
 
-// The records the parser added to the room's placement array, in array order; none when the
-// parser or the room's array cannot be reached. The text is copied: the parser may write into
-// what it reads.
+// The records the parser added to the room's placement array, in array order; when the room
+// is the current one, those of a mod's kind are built through the kind registry and the others
+// brought to life by the game. None when the parser or the room's array cannot be reached. The
+// text is copied: the parser may write into what it reads.
 std::vector<Placement*> ParseIntoRoom(RoomBody* room, const char* text);
 
 // The install's step: the parser detoured when it opens as expected; anything else is logged

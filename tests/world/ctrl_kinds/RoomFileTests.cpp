@@ -73,6 +73,13 @@ TEST_F(CtrlKindsTest, ARecordMadeWhileABlockIsHeardGoesIntoTheRoomBeingRead) {
     EXPECT_EQ(C().RoomOfId(mod, log.made), IndexOf(far));
     // Not the current room: nothing is built until the game builds that room.
     EXPECT_EQ(log.Count(OXEL_CTRL_KIND_CREATE), 0u);
+
+    // In the current room the record is built once, with the records the text made.
+    Parse(Current(), "$lamp {}");
+    EXPECT_EQ(log.Count(OXEL_CTRL_KIND_CREATE), 0u);  // the game's reading builds nothing yet
+    EXPECT_EQ(C().Create(mod, "$lift {\n $model m\n pos 4 4\n}\n$lamp {}"), 2);
+    EXPECT_EQ(log.Count(OXEL_CTRL_KIND_CREATE), 1u);
+    EXPECT_NE(StandingOn(Records(Current()).back()), nullptr);
 }
 
 TEST_F(CtrlKindsTest, AWithdrawnKindHearsNoMoreBlocksAndMakesNoMoreRecords) {
