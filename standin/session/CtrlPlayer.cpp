@@ -119,17 +119,24 @@ void Load(const GameImage& image, int frame) {
 void ReportPlay(const GameImage& image, int frame) {
     const Ctrls::Ledger& now = Ctrls::Seen();
     const Ctrls::Ledger& then = AtLoad().atLoad;
-    int32_t doors = 0, open = 0;
-    for (const GameEntity* entity : CtrlEntities(image)) {
-        const auto* record = static_cast<const int32_t*>(entity->placement);
-        if (record == nullptr || record[0] != 2) continue;
-        ++doors;
-        if (record[1] != 0) ++open;
+    int32_t doors = 0, open = 0, notes = 0, read = 0;
+    for (const RecordSeen& seen : ParsedRecords(image)) {
+        const auto* record = static_cast<const int32_t*>(seen.record);
+        if (record[0] == 2) {
+            ++doors;
+            if (record[1] != 0) ++open;
+        }
+        if (record[0] == 11) {
+            ++notes;
+            if (record[1] != 0) ++read;
+        }
     }
     std::fprintf(stderr,
                  "standin-game: frame %d, the ctrls thought %u time(s) and were touched %u "
-                 "time(s) since the level came up; %d of the %d door(s) opened\n",
-                 frame, now.thinks - then.thinks, now.touches - then.touches, open, doors);
+                 "time(s) since the level came up; %d of the %d door(s) opened, %d of the %d "
+                 "note(s) read\n",
+                 frame, now.thinks - then.thinks, now.touches - then.touches, open, doors, read,
+                 notes);
 }
 
 // What the sample's ctrl steps came to in the game's play: the first room's belt, its speed

@@ -27,6 +27,8 @@ constexpr int32_t kSounds = 2;
 constexpr int32_t kStatics = 2;
 constexpr uint32_t kPlacementClasses[] = {2, 9, 10, 11, 1};
 constexpr float kEnteringX = 1.8f;
+// Classes from here on are mods' kinds, which the game knows only through its placement slot.
+constexpr uint32_t kFirstKindClass = 100;
 
 // What tells one level file's level from another's: the sum of its path's characters, which
 // shades the rooms' lights and numbers their boxes, so nothing kept from one level matches
@@ -223,6 +225,11 @@ void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* pla
         // What the room file's blocks made comes to life through the game's routine.
         if (Ctrls::MadeByParser(placement)) {
             Ctrls::BringToLife(image, &body, placement);
+            continue;
+        }
+        // A class of no block of the game's goes to the routine the placement slot holds.
+        if (placementClass >= kFirstKindClass) {
+            RoomObjects::Place(image, &body, placement);
             continue;
         }
         if (placementClass == 9) {
