@@ -236,13 +236,6 @@ void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* pla
             Bonuses::Spawn(image, placement);
             continue;
         }
-        // A mod's kind (100 and up) is built by whatever stands in the placement slot.
-        if (placementClass >= 100) {
-            using SlotRoutine = uint32_t(__attribute__((cdecl)) *)(RoomBody*, void*);
-            const uint32_t slot = *image.At<uint32_t>(kPlacementSlotAddress);
-            if (slot != 0) reinterpret_cast<SlotRoutine>(uintptr_t{slot})(&body, placement);
-            continue;
-        }
         if (placementClass != 10) continue;
         if (MonsterSpawns::SpawnsThroughGame(placement)) {
             MonsterSpawns::SpawnPlacement(image, placement);
