@@ -88,6 +88,15 @@ void Identify(int32_t index, CtrlKindRequest& request) {
     request.id = record != nullptr && room != nullptr ? CtrlIds::IdOf(room, record) : 0;
 }
 
+// The kind's handler told of a think or touch of the ctrl with that index; gone is the answer
+// when the kind or its handler is no more.
+int32_t Tell(void* word, CtrlKindRequest& request, int32_t index, int32_t gone) {
+    CtrlKindList::Kind kind{};
+    if (!CtrlKindList::Find(KindOf(word), kind) || kind.handler == nullptr) return gone;
+    Identify(index, request);
+    return CtrlKindList::Ask(kind, request);
+}
+
 }  // namespace
 
 namespace KindRoutines {
@@ -126,23 +135,17 @@ void Take(void*, void* placement, uint32_t id) {
 }
 
 int OXEL_CALL Think(const CtrlThinkEvent* event, void* word) {
-    CtrlKindList::Kind kind{};
-    if (!CtrlKindList::Find(KindOf(word), kind) || kind.handler == nullptr) return 0;
     CtrlKindRequest request{};
     request.event = OXEL_CTRL_KIND_THINK;
     request.think = event;
-    Identify(event->index, request);
-    return CtrlKindList::Ask(kind, request);
+    return Tell(word, request, event->index, 0);
 }
 
 int OXEL_CALL Touch(const CtrlTouchEvent* event, void* word) {
-    CtrlKindList::Kind kind{};
-    if (!CtrlKindList::Find(KindOf(word), kind) || kind.handler == nullptr) return 1;
     CtrlKindRequest request{};
     request.event = OXEL_CTRL_KIND_TOUCH;
     request.touch = event;
-    Identify(event->index, request);
-    return CtrlKindList::Ask(kind, request);
+    return Tell(word, request, event->index, 1);
 }
 
 }  // namespace KindRoutines
