@@ -59,6 +59,8 @@ set(VESTREL_PORTABLE_SOURCES
   src/world/access/PlacementRules.cpp
   src/world/monsters/CellName.cpp
   src/world/monsters/LivingWalk.cpp
+  src/world/ctrls/RoomBlockScan.cpp
+  src/world/ctrls/GridWalkedBlocks.cpp
   src/graphics/models/MeshFrames.cpp
   src/graphics/models/ModelListSnapshot.cpp
   src/graphics/models/ModelNames.cpp

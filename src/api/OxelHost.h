@@ -784,6 +784,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelInventory.h"
 #include "OxelPlayer.h"
 #include "OxelMonsters.h"
+#include "OxelCtrls.h"
 #include "OxelLevelEditor.h"
 
 #ifdef __cplusplus

@@ -27,6 +27,7 @@
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "world/camera/CameraInterface.h"
+#include "world/ctrls/CtrlsInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
@@ -55,7 +56,7 @@ constexpr Row kTable[kCount] = {
     {"textures", &Textures::Install, false},
     {"sound", &SoundCapability::Install, false},
     {"player", &PlayerCapability::Install, false},
-    {"ctrls", nullptr, false},
+    {"ctrls", &CtrlsCapability::Install, false},
     {"camera", &CameraCapability::Install, false},
     {"particles", &ParticlesCapability::Install, false},
     {"files", &Files::Install, false},

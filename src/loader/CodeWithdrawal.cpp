@@ -21,6 +21,7 @@
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/ctrls/CtrlsInterface.h"
 #include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
@@ -47,6 +48,7 @@ constexpr CodeList kLists[] = {
      &ParticlesCapability::DropCode},
     {"the bonus listeners and kinds in the code of a mod being unloaded",
      &BonusesCapability::DropCode},
+    {"the ctrl holds and kinds in the code of a mod being unloaded", &CtrlsCapability::DropCode},
     {"the monster handlers and listeners in the code of a mod being unloaded",
      &MonstersCapability::DropCode},
     {"the inventory listeners in the code of a mod being unloaded",

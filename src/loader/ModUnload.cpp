@@ -9,7 +9,6 @@
 #include "core/interop/DirectInterface.h"
 #include "core/frame/FrameLists.h"
 #include "core/Guard.h"
-#include "core/KindRegistry.h"
 #include "core/ModHandle.h"
 #include "core/ReleaseList.h"
 #include "graphics/textures/TexturesInterface.h"
@@ -35,6 +34,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/ctrls/CtrlsInterface.h"
 #include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
@@ -79,9 +79,8 @@ constexpr UnloadStep kSteps[] = {
     {6, "the render callbacks of a mod being unloaded", &Render::DropMod},
     {7, "the world changes of a mod being unloaded", &WorldCapability::DropMod},
     // The ctrls' drop withdraws the mod's object kinds, whichever capability registered them,
-    // so their placements are no longer built; until ctrls is built this line does it alone.
-    {8, "the object kinds of a mod being unloaded",
-     [](ModHandle& handle) { KindRegistry::DropMod(&handle); }},
+    // so their placements are no longer built.
+    {8, "the ctrls of a mod being unloaded", &CtrlsCapability::DropMod},
     {9, "the bonuses of a mod being unloaded", &BonusesCapability::DropMod},
     // The first five slots go back into the player's record before the game's code does.
     {10, "the inventory claims and slot count of a mod being unloaded",

@@ -48,6 +48,7 @@
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
+#include "world/ctrls/CtrlsInterface.h"
 #include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
 #include "world/player/PlayerInterface.h"
@@ -105,14 +106,14 @@ constexpr TeardownStep kSteps[] = {
     {20, "player: the player's think and kill routines put back, its hooks removed",
      &PlayerCapability::Uninstall},
     {21, "ctrls, first half: the objects' think and touch routines put back, last relay first",
-     kNotBuilt},
+     &CtrlsCapability::PutBackRoutines},
     // While the world still knows the level: no bonus entity keeps a routine of the loader's.
     {21, "bonuses: the bonus entities' think and touch routines put back or neutralised",
      &BonusesCapability::PutBackRoutines},
     // The game's routine back in the placement slot, every kind and borrow forgotten.
     {22, "putting back the placement slot", &KindRegistry::Shutdown},
     {23, "ctrls, second half: its hook removed, its lists and saved properties destroyed",
-     kNotBuilt},
+     &CtrlsCapability::Uninstall},
     // Its detours come off here too, not at the library's unload after the log has closed.
     {24, "particles: the game's allocator pointers put back, its detours removed",
      &ParticlesCapability::Uninstall},

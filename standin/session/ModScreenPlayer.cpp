@@ -15,15 +15,14 @@ namespace {
 // The byte the screen holds at 1 while it is open.
 constexpr uint32_t kHeldByteAddress = 0x680681;
 
-constexpr int kF10 = 0x79, kDown = 0x28, kRight = 0x27, kReturn = 0x0D, kLeftButton = 0x01;
+constexpr int kF10 = 0x79, kDown = 0x28, kReturn = 0x0D, kLeftButton = 0x01;
 
 constexpr int kFront = 118;
 constexpr int kOpen = 120;
-// Two rows of three down and two to the right: the ninth mod, sample_follower.
+// Three rows of three down: the tenth mod, sample_follower.
 constexpr int kDownPress = 122;
 constexpr int kSecondDownPress = 124;
-constexpr int kRightPress = 125;
-constexpr int kSecondRightPress = 127;
+constexpr int kThirdDownPress = 126;
 constexpr int kSwitchOff = 128;
 constexpr int kPointAtButton = 130;
 constexpr int kClick = 131;
@@ -47,8 +46,7 @@ void BeforeFrame(const GameImage& image, int frame) {
     Hold(frame, kOpen, kF10);
     Hold(frame, kDownPress, kDown);
     Hold(frame, kSecondDownPress, kDown);
-    Hold(frame, kRightPress, kRight);
-    Hold(frame, kSecondRightPress, kRight);
+    Hold(frame, kThirdDownPress, kDown);
     Hold(frame, kSwitchOff, kReturn);
     // The screen's button, in the middle of its 198 x 32 at (392, 398) of 640 x 480.
     if (frame == kPointAtButton) PointAt(491, 414);
@@ -63,7 +61,7 @@ void AfterFrame(const GameImage& image, int frame) {
                      frame, kHeldByteAddress, held());
     } else if (frame == kSwitchOff) {
         std::fprintf(stderr,
-                     "standin-game: frame %d, the player picked the ninth mod with the arrows "
+                     "standin-game: frame %d, the player picked the tenth mod with the arrows "
                      "and pressed Return\n",
                      frame);
     } else if (frame == kClick) {

@@ -34,6 +34,7 @@
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
+#include "CtrlPlayer.h"
 #include "DrawPlayer.h"
 #include "EditorPlayer.h"
 #include "InventoryPlayer.h"
@@ -56,7 +57,7 @@ namespace {
 
 // Fifteen seconds at 60 frames a second: the menus, the first level, the second level, where
 // the player plays on, then the level editor until the game exits.
-constexpr int kFrames = 900;
+constexpr int kFrames = 1040;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
@@ -265,6 +266,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::DrawPlayer::BeforeFrame(image, frame);
         Standin::MonsterPlayer::BeforeFrame(image, frame);
         Standin::EditorPlayer::BeforeFrame(image, frame);
+        Standin::CtrlPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -295,6 +297,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         }
         Standin::MonsterPlayer::AfterFrame(image, frame);
         Standin::EditorPlayer::AfterFrame(image, frame);
+        Standin::CtrlPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -494,6 +497,7 @@ int Run(const std::string& folder) {
     Standin::PlayerPlayer::AfterShutdown(image);
     Standin::DrawPlayer::AfterShutdown(image);
     Standin::MonsterPlayer::AfterShutdown(image);
+    Standin::CtrlPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);

@@ -97,6 +97,12 @@ void Build(const GameImage& image, RoomBody* room) {
     reinterpret_cast<BuildRoutine>(image.Address(kRoomBuildObjectsAddress))(room);
 }
 
+void Place(const GameImage& image, RoomBody* room, void* placement) {
+    const auto routine = reinterpret_cast<SlotRoutine>(
+        static_cast<uintptr_t>(*image.At<uint32_t>(kPlacementSlotAddress)));
+    if (routine != nullptr) routine(room, placement);
+}
+
 std::vector<Created> Calls() { return Recorded().created; }
 
 std::vector<uint32_t> SlotAnswers() { return Recorded().answers; }

@@ -80,6 +80,8 @@ void SetUp(const GameImage& image);
 
 // The game building the room's objects: a call of Room_BuildObjects' address.
 void Build(const GameImage& image, RoomBody* room);
+// One placement through the routine the placement slot holds now.
+void Place(const GameImage& image, RoomBody* room, void* placement);
 
 // One placement that reached the game's Placement_Create.
 struct Created {

@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "hud, ctrls, scores, demo, ulk, shader";
+    "hud, scores, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -24,6 +24,7 @@ const std::string kBonusesInstalled = "[INFO ] Bonuses interface installed";
 const std::string kPlayerInstalled = "[INFO ] Player interface installed";
 const std::string kSceneListOffered = "[INFO ] The scene's draw list is a mod's to fill, 32 slot(s)";
 const std::string kSoundInstalled = "[INFO ] Sound interface installed";
+const std::string kCtrlsInstalled = "[INFO ] Ctrls interface installed";
 const std::string kCameraInstalled = "[INFO ] Camera interface installed";
 const std::string kMenuNavigationInstalled = "[INFO ] Menu-navigation interface installed";
 const std::string kNoOverrides = "[INFO ] Resource overrides: 0 file(s)";
@@ -86,6 +87,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kSceneListOffered);
     expected.push_back(kSoundInstalled);
     expected.push_back(kPlayerInstalled);
+    expected.push_back(kCtrlsInstalled);
     expected.push_back(kCameraInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
@@ -142,6 +144,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         // Neither ' camera' nor 'Sound' nor 'player\t' names a capability.
         kSoundInstalled,
         kPlayerInstalled,
+        kCtrlsInstalled,
         kCameraInstalled,
         kFilesInstalled,
         kConfigInstalled,

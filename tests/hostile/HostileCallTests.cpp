@@ -18,10 +18,12 @@
 #include "standin/progress/GamePacks.h"
 #include "standin/launcher/LauncherRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
+#include "standin/world/Ctrls.h"
 #include "standin/world/Level.h"
 #include "world/player/PlayerInterface.h"
 #include "standin/world/LevelControlRoutines.h"
 #include "HostileSlots.h"
+#include "core/ReleaseList.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "graphics/models/MmdInterface.h"
 #include "MappedPages.h"
@@ -841,6 +843,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), monsterSpawns.begin(), monsterSpawns.end());
     const std::vector<Slot> monsters = MonsterSlots();
     slots.insert(slots.end(), monsters.begin(), monsters.end());
+    const std::vector<Slot> ctrls = CtrlsSlots();
+    slots.insert(slots.end(), ctrls.begin(), ctrls.end());
     const std::vector<Slot> editor = EditorSlots();
     slots.insert(slots.end(), editor.begin(), editor.end());
     const std::vector<Slot> editorFiles = EditorFileSlots();
@@ -1209,6 +1213,19 @@ TEST_F(HostileCallTest, ThePlayerSlotsSurviveThemWithAPlayerUp) {
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     Sweep(player, second);
     EXPECT_EQ(PlayerCapability::Table().GetDriver(second), 0);
+    Standin::Level::Free(Image());
+}
+
+// The ctrls' slots again over the ctrl level, where index 0 names a real ctrl, room and
+// placement.
+TEST_F(HostileCallTest, TheCtrlsSlotsSurviveThemWithTheCtrlLevelLoaded) {
+    std::vector<Slot> ctrls;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "ctrls.", 6) == 0) ctrls.push_back(slot);
+    }
+    ASSERT_TRUE(Standin::Level::Load(Image(), Standin::Ctrls::kCtrlLevelPath));
+    Sweep(ctrls, second);
+    ReleaseList::ReleaseAll(second->releases);
     Standin::Level::Free(Image());
 }
 

@@ -86,6 +86,8 @@ std::vector<Slot> InventoryTableSlots();
 std::vector<Slot> MonsterSpawnSlots();
 // Its type, living-monster, placement, box and animation slots (MonsterSlots.cpp).
 std::vector<Slot> MonsterSlots();
+// The ctrls table's slots (CtrlsSlots.cpp).
+std::vector<Slot> CtrlsSlots();
 // The level editor table's slots (EditorSlots.cpp).
 std::vector<Slot> EditorSlots();
 // Its grid, maze and file slots (EditorFileSlots.cpp).

@@ -1,0 +1,75 @@
+// The id list. Built under one level stamp; a lookup of a stale list builds it again first, so
+// an id never names a record of another level.
+#include "world/ctrls/CtrlIds.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "world/access/World.h"
+#include "world/ctrls/CtrlWalk.h"
+
+namespace CtrlIds {
+
+namespace {
+
+std::vector<Entry> entries;
+uint32_t builtUnder = 0;
+uint32_t next = 1;
+
+void Build() {
+    entries.clear();
+    next = 1;
+    builtUnder = World::LevelStamp();
+    const GameLevel* level = World::Level();
+    const int32_t rooms = level != nullptr ? level->roomCount : 0;
+    std::vector<Placement*> records;
+    for (int32_t room = 0; room < rooms; ++room) {
+        RoomBody* body = CtrlWalk::BuiltRoomAt(room);
+        if (body == nullptr) continue;
+        records.clear();
+        CtrlWalk::Placements(body, records);
+        for (Placement* record : records) entries.push_back({next++, body, record});
+    }
+}
+
+}  // namespace
+
+void RebuildIfStale() {
+    if (builtUnder != World::LevelStamp()) Build();
+}
+
+uint32_t IdOf(RoomBody* room, const Placement* record) {
+    if (room == nullptr || record == nullptr) return 0;
+    RebuildIfStale();
+    for (const Entry& entry : entries) {
+        if (entry.record == record) return entry.id;
+    }
+    entries.push_back({next, room, const_cast<Placement*>(record)});
+    return next++;
+}
+
+const Entry* Find(uint32_t id) {
+    if (id == 0) return nullptr;
+    RebuildIfStale();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->id != id) continue;
+        if (CtrlWalk::Holds(it->room, it->record)) return &*it;
+        entries.erase(it);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void Forget(const Placement* record) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [record](const Entry& entry) { return entry.record == record; }),
+                  entries.end());
+}
+
+void Clear() {
+    entries.clear();
+    builtUnder = 0;
+    next = 1;
+}
+
+}  // namespace CtrlIds

@@ -1,0 +1,98 @@
+// Borrowing one of the game's own blocks: the game builds it from block text and keeps its
+// think and touch; the mod hears both after the game's.
+#include <cstdio>
+
+#include "CtrlKindsFixture.h"
+
+namespace {
+
+constexpr char kDoor[] = "$door_blue {\n  $model models/door.mdl\n  char D\n}\n";
+
+}  // namespace
+
+TEST_F(CtrlKindsTest, BorrowRefusesWhatItCannotBorrow) {
+    KindLog log;
+    LoadCtrlLevel();
+    struct Case {
+        const char* what;
+        int room;
+        const char* text;
+        CtrlKindFunction fn;
+        int code;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no text", -1, nullptr, &HearKind, OXEL_ERROR_BAD_ARGUMENT,
+         "Borrow wants a block and a handler to hear it"},
+        {"no handler", -1, kDoor, nullptr, OXEL_ERROR_BAD_ARGUMENT,
+         "Borrow wants a block and a handler to hear it"},
+        {"no such room", 99, kDoor, &HearKind, OXEL_ERROR_NOT_AVAILABLE_NOW,
+         "there is no room 99 to borrow into"},
+        {"a block the game builds nothing from", -1, "$lift {\n pos 3 3\n}", &HearKind,
+         OXEL_ERROR_BAD_ARGUMENT, "the block made nothing to borrow"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(C().Borrow(mod, c.room, c.text, c.fn, &log), 0u) << c.what;
+        EXPECT_EQ(LastCode(), c.code) << c.what;
+        EXPECT_EQ(LastError(), c.error) << c.what;
+    }
+}
+
+TEST_F(CtrlKindsTest, ABorrowedDoorKeepsTheGamesThinkAndTouchBeforeTheMods) {
+    KindLog log;
+    log.answer = 0;
+    LoadCtrlLevel();
+    // Kind ids come from one counter: the borrowed kind is the next one.
+    const int borrowed = static_cast<int>(C().RegisterKind(other, "probe", &HearKind, &log)) + 1;
+    const size_t before = Records(Current()).size();
+    const uint32_t id = C().Borrow(mod, -1, kDoor, &HearKind, &log);
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(Records(Current()).size(), before + 1);
+    void* record = Records(Current()).back();
+    EXPECT_EQ(*static_cast<uint32_t*>(record), 2u);
+    Standin::GameEntity* door = StandingOn(record);
+    ASSERT_NE(door, nullptr);
+    const int index = C().IndexOfId(mod, id);
+    EXPECT_EQ(C().GetDriver(mod, index), OXEL_CTRL_DRIVE_BOTH);
+    char made[160];
+    std::snprintf(made, sizeof made,
+                  "[INFO ] Ctrls: borrowed kind %d, 1 record(s) made, first at %p (kind 2)", borrowed,
+                  record);
+    EXPECT_TRUE(Logged(made)) << made;
+    EXPECT_TRUE(Logged(Formatted("[INFO ] Ctrls: kind %d took the thing on record %p", borrowed,
+                                 record)));
+
+    const uint32_t thinks = Standin::Ctrls::Seen().thinks;
+    const uint32_t touches = Standin::Ctrls::Seen().touches;
+    Think(door);
+    Touch(door);
+    EXPECT_EQ(Standin::Ctrls::Seen().thinks, thinks + 1);
+    EXPECT_EQ(Standin::Ctrls::Seen().touches, touches + 1);
+    // The player's touch opened it: the game's touch ran, the mod only heard it.
+    EXPECT_EQ(static_cast<int32_t*>(record)[1], 1);
+    ASSERT_EQ(log.Count(OXEL_CTRL_KIND_THINK), 1u);
+    ASSERT_EQ(log.Count(OXEL_CTRL_KIND_TOUCH), 1u);
+    EXPECT_EQ(log.heard.back().id, id);
+    EXPECT_EQ(log.heard.back().record, record);
+    EXPECT_EQ(log.heard.back().ctrlIndex, index);
+
+    // The library with the handler goes: every touch ends before the game's routine.
+    const auto handler = reinterpret_cast<uintptr_t>(&HearKind);
+    CtrlsCapability::DropCode(CodeRange{handler, handler + 1});
+    EXPECT_EQ(Touch(door), 1);
+    EXPECT_EQ(Standin::Ctrls::Seen().touches, touches + 1);
+    EXPECT_EQ(log.Count(OXEL_CTRL_KIND_TOUCH), 1u);
+}
+
+TEST_F(CtrlKindsTest, ABorrowedKindIsNamedAfterItsRecordInEightHexDigits) {
+    KindLog log;
+    LoadCtrlLevel();
+    ASSERT_NE(C().Borrow(mod, -1, kDoor, &HearKind, &log), 0u);
+    const void* record = Records(Current()).back();
+    char name[32];
+    std::snprintf(name, sizeof name, "borrowed.%08X",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(record)));
+    EXPECT_EQ(C().RegisterKind(other, name, &HearKind, &log), 0u);
+    EXPECT_EQ(std::string(other->lastErrorText),
+              std::string("'") + name + "' is a kind something already registered");
+}
