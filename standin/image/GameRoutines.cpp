@@ -17,7 +17,7 @@ std::vector<Routine> StandardRoutines() {
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
           &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &BonusRoutines,
-          &InventoryRoutines, &MonsterSpawnRoutines, &CameraRoutines, &SoundRoutines, &ParticleRoutines,
+          &InventoryRoutines, &MonsterSpawnRoutines, &CameraRoutines, &HudRoutines, &SoundRoutines, &ParticleRoutines,
           &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {
