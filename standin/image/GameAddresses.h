@@ -697,6 +697,26 @@ constexpr uint32_t kMovementKindTableAddress = 0x4CE4F8;
 constexpr uint32_t kMovementKindNamesAddress = 0x4CE560;
 constexpr uint32_t kMovementKindSpawnAddress = 0x4B6E00;
 
+// ---- Ctrls: a room's active objects ----------------------------------------------------------
+
+// Entities_ParseFile, cdecl (room body, the room's cell grid (body +0x104), the room file's
+// text): every `$name { ... }` block it knows becomes a block record appended to the room's
+// placement array through the placement adder; a name it does not know is skipped.
+constexpr uint32_t kEntitiesParseFileAddress = 0x42C270;
+// The word Entities_ParseFile reads first (its opening's MOV EAX,[0x4FD650]).
+constexpr uint32_t kParseFileWordAddress = 0x4FD650;
+// The routine that brings a new record of the current room to life, cdecl (room body, record):
+// the record's ctrl entity made and appended to the level's entity list.
+constexpr uint32_t kCtrlBringToLifeAddress = 0x42C570;
+// The game's own routine that frees a block record, cdecl (record), and the word the game
+// keeps it in (two words after the placement slot).
+constexpr uint32_t kBlockFreeAddress = 0x42C8A0;
+constexpr uint32_t kBlockFreePointerAddress = 0x517718;
+// The think (entity) and touch (entity, toucher, word) routines, cdecl, the game puts into
+// every ctrl entity it brings to life (the touch only into those a player can touch).
+constexpr uint32_t kCtrlThinkAddress = 0x42C900;
+constexpr uint32_t kCtrlTouchAddress = 0x42CA40;
+
 // ---- Inventory routines --------------------------------------------------------------------
 
 // The game's inventory code over the player's five slots (player entity +0x2AC), each routine

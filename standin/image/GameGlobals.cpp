@@ -28,6 +28,7 @@
 #include "standin/models/GameAnims.h"
 #include "standin/models/TextureByName.h"
 #include "standin/world/Bonuses.h"
+#include "standin/world/Ctrls.h"
 #include "standin/world/Monsters.h"
 #include "standin/world/GameModels.h"
 #include "standin/models/ModelRoutines.h"
@@ -80,6 +81,7 @@ void SetUpGlobals(const GameImage& image) {
     Monsters::SetUp(image);
     PlayerGame::SetUp(image);
     MonsterSpawns::SetUp(image);
+    Ctrls::SetUp(image);
     Inventory::SetUp(image);
     Renderer::SetUp(image);
     GameFonts::SetUp(image);

@@ -76,6 +76,10 @@ std::vector<Routine> MonsterSpawnRoutines();
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
+// Entities_ParseFile, the ctrl bring-to-life routine, the block record free routine and the
+// ctrls' think and touch (standin/world/Ctrls.h).
+std::vector<Routine> CtrlRoutines();
+
 // Monsters_FreeResources, MonsterRes_FindByName, MonsterTable_Grow, the nine species' thinks,
 // the movement kinds' spawns and the jump keys (standin/world/Monsters.h).
 std::vector<Routine> MonsterRoutines();

@@ -34,6 +34,8 @@
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
+#include "CtrlPlayer.h"
+#include "HudPlayer.h"
 #include "DrawPlayer.h"
 #include "EditorPlayer.h"
 #include "InventoryPlayer.h"
@@ -56,7 +58,7 @@ namespace {
 
 // Fifteen seconds at 60 frames a second: the menus, the first level, the second level, where
 // the player plays on, then the level editor until the game exits.
-constexpr int kFrames = 900;
+constexpr int kFrames = 1040;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
@@ -265,6 +267,8 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::DrawPlayer::BeforeFrame(image, frame);
         Standin::MonsterPlayer::BeforeFrame(image, frame);
         Standin::EditorPlayer::BeforeFrame(image, frame);
+        Standin::CtrlPlayer::BeforeFrame(image, frame);
+        Standin::HudPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -295,6 +299,11 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         }
         Standin::MonsterPlayer::AfterFrame(image, frame);
         Standin::EditorPlayer::AfterFrame(image, frame);
+        Standin::CtrlPlayer::AfterFrame(image, frame);
+        Standin::HudPlayer::AfterFrame(image, frame, renderer.Device());
+        if (frame == Standin::HudPlayer::kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "hud");
+        }
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -443,6 +452,8 @@ int Run(const std::string& folder) {
     Standin::Bindings::BindDefaults(image);
     // The game reads its data once, before its first frame (and before it registers its menus).
     Standin::GameState::ReadData();
+    // And its HUD, with the HUD's own images.
+    Standin::HudPlayer::StartGame(image);
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
@@ -494,6 +505,8 @@ int Run(const std::string& folder) {
     Standin::PlayerPlayer::AfterShutdown(image);
     Standin::DrawPlayer::AfterShutdown(image);
     Standin::MonsterPlayer::AfterShutdown(image);
+    Standin::CtrlPlayer::AfterShutdown(image);
+    Standin::HudPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
@@ -501,8 +514,9 @@ int Run(const std::string& folder) {
     Standin::ScenePlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
-    // The game lets go of its menus, its key bindings and its console as it exits.
+    // The game lets go of its menus, its HUD, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
+    Standin::HudPlayer::EndGame(image);
     for (const std::string& problem : Standin::Bindings::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }

@@ -1,6 +1,8 @@
 // The level's records as tests and the session read them.
 #include "Level.h"
 
+#include "CtrlBodies.h"
+
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 
@@ -16,12 +18,12 @@ int32_t LightCountOf(int32_t roomNumber) {
 
 uint32_t PlacementSize(uint32_t placementClass) {
     switch (placementClass) {
-        case 2: return sizeof(DoorPlacement);
         case 9: return sizeof(BonusPlacement);
         case 10: return sizeof(MonsterPlacement);
-        case 1:
-        case 11: return sizeof(PlainPlacement);
-        default: return 0;
+        default: {
+            const CtrlBlocks::Layout* layout = CtrlBlocks::LayoutOf(placementClass);
+            return layout != nullptr ? layout->size : 0;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/textures/TextureRoutines.h"
 #include "Bonuses.h"
+#include "Ctrls.h"
 #include "MonsterSpawns.h"
 #include "PlayerRoutines.h"
 
@@ -213,12 +214,17 @@ GameEntity* NewEntity(int32_t type, const char* name, const float position[3], v
 void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* player) {
     level.firstEntity = player;
     level.entityCount = player != nullptr ? 1 : 0;
-    const RoomBody& body = level.currentRoom->body;
+    RoomBody& body = level.currentRoom->body;
     auto* const* placements = reinterpret_cast<void* const*>(body.placements);
     for (int32_t i = 0; placements != nullptr && i < body.placementCount; ++i) {
         void* placement = placements[i];
         if (placement == nullptr) continue;
         const uint32_t placementClass = *static_cast<uint32_t*>(placement);
+        // What the room file's blocks made comes to life through the game's routine.
+        if (Ctrls::MadeByParser(placement)) {
+            Ctrls::BringToLife(image, &body, placement);
+            continue;
+        }
         if (placementClass == 9) {
             Bonuses::Spawn(image, placement);
             continue;
@@ -302,6 +308,13 @@ bool Build(const GameImage& image, GameLevel* level, const char* path) {
         MonsterSpawns::ReadRoomFile(image, &level->rooms[i].body,
                                     MonsterSpawns::RoomFileOf(level->rooms[i].number));
     }
+    // The ctrl level's room files hold blocks, which the game parses once the cells are laid.
+    for (int32_t i = 0; std::strcmp(path, Ctrls::kCtrlLevelPath) == 0 && i < Level::kRoomCount;
+         ++i) {
+        RoomEntry& entry = level->rooms[i];
+        Ctrls::PaintCells(entry.body, entry.number);
+        Ctrls::ParseFile(image, &entry.body, Ctrls::RoomFileOf(entry.number));
+    }
     const float start[3] = {-1.5f, -1.2f, 0.0f};
     GameEntity* player = NewEntity(kEntityPlayer, "player", start, nullptr);
     if (player != nullptr) PlayerGame::Dress(image, *player);
@@ -332,7 +345,10 @@ void FreeRoom(const GameImage& image, RoomEntry* entry) {
         node = next;
     }
     auto* const* placements = reinterpret_cast<void* const*>(body.placements);
-    for (int32_t i = 0; placements != nullptr && i < body.placementCount; ++i) Free(placements[i]);
+    for (int32_t i = 0; placements != nullptr && i < body.placementCount; ++i) {
+        Ctrls::Forget(placements[i]);
+        Free(placements[i]);
+    }
     Free(reinterpret_cast<void*>(body.placements));
     Free(body.memory);
     ReleaseRoomModels(image, body);

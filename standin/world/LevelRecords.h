@@ -97,7 +97,8 @@ static_assert(offsetof(MonsterPlacement, position) == 0x44);
 static_assert(offsetof(MonsterPlacement, live) == 0x54);
 static_assert(sizeof(MonsterPlacement) == 292);
 
-// A note (class 11: its byte at +4 is what a save keeps) or a conveyer (class 1); 88 bytes.
+// The first bytes of a note (class 11: its byte at +4 is what a save keeps) or a conveyer
+// (class 1); CtrlBodies.h lays out the whole records.
 struct PlainPlacement {
     uint32_t placementClass;
     uint8_t byte4;
@@ -165,7 +166,8 @@ struct GameEntity {
     int32_t type;            // 1 the player
     char name[64];           // +0x4
     char tag[64];            // +0x44
-    uint8_t game0[0x88 - 0x84];
+    uint8_t marked;          // +0x84
+    uint8_t game0[0x88 - 0x85];
     float frameTime;         // +0x88: the game's frame time, set before the entity thinks
     uint8_t game1[0x120 - 0x8C];
     uint32_t positionWord;   // +0x120: the block the game's movement routines are handed
@@ -193,7 +195,9 @@ struct GameEntity {
     uint32_t stateFlags;     // +0x590: 0x1 dead, 0x2 killed, 0x4 burning
     uint8_t taken;           // +0x594: a bonus entity's bonus was taken
     uint8_t collision;       // +0x595
-    uint8_t game9[0x5B8 - 0x596];
+    uint8_t game9[0x5B4 - 0x596];
+    uint8_t touchable;       // +0x5B4: a ctrl the player's touch reaches
+    uint8_t game9b[3];
     // The entity's routines as the game calls them, C calling convention: think (entity),
     // touch (entity, toucher, word), kill (entity, word). Zero: none.
     uintptr_t think;         // +0x5B8
@@ -218,6 +222,7 @@ static_assert(offsetof(GameEntity, lightPosition) == 0x55C);
 static_assert(offsetof(GameEntity, lightRadius) == 0x578);
 static_assert(offsetof(GameEntity, stateFlags) == 0x590);
 static_assert(offsetof(GameEntity, collision) == 0x595);
+static_assert(offsetof(GameEntity, touchable) == 0x5B4);
 static_assert(offsetof(GameEntity, think) == 0x5B8);
 static_assert(offsetof(GameEntity, touch) == 0x5BC);
 static_assert(offsetof(GameEntity, kill) == 0x5C4);
@@ -259,6 +264,7 @@ constexpr uint32_t kSceneSortCountersOffset = 0xE538;
 constexpr uint32_t kSceneSortCountersSize = 20;
 constexpr int32_t kEntityPlayer = 1;
 constexpr int32_t kEntityBonus = 2;
+constexpr int32_t kEntityCtrl = 4;
 constexpr int32_t kEntityMonster = 5;
 constexpr uint32_t kEntityHidden = 0x100;
 constexpr uint32_t kEntityOwnLight = 0x400;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Ctrls.h"
 #include "Level.h"
 #include "Monsters.h"
 #include "standin/image/GameImage.h"
@@ -69,6 +70,10 @@ void TakeRoom(const RoomEntry& entry, Snapshot& snapshot) {
         // A monster's (class 10) phase is where its walk or circle has got to: the game's play.
         if (placementClass == 10) {
             Clear(bytes, offsetof(MonsterPlacementRecord, phase), sizeof(float));
+        }
+        // A ctrl's doors, lifts and timers move as the level plays.
+        if (Ctrls::MadeByParser(placement)) {
+            Ctrls::ClearPlay(placementClass, bytes.data(), static_cast<uint32_t>(bytes.size()));
         }
         snapshot.pieces.emplace_back(Name("room %d placement ", number) + std::to_string(i),
                                      std::move(bytes));
