@@ -26,8 +26,11 @@ bool IsTheCtrlsLevel() {
     std::memset(&level, 0, sizeof level);
     level.size = sizeof level;
     if (world == nullptr || !world->GetLevel(Host()->handle, &level)) return false;
-    const char* name = level.texts[0];
-    return name != nullptr && std::strstr(name, kLevelName) != nullptr;
+    // One of the level's texts is the file it was loaded from.
+    for (const char* text : level.texts) {
+        if (text != nullptr && std::strstr(text, kLevelName) != nullptr) return true;
+    }
+    return false;
 }
 
 void OXEL_CALL OnLevel(const LevelEvent* event, void*) {
