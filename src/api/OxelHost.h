@@ -786,6 +786,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelMonsters.h"
 #include "OxelCtrls.h"
 #include "OxelLevelEditor.h"
+#include "OxelHud.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -899,6 +900,8 @@ OXEL_STATIC_ASSERT(offsetof(ProgressInterface, LoadPackMenu) == 144, "ProgressIn
 OXEL_STATIC_ASSERT(sizeof(PackRecord) == 20 && sizeof(LevelChangeRecord) == 16,
                    "progress records");
 OXEL_STATIC_ASSERT(sizeof(CameraInterface) == 128, "CameraInterface is 32 words");
+OXEL_STATIC_ASSERT(sizeof(HudInterface) == 36, "HudInterface is 9 words");
+OXEL_STATIC_ASSERT(offsetof(HudInterface, RemoveImage) == 32, "HudInterface layout");
 OXEL_STATIC_ASSERT(offsetof(CameraInterface, Reload) == 64, "CameraInterface layout");
 OXEL_STATIC_ASSERT(offsetof(CameraInterface, GetTargetValue) == 124, "CameraInterface layout");
 OXEL_STATIC_ASSERT(sizeof(CameraRecord) == 72 && sizeof(CameraView) == 40 &&

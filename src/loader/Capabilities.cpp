@@ -28,6 +28,7 @@
 #include "progress/sav/ProgressCapability.h"
 #include "world/camera/CameraInterface.h"
 #include "world/ctrls/CtrlsInterface.h"
+#include "world/hud/HudInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
 #include "world/bonuses/BonusesInterface.h"
@@ -50,7 +51,7 @@ constexpr Row kTable[kCount] = {
     {"world", &WorldCapability::Install, false},
     {"bonuses", &BonusesCapability::Install, false},
     {"inventory", &InventoryCapability::Install, false},
-    {"hud", nullptr, false},
+    {"hud", &HudCapability::Install, false},
     {"monsters", &MonstersCapability::Install, false},
     {"mmd", &MmdEntities::Install, false},
     {"textures", &Textures::Install, false},

@@ -37,6 +37,7 @@
 #include "world/ctrls/CtrlsInterface.h"
 #include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
+#include "world/hud/HudInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -85,7 +86,7 @@ constexpr UnloadStep kSteps[] = {
     // The first five slots go back into the player's record before the game's code does.
     {10, "the inventory claims and slot count of a mod being unloaded",
      &InventoryCapability::DropMod},
-    {11, "the HUD values of a mod being unloaded", kNotBuilt},
+    {11, "the HUD values of a mod being unloaded", &HudCapability::DropMod},
     {12, "the monsters of a mod being unloaded", &MonstersCapability::DropMod},
     {13, "the models of a mod being unloaded", &MmdCapability::DropMod},
     // The halves of the frame it holds go back to the game from the next frame on.

@@ -51,6 +51,7 @@
 #include "world/ctrls/CtrlsInterface.h"
 #include "world/monsters/MonstersInterface.h"
 #include "world/inventory/InventoryInterface.h"
+#include "world/hud/HudInterface.h"
 #include "world/player/PlayerInterface.h"
 #include "world/world/WorldInterface.h"
 
@@ -94,7 +95,8 @@ constexpr TeardownStep kSteps[] = {
     // Every command the loader handed the game comes out of its console again.
     {12, "console: the mods' commands taken out of the game's console, the table zeroed",
      &Console::Uninstall},
-    {13, "hud: the game's HUD values put back, the table zeroed", kNotBuilt},
+    {13, "hud: the game's HUD values put back, the table zeroed",
+     &HudCapability::Uninstall},
     {14, "monsters: its uninstall", &MonstersCapability::Uninstall},
     {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},
     {16, "shader: its shaders deleted on the device, its fallback texture released", kNotBuilt},

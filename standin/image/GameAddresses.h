@@ -801,4 +801,13 @@ constexpr uint32_t kGameFopenAddress = 0x461D4A;
 constexpr uint32_t kGameFprintfAddress = 0x461AD9;
 constexpr uint32_t kGameFcloseAddress = 0x4602BC;
 
+// ---- The HUD -----------------------------------------------------------------------------------
+// The HUD block (208 bytes) and the image array record its +16 points at once the game has read
+// its HUD; the image reader (parser, zeroed 40-byte item; cdecl) and the array's append (the
+// record as this; the record's items word and its count; a new zeroed item or null).
+constexpr uint32_t kHudAddress = 0x6947D8;
+constexpr uint32_t kHudImagesAddress = 0x6948B0;
+constexpr uint32_t kHudReadImageAddress = 0x449950;
+constexpr uint32_t kHudAppendImageAddress = 0x44AE40;
+
 }  // namespace Standin

@@ -39,6 +39,7 @@
 #include "standin/world/LightingRoutines.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
+#include "standin/world/Hud.h"
 #include "standin/world/LevelFrame.h"
 #include "standin/models/SceneDrawRoutines.h"
 #include "standin/world/MonsterSpawns.h"
@@ -73,6 +74,7 @@ void SetUpGlobals(const GameImage& image) {
     SceneLightCalls::SetUp(image);
     LevelFrame::SetUp(image);
     Camera::SetUp(image);
+    Hud::SetUp(image);
     Sound::SetUp(image);
     Particles::SetUp(image);
     Bonuses::SetUp(image);

@@ -17,7 +17,8 @@ std::vector<Routine> StandardRoutines() {
          {&MemoryRoutines, &FrameRoutines, &FatalRoutines, &MenuRoutines, &LoadingRoutines,
           &RoomRoutines, &LightingRoutines, &LevelRoutines, &LevelControlRoutines,
           &SceneLightRoutines, &PlayerRoutines, &ScoringRoutines, &BonusRoutines,
-          &InventoryRoutines, &MonsterSpawnRoutines, &CtrlRoutines, &CameraRoutines, &SoundRoutines, &ParticleRoutines,
+          &InventoryRoutines, &MonsterSpawnRoutines, &CtrlRoutines, &CameraRoutines, &HudRoutines,
+          &SoundRoutines, &ParticleRoutines,
           &PackageRoutines,
           &TextureRoutines, &MenuObjectRoutines, &MenuNavigationRoutines, &ParserRoutines,
           &ExitRoutines, &LauncherRoutines, &RenderRoutines, &ConsoleRoutines, &CvarRoutines}) {

@@ -49,6 +49,9 @@ std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 
+// The HUD's image reader and its image array's append (standin/world/Hud.h).
+std::vector<Routine> HudRoutines();
+
 // The camera's routines and the game's look-at (Camera.h).
 std::vector<Routine> CameraRoutines();
 

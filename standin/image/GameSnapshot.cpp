@@ -14,6 +14,7 @@
 #include "standin/input/KeyBindings.h"
 #include "platform/D3d8Interface.h"
 #include "standin/world/Bonuses.h"
+#include "standin/world/Hud.h"
 #include "standin/world/LevelRecords.h"
 #include "standin/progress/GamePacks.h"
 
@@ -58,6 +59,10 @@ constexpr GameWritten kGameWritten[] = {
     // checks the levels themselves).
     {kPackListAddress + offsetof(GamePackList, current), 4},
     {kPackListAddress + offsetof(GamePackList, openCount), 4},
+    // The HUD's image array, made when the game reads its HUD and freed at its exit (the
+    // session checks the images themselves).
+    {kHudAddress + offsetof(GameHud, images), 4},
+    {kHudImagesAddress, sizeof(HudImages)},
     // The camera the game updates each frame and the projection it builds for its scene.
     {kCameraAddress, 216},
     {kSceneProjectionAddress, 64},

@@ -6,6 +6,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/stage/GameStateRoutines.h"
+#include "standin/world/Hud.h"
 #include "standin/world/WorldPicture.h"
 #include "RenderRoutines.h"
 #include "Renderer2D.h"
@@ -122,6 +123,7 @@ GameRenderer::Frame GameRenderer::PlayFrame(const GameImage& image, void* menu,
                               static_cast<uint32_t>(sizeof(Vertex)));
     // The level, seen through the camera.
     WorldPicture::Draw(image, device_);
+    Hud::Draw(image, device_);
     // The game state draws itself, through its function table as it stands.
     GameState::Draw();
     if (menu != nullptr) {

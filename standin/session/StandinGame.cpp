@@ -35,6 +35,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
 #include "CtrlPlayer.h"
+#include "HudPlayer.h"
 #include "DrawPlayer.h"
 #include "EditorPlayer.h"
 #include "InventoryPlayer.h"
@@ -267,6 +268,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::MonsterPlayer::BeforeFrame(image, frame);
         Standin::EditorPlayer::BeforeFrame(image, frame);
         Standin::CtrlPlayer::BeforeFrame(image, frame);
+        Standin::HudPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -298,6 +300,10 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::MonsterPlayer::AfterFrame(image, frame);
         Standin::EditorPlayer::AfterFrame(image, frame);
         Standin::CtrlPlayer::AfterFrame(image, frame);
+        Standin::HudPlayer::AfterFrame(image, frame, renderer.Device());
+        if (frame == Standin::HudPlayer::kPictureFrame) {
+            WriteFramePicture(renderer.Device(), folder, frame, "hud");
+        }
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -446,6 +452,8 @@ int Run(const std::string& folder) {
     Standin::Bindings::BindDefaults(image);
     // The game reads its data once, before its first frame (and before it registers its menus).
     Standin::GameState::ReadData();
+    // And its HUD, with the HUD's own images.
+    Standin::HudPlayer::StartGame(image);
 
     // The starter hands the game's Direct3D 8 object over as the game makes it, before the
     // game creates its device.
@@ -498,6 +506,7 @@ int Run(const std::string& folder) {
     Standin::DrawPlayer::AfterShutdown(image);
     Standin::MonsterPlayer::AfterShutdown(image);
     Standin::CtrlPlayer::AfterShutdown(image);
+    Standin::HudPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
@@ -505,8 +514,9 @@ int Run(const std::string& folder) {
     Standin::ScenePlayer::AfterShutdown(image);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
-    // The game lets go of its menus, its key bindings and its console as it exits.
+    // The game lets go of its menus, its HUD, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
+    Standin::HudPlayer::EndGame(image);
     for (const std::string& problem : Standin::Bindings::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }

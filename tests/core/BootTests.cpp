@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "hud, scores, demo, ulk, shader";
+    "scores, demo, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -156,7 +156,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kStageInstalled,
         kModScreenInstalled,
         // render is skipped; block_expression stays available.
-        std::string(kSummary).replace(kSummary.find("hud, "), 5, "render, hud, "),
+        std::string(kSummary).replace(kSummary.find(kNotInstalled), 0, "render, "),
         kMenusHooked,
         kExitHooked,
     };

@@ -50,6 +50,8 @@
 #include "graphics/fonts/SpriteFontQueue.h"
 #include "graphics/stage/StageClaims.h"
 #include "graphics/stage/StageInterface.h"
+#include "standin/world/Hud.h"
+#include "world/hud/HudInterface.h"
 
 namespace {
 
@@ -830,7 +832,7 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), drawing.begin(), drawing.end());
     const std::vector<Slot> progress = ProgressSlots();
     slots.insert(slots.end(), progress.begin(), progress.end());
-    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots()}) {
+    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots(), HudSlots()}) {
         slots.insert(slots.end(), more.begin(), more.end());
     }
     const std::vector<Slot> player = PlayerSlots();
@@ -1202,6 +1204,21 @@ TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     Sweep(world, second);
     Standin::Level::Free(Image());
+}
+
+// The HUD's slots again once the game has read its HUD, where index 0 names an image; the
+// one image removed by index 0 comes back with the mod's unload, and nothing else changed.
+TEST_F(HostileCallTest, TheHudSlotsSurviveThemWithTheHudsImagesRead) {
+    std::vector<Slot> hud;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "hud.", 4) == 0) hud.push_back(slot);
+    }
+    ASSERT_TRUE(Standin::Hud::ReadScript(Image()));
+    const Standin::Hud::State before = Standin::Hud::Capture(Image());
+    Sweep(hud, second);
+    HudCapability::DropMod(*second);
+    EXPECT_TRUE(Standin::Hud::Capture(Image()) == before);
+    Standin::Hud::Release(Image());
 }
 
 // The player's slots again with a player there to read, move, take over and give back.

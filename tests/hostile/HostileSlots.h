@@ -76,6 +76,8 @@ std::vector<Slot> ProgressSlots();
 std::vector<Slot> CameraSlots();
 std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
+// The HUD table's slots (HudSlots.cpp).
+std::vector<Slot> HudSlots();
 // The player table's slots (PlayerSlots.cpp).
 std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).
