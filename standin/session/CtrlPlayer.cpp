@@ -266,6 +266,9 @@ void AfterFrame(const GameImage& image, int frame) {
         Check(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,",
               false);
         ReportMade(image, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,");
+        // A ctrl the mod removed stays removed, as the game's own removal would: the records
+        // are checked one by one above, and the level's whole check goes on from here.
+        LevelPlayer::LevelChangedElsewhere(image);
     }
 }
 
