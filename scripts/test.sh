@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-tools.sh
 scripts/check-layout.py
+scripts/check-test-expectations.py
 
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
