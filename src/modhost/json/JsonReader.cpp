@@ -326,9 +326,13 @@ bool JsonReader::ParseNumber(double& out) {
         const uint32_t exponent = position_;
         uint64_t written = 0;
         if (!Digits("expected a digit in the exponent", written)) return false;
-        // More than four exponent digits: too many to trust written, left to the text.
-        if (position_ - exponent > 4) digitCount = ~0u;
-        scale += exponentNegative ? -static_cast<int64_t>(written) : static_cast<int64_t>(written);
+        // More than four exponent digits: too many to trust written (it may have wrapped), so
+        // the number is left to the text.
+        if (position_ - exponent > 4) {
+            digitCount = ~0u;
+        } else {
+            scale += exponentNegative ? -static_cast<int64_t>(written) : static_cast<int64_t>(written);
+        }
     }
 
     if (digitCount <= 19 && JsonNumber::ConvertSmall(negative, digits, scale, out)) return true;
