@@ -67,4 +67,5 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/models/DrawMath.cpp
   src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
+  src/graphics/shaders/ShaderAsm.cpp
 )

@@ -3,6 +3,7 @@
 #include "graphics/shaders/ShaderOperations.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "core/Api.h"
@@ -76,9 +77,12 @@ int CreateVertex(ModHandle* handle, const uint32_t* declaration, const uint32_t*
                           -1);
 }
 
-bool ReadableSource(const char* source) {
+// The source's text when it is readable up to its zero within kMaxSource bytes.
+bool ReadableSource(const char* source, std::string_view& text) {
     size_t length = 0;
-    return Api::IsCommittedText(source, kMaxSource, length) && length > 0;
+    if (!Api::IsCommittedText(source, kMaxSource, length) || length == 0) return false;
+    text = std::string_view(source, length);
+    return true;
 }
 
 int SetConstants(ModHandle* handle, const char* what, uint32_t slot, int registers, int first,
@@ -195,9 +199,10 @@ int OXEL_CALL AssembleVertexShader(ModHandle* handle, const char* source,
                                    const uint32_t* declaration) {
     return WithDevice("a mod's call of AssembleVertexShader", handle, [&](void*) -> int {
         int declarationLength = 0;
+        std::string_view text;
         std::vector<uint32_t> tokens;
-        if (!ReadableSource(source) || !TakeDeclaration(declaration, declarationLength) ||
-            !Shader::FromSource(source, tokens)) {
+        if (!ReadableSource(source, text) || !TakeDeclaration(declaration, declarationLength) ||
+            !Shader::FromSource(text, tokens)) {
             return 0;
         }
         return Shader::Create(handle, false, tokens.data(), static_cast<int>(tokens.size()),
@@ -207,8 +212,9 @@ int OXEL_CALL AssembleVertexShader(ModHandle* handle, const char* source,
 
 int OXEL_CALL AssemblePixelShader(ModHandle* handle, const char* source) {
     return WithDevice("a mod's call of AssemblePixelShader", handle, [&](void*) -> int {
+        std::string_view text;
         std::vector<uint32_t> tokens;
-        if (!ReadableSource(source) || !Shader::FromSource(source, tokens)) return 0;
+        if (!ReadableSource(source, text) || !Shader::FromSource(text, tokens)) return 0;
         return Shader::Create(handle, true, tokens.data(), static_cast<int>(tokens.size()),
                               nullptr, 0, false, -1);
     });

@@ -5,6 +5,7 @@
 
 #include "core/D3d8.h"
 #include "core/Log.h"
+#include "graphics/shaders/BuiltinShaders.h"
 #include "graphics/shaders/ShaderDevice.h"
 #include "graphics/shaders/ShaderTokens.h"
 #include "platform/D3d8Interface.h"
@@ -33,12 +34,12 @@ struct BuiltinStream {
     bool pixel;
     int32_t type;
     const uint32_t* tokens;
-    int count;
+    size_t count;
 };
 constexpr BuiltinStream kBuiltins[] = {
-    {false, 0, ShaderTokens::kBuiltinVertex, 24},
-    {true, 1, ShaderTokens::kBuiltinPixelTextured, 8},
-    {true, 2, ShaderTokens::kBuiltinPixelDiffuse, 5},
+    {false, 0, BuiltinShaders::kVertex, std::size(BuiltinShaders::kVertex)},
+    {true, 1, BuiltinShaders::kTextured, std::size(BuiltinShaders::kTextured)},
+    {true, 2, BuiltinShaders::kColoured, std::size(BuiltinShaders::kColoured)},
 };
 
 }  // namespace
@@ -96,7 +97,8 @@ int32_t Builtin(bool pixel, int32_t type) {
     }
     for (const BuiltinStream& stream : kBuiltins) {
         if (stream.pixel == pixel && stream.type == type) {
-            return Create(nullptr, pixel, stream.tokens, stream.count, nullptr, 0, true, type);
+            return Create(nullptr, pixel, stream.tokens, static_cast<int>(stream.count), nullptr, 0,
+                          true, type);
         }
     }
     return 0;

@@ -45,20 +45,4 @@ int DeclarationLength(const uint32_t* declaration) {
 const uint32_t kDefaultDeclaration[6] = {0x20000000, 0x40020000, 0x40020001,
                                          0x40040002, 0x40010003, 0xFFFFFFFF};
 
-const uint32_t kBuiltinVertex[24] = {
-    0xFFFE0101,
-    0x00000009, 0xC0010000, 0x90E40000, 0xA0E40000,
-    0x00000009, 0xC0020000, 0x90E40000, 0xA0E40001,
-    0x00000009, 0xC0040000, 0x90E40000, 0xA0E40002,
-    0x00000009, 0xC0080000, 0x90E40000, 0xA0E40003,
-    0x00000001, 0xD00F0000, 0x90E40002,
-    0x00000001, 0xE00F0000, 0x90E40003,
-    0x0000FFFF};
-
-const uint32_t kBuiltinPixelTextured[8] = {0xFFFF0101, 0x00000042, 0xB00F0000, 0x00000005,
-                                           0x800F0000, 0xB0E40000, 0x90E40000, 0x0000FFFF};
-
-const uint32_t kBuiltinPixelDiffuse[5] = {0xFFFF0101, 0x00000001, 0x800F0000, 0x90E40000,
-                                          0x0000FFFF};
-
 }  // namespace ShaderTokens

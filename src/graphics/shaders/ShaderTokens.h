@@ -1,5 +1,5 @@
 // The words of shaders and declarations as the loader takes them from mods: the end words it
-// requires before it copies anything, and its own built-in streams.
+// requires before it copies anything, and the default declaration.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +24,5 @@ int DeclarationLength(const uint32_t* declaration);
 // Stream 0: position, normal (FLOAT3), D3DCOLOR diffuse, FLOAT2 texture co-ordinates; the
 // 36-byte vertex of an mmd model.
 extern const uint32_t kDefaultDeclaration[6];
-// vs.1.1: position = v0 dp4 c0..c3, od0 = v2, ot0 = v3.
-extern const uint32_t kBuiltinVertex[24];
-// ps.1.1: r0 = t0 x v0.
-extern const uint32_t kBuiltinPixelTextured[8];
-// ps.1.1: r0 = v0.
-extern const uint32_t kBuiltinPixelDiffuse[5];
 
 }  // namespace ShaderTokens
