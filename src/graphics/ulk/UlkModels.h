@@ -1,0 +1,21 @@
+// The loaded ULK1 models of every mod, in load order. The reader adds a model once it has
+// built; the ulk table finds, frees and drops them. Invariant: numbers come from one counter
+// starting at 1 and are never reused, so a freed model's number names nothing ever after.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct ModHandle;
+struct UlkModel;
+
+namespace UlkModels {
+
+// The model takes the next number and joins the end of the list; its number.
+int32_t Add(UlkModel&& model);
+// The model with that number when owner loaded it, else null (another mod's model included).
+UlkModel* Find(const ModHandle* owner, int32_t number);
+// Every model, in load order.
+std::vector<UlkModel>& List();
+
+}  // namespace UlkModels
