@@ -6,16 +6,18 @@
 #include <cstdint>
 #include <vector>
 
-struct ModHandle;
-struct UlkModel;
+#include "graphics/ulk/UlkModel.h"
 
 namespace UlkModels {
 
-// The model takes the next number and joins the end of the list; its number.
+// The model takes the next number (from 1, never reused) and joins the list; that number.
 int32_t Add(UlkModel&& model);
 // The model with that number when owner loaded it, else null (another mod's model included).
+// Valid until the list next changes.
 UlkModel* Find(const ModHandle* owner, int32_t number);
 // Every model, in load order.
 std::vector<UlkModel>& List();
+// The model with that number leaves the list (its meshes are the caller's business).
+void Erase(int32_t number);
 
 }  // namespace UlkModels

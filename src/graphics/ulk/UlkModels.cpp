@@ -1,0 +1,44 @@
+// The model list and its number counter.
+#include "graphics/ulk/UlkModels.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<UlkModel>& Models() {
+    static std::vector<UlkModel> models;
+    return models;
+}
+
+// Never reset, not even at shutdown: a number once handed out must not name a later model.
+int32_t nextNumber = 1;
+
+}  // namespace
+
+namespace UlkModels {
+
+int32_t Add(UlkModel&& model) {
+    model.number = nextNumber++;
+    Models().push_back(std::move(model));
+    return Models().back().number;
+}
+
+UlkModel* Find(const ModHandle* owner, int32_t number) {
+    if (owner == nullptr || number <= 0) return nullptr;
+    for (UlkModel& model : Models()) {
+        if (model.number == number) return model.owner == owner ? &model : nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<UlkModel>& List() { return Models(); }
+
+void Erase(int32_t number) {
+    std::vector<UlkModel>& models = Models();
+    models.erase(std::remove_if(models.begin(), models.end(),
+                                [&](const UlkModel& m) { return m.number == number; }),
+                 models.end());
+}
+
+}  // namespace UlkModels
