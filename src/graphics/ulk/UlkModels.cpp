@@ -1,13 +1,12 @@
 // The model list and its number counter.
 #include "graphics/ulk/UlkModels.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
-std::vector<UlkModel>& Models() {
-    static std::vector<UlkModel> models;
+std::list<UlkModel>& Models() {
+    static std::list<UlkModel> models;
     return models;
 }
 
@@ -32,13 +31,16 @@ UlkModel* Find(const ModHandle* owner, int32_t number) {
     return nullptr;
 }
 
-std::vector<UlkModel>& List() { return Models(); }
+std::list<UlkModel>& List() { return Models(); }
 
 void Erase(int32_t number) {
-    std::vector<UlkModel>& models = Models();
-    models.erase(std::remove_if(models.begin(), models.end(),
-                                [&](const UlkModel& m) { return m.number == number; }),
-                 models.end());
+    Models().remove_if([&](const UlkModel& m) { return m.number == number; });
 }
+
+void DropMod(const ModHandle* mod) {
+    Models().remove_if([&](const UlkModel& m) { return m.owner == mod; });
+}
+
+void Clear() { Models().clear(); }
 
 }  // namespace UlkModels

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <list>
 
 #include "graphics/ulk/UlkModel.h"
 
@@ -13,11 +13,16 @@ namespace UlkModels {
 // The model takes the next number (from 1, never reused) and joins the list; that number.
 int32_t Add(UlkModel&& model);
 // The model with that number when owner loaded it, else null (another mod's model included).
-// Valid until the list next changes.
 UlkModel* Find(const ModHandle* owner, int32_t number);
-// Every model, in load order.
-std::vector<UlkModel>& List();
+// Every model, in load order. A list, so a model never moves while it is loaded: the texts
+// its info records hand out point into its strings.
+std::list<UlkModel>& List();
 // The model with that number leaves the list (its meshes are the caller's business).
 void Erase(int32_t number);
+// Every model of the mod leaves the list, its meshes untouched: they were built under its
+// handle, so the mmd drop that ran before has taken them.
+void DropMod(const ModHandle* mod);
+// Every model destroyed (shutdown); the counter goes on.
+void Clear();
 
 }  // namespace UlkModels
