@@ -11,6 +11,7 @@
 
 #include "core/Api.h"
 #include "graphics/models/ModelRegistry.h"
+#include "graphics/ulk/UlkDrawQueue.h"
 #include "graphics/ulk/UlkModels.h"
 #include "standin/textures/TextureRoutines.h"
 
@@ -181,37 +182,48 @@ TEST_F(Ulk, WhatTheTableCannotDoAnswersZeroOrMinusOneWithoutAnError) {
     EXPECT_EQ(U().IsModel(mod, arm), 1) << "still the mod's, unchanged";
 }
 
-TEST_F(Ulk, TheSamePathLoadsOnceAndItsLastFreeGivesItsMeshesBack) {
+TEST_F(Ulk, TheSamePathLoadsOnceCountingItsReferences) {
     const std::string folder = Folder().Folder() + "/models";
     std::filesystem::create_directories(folder);
     const std::vector<uint8_t> bytes = Arm().Build();
     std::ofstream(folder + "/arm.ulk", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const size_t live = Standin::Allocator::LiveBlocks().size();
 
     const int32_t first = U().LoadModel(mod, "models/arm.ulk");
     ASSERT_GT(first, 0) << mod->lastErrorText;
     EXPECT_EQ(U().LoadModel(mod, "models/arm.ulk"), first) << "counted, not read again";
     const int32_t others = U().LoadModel(other, "models/arm.ulk");
     EXPECT_GT(others, first) << "another mod's load is its own";
-    const uint32_t mesh = MeshOf(mod, first, 0);
-    ASSERT_NE(ModelRegistry::Find(mesh), nullptr);
-
     EXPECT_EQ(U().FreeModel(mod, first), 1);
     EXPECT_EQ(U().IsModel(mod, first), 1) << "one reference left";
-    EXPECT_NE(ModelRegistry::Find(mesh), nullptr);
     EXPECT_EQ(U().FreeModel(mod, first), 1);
     EXPECT_EQ(U().IsModel(mod, first), 0);
     EXPECT_EQ(U().FreeModel(mod, first), 0);
-    // The meshes it built are the game's to free now, not left for the mod's unload.
-    EXPECT_EQ(ModelRegistry::Find(mesh), nullptr) << "the game's model was released";
-    EXPECT_EQ(U().FreeModel(other, others), 1);
-    EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), live) << "nothing the loads took is kept";
+    EXPECT_EQ(U().IsModel(other, others), 1);
     EXPECT_EQ(U().LoadModel(mod, "models/arm.ulk"), others + 1) << "numbers are never reused";
 
     EXPECT_EQ(U().LoadModel(mod, "models/none.ulk"), 0);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_FOUND);
     EXPECT_EQ(mod->lastErrorText, "no model at models/none.ulk");
+}
+
+// The meshes a model built are the game's to free once the model's last reference goes, not
+// left in the game until the mod's unload.
+TEST_F(Ulk, TheLastFreeGivesTheBuiltMeshesBackToTheGame) {
+    const size_t live = Standin::Allocator::LiveBlocks().size();
+    const int32_t model = LoadArm(mod, "freed.ulk");
+    ASSERT_GT(model, 0);
+    std::vector<uint32_t> meshes;
+    for (int32_t part = 0; part < 4; ++part) meshes.push_back(MeshOf(mod, model, part));
+    for (const uint32_t mesh : meshes) ASSERT_NE(ModelRegistry::Find(mesh), nullptr);
+
+    ASSERT_EQ(U().FreeModel(mod, model), 1);
+    for (const uint32_t mesh : meshes) {
+        EXPECT_EQ(ModelRegistry::Find(mesh), nullptr) << "mesh " << mesh << " was released";
+    }
+    EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), live) << "nothing the load took is kept";
+    EXPECT_EQ(U().IsModel(mod, arm), 1) << "the other model keeps its meshes";
+    EXPECT_NE(ModelRegistry::Find(MeshOf(mod, arm, 0)), nullptr);
 }
 
 // The arm turned a quarter about z at its pivot (1, 0, 0) carries the hand with it; the hand
@@ -365,6 +377,43 @@ TEST_F(Ulk, AModsDropTakesItsModelsAndTheWholeQueue) {
     EXPECT_EQ(U().IsModel(other, theirs), 1);
     UlkCapability::DropMod(*mod);
     EXPECT_EQ(UlkModels::List().size(), 1u) << "a second drop changes nothing";
+}
+
+// The queue shader and every queued record keep the loader's own copy of the constants: the
+// mod may change or free its buffer (or be unloaded with its library) before the draw.
+TEST_F(Ulk, TheQueueShaderKeepsItsOwnCopyOfTheConstants) {
+    std::vector<float> constants = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(U().SetQueueShader(mod, constants.data(), 4, 2), 1);
+    ASSERT_EQ(U().QueueModel(mod, arm, nullptr), 3);
+    std::fill(constants.begin(), constants.end(), -1.0f);
+    constants.clear();
+    constants.shrink_to_fit();
+    ASSERT_NE(UlkDrawQueue::Shader().constants, nullptr);
+    EXPECT_EQ(*UlkDrawQueue::Shader().constants, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(UlkDrawQueue::Shader().first, 4);
+    for (const UlkDrawQueue::ShaderSetting& queued : UlkDrawQueue::Settings()) {
+        ASSERT_NE(queued.constants, nullptr);
+        EXPECT_EQ((*queued.constants)[7], 8.0f);
+    }
+
+    // Changed later, the records queued before keep what they were queued with.
+    const float later[4] = {9, 9, 9, 9};
+    ASSERT_EQ(U().SetQueueShader(other, later, 0, 1), 1);
+    EXPECT_EQ((*UlkDrawQueue::Settings()[0].constants)[0], 1.0f);
+    ASSERT_EQ(U().SetQueueShader(other, later, 4, 0), 1);
+    EXPECT_EQ(UlkDrawQueue::Shader().constants, nullptr) << "a count of 0 keeps none";
+    EXPECT_EQ(UlkDrawQueue::Shader().first, 4);
+    EXPECT_EQ(U().SetQueueShader(other, later, 0, 97), 0) << "more than a shader's registers";
+    EXPECT_EQ(U().SetQueueShader(other, reinterpret_cast<const float*>(0x3010), 0, 1), 0);
+
+    // The setter's unload takes its queue shader; another mod's unload does not.
+    ASSERT_EQ(U().SetQueueShader(other, later, 0, 1), 1);
+    UlkCapability::DropMod(*mod);
+    EXPECT_NE(UlkDrawQueue::Shader().constants, nullptr);
+    EXPECT_EQ(UlkDrawQueue::Settings().size(), 0u) << "the queue went with the unload";
+    UlkCapability::DropMod(*other);
+    EXPECT_EQ(UlkDrawQueue::Shader().constants, nullptr);
+    EXPECT_EQ(UlkDrawQueue::Shader().count, 0);
 }
 
 }  // namespace
