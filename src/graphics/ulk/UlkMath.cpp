@@ -50,8 +50,10 @@ Matrix PartWorld(const UlkModel& model, int32_t part, const Matrix& world) {
     Matrix m = PartLocal(model.parts[part]);
     int32_t parent = model.parts[part].parent;
     for (int steps = 0; parent >= 0 && parent < count && steps < kMaxParents; ++steps) {
-        m = DrawMath::Multiply(m, PartLocal(model.parts[parent]));
-        parent = model.parts[parent].parent;
+        const UlkPart& up = model.parts[parent];
+        // An unposed part's local matrix is the identity: leaving it out changes no bit.
+        if (up.posed) m = DrawMath::Multiply(m, PartLocal(up));
+        parent = up.parent;
     }
     return DrawMath::Multiply(m, world);
 }
