@@ -66,11 +66,16 @@ int32_t OXEL_CALL LoadModel(ModHandle* handle, const char* path) {
 int OXEL_CALL FreeModel(ModHandle* handle, int32_t number) {
     return WithModel("a mod's call of FreeModel", handle, number, 0, [&](UlkModel& model) {
         if (--model.references > 0) return 1;
-        const MmdInterface& mmd = MmdCapability::Table();
-        if (mmd.size != 0 && mmd.ReleaseModel != nullptr) {
-            for (const UlkMesh& mesh : model.meshes) mmd.ReleaseModel(handle, mesh.modelId);
-        }
+        // The meshes were built, not loaded, so mmd's ReleaseModel would refuse them: they go
+        // back through their builder, this mod. One another model still draws stays: mmd
+        // builds a second load under the same name onto the same meshes.
+        std::vector<uint32_t> meshes;
+        for (const UlkMesh& mesh : model.meshes) meshes.push_back(mesh.modelId);
         UlkModels::Erase(number);
+        if (MmdCapability::Table().size == 0) return 1;
+        for (const uint32_t id : meshes) {
+            if (!UlkModels::UsesMesh(id)) MmdCapability::ReleaseBuilt(*handle, id);
+        }
         return 1;
     });
 }

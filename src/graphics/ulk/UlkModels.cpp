@@ -37,6 +37,15 @@ void Erase(int32_t number) {
     Models().remove_if([&](const UlkModel& m) { return m.number == number; });
 }
 
+bool UsesMesh(uint32_t id) {
+    for (const UlkModel& model : Models()) {
+        for (const UlkMesh& mesh : model.meshes) {
+            if (mesh.modelId == id) return true;
+        }
+    }
+    return false;
+}
+
 void DropMod(const ModHandle* mod) {
     Models().remove_if([&](const UlkModel& m) { return m.owner == mod; });
 }

@@ -19,6 +19,8 @@ UlkModel* Find(const ModHandle* owner, int32_t number);
 std::list<UlkModel>& List();
 // The model with that number leaves the list (its meshes are the caller's business).
 void Erase(int32_t number);
+// Whether a model in the list draws the mmd model with that id.
+bool UsesMesh(uint32_t id);
 // Every model of the mod leaves the list, its meshes untouched: they were built under its
 // handle, so the mmd drop that ran before has taken them.
 void DropMod(const ModHandle* mod);

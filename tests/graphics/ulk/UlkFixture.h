@@ -15,7 +15,6 @@
 #include "graphics/models/DeviceFixture.h"
 #include "graphics/stage/DrawNesting.h"
 #include "graphics/ulk/UlkInterface.h"
-#include "standin/models/SceneDrawRoutines.h"
 
 class UlkOnDevice : public ModelsOnDevice {
 protected:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +18,6 @@
 
 namespace {
 
-namespace SceneDraw = Standin::SceneDraw;
 using Matrix = std::array<float, 16>;
 
 constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -138,6 +138,8 @@ TEST_F(Ulk, WhatTheTableCannotDoAnswersZeroOrMinusOneWithoutAnError) {
         std::function<int()> call;
         int failure;
     };
+    // A case naming another mod calls with the other handle, a stranger's with one the loader
+    // never made (whose error there is none to look at).
     const Case cases[] = {
         {"IsModel of another mod", [&] { return U().IsModel(other, arm); }, 0},
         {"IsModel never issued", [&] { return U().IsModel(mod, 999999); }, 0},
@@ -175,8 +177,11 @@ TEST_F(Ulk, WhatTheTableCannotDoAnswersZeroOrMinusOneWithoutAnError) {
     };
     for (const Case& c : cases) {
         Api::SetError(mod, OXEL_ERROR_REFUSED, "left over");
+        Api::SetError(other, OXEL_ERROR_REFUSED, "left over");
         EXPECT_EQ(c.call(), c.failure) << c.what;
-        EXPECT_EQ(mod->lastErrorCode, 0) << c.what;
+        const bool strangers = std::strstr(c.what, "stranger") != nullptr;
+        ModHandle* caller = std::strstr(c.what, "another mod") != nullptr ? other : mod;
+        if (!strangers) EXPECT_EQ(caller->lastErrorCode, 0) << c.what;
     }
     EXPECT_EQ(U().CountQueued(mod), 0);
     EXPECT_EQ(U().IsModel(mod, arm), 1) << "still the mod's, unchanged";
@@ -281,13 +286,12 @@ TEST_F(Ulk, HiddenPartsAreLeftOutAndAPartsColourComesBeforeTheModels) {
     EXPECT_EQ(part.hidden, 1);
     ASSERT_EQ(U().SetModelColour(mod, arm, 0xFF112233), 1);
     ASSERT_EQ(U().SetPartColour(mod, arm, 2, 0xFF445566), 1);
-    SceneDraw::ClearLedger();
     const size_t first = Device().draws.size();
     {
         const DrawNesting::Scope inside;
         ASSERT_EQ(U().DrawModel(mod, arm, nullptr), 2);
     }
-    ASSERT_EQ(SceneDraw::Seen().drawn.size(), 2u);
+    ASSERT_EQ(Device().draws.size(), first + 2);
     std::vector<uint32_t> colours;
     for (size_t i = first; i < Device().draws.size(); ++i) {
         colours.push_back(Device().draws[i].renderStates.at(60));
@@ -306,12 +310,12 @@ TEST_F(Ulk, TheQueueIsSharedAndEveryFlushEmptiesIt) {
     const int32_t theirs = LoadArm(other, "theirs.ulk");
     ASSERT_EQ(U().QueueModel(other, theirs, nullptr), 3);
     EXPECT_EQ(U().CountQueued(mod), 3);
-    SceneDraw::ClearLedger();
+    const size_t first = Device().draws.size();
     {
         const DrawNesting::Scope inside;
         EXPECT_EQ(U().DrawModel(mod, arm, nullptr), 6);
     }
-    EXPECT_EQ(SceneDraw::Seen().drawn.size(), 6u);
+    EXPECT_EQ(Device().draws.size(), first + 6);
     EXPECT_EQ(U().CountQueued(mod), 0);
 
     EXPECT_EQ(U().FlushQueue(mod), 0) << "an empty queue";
