@@ -68,4 +68,5 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/ulk/UlkMath.cpp
   src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
+  src/graphics/shaders/ShaderAsm.cpp
 )

@@ -94,8 +94,8 @@ void TakeBackBufferSize(DeviceRecord& record, const void* parameters) {
     record.autoDepthStencil = words[8] != 0;
 }
 
-// What a state reads before anyone set it, as Direct3D 8 documents its defaults; 0 for the
-// rest.
+}  // namespace
+
 uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state) {
     switch (state) {
         case 7: return record.autoDepthStencil ? 1 : 0;  // ZENABLE
@@ -112,6 +112,8 @@ uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state) {
         default: return 0;
     }
 }
+
+namespace {
 
 uint32_t DefaultStageState(uint32_t stage, uint32_t type) {
     switch (type) {

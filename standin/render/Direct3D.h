@@ -223,6 +223,10 @@ uint32_t References(void* direct3d);
 void Lose(void* device);
 void Regain(void* device);
 
+// What a render state reads on a device that was never given it, as Direct3D 8 documents its
+// defaults (0 for the rest).
+uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state);
+
 // The shaders live on a device, in handle order; none for an object that is not a device.
 std::vector<std::shared_ptr<const Shader>> LiveShaders(void* device);
 

@@ -30,10 +30,10 @@ std::shared_ptr<const Constants>& ConstantsOf(DeviceRecord& record, bool pixel) 
 
 int32_t Create(DeviceRecord& record, bool pixel, const uint32_t* declaration,
                const uint32_t* tokens, uint32_t* handle) {
+    if (handle != nullptr) *handle = 0;
     if (handle == nullptr || tokens == nullptr || (!pixel && declaration == nullptr)) {
         return D3d8::kInvalidCall;
     }
-    *handle = 0;
     const ShaderInterpreter::Checked checked =
         ShaderInterpreter::Check(tokens, ShaderInterpreter::kMostWords);
     auto shader = std::make_shared<Shader>();

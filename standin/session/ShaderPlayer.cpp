@@ -73,16 +73,39 @@ void WritePicture(void* device, int frame, const std::string& folder, const char
                  frame, picture->LeftOut(), path.c_str());
 }
 
-void ReportShaders(void* device, int frame) {
+void ReportShaders(void* device, const std::string& when) {
     const Direct3D::DeviceRecord* record = Direct3D::Device(device);
     if (record == nullptr) return;
     uint32_t vertex = 0, pixel = 0;
     for (const auto& shader : Direct3D::LiveShaders(device)) ++(shader->pixel ? pixel : vertex);
     std::fprintf(stderr,
-                 "standin-game: frame %d, the device holds %u vertex and %u pixel shader(s); %u "
-                 "made, %u deleted, %u dropped by losses, %u refused\n",
-                 frame, vertex, pixel, record->shadersMade, record->shadersDeleted,
+                 "standin-game: %s the device holds %u vertex and %u pixel shader(s); %u made, "
+                 "%u deleted, %u dropped by losses and resets, %u refused\n",
+                 when.c_str(), vertex, pixel, record->shadersMade, record->shadersDeleted,
                  record->shadersDropped, record->shadersRefused);
+}
+
+// The render states that are neither as before the window nor the device's own defaults, which
+// the reset in the window brought back: what a draw of the window left behind.
+std::string ChangedStates(const Direct3D::DeviceRecord& record,
+                          const std::map<uint32_t, uint32_t>& kept) {
+    std::string changed;
+    std::set<uint32_t> states;
+    for (const auto& [state, value] : record.renderStates) states.insert(state);
+    for (const auto& [state, value] : kept) states.insert(state);
+    for (uint32_t state : states) {
+        const auto now = record.renderStates.find(state);
+        const uint32_t value = now == record.renderStates.end()
+                                   ? Direct3D::DefaultRenderState(record, state)
+                                   : now->second;
+        const auto was = kept.find(state);
+        if ((was != kept.end() && was->second == value) ||
+            value == Direct3D::DefaultRenderState(record, state)) {
+            continue;
+        }
+        changed += " " + std::to_string(state) + "=" + std::to_string(value);
+    }
+    return changed;
 }
 
 void Check(const GameImage& image, void* device, const std::string& when) {
@@ -93,30 +116,25 @@ void Check(const GameImage& image, void* device, const std::string& when) {
         if (kept.models.count(model) == 0) models += std::string(" '") + model->name + "'";
     }
     std::fprintf(stderr, "standin-game: %s the game's model list holds %s\n", when.c_str(),
-                 models.empty() ? "no model made in the window" : ("models made in the window:" + models).c_str());
+                 models.empty() ? "no model made in the window"
+                                : ("models made in the window:" + models).c_str());
     const Direct3D::DeviceRecord* record = Direct3D::Device(device);
     if (record == nullptr) return;
     uint32_t left = 0;
     for (const auto& shader : Direct3D::LiveShaders(device)) {
         if (kept.shaders.count(shader->handle) == 0) ++left;
     }
-    std::fprintf(stderr, "standin-game: %s %u shader(s) made in the window are left on the device\n",
+    std::fprintf(stderr,
+                 "standin-game: %s %u shader(s) made in the window are left on the device\n",
                  when.c_str(), left);
-    std::string states;
-    const std::map<uint32_t, uint32_t>& now = record->renderStates;
-    for (const auto& [state, value] : now) {
-        const auto was = kept.renderStates.find(state);
-        if (was == kept.renderStates.end() || was->second != value) {
-            states += " " + std::to_string(state) + "=" + std::to_string(value);
-        }
-    }
-    for (const auto& [state, value] : kept.renderStates) {
-        if (now.count(state) == 0) states += " " + std::to_string(state) + " unset";
-    }
+    const std::string states = ChangedStates(*record, kept.renderStates);
     std::fprintf(stderr,
                  "standin-game: %s the device's render states are %s; its pixel shader is %s\n",
-                 when.c_str(), states.empty() ? "as before the window" : ("changed:" + states).c_str(),
-                 record->pixelShader == kept.pixelShader ? "as before the window" : "NOT as before");
+                 when.c_str(),
+                 states.empty() ? "the game's or as before the window"
+                                : ("left by the window:" + states).c_str(),
+                 record->pixelShader == kept.pixelShader ? "as before the window"
+                                                         : "NOT as before the window");
 }
 
 }  // namespace
@@ -132,16 +150,18 @@ void AfterFrame(const GameImage& image, int frame, void* device, const char* fol
     if (frame == kPictureFrame || frame == kResetPictureFrame) {
         ReadPicture(device, frame);
         WritePicture(device, frame, folder, frame == kPictureFrame ? "shaders" : "shaders-reset");
-        ReportShaders(device, frame);
+        ReportShaders(device, "frame " + std::to_string(frame) + ",");
     }
     if (frame == kOffCheckFrame) {
-        ReportShaders(device, frame);
-        Check(image, device, "frame " + std::to_string(frame) + ", with " + kMod + " switched off,");
+        const std::string when =
+            "frame " + std::to_string(frame) + ", with " + kMod + " switched off,";
+        ReportShaders(device, when);
+        Check(image, device, when);
     }
 }
 
 void AfterShutdown(const GameImage& image, void* device) {
-    ReportShaders(device, -1);
+    ReportShaders(device, "after the loader's shutdown");
     Check(image, device, "after the loader's shutdown");
 }
 

@@ -102,7 +102,9 @@ TEST_F(StandinDeviceShaders, RefusesWhatARealDeviceRefuses) {
     std::vector<uint32_t> endless = {kVs11};
     while (endless.size() < 5000) endless.insert(endless.end(), {kMov, kOPos, Src(kInput, 0)});
     const std::vector<uint32_t> unknown = {kVs11, 0x51, kOPos, Src(kInput, 0), kEnd};
-    const std::vector<uint32_t> unended(kDefaultDeclaration.begin(), kDefaultDeclaration.end() - 1);
+    // Words of nothing after the stream's first element, and no end among the first 256.
+    std::vector<uint32_t> unended = {0x20000000, 0x40020000};
+    unended.resize(300, 0);
     struct Case {
         const char* name;
         const uint32_t* declaration;
@@ -130,7 +132,7 @@ TEST_F(StandinDeviceShaders, RefusesWhatARealDeviceRefuses) {
     EXPECT_EQ(handle, 0u);
     EXPECT_TRUE(Direct3D::LiveShaders(device_).empty());
     EXPECT_EQ(Record().shadersMade, 0u);
-    EXPECT_EQ(Record().shadersRefused, 4u) << "the streams and declarations it read and refused";
+    EXPECT_EQ(Record().shadersRefused, 5u) << "the streams and declarations it read and refused";
 }
 
 TEST_F(StandinDeviceShaders, BindsHandlesFormatsAndConstantsInRange) {

@@ -5,6 +5,7 @@
 
 #include "core/Api.h"
 #include "graphics/models/MmdInterface.h"
+#include "graphics/shaders/ShaderDrawQueue.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool SetShader(const ModHandle* setter, const float* constants, int32_t first, i
     next.count = count;
     next.setter = setter;
     if (constants != nullptr && count > 0) {
-        if (count > kMaxConstantRegisters || !Api::IsCommittedArray(constants, count, 16)) {
+        if (count > ShaderDrawQueue::kVertexRegisters || !Api::IsCommittedArray(constants, count, 16)) {
             return false;
         }
         next.constants = std::make_shared<const std::vector<float>>(constants, constants + count * 4);

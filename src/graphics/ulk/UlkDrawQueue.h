@@ -23,11 +23,8 @@ struct ShaderSetting {
     const ModHandle* setter = nullptr;
 };
 
-// The most constant registers a setting keeps, those of a vertex shader.
-constexpr int32_t kMaxConstantRegisters = 96;
-
 // Copies count registers from constants (null or a count not above 0 keeps none); false,
-// changing nothing, when they cannot be read or are more than a shader has.
+// changing nothing, when they cannot be read or are more than a vertex shader has.
 bool SetShader(const ModHandle* setter, const float* constants, int32_t first, int32_t count);
 const ShaderSetting& Shader();
 
