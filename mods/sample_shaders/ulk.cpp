@@ -1,6 +1,7 @@
-/* The sample's ULK1 model: loaded from the archive's files/ tree, its info read, its arm
- * found and turned, its paint tinted, then drawn each frame from 1050 on through the ulk draw
- * queue, standing ahead of the game's camera and to its left. Each step is logged once. */
+/* The sample's ULK1 lantern: loaded from the archive's files/ tree, its info read, its post
+ * found and tilted (the lamp on it goes along), its iron tinted, then drawn each frame from
+ * 1050 on through the ulk draw queue, standing ahead of the game's camera and to its left.
+ * Each step is logged once. */
 #include <cmath>
 
 #include "SampleShaders.h"
@@ -9,10 +10,10 @@ namespace SampleShaders {
 
 namespace {
 
-const char kModelPath[] = "models/crane.ulk";
-// The arm turns this far about the vertical at its pivot; the paint goes red.
-constexpr float kArmTurn = 0.6f;
-constexpr uint32_t kPaintTint = 0xFFFF4040u;
+const char kModelPath[] = "models/sample_shaders/lantern.ulk";
+// The post leans this far about the view's axis at its foot; the iron goes red.
+constexpr float kPostLean = 0.5f;
+constexpr uint32_t kIronTint = 0xFFFF4040u;
 // Drawing starts this many frames into the window.
 constexpr unsigned long kDrawFrom = 10;
 
@@ -67,18 +68,18 @@ int StartUlk() {
         "%d triangle(s)",
         g_model, info.name, info.source, info.partCount, info.materialCount, info.pointCount,
         info.meshCount, info.triangleTotal);
-    const int32_t arm = ulk->FindPart(mod, g_model, "arm");
+    const int32_t post = ulk->FindPart(mod, g_model, "post");
     UlkPartInfo part = {};
     part.size = sizeof part;
-    ulk->GetPartInfo(mod, g_model, arm, &part);
-    Say("ulk: part 'arm' is %d, its parent %d, its pivot (%.1f, %.1f, %.1f)", arm, part.parent,
+    ulk->GetPartInfo(mod, g_model, post, &part);
+    Say("ulk: part 'post' is %d, its parent %d, its pivot (%.1f, %.1f, %.1f)", post, part.parent,
         part.pivot[0], part.pivot[1], part.pivot[2]);
-    const float up[3] = {0.0f, 1.0f, 0.0f};
-    Say("ulk: turned the arm %.1f about its pivot: %d", kArmTurn,
-        ulk->RotatePart(mod, g_model, arm, up, kArmTurn));
-    const int32_t paint = ulk->FindMaterial(mod, g_model, "paint");
-    Say("ulk: tinted material %d 'paint' %08X: %d", paint, kPaintTint,
-        ulk->TintModel(mod, g_model, paint, kPaintTint));
+    const float towards[3] = {0.0f, 0.0f, 1.0f};
+    Say("ulk: leaned the post %.1f about its pivot: %d", kPostLean,
+        ulk->RotatePart(mod, g_model, post, towards, kPostLean));
+    const int32_t iron = ulk->FindMaterial(mod, g_model, "iron");
+    Say("ulk: tinted material %d 'iron' %08X: %d", iron, kIronTint,
+        ulk->TintModel(mod, g_model, iron, kIronTint));
     return 0;
 }
 

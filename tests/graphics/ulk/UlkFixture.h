@@ -1,7 +1,7 @@
 // The ulk table called the way a mod calls it, with the loader inside the test program over
 // the stand-in's models and device: models are ULK1 images laid out by the test writer and
-// built through the real mmd table, and what a draw hands the game is read back from the
-// stand-in's ledger and the device's draw record.
+// built through the real mmd table, and what a draw hands the device is read back from its
+// draw record.
 #pragma once
 
 #include <array>
@@ -12,12 +12,21 @@
 #include <vector>
 
 #include "UlkWriter.h"
+#include "core/D3d8.h"
 #include "graphics/models/DeviceFixture.h"
 #include "graphics/stage/DrawNesting.h"
 #include "graphics/ulk/UlkInterface.h"
 
 class UlkOnDevice : public ModelsOnDevice {
 protected:
+    // Handed to the loader's hook as the starter does, so the device is the loader's current
+    // one, which the shader draw queue draws on.
+    void* MakeDirect3D() override { return D3d8::Hook(Standin::Direct3D::Create()); }
+    void TearDown() override {
+        ModelsOnDevice::TearDown();
+        D3d8::Unhook();
+    }
+
     static const UlkInterface& U() { return UlkCapability::Table(); }
 
     // The arm: a base, an arm hanging from it with its pivot at x = 1, a hand from the arm

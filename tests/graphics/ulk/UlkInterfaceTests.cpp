@@ -420,4 +420,38 @@ TEST_F(Ulk, TheQueueShaderKeepsItsOwnCopyOfTheConstants) {
     EXPECT_EQ(UlkDrawQueue::Shader().count, 0);
 }
 
+// Shaded draws hand the shader draw queue the constants as the mod set them, copied at the
+// call: the queue's records carry the setting they were queued under to the device even after
+// the mod's buffer was overwritten and freed.
+TEST_F(Ulk, ShadedDrawsUploadTheConstantsAsTheyWereSet) {
+    std::vector<float> constants = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(U().SetQueueShader(mod, constants.data(), 10, 2), 1);
+    ASSERT_EQ(U().QueueModel(other, LoadArm(other, "theirs.ulk"), nullptr), 3);
+    std::fill(constants.begin(), constants.end(), -1.0f);
+    constants = std::vector<float>();
+    const std::vector<float> expected = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto uploaded = [&](size_t first) {
+        std::vector<std::vector<float>> blocks;
+        for (size_t i = first; i < Device().draws.size(); ++i) {
+            const auto& all = Device().draws[i].vertexConstants;
+            if (all == nullptr || all->size() < 48) continue;
+            blocks.emplace_back(all->begin() + 40, all->begin() + 48);
+        }
+        return blocks;
+    };
+
+    size_t first = Device().draws.size();
+    EXPECT_EQ(U().DrawQueuedShaded(mod), 3) << "another mod's records, drawn by this one";
+    EXPECT_EQ(U().CountQueued(mod), 0);
+    EXPECT_EQ(uploaded(first), std::vector<std::vector<float>>(3, expected));
+    EXPECT_EQ(U().DrawQueuedShaded(mod), 0) << "an empty queue";
+
+    const float move[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+    ASSERT_EQ(U().SetPartHidden(mod, arm, 0, 1), 1);
+    first = Device().draws.size();
+    EXPECT_EQ(U().DrawModelShaded(mod, arm, move), 2) << "the arm and the hand";
+    EXPECT_EQ(uploaded(first), std::vector<std::vector<float>>(2, expected));
+    EXPECT_EQ(U().DrawModelShaded(other, arm, move), 0) << "not the other mod's to draw";
+}
+
 }  // namespace
