@@ -12,6 +12,7 @@
 
 #include "core/Api.h"
 #include "graphics/models/ModelRegistry.h"
+#include "graphics/shaders/ShaderInterface.h"
 #include "graphics/ulk/UlkDrawQueue.h"
 #include "graphics/ulk/UlkModels.h"
 #include "standin/textures/TextureRoutines.h"
@@ -424,6 +425,11 @@ TEST_F(Ulk, TheQueueShaderKeepsItsOwnCopyOfTheConstants) {
 // call: the queue's records carry the setting they were queued under to the device even after
 // the mod's buffer was overwritten and freed.
 TEST_F(Ulk, ShadedDrawsUploadTheConstantsAsTheyWereSet) {
+    // The device keeps a draw's vertex constants while a vertex shader is bound.
+    const ShaderInterface& shaders = ShaderCapability::Table();
+    const int builtin = shaders.GetBuiltinVertexShader(mod, 0);
+    ASSERT_NE(builtin, 0);
+    ASSERT_EQ(shaders.SetShaders(mod, builtin, 0), 1);
     std::vector<float> constants = {1, 2, 3, 4, 5, 6, 7, 8};
     ASSERT_EQ(U().SetQueueShader(mod, constants.data(), 10, 2), 1);
     ASSERT_EQ(U().QueueModel(other, LoadArm(other, "theirs.ulk"), nullptr), 3);
