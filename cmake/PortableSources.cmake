@@ -65,6 +65,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/models/ModelListSnapshot.cpp
   src/graphics/models/ModelNames.cpp
   src/graphics/models/DrawMath.cpp
+  src/graphics/ulk/UlkMath.cpp
   src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
   src/graphics/shaders/ShaderAsm.cpp
