@@ -27,7 +27,7 @@ constexpr int kOffCheckFrame = 1122;
 constexpr int kLastFrame = 1139;
 
 // Where the sample mod's quad and model land in the pictures (x right, y down).
-constexpr int kQuadX = 480, kQuadY = 200;
+constexpr int kQuadX = 460, kQuadY = 70;
 constexpr int kModelX = 200, kModelY = 240;
 
 void BeforeFrame(const GameImage& image, int frame, void* device);
