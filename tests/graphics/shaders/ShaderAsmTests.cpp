@@ -143,6 +143,44 @@ TEST_F(ShaderAsmTest, ErrorsNameTheLineTheReasonAndTheText) {
     }
 }
 
+// A register number is refused past the last register of its type, however many digits it
+// has: written into the token as it stands it would run into the type bits (c268435457 would
+// read as t1) or wrap (v4294967296 would read as v0).
+TEST_F(ShaderAsmTest, RegisterNumbersPastTheirRangeAreRefused) {
+    const struct {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"vs.1.1\nmov r0, c268435457\n", "line 2: register number out of range (c0 to c95) - c268435457"},
+        {"vs.1.1\nmov r0, v4294967296\n", "line 2: register number out of range (v0 to v15) - v4294967296"},
+        {"vs.1.1\nmov r0, -c99999999999999999999999.x\n",
+         "line 2: register number out of range (c0 to c95) - -c99999999999999999999999.x"},
+        {"vs.1.1\nmov r0, c96\n", "line 2: register number out of range (c0 to c95) - c96"},
+        {"vs.1.1\nmov r12, v0\n", "line 2: register number out of range (r0 to r11) - r12"},
+        {"vs.1.1\nmov r0, v16\n", "line 2: register number out of range (v0 to v15) - v16"},
+        {"vs.1.1\nmov oD2, v0\n", "line 2: register number out of range (oD0 to oD1) - oD2"},
+        {"vs.1.1\nmov oT8.xy, v0\n", "line 2: register number out of range (oT0 to oT7) - oT8.xy"},
+        {"ps.1.1\ntex t6\n", "line 2: register number out of range (t0 to t5) - t6"},
+        {"ps.1.1\nmov r0, v0\nmov r1, T65536\n", "line 3: register number out of range (t0 to t5) - T65536"},
+    };
+    for (const auto& c : cases) {
+        Words tokens;
+        std::string error;
+        EXPECT_FALSE(ShaderAsm::Assemble(c.source, tokens, error)) << c.source;
+        EXPECT_EQ(error, c.error) << c.source;
+    }
+    // The last register of each type, and digits led by zeros, still assemble.
+    Words tokens;
+    std::string error;
+    ASSERT_TRUE(ShaderAsm::Assemble(
+        "vs.1.1\nmov r11, c95\nmov oD1, v15\nmov oT7, c000000000000000000000000001\n", tokens,
+        error)) << error;
+    EXPECT_EQ(tokens, (Words{0xFFFE0101, 0x01, 0x800F000B, 0xA0E4005F, 0x01, 0xD00F0001,
+                             0x90E4000F, 0x01, 0xE00F0007, 0xA0E40001, 0x0000FFFF}));
+    ASSERT_TRUE(ShaderAsm::Assemble("ps.1.4\ntex t5\n", tokens, error)) << error;
+    EXPECT_EQ(tokens, (Words{0xFFFF0104, 0x42, 0xB00F0005, 0x0000FFFF}));
+}
+
 TEST_F(ShaderAsmTest, ReadingATemporaryBeforeItIsWrittenWarnsAndStillAssembles) {
     const struct {
         const char* source;
