@@ -1,4 +1,5 @@
-// The shader draw queue on 4,096 items: the sort alone (Order), and the whole Draw on a device
+// The shader draw queue on 4,096 items: the sort alone (Order, beside a plain sort of as many
+// integers), and the whole Draw on a device
 // whose table only counts its calls, so what is timed is the queue's own work: the sort, the
 // state comparisons and the two matrix uploads an item. The model geometry and textures are
 // answered from a table here, the game and its device being absent. Printed: ns per item, and
@@ -6,6 +7,7 @@
 // time would make at least.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -105,6 +107,23 @@ void BM_Order(benchmark::State& state) {
                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Order)->Unit(benchmark::kMicrosecond);
+
+// For scale on a busy machine: std::sort of 4,096 random 32-bit keys.
+void BM_SortKeys(benchmark::State& state) {
+    std::mt19937 random(41);
+    std::vector<uint32_t> keys(kItems);
+    for (uint32_t& key : keys) key = static_cast<uint32_t>(random());
+    std::vector<uint32_t> work;
+    for (auto _ : state) {
+        work = keys;
+        std::sort(work.begin(), work.end());
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.counters["ns/item"] = benchmark::Counter(
+        static_cast<double>(kItems), benchmark::Counter::kIsIterationInvariantRate |
+                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SortKeys)->Unit(benchmark::kMicrosecond);
 
 void BM_Draw(benchmark::State& state) {
     const std::vector<DrawItem> items = Items();
