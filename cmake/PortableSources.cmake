@@ -67,4 +67,6 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/models/DrawMath.cpp
   src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
+  src/graphics/ulk/UlkReader.cpp
+  src/graphics/ulk/UlkMeshes.cpp
 )
