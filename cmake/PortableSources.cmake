@@ -69,4 +69,6 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
   src/graphics/shaders/ShaderAsm.cpp
+  src/graphics/ulk/UlkReader.cpp
+  src/graphics/ulk/UlkMeshes.cpp
 )

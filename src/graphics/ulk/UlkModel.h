@@ -70,6 +70,9 @@ struct UlkMeshPiece {
     std::vector<uint32_t> colours;
     std::vector<uint16_t> vertexMaterials;
     std::vector<int32_t> remap;  // per VERT record: its place in the piece, -1 while not copied
+    // The VERT record of each vertex, so that closing the piece puts only those remap
+    // entries back to -1 instead of refilling the whole table for the next piece.
+    std::vector<uint32_t> sources;
     std::vector<Range> ranges;
 };
 

@@ -3,7 +3,9 @@
 // past its length; every table bound is worked out in 64 bits before a record is touched.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,17 @@ constexpr uint32_t kPointSize = 32;
 constexpr uint32_t kCollisionSize = 28;
 constexpr uint32_t kVertexSize = 36;
 constexpr uint32_t kSubmeshSize = 16;
+// A little-endian word at any alignment.
+inline uint32_t Word(const uint8_t* at) {
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
+           uint32_t(at[3]) << 24;
+}
+
 // The game's indices are 16-bit.
 constexpr uint32_t kMaxPieceVertices = 65535;
+// Submeshes may share index ranges, so a small file could ask for any number of triangles:
+// a submesh that would take the model past this many is left out.
+constexpr int32_t kMaxModelTriangles = 4 * 1024 * 1024;
 }  // namespace UlkFormat
 
 class UlkReader {
@@ -56,7 +67,7 @@ public:
     // HEAD, MATL, PART, POIN and COLL into the model; unusable tables leave it as it was.
     void ReadRecords(UlkModel& model) const;
     // Null when the indices, vertices, submeshes and parts are there to build from; else the
-    // WARN line's format, with the source name for its one %s.
+    // reason the model is refused.
     const char* CheckGeometry(const UlkModel& model) const;
 
     // Every part's submeshes cut into pieces of at most 65,535 vertices, each built as a mesh.
@@ -71,8 +82,22 @@ public:
                         uint32_t length);
 
 private:
-    struct Table;
+    struct Table {
+        const UlkChunk* chunk = nullptr;
+        uint32_t count = 0;
+        uint32_t stride = 0;
+
+        // Record i cut or padded to known bytes, the missing ones 0.
+        template <size_t known>
+        void Record(const uint8_t* image, uint32_t i, uint8_t (&out)[known]) const {
+            std::memset(out, 0, known);
+            const uint8_t* at = image + chunk->offset + 8 + uint64_t(i) * stride;
+            std::memcpy(out, at, known < stride ? known : stride);
+        }
+    };
     bool FindTable(uint32_t tag, Table& table) const;
+    // The INDX pool: its count and first index; false when it is missing or overruns.
+    bool FindIndices(uint32_t& count, const uint8_t*& indices) const;
     const uint8_t* image_;
     uint32_t length_;
     std::vector<UlkChunk> chunks_;
