@@ -23,6 +23,8 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "graphics/ulk/UlkInterface.h"
+#include "graphics/shaders/ShaderInterface.h"
 #include "loader/MmdEntities.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
@@ -70,8 +72,8 @@ constexpr Row kTable[kCount] = {
     {"demo", nullptr, false},
     {"sprite_font", &SpriteFonts::Install, false},
     {"stage", &Stage::Install, false},
-    {"ulk", nullptr, false},
-    {"shader", nullptr, false},
+    {"ulk", &UlkCapability::Install, false},
+    {"shader", &ShaderCapability::Install, false},
     {"mod_screen", &ModScreen::Install, false},
     {"block_expression", &BlockDocumentTable::Provide, true},
 };

@@ -208,6 +208,9 @@ void FreeLibrary(ModuleHandle module);
 // The addresses a loaded library's image spans, [begin, end): from the base over the PE
 // header's SizeOfImage. False, nothing written, for none or a module that is not loaded.
 bool ModuleImage(ModuleHandle module, uintptr_t& begin, uintptr_t& end);
+// GetSystemDirectoryW: the folder system libraries are loaded from; empty when it cannot be
+// read.
+std::u16string SystemFolder();
 
 // ---- Process -------------------------------------------------------------------------------
 

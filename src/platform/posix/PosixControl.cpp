@@ -38,6 +38,7 @@ void Reset() {
     s.hmacFails = false;
     s.refusedFolders.clear();
     s.libraryNames.clear();
+    s.systemFolder.clear();
     RefuseExecutableAllocation(false);
     FreeClock();
     RefuseProtectionChange(false);

@@ -28,6 +28,9 @@ void RefuseFolder(const std::string& path);
 // LoadLibrary of this bare name (amsi.dll) loads the library at this POSIX path instead.
 // Defined beside the library services (PosixLibraries.cpp).
 void MapLibrary(const std::string& name, const std::string& path);
+// SystemFolder answers this POSIX folder in the loader's Windows form (empty: none, as until
+// a test sets one).
+void SetSystemFolder(const std::string& path);
 
 // A call on a cache file or a replacement file fails on this POSIX path (UTF-8, compared
 // exactly): creating the live marker, a transient copy or a replacement file and holding the

@@ -99,6 +99,12 @@ void FreeLibrary(ModuleHandle module) {
     }
 }
 
+std::u16string SystemFolder() {
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    return s.systemFolder;
+}
+
 bool ModuleImage(ModuleHandle module, uintptr_t& begin, uintptr_t& end) {
     if (OpenHandle(module) == nullptr) return false;
     // The image is what the library's loadable segments span from its load address.
@@ -135,6 +141,13 @@ void MapLibrary(const std::string& name, const std::string& path) {
     auto& s = PosixState::Get();
     Guard guard(s.mutex);
     s.libraryNames[name] = path;
+}
+
+void SetSystemFolder(const std::string& path) {
+    const std::string windows = path.empty() ? std::string() : PosixState::WindowsPath(path);
+    auto& s = PosixState::Get();
+    Guard guard(s.mutex);
+    s.systemFolder = Platform::Utf16FromUtf8(windows.data(), windows.size());
 }
 
 }  // namespace PosixControl

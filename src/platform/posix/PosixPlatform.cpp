@@ -28,6 +28,14 @@ std::string PosixState::NativePath(const std::u16string& path) {
     return utf8;
 }
 
+std::string PosixState::WindowsPath(const std::string& native) {
+    std::string path = "Z:" + native;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
 uintptr_t PosixState::PageSize() {
     static const uintptr_t size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     return size;
@@ -39,16 +47,8 @@ using Guard = std::lock_guard<std::mutex>;
 using PosixState::FdFromHandle;
 using PosixState::HandleFromFd;
 using PosixState::NativePath;
+using PosixState::WindowsPath;
 
-constexpr char kRootDrive[] = "Z:";
-
-std::string WindowsPath(const std::string& native) {
-    std::string path = kRootDrive + native;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
 
 bool RealModuleName(void* module, std::string& name) {
     char buffer[PATH_MAX];

@@ -43,6 +43,8 @@ struct State {
     // pointed at a library it built: name to POSIX path.
     std::map<void*, void*> libraries;
     std::map<std::string, std::string> libraryNames;
+    // What SystemFolder answers, in Windows form (empty: none).
+    std::u16string systemFolder;
     // Cache files open now, by descriptor: their POSIX path, and the paths to delete when
     // the descriptor is closed (delete-on-close). Cache calls injected to fail: (POSIX path,
     // PosixControl::CacheCall) to the Windows error code reported.
@@ -62,6 +64,8 @@ State& Get();
 
 // A loader path in Windows form (Z:\dir\file) as the POSIX path it names.
 std::string NativePath(const std::u16string& path);
+// A POSIX path as the loader sees it: Z:\dir\file.
+std::string WindowsPath(const std::string& native);
 
 // A file handle is its descriptor plus one, so descriptor 0 is not the null "no file". Files
 // opened for writing and for reading share this, since CloseFile closes both.

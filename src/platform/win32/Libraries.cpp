@@ -1,5 +1,5 @@
-// Libraries on Windows: LoadLibraryW, GetProcAddress and FreeLibrary, and the span of a
-// loaded image read from its own headers.
+// Libraries on Windows: LoadLibraryW, GetProcAddress and FreeLibrary, the span of a loaded
+// image read from its own headers, and the system folder.
 #include "platform/Platform.h"
 #include "platform/win32/Win32.h"
 
@@ -31,6 +31,13 @@ bool ModuleImage(ModuleHandle module, uintptr_t& begin, uintptr_t& end) {
     begin = reinterpret_cast<uintptr_t>(module);
     end = begin + nt->OptionalHeader.SizeOfImage;
     return true;
+}
+
+std::u16string SystemFolder() {
+    wchar_t buffer[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::u16string();
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
 }
 
 }  // namespace Platform
