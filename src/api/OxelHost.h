@@ -787,6 +787,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelCtrls.h"
 #include "OxelLevelEditor.h"
 #include "OxelHud.h"
+#include "OxelShader.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -930,6 +931,14 @@ OXEL_STATIC_ASSERT(sizeof(EditorMode) == 20 && sizeof(EditorPartRecord) == 24 &&
                        sizeof(LevelWriteInfo) == 24 && sizeof(RoomWriteInfo) == 20 &&
                        sizeof(RoomLoadInfo) == 24,
                    "level editor records");
+OXEL_STATIC_ASSERT(sizeof(ShaderInterface) == 72, "ShaderInterface is 18 words");
+OXEL_STATIC_ASSERT(offsetof(ShaderInterface, DrawTriangles) == 44, "ShaderInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ShaderInterface, DrawList) == 68, "ShaderInterface layout");
+OXEL_STATIC_ASSERT(sizeof(DrawItem) == 96, "DrawItem is 24 words");
+OXEL_STATIC_ASSERT(offsetof(DrawItem, blend) == 16 && offsetof(DrawItem, world) == 20 &&
+                       offsetof(DrawItem, constants) == 84 &&
+                       offsetof(DrawItem, constantCount) == 92,
+                   "DrawItem layout");
 #undef OXEL_STATIC_ASSERT
 #endif
 

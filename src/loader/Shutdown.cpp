@@ -43,6 +43,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "graphics/shaders/ShaderInterface.h"
 #include "graphics/models/MmdInterface.h"
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
@@ -99,7 +100,8 @@ constexpr TeardownStep kSteps[] = {
      &HudCapability::Uninstall},
     {14, "monsters: its uninstall", &MonstersCapability::Uninstall},
     {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},
-    {16, "shader: its shaders deleted on the device, its fallback texture released", kNotBuilt},
+    {16, "shader: its shaders deleted on the device, its fallback texture released",
+     &ShaderCapability::Shutdown},
     {17, "mmd: its uninstall", &MmdCapability::Uninstall},
     {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
      &Textures::Uninstall},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Direct3DShaders.h"
 #include "Direct3DTables.h"
 
 namespace Standin::Direct3D {
@@ -93,8 +94,8 @@ void TakeBackBufferSize(DeviceRecord& record, const void* parameters) {
     record.autoDepthStencil = words[8] != 0;
 }
 
-// What a state reads before anyone set it, as Direct3D 8 documents its defaults; 0 for the
-// rest.
+}  // namespace
+
 uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state) {
     switch (state) {
         case 7: return record.autoDepthStencil ? 1 : 0;  // ZENABLE
@@ -111,6 +112,8 @@ uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state) {
         default: return 0;
     }
 }
+
+namespace {
 
 uint32_t DefaultStageState(uint32_t stage, uint32_t type) {
     switch (type) {
@@ -252,6 +255,7 @@ __attribute__((stdcall)) Result DeviceReset(void* object, void* parameters) {
     record.stream = nullptr;
     record.indices = nullptr;
     record.vertexShader = 0;
+    Shaders::Drop(record);
     TakeBackBufferSize(record, parameters);
     record.drawing = FrameRecord{};
     record.cooperation = Cooperation::Operational;
@@ -418,6 +422,8 @@ Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
     }
     draw.texture = record.textures[0];
     draw.vertexShader = record.vertexShader;
+    // A shader deleted or dropped while still bound draws nothing, as a debug runtime refuses.
+    if (!Shaders::Bind(record, draw)) return D3d8::kInvalidCall;
     draw.renderStates = record.renderStates;
     draw.stageStates = record.stageStates;
     draw.fixed = record.fixed;
@@ -602,8 +608,69 @@ __attribute__((stdcall)) Result DeviceSetVertexShader(void* object, uint32_t han
     Count(Interface::Device8, Device8::SetVertexShader);
     DeviceObject* device = AsDevice(object);
     if (device == nullptr) return D3d8::kInvalidCall;
-    device->record.vertexShader = handle;
+    return Shaders::Set(device->record, false, handle);
+}
+
+__attribute__((stdcall)) Result DeviceCreateVertexShader(void* object, const uint32_t* declaration,
+                                                         const uint32_t* tokens,
+                                                         uint32_t* handle, uint32_t) {
+    Count(Interface::Device8, Device8::CreateVertexShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::Create(device->record, false, declaration, tokens, handle);
+}
+
+__attribute__((stdcall)) Result DeviceDeleteVertexShader(void* object, uint32_t handle) {
+    Count(Interface::Device8, Device8::DeleteVertexShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::Delete(device->record, false, handle);
+}
+
+__attribute__((stdcall)) Result DeviceSetVertexShaderConstant(void* object, uint32_t first,
+                                                              const void* data, uint32_t count) {
+    Count(Interface::Device8, Device8::SetVertexShaderConstant);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::SetConstants(device->record, false, first, data, count);
+}
+
+__attribute__((stdcall)) Result DeviceCreatePixelShader(void* object, const uint32_t* tokens,
+                                                        uint32_t* handle) {
+    Count(Interface::Device8, Device8::CreatePixelShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::Create(device->record, true, nullptr, tokens, handle);
+}
+
+__attribute__((stdcall)) Result DeviceSetPixelShader(void* object, uint32_t handle) {
+    Count(Interface::Device8, Device8::SetPixelShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::Set(device->record, true, handle);
+}
+
+__attribute__((stdcall)) Result DeviceGetPixelShader(void* object, uint32_t* handle) {
+    Count(Interface::Device8, Device8::GetPixelShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr || handle == nullptr) return D3d8::kInvalidCall;
+    *handle = device->record.pixelShader;
     return D3d8::kOk;
+}
+
+__attribute__((stdcall)) Result DeviceDeletePixelShader(void* object, uint32_t handle) {
+    Count(Interface::Device8, Device8::DeletePixelShader);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::Delete(device->record, true, handle);
+}
+
+__attribute__((stdcall)) Result DeviceSetPixelShaderConstant(void* object, uint32_t first,
+                                                             const void* data, uint32_t count) {
+    Count(Interface::Device8, Device8::SetPixelShaderConstant);
+    DeviceObject* device = AsDevice(object);
+    if (device == nullptr) return D3d8::kInvalidCall;
+    return Shaders::SetConstants(device->record, true, first, data, count);
 }
 
 __attribute__((stdcall)) Result DeviceGetVertexShader(void* object, uint32_t* handle) {
@@ -739,6 +806,16 @@ void** LiveTable(Interface which) {
                                                                  &DeviceDrawIndexedPrimitiveUP);
         Put<Interface::Device8, Device8::SetVertexShader>(device, &DeviceSetVertexShader);
         Put<Interface::Device8, Device8::GetVertexShader>(device, &DeviceGetVertexShader);
+        Put<Interface::Device8, Device8::CreateVertexShader>(device, &DeviceCreateVertexShader);
+        Put<Interface::Device8, Device8::DeleteVertexShader>(device, &DeviceDeleteVertexShader);
+        Put<Interface::Device8, Device8::SetVertexShaderConstant>(device,
+                                                                  &DeviceSetVertexShaderConstant);
+        Put<Interface::Device8, Device8::CreatePixelShader>(device, &DeviceCreatePixelShader);
+        Put<Interface::Device8, Device8::SetPixelShader>(device, &DeviceSetPixelShader);
+        Put<Interface::Device8, Device8::GetPixelShader>(device, &DeviceGetPixelShader);
+        Put<Interface::Device8, Device8::DeletePixelShader>(device, &DeviceDeletePixelShader);
+        Put<Interface::Device8, Device8::SetPixelShaderConstant>(device,
+                                                                 &DeviceSetPixelShaderConstant);
         Put<Interface::Device8, Device8::SetTransform>(device, &DeviceSetTransform);
         Put<Interface::Device8, Device8::GetTransform>(device, &DeviceGetTransform);
         Put<Interface::Device8, Device8::MultiplyTransform>(device, &DeviceMultiplyTransform);
@@ -814,7 +891,10 @@ uint32_t References(void* direct3d) {
 }
 
 void Lose(void* device) {
-    if (DeviceRecord* record = Device(device)) record->cooperation = Cooperation::Lost;
+    DeviceRecord* record = Device(device);
+    if (record == nullptr) return;
+    record->cooperation = Cooperation::Lost;
+    Shaders::Drop(*record);
 }
 
 void Regain(void* device) {
@@ -882,6 +962,14 @@ void FreeBuffer(StreamBuffer* buffer) {
 }
 
 uint32_t LiveBuffers() { return static_cast<uint32_t>(TheWorld().buffers.size()); }
+
+std::vector<std::shared_ptr<const Shader>> LiveShaders(void* device) {
+    std::vector<std::shared_ptr<const Shader>> live;
+    if (const DeviceRecord* record = Device(device)) {
+        for (const auto& [handle, shader] : record->shaders) live.push_back(shader);
+    }
+    return live;
+}
 
 void** Table(Interface which) { return LiveTable(which); }
 

@@ -89,6 +89,19 @@ void FreeBuffer(StreamBuffer* buffer);
 // Buffers made and not yet freed.
 uint32_t LiveBuffers();
 
+// A vertex or pixel shader a device made: its token stream and, for a vertex shader, its
+// declaration, each up to and including its end word, as the device read them.
+struct Shader {
+    bool pixel = false;
+    uint32_t handle = 0;
+    std::vector<uint32_t> tokens;
+    std::vector<uint32_t> declaration;
+};
+// A shader's constant registers, four floats each: 96 of a vertex shader, 8 of a pixel shader.
+constexpr uint32_t kVertexConstants = 96;
+constexpr uint32_t kPixelConstants = 8;
+using Constants = std::vector<float>;
+
 // One drawing call with the state in force when it was made.
 struct Draw {
     uint32_t primitiveType = 0;
@@ -98,6 +111,13 @@ struct Draw {
     SharedBytes indices;  // DrawIndexedPrimitiveUP only
     void* texture = nullptr;       // stage 0
     uint32_t vertexShader = 0;     // the FVF or shader handle
+    // The shaders bound (null: the fixed-function pipeline) and their constants, shared with
+    // the device until it changes them; the textures of stages 0 to 3 for a pixel shader.
+    std::shared_ptr<const Shader> vertexProgram;
+    std::shared_ptr<const Shader> pixelProgram;
+    std::shared_ptr<const Constants> vertexConstants;
+    std::shared_ptr<const Constants> pixelConstants;
+    std::array<void*, 4> stageTextures{};
     // The device's tables as they were, shared with it until it changes a state.
     StateTable<uint32_t> renderStates;
     StateTable<std::pair<uint32_t, uint32_t>> stageStates;  // (stage, type) -> value
@@ -140,6 +160,17 @@ struct DeviceRecord {
     uint32_t clears = 0;
     std::array<void*, 8> textures{};
     uint32_t vertexShader = 0;
+    uint32_t pixelShader = 0;
+    // The shaders made and not deleted, by handle; a loss of the device drops them all, as the
+    // game must make them again after its Reset. Counts since the device was created.
+    std::map<uint32_t, std::shared_ptr<const Shader>> shaders;
+    uint32_t shadersMade = 0;
+    uint32_t shadersDeleted = 0;
+    uint32_t shadersDropped = 0;  // by losses and resets
+    uint32_t shadersRefused = 0;
+    uint32_t nextShader = 0;
+    std::shared_ptr<const Constants> vertexConstants;
+    std::shared_ptr<const Constants> pixelConstants;
     StateTable<uint32_t> renderStates;
     StateTable<std::pair<uint32_t, uint32_t>> stageStates;
     std::shared_ptr<const FixedFunction> fixed;
@@ -191,6 +222,13 @@ uint32_t References(void* direct3d);
 // The game's window loses focus: the device is lost. It comes back: the device waits for Reset.
 void Lose(void* device);
 void Regain(void* device);
+
+// What a render state reads on a device that was never given it, as Direct3D 8 documents its
+// defaults (0 for the rest).
+uint32_t DefaultRenderState(const DeviceRecord& record, uint32_t state);
+
+// The shaders live on a device, in handle order; none for an object that is not a device.
+std::vector<std::shared_ptr<const Shader>> LiveShaders(void* device);
 
 // The live function table of an interface (shared by every object of it), and the slots whose
 // pointer is no longer the stand-in's own, as "IDirect3DDevice8 slot 14".

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "FramePictureVertices.h"
+#include "ShaderInterpreter.h"
 
 namespace Standin::FramePictureRaster {
 
@@ -153,6 +154,42 @@ Colour Shade(const Stage& stage, const Colour& diffuse, float u, float v) {
             Combine(alphaOp, a1.a, a2.a, diffuse.a)};
 }
 
+// ---- Pixel shaders -------------------------------------------------------------------------
+
+// What colours a pixel: texture stage 0 as its states say, or the pixel shader bound, which
+// reads the textures of stages 0 to 3.
+struct Shading {
+    Stage stage;
+    const Direct3D::Shader* pixel = nullptr;
+    std::vector<float> constants;
+    ShaderInterpreter::Sampler sample;
+};
+
+Shading ShadingOf(const Stage& stage, const Direct3D::Draw& draw) {
+    Shading shading{stage};
+    if (!draw.pixelProgram) return shading;
+    shading.pixel = draw.pixelProgram.get();
+    shading.constants = draw.pixelConstants
+                            ? *draw.pixelConstants
+                            : std::vector<float>(Direct3D::kPixelConstants * 4, 0.0f);
+    std::array<const Direct3D::TextureRecord*, 4> textures{};
+    for (size_t i = 0; i < textures.size(); ++i) {
+        if (draw.stageTextures[i] != nullptr) textures[i] = Direct3D::Texture(draw.stageTextures[i]);
+    }
+    shading.sample = [textures](uint32_t stage, const ShaderInterpreter::Vec4& at) {
+        const Colour texel = Texel(stage < textures.size() ? textures[stage] : nullptr, at[0], at[1]);
+        return ShaderInterpreter::Vec4{texel.r, texel.g, texel.b, texel.a};
+    };
+    return shading;
+}
+
+Colour ShadePixel(const Shading& shading, const FramePictureVertices::Attributes& attributes) {
+    const ShaderInterpreter::Vec4 out = ShaderInterpreter::RunPixel(
+        shading.pixel->tokens, shading.constants, {attributes[0], attributes[1]},
+        {attributes[2], attributes[3], attributes[4], attributes[5]}, shading.sample);
+    return {out[0], out[1], out[2], out[3]};
+}
+
 // ---- Blending -----------------------------------------------------------------------------
 
 // D3DRENDERSTATETYPE and D3DBLEND values.
@@ -245,7 +282,7 @@ bool TopLeft(const Point& from, const Point& to) {
 constexpr uint32_t kCullState = 22;
 constexpr uint32_t kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
 
-void Triangle(Target& target, const Stage& stage, const Blending& blending, uint32_t cull,
+void Triangle(Target& target, const Shading& shading, const Blending& blending, uint32_t cull,
               Vertex a, Vertex b, Vertex c) {
     for (const Vertex* vertex : {&a, &b, &c}) {
         if (!vertex->visible) return;
@@ -299,7 +336,19 @@ void Triangle(Target& target, const Stage& stage, const Blending& blending, uint
                                  mix(a.diffuse.b, b.diffuse.b, c.diffuse.b),
                                  mix(a.diffuse.a, b.diffuse.a, c.diffuse.a)};
             uint32_t& pixel = target.pixels[static_cast<size_t>(y) * target.width + x];
-            const Colour shaded = Shade(stage, diffuse, mix(a.u, b.u, c.u), mix(a.v, b.v, c.v));
+            Colour shaded;
+            if (shading.pixel != nullptr) {
+                FramePictureVertices::Attributes attributes;
+                for (size_t n = 0; n < attributes.size(); ++n) {
+                    for (size_t k = 0; k < 4; ++k) {
+                        attributes[n][k] = mix(a.attributes[n][k], b.attributes[n][k],
+                                               c.attributes[n][k]);
+                    }
+                }
+                shaded = ShadePixel(shading, attributes);
+            } else {
+                shaded = Shade(shading.stage, diffuse, mix(a.u, b.u, c.u), mix(a.v, b.v, c.v));
+            }
             pixel = ToPixel(Blended(blending, shaded, FromArgb(pixel)));
         }
     }
@@ -383,8 +432,9 @@ bool Draw(Target& target, const Direct3D::Draw& draw, uint32_t* lightsLeftOut) {
     const uint32_t cull = processed->untransformed
                               ? StateOr(draw.renderStates, kCullState, kCullCounterClockwise)
                               : kCullNone;
+    const Shading shading = ShadingOf(*stage, draw);
     for (size_t i = 0; i + 2 < corners.size(); i += 3) {
-        Triangle(target, *stage, *blending, cull, vertices[corners[i]], vertices[corners[i + 1]],
+        Triangle(target, shading, *blending, cull, vertices[corners[i]], vertices[corners[i + 1]],
                  vertices[corners[i + 2]]);
     }
     return true;

@@ -1,8 +1,9 @@
 // The stand-in device's rasteriser: one recorded clear or draw onto a picture, as Direct3D 8's
 // fixed-function pipeline would put it on an X8R8G8B8 back buffer: screen-space (XYZRHW)
 // triangles, and untransformed ones brought to the screen and lit by FramePictureVertices,
-// with texture stage 0 and alpha blending. Depth, fog and alpha test are not modelled, so
-// triangles cover one another in the order drawn; untransformed ones are culled.
+// with texture stage 0, or the pixel shader bound, and alpha blending. Depth, fog and alpha
+// test are not modelled, so triangles cover one another in the order drawn; untransformed ones
+// are culled.
 #pragma once
 
 #include <cstdint>

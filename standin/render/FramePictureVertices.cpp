@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ShaderInterpreter.h"
+
 namespace Standin::FramePictureVertices {
 
 namespace {
@@ -180,6 +182,52 @@ Colour Lit(const Lighting& lighting, const Vec4& position, const Vec4& normal,
             std::clamp(out.b, 0.0f, 1.0f), std::clamp(out.a, 0.0f, 1.0f)};
 }
 
+// ---- Vertex shaders ------------------------------------------------------------------------
+
+// Clip space to the full target as viewport.
+void Place(ScreenVertex& vertex, const Vec4& clip, uint32_t width, uint32_t height) {
+    vertex.visible = clip.w > 1e-6f;
+    const float w = vertex.visible ? clip.w : 1;
+    vertex.x = (clip.x / w + 1) * 0.5f * static_cast<float>(width);
+    vertex.y = (1 - clip.y / w) * 0.5f * static_cast<float>(height);
+}
+
+std::optional<Processed> ProcessShaded(const Direct3D::Draw& draw, uint32_t width,
+                                       uint32_t height) {
+    namespace Interpreter = ShaderInterpreter;
+    const Direct3D::Shader& shader = *draw.vertexProgram;
+    const Interpreter::Declaration declaration =
+        Interpreter::ReadDeclaration(shader.declaration.data(), shader.declaration.size());
+    if (declaration.words == 0 || draw.stride < declaration.size) return {};
+    std::vector<float> constants =
+        draw.vertexConstants ? *draw.vertexConstants
+                             : std::vector<float>(Direct3D::kVertexConstants * 4, 0.0f);
+    for (const auto& [reg, value] : declaration.constants) {
+        std::copy(value.begin(), value.end(), constants.begin() + reg * 4);
+    }
+    Processed out;
+    out.untransformed = true;
+    const uint32_t count = static_cast<uint32_t>(draw.vertices.size() / draw.stride);
+    out.vertices.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* at = draw.vertices.data() + static_cast<size_t>(i) * draw.stride;
+        const Interpreter::VertexOut ran =
+            Interpreter::RunVertex(shader.tokens, constants, Interpreter::Inputs(declaration, at));
+        ScreenVertex vertex{};
+        Place(vertex, {ran.position[0], ran.position[1], ran.position[2], ran.position[3]}, width,
+              height);
+        const Interpreter::Vec4& colour = ran.colours[0];
+        vertex.diffuse = {std::clamp(colour[0], 0.0f, 1.0f), std::clamp(colour[1], 0.0f, 1.0f),
+                          std::clamp(colour[2], 0.0f, 1.0f), std::clamp(colour[3], 0.0f, 1.0f)};
+        vertex.u = ran.coordinates[0][0];
+        vertex.v = ran.coordinates[0][1];
+        vertex.attributes = {ran.colours[0],      ran.colours[1],      ran.coordinates[0],
+                             ran.coordinates[1], ran.coordinates[2], ran.coordinates[3]};
+        out.vertices.push_back(vertex);
+    }
+    return out;
+}
+
 }  // namespace
 
 Colour FromArgb(uint32_t argb) {
@@ -188,6 +236,7 @@ Colour FromArgb(uint32_t argb) {
 }
 
 std::optional<Processed> Process(const Direct3D::Draw& draw, uint32_t width, uint32_t height) {
+    if (draw.vertexProgram) return ProcessShaded(draw, width, height);
     const std::optional<Layout> layout = LayoutOf(draw.vertexShader);
     if (!layout || draw.stride < layout->size) return {};
     Processed out;
@@ -217,11 +266,7 @@ std::optional<Processed> Process(const Direct3D::Draw& draw, uint32_t width, uin
         }
         if (!layout->transformed) {
             const Vec4 placed = Times({FloatAt(at), FloatAt(at + 4), FloatAt(at + 8), 1}, world);
-            const Vec4 clip = Times(Times(placed, view), projection);
-            vertex.visible = clip.w > 1e-6f;
-            const float w = vertex.visible ? clip.w : 1;
-            vertex.x = (clip.x / w + 1) * 0.5f * static_cast<float>(width);
-            vertex.y = (1 - clip.y / w) * 0.5f * static_cast<float>(height);
+            Place(vertex, Times(Times(placed, view), projection), width, height);
             if (lighting.on) {
                 Vec4 normal{0, 0, 0, 0};
                 if (layout->normal) {
@@ -231,6 +276,10 @@ std::optional<Processed> Process(const Direct3D::Draw& draw, uint32_t width, uin
                 vertex.diffuse = Lit(lighting, placed, normal, colour);
             }
         }
+        // What a pixel shader reads when the vertices come through the fixed function.
+        vertex.attributes[0] = {vertex.diffuse.r, vertex.diffuse.g, vertex.diffuse.b,
+                                vertex.diffuse.a};
+        vertex.attributes[2] = {vertex.u, vertex.v, 0, 1};
         out.vertices.push_back(vertex);
     }
     return out;

@@ -47,6 +47,7 @@
 #include "PackPlayer.h"
 #include "SavePlayer.h"
 #include "ScenePlayer.h"
+#include "ShaderPlayer.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
@@ -56,9 +57,10 @@
 
 namespace {
 
-// Fifteen seconds at 60 frames a second: the menus, the first level, the second level, where
-// the player plays on, then the level editor until the game exits.
-constexpr int kFrames = 1040;
+// About twenty-one seconds at 60 frames a second: the menus, the first level, the second
+// level, where the player plays on, the level editor, the ctrl level, where models and shaders
+// are drawn, then the menus' demo and a last level until the game exits.
+constexpr int kFrames = 1280;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
@@ -269,6 +271,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::EditorPlayer::BeforeFrame(image, frame);
         Standin::CtrlPlayer::BeforeFrame(image, frame);
         Standin::HudPlayer::BeforeFrame(image, frame);
+        Standin::ShaderPlayer::BeforeFrame(image, frame, renderer.Device());
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -304,6 +307,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == Standin::HudPlayer::kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "hud");
         }
+        Standin::ShaderPlayer::AfterFrame(image, frame, renderer.Device(), folder.c_str());
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -512,6 +516,7 @@ int Run(const std::string& folder) {
     Standin::PackPlayer::AfterShutdown(image);
     Standin::EditorPlayer::AfterShutdown(image);
     Standin::ScenePlayer::AfterShutdown(image);
+    Standin::ShaderPlayer::AfterShutdown(image, renderer.Device());
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its HUD, its key bindings and its console as it exits.

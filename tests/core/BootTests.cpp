@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "scores, demo, ulk, shader";
+    "scores, demo, ulk";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -36,6 +36,7 @@ const std::string kProgressInstalled = "[INFO ] Progress interface installed";
 const std::string kLevelEditorInstalled = "[INFO ] Level editor interface installed";
 const std::string kStageInstalled = "[INFO ] Stage interface installed";
 const std::string kSpriteFontInstalled = "[INFO ] Sprite font interface installed";
+const std::string kShaderInstalled = "[INFO ] Shader interface installed";
 const std::string kModScreenInstalled = "[INFO ] The loader's own mod screen is on F10";
 const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
@@ -97,6 +98,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kLevelEditorInstalled);
     expected.push_back(kSpriteFontInstalled);
     expected.push_back(kStageInstalled);
+    expected.push_back(kShaderInstalled);
     expected.push_back(kModScreenInstalled);
     expected.push_back(kSummary);
     expected.push_back(kMenusHooked);
@@ -154,6 +156,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kLevelEditorInstalled,
         kSpriteFontInstalled,
         kStageInstalled,
+        kShaderInstalled,
         kModScreenInstalled,
         // render is skipped; block_expression stays available.
         std::string(kSummary).replace(kSummary.find(kNotInstalled), 0, "render, "),

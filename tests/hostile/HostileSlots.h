@@ -78,6 +78,8 @@ std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
 // The HUD table's slots (HudSlots.cpp).
 std::vector<Slot> HudSlots();
+// The shader table's slots (ShaderSlots.cpp).
+std::vector<Slot> ShaderSlots();
 // The player table's slots (PlayerSlots.cpp).
 std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).

@@ -14,6 +14,7 @@
 #include "core/ModText.h"
 #include "core/Operation.h"
 #include "core/RangeCommitted.h"
+#include "graphics/shaders/ShaderInterface.h"
 #include "graphics/shared/GameRenderer.h"
 #include "RenderDrawing.h"
 #include "RenderHooks.h"
@@ -300,6 +301,9 @@ void DropMod(ModHandle& handle) { RenderLists::DropMod(&handle); }
 void DropCode(const CodeRange& code) { RenderLists::DropCode(code); }
 
 void OnDeviceEvent(DeviceEvent event, void* device) {
+    // The shaders are on the device again before a mod hears of it and draws with them.
+    Guard::Run("the shaders' device event",
+               [&] { ShaderCapability::OnDeviceEvent(event, device); });
     Guard::Run("the mods' device callbacks", [&] { RenderLists::RunDevice(event, device); });
 }
 

@@ -1,0 +1,20 @@
+// The "shader" capability: the ShaderInterface table over the shader records and the draw
+// queue. The table keeps its operations after shutdown, which frees the shaders.
+#pragma once
+
+#include "api/OxelHost.h"
+
+namespace ShaderCapability {
+
+// Fills the table and logs that it is installed.
+bool Install();
+// Every shader deleted from the device and forgotten, the white texture released.
+void Shutdown();
+// A mod's unload: its shaders deleted from the device and forgotten.
+void DropMod(ModHandle& handle);
+// Device events, from the render capability's sink, before the mods hear them.
+void OnDeviceEvent(DeviceEvent event, void* device);
+
+const ::ShaderInterface& Table();
+
+}  // namespace ShaderCapability
