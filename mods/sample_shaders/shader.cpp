@@ -1,7 +1,9 @@
 /* The shaders sample's quad: a vertex and a pixel shader assembled from its own source, their
  * constants set, and a quad drawn with them in clip space each frame. The loader makes both
  * shaders again when the device is reset, so the same ids draw on after it; the mod hears of
- * the reset through render's device events only to say so. */
+ * the reset through render's device events only to say so. DrawTriangles leaves lighting,
+ * depth, culling and blending off, so the mod puts back the game's own states after its quad,
+ * through the device render hands it. */
 #include <cstdint>
 
 #include "SampleShaders.h"
@@ -30,6 +32,42 @@ const char kPixelSource[] =
 
 const float kVertexTint[4] = {1.0f, 0.5f, 0.25f, 1.0f};
 const float kPixelTint[4] = {0.5f, 1.0f, 1.0f, 1.0f};
+
+// IDirect3DDevice8's SetRenderState (slot 50) and GetRenderState (slot 51).
+#if defined(_MSC_VER)
+#define SAMPLE_STDCALL __stdcall
+#else
+#define SAMPLE_STDCALL __attribute__((stdcall))
+#endif
+typedef long(SAMPLE_STDCALL* SetRenderState)(void* device, uint32_t state, uint32_t value);
+typedef long(SAMPLE_STDCALL* GetRenderState)(void* device, uint32_t state, uint32_t* value);
+// Depth, culling, alpha blending and lighting: what DrawTriangles turns off.
+const uint32_t kStates[] = {7, 22, 27, 137};
+constexpr int kStateCount = sizeof kStates / sizeof kStates[0];
+
+struct SavedStates {
+    void* device = nullptr;
+    uint32_t values[kStateCount] = {};
+};
+
+void** Methods(void* device) { return *static_cast<void***>(device); }
+
+SavedStates Save() {
+    SavedStates saved;
+    const RenderInterface* render = Host()->render;
+    if (render == nullptr || render->size < sizeof(RenderInterface)) return saved;
+    saved.device = render->GetDevice(Host()->handle);
+    if (saved.device == nullptr) return saved;
+    const auto get = reinterpret_cast<GetRenderState>(Methods(saved.device)[51]);
+    for (int i = 0; i < kStateCount; ++i) get(saved.device, kStates[i], &saved.values[i]);
+    return saved;
+}
+
+void Restore(const SavedStates& saved) {
+    if (saved.device == nullptr) return;
+    const auto set = reinterpret_cast<SetRenderState>(Methods(saved.device)[50]);
+    for (int i = 0; i < kStateCount; ++i) set(saved.device, kStates[i], saved.values[i]);
+}
 
 int g_vertex;
 int g_pixel;
@@ -90,10 +128,12 @@ void DrawShaders() {
             pixelSet);
         g_saidConstants = true;
     }
+    const SavedStates saved = Save();
     s->SetShaders(handle, g_vertex, g_pixel);
     const int drawn = s->DrawTriangles(handle, g_quad, 6, sizeof(QuadVertex));
-    // The fixed-function pipeline back, as the game draws with it.
+    // The fixed-function pipeline and the game's states back, as the game draws with them.
     s->SetShaders(handle, 0, 0);
+    Restore(saved);
     if (!g_saidDrawn) {
         Say("drew its quad with its shaders: %d", drawn);
         g_saidDrawn = true;
