@@ -1,5 +1,5 @@
 // The game's device as the shader code calls it: through its function table by slot, and only
-// when the slot holds a routine. The table is checked readable once, when the view is made.
+// when the slot holds a routine. The device and its table are checked readable once a frame.
 #pragma once
 
 #include <cstdint>
