@@ -65,7 +65,10 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/models/ModelListSnapshot.cpp
   src/graphics/models/ModelNames.cpp
   src/graphics/models/DrawMath.cpp
+  src/graphics/ulk/UlkMath.cpp
   src/graphics/models/VertexMath.cpp
   src/graphics/models/SceneLayers.cpp
   src/graphics/shaders/ShaderAsm.cpp
+  src/graphics/ulk/UlkReader.cpp
+  src/graphics/ulk/UlkMeshes.cpp
 )

@@ -787,6 +787,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelCtrls.h"
 #include "OxelLevelEditor.h"
 #include "OxelHud.h"
+#include "OxelUlk.h"
 #include "OxelShader.h"
 
 #ifdef __cplusplus

@@ -23,6 +23,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
+#include "graphics/ulk/UlkInterface.h"
 #include "graphics/shaders/ShaderInterface.h"
 #include "loader/MmdEntities.h"
 #include "progress/level_editor/LevelEditorCapability.h"
@@ -71,7 +72,7 @@ constexpr Row kTable[kCount] = {
     {"demo", nullptr, false},
     {"sprite_font", &SpriteFonts::Install, false},
     {"stage", &Stage::Install, false},
-    {"ulk", nullptr, false},
+    {"ulk", &UlkCapability::Install, false},
     {"shader", &ShaderCapability::Install, false},
     {"mod_screen", &ModScreen::Install, false},
     {"block_expression", &BlockDocumentTable::Provide, true},

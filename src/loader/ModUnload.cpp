@@ -31,6 +31,7 @@
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "graphics/shaders/ShaderInterface.h"
 #include "graphics/models/MmdInterface.h"
+#include "graphics/ulk/UlkInterface.h"
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
@@ -92,7 +93,7 @@ constexpr UnloadStep kSteps[] = {
     {13, "the models of a mod being unloaded", &MmdCapability::DropMod},
     // The halves of the frame it holds go back to the game from the next frame on.
     {14, "the stage claims of a mod being unloaded", &Stage::DropMod},
-    {15, "the ulk models of a mod being unloaded", kNotBuilt},
+    {15, "the ulk models of a mod being unloaded", &UlkCapability::DropMod},
     {16, "the shaders of a mod being unloaded", &ShaderCapability::DropMod},
     // Its queued texts, its draw-overs (the game fonts get their data back), then its fonts,
     // with the draw-overs and texts of other mods that use them.

@@ -45,6 +45,7 @@
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "graphics/shaders/ShaderInterface.h"
 #include "graphics/models/MmdInterface.h"
+#include "graphics/ulk/UlkInterface.h"
 #include "world/camera/CameraInterface.h"
 #include "world/particles/ParticlesInterface.h"
 #include "world/sound/SoundInterface.h"
@@ -99,7 +100,7 @@ constexpr TeardownStep kSteps[] = {
     {13, "hud: the game's HUD values put back, the table zeroed",
      &HudCapability::Uninstall},
     {14, "monsters: its uninstall", &MonstersCapability::Uninstall},
-    {15, "ulk: its models destroyed and its lists emptied", kNotBuilt},
+    {15, "ulk: its models destroyed and its lists emptied", &UlkCapability::Uninstall},
     {16, "shader: its shaders deleted on the device, its fallback texture released",
      &ShaderCapability::Shutdown},
     {17, "mmd: its uninstall", &MmdCapability::Uninstall},

@@ -56,6 +56,8 @@
 #include "graphics/shaders/ShaderInterface.h"
 #include "standin/render/Direct3D.h"
 #include "standin/render/GameRenderer.h"
+#include "graphics/ulk/UlkInterface.h"
+#include "graphics/ulk/UlkWriter.h"
 
 namespace {
 
@@ -836,7 +838,7 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), drawing.begin(), drawing.end());
     const std::vector<Slot> progress = ProgressSlots();
     slots.insert(slots.end(), progress.begin(), progress.end());
-    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots(), HudSlots()}) {
+    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots(), HudSlots(), UlkSlots(0)}) {
         slots.insert(slots.end(), more.begin(), more.end());
     }
     const std::vector<Slot> player = PlayerSlots();
@@ -1225,6 +1227,21 @@ TEST_F(HostileCallTest, TheHudSlotsSurviveThemWithTheHudsImagesRead) {
     HudCapability::DropMod(*second);
     EXPECT_TRUE(Standin::Hud::Capture(Image()) == before);
     Standin::Hud::Release(Image());
+}
+
+// The ulk slots again with a model of the sweeping mod's own, where index 0 names its part and
+// its material; the mod's drop takes the model and whatever the sweep queued.
+TEST_F(HostileCallTest, TheUlkSlotsSurviveThemWithAModelLoaded) {
+    const UlkInterface& u = UlkCapability::Table();
+    const std::vector<uint8_t> bytes = UlkWrite::Triangles(1).Build();
+    const int32_t model =
+        u.LoadModelFromMemory(second, "swept", bytes.data(), static_cast<int32_t>(bytes.size()));
+    ASSERT_GT(model, 0);
+    Sweep(UlkSlots(model), second);
+    EXPECT_EQ(u.IsModel(second, model), 1);
+    UlkCapability::DropMod(*second);
+    EXPECT_EQ(u.IsModel(second, model), 0);
+    EXPECT_EQ(u.CountQueued(second), 0);
 }
 
 // The player's slots again with a player there to read, move, take over and give back.

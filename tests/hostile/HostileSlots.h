@@ -80,6 +80,9 @@ std::vector<Slot> ParticleSlots();
 std::vector<Slot> HudSlots();
 // The shader table's slots (ShaderSlots.cpp).
 std::vector<Slot> ShaderSlots();
+// The ulk table's slots, their indices naming parts of the given model of the sweeping mod's,
+// or none for 0 (UlkSlots.cpp).
+std::vector<Slot> UlkSlots(int32_t model);
 // The player table's slots (PlayerSlots.cpp).
 std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).

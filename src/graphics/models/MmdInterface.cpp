@@ -59,6 +59,19 @@ void ReleaseOnce(ModelRecord& record) {
     ModelGame::ReleaseModel(model);
 }
 
+// A built model given back once and no longer its builder's; one the game has freed already
+// only forgets its builder.
+void GiveBackBuilt(uint32_t id) {
+    if (ModelRecord* record = ModelRegistry::Find(id)) {
+        record->owner = nullptr;
+        ReleaseOnce(*record);
+        return;
+    }
+    for (ModelRecord& kept : ModelRegistry::Records()) {
+        if (kept.id == id) kept.owner = nullptr;
+    }
+}
+
 }  // namespace
 
 namespace MmdCapability {
@@ -136,17 +149,18 @@ void DropMod(ModHandle& handle) {
     }
     Animations::DropMod(mod);
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.owner == mod; })) {
-        ModelRecord* record = ModelRegistry::Find(id);
-        if (record != nullptr) {
-            record->owner = nullptr;
-            ReleaseOnce(*record);
-            continue;
-        }
-        // Gone from the game already: the record only forgets its owner.
-        for (ModelRecord& kept : ModelRegistry::Records()) {
-            if (kept.id == id) kept.owner = nullptr;
-        }
+        GiveBackBuilt(id);
     }
+}
+
+bool ReleaseBuilt(ModHandle& handle, uint32_t id) {
+    for (const ModelRecord& record : ModelRegistry::Records()) {
+        if (record.id != id) continue;
+        if (record.owner != &handle) return false;
+        GiveBackBuilt(id);
+        return true;
+    }
+    return false;
 }
 
 void DropCode(const CodeRange& code) { DrawWatchers::DropCode(code); }

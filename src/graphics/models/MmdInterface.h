@@ -16,6 +16,9 @@ void Uninstall();
 // A mod's unload, in the fixed order: materials, served names, draw watchers, colours, edits,
 // model loads, animation boxes and loads, then the models the mod built. Safe twice.
 void DropMod(ModHandle& handle);
+// A model the mod built given back to the game now, as its unload would: false, nothing done,
+// when the id names no model of the mod's building.
+bool ReleaseBuilt(ModHandle& handle, uint32_t id);
 // The draw watchers whose routine lies in the code, whoever registered them.
 void DropCode(const CodeRange& code);
 

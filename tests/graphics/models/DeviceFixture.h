@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         Models::SetUp();
         Standin::Direct3D::Reset();
-        game = std::make_unique<Standin::GameRenderer>(Standin::Direct3D::Create());
+        game = std::make_unique<Standin::GameRenderer>(MakeDirect3D());
         ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
         Standin::Renderer::Attach(Image(), game->Device(), 640, 480);
         Standin::Textures::Reset(Image());
@@ -30,6 +30,9 @@ protected:
         game->ReleaseDirect3D();
         Standin::Direct3D::Reset();
     }
+
+    // The IDirect3D8 the game makes its device with.
+    virtual void* MakeDirect3D() { return Standin::Direct3D::Create(); }
 
     Standin::Direct3D::DeviceRecord& Device() const {
         return *Standin::Direct3D::Device(game->Device());

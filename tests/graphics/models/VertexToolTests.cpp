@@ -45,21 +45,6 @@ protected:
         return out;
     }
 
-    // The render data's 36-byte vertices, reached through its table as the game reaches them.
-    static uint8_t* RenderVertices(Standin::GameModelRecord* model, int32_t& count) {
-        auto* data = reinterpret_cast<Standin::RenderDataRecord*>(model->render);
-        auto* const* table = reinterpret_cast<void* const*>(data->table);
-        using VertexArray = uint8_t*(__attribute__((thiscall))*)(void*);
-        count = data->vertexCount;
-        return reinterpret_cast<VertexArray>(table[8])(data);
-    }
-    static std::vector<uint32_t> Colours(Standin::GameModelRecord* model) {
-        int32_t count = 0;
-        const uint8_t* vertices = RenderVertices(model, count);
-        std::vector<uint32_t> colours(static_cast<size_t>(count));
-        for (int32_t i = 0; i < count; ++i) std::memcpy(&colours[i], vertices + 36 * i + 24, 4);
-        return colours;
-    }
     // The game's own colours in its render data, as a game that lit its models would leave.
     static void PaintAsTheGame(Standin::GameModelRecord* model, uint32_t colour) {
         int32_t count = 0;
