@@ -28,7 +28,7 @@ constexpr int kLastFrame = 1139;
 
 // Where the sample mod's quad and model land in the pictures (x right, y down).
 constexpr int kQuadX = 480, kQuadY = 200;
-constexpr int kModelX = 200, kModelY = 240;
+constexpr int kModelX = 140, kModelY = 225;
 
 void BeforeFrame(const GameImage& image, int frame, void* device);
 // After the frame was presented; the pictures are written into folder.
