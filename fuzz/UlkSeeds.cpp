@@ -25,8 +25,10 @@ int main(int argc, char** argv) {
     headless.withHead = false;
     headless.version = 0;
     seeds.emplace_back("headless.ulk", headless);
-    // Just past one piece, so small changes reach the split.
-    seeds.emplace_back("split.ulk", UlkWrite::Triangles(21846));
+    // Just past one piece, so small changes reach the split; one byte a vertex keeps it small.
+    UlkWrite::Model split = UlkWrite::Triangles(21846);
+    split.strides[UlkWrite::Tag("VERT")] = 1;
+    seeds.emplace_back("split.ulk", split);
     for (const auto& [name, model] : seeds) {
         const std::vector<uint8_t> bytes = model.Build();
         FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
