@@ -53,6 +53,12 @@ void UlkReader::BuildMeshes(ModHandle* owner, UlkModel& model, const MmdInterfac
 
     UlkMeshPiece piece;
     piece.remap.assign(vertices.count, -1);
+    // The lists are emptied, never shrunk, between pieces: one allocation serves them all.
+    const size_t most = std::min<size_t>(vertices.count, kMaxPieceVertices);
+    piece.vertices.reserve(most);
+    piece.colours.reserve(most);
+    piece.vertexMaterials.reserve(most);
+    piece.sources.reserve(most);
     int32_t built = 0;  // n: the pieces of the current part built so far
     const auto close = [&](uint32_t p) {
         model.vertexTotal += int32_t(piece.vertices.size());

@@ -94,59 +94,35 @@ void UlkReader::ReadRecords(UlkModel& model) const {
         model.name = ChunkString(Word(at + 36));
     }
 
-    Table table;
-    if (FindTable(kMaterials, table)) {
-        model.materials.reserve(table.count);
-        for (uint32_t i = 0; i < table.count; ++i) {
-            uint8_t r[kMaterialSize];
-            table.Record(image_, i, r);
-            UlkMaterial material;
-            material.name = ChunkString(Word(r));
-            material.textureName = ChunkString(Word(r + 4));
-            material.valueC = Word(r + 8);
-            material.layer = int32_t(Word(r + 12));
-            material.valueD = Word(r + 16);
-            material.valueE = Float(r + 20);
-            model.materials.push_back(std::move(material));
-        }
-    }
-    if (FindTable(kParts, table)) {
-        model.parts.reserve(table.count);
-        for (uint32_t i = 0; i < table.count; ++i) {
-            uint8_t r[kPartSize];
-            table.Record(image_, i, r);
-            UlkPart part;
-            part.name = ChunkString(Word(r));
-            part.parent = int32_t(Word(r + 4));
-            for (int axis = 0; axis < 3; ++axis) part.pivot[axis] = Float(r + 8 + 4 * axis);
-            part.flags = Word(r + 20);
-            part.hidden = (part.flags & kUlkPartStartsHidden) != 0 ? 1 : 0;
-            model.parts.push_back(std::move(part));
-        }
-    }
-    if (FindTable(kPoints, table)) {
-        model.points.reserve(table.count);
-        for (uint32_t i = 0; i < table.count; ++i) {
-            uint8_t r[kPointSize];
-            table.Record(image_, i, r);
-            UlkPoint point;
-            point.name = ChunkString(Word(r));
-            for (int v = 0; v < 7; ++v) point.values[v] = Word(r + 4 + 4 * v);
-            model.points.push_back(std::move(point));
-        }
-    }
-    if (FindTable(kCollisions, table)) {
-        model.collisions.reserve(table.count);
-        for (uint32_t i = 0; i < table.count; ++i) {
-            uint8_t r[kCollisionSize];
-            table.Record(image_, i, r);
-            UlkPoint shape;
-            shape.name = ChunkString(Word(r));
-            for (int v = 0; v < 6; ++v) shape.values[v] = Word(r + 4 + 4 * v);
-            shape.values[6] = 0xFFFFFFFFu;
-            model.collisions.push_back(std::move(shape));
-        }
-    }
+    ReadTable<kMaterialSize>(kMaterials, model.materials, [&](const uint8_t* r) {
+        UlkMaterial material;
+        material.name = ChunkString(Word(r));
+        material.textureName = ChunkString(Word(r + 4));
+        material.valueC = Word(r + 8);
+        material.layer = int32_t(Word(r + 12));
+        material.valueD = Word(r + 16);
+        material.valueE = Float(r + 20);
+        return material;
+    });
+    ReadTable<kPartSize>(kParts, model.parts, [&](const uint8_t* r) {
+        UlkPart part;
+        part.name = ChunkString(Word(r));
+        part.parent = int32_t(Word(r + 4));
+        for (int axis = 0; axis < 3; ++axis) part.pivot[axis] = Float(r + 8 + 4 * axis);
+        part.flags = Word(r + 20);
+        part.hidden = (part.flags & kUlkPartStartsHidden) != 0 ? 1 : 0;
+        return part;
+    });
+    // Points keep seven values; collision shapes six, their seventh always 0xFFFFFFFF.
+    const auto point = [&](const uint8_t* r, int values) {
+        UlkPoint out;
+        out.name = ChunkString(Word(r));
+        for (int v = 0; v < 7; ++v) out.values[v] = v < values ? Word(r + 4 + 4 * v) : 0xFFFFFFFFu;
+        return out;
+    };
+    ReadTable<kPointSize>(kPoints, model.points, [&](const uint8_t* r) { return point(r, 7); });
+    ReadTable<kCollisionSize>(kCollisions, model.collisions,
+                              [&](const uint8_t* r) { return point(r, 6); });
 }
 
 bool UlkReader::FindIndices(uint32_t& count, const uint8_t*& indices) const {

@@ -96,6 +96,18 @@ private:
         }
     };
     bool FindTable(uint32_t tag, Table& table) const;
+    // Every record of a usable table, cut or padded to its known size, made into one entry.
+    template <size_t known, typename Entry, typename Make>
+    void ReadTable(uint32_t tag, std::vector<Entry>& out, Make make) const {
+        Table table;
+        if (!FindTable(tag, table)) return;
+        out.reserve(table.count);
+        for (uint32_t i = 0; i < table.count; ++i) {
+            uint8_t record[known];
+            table.Record(image_, i, record);
+            out.push_back(make(record));
+        }
+    }
     // The INDX pool: its count and first index; false when it is missing or overruns.
     bool FindIndices(uint32_t& count, const uint8_t*& indices) const;
     const uint8_t* image_;
