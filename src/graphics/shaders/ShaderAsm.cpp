@@ -198,6 +198,7 @@ private:
     }
 
     bool Destination(std::string_view operand, uint32_t& type, uint32_t& number, uint32_t& mask) {
+        reason_.clear();
         std::string_view reg, components;
         bool negated = false;  // a destination cannot be negated; the sign is ignored
         ShaderAsm::SplitOperand(operand, reg, components, negated);
@@ -216,6 +217,7 @@ private:
     }
 
     bool Source(int line, std::string_view operand, uint32_t opcode) {
+        reason_.clear();
         std::string_view reg, components;
         bool negated = false;
         ShaderAsm::SplitOperand(operand, reg, components, negated);
