@@ -133,6 +133,16 @@ TEST(StandinShaderInterpreter, ReadsDeclarations) {
     EXPECT_EQ(Interpreter::ReadDeclaration(input16, 3).words, 0u);
 }
 
+// A whole stream round a body of instructions; the device's check must take it.
+std::vector<uint32_t> Stream(uint32_t version, const std::vector<uint32_t>& body) {
+    std::vector<uint32_t> tokens = {version};
+    tokens.insert(tokens.end(), body.begin(), body.end());
+    tokens.push_back(kEnd);
+    const Interpreter::Checked checked = Interpreter::Check(tokens.data(), tokens.size());
+    EXPECT_TRUE(checked.error.empty()) << checked.error;
+    return tokens;
+}
+
 void ExpectNear(const Vec4& got, const Vec4& want) {
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 1e-5f) << "component " << k;
 }
@@ -188,11 +198,8 @@ TEST(StandinShaderInterpreter, RunsVertexShaders) {
     };
     for (const VertexCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint32_t> tokens = {kVs11};
-        tokens.insert(tokens.end(), c.body.begin(), c.body.end());
-        tokens.push_back(kEnd);
-        ASSERT_EQ(Interpreter::Check(tokens.data(), tokens.size()).words, tokens.size())
-            << Interpreter::Check(tokens.data(), tokens.size()).error;
+        const std::vector<uint32_t> tokens = Stream(kVs11, c.body);
+        ASSERT_EQ(Interpreter::Check(tokens.data(), tokens.size()).words, tokens.size());
         std::array<Vec4, 16> inputs{};
         inputs[0] = c.v0;
         inputs[1] = c.v1;
@@ -255,11 +262,8 @@ TEST(StandinShaderInterpreter, RunsPixelShaders) {
     };
     for (const PixelCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint32_t> tokens = {kPs11};
-        tokens.insert(tokens.end(), c.body.begin(), c.body.end());
-        tokens.push_back(kEnd);
-        ASSERT_EQ(Interpreter::Check(tokens.data(), tokens.size()).words, tokens.size())
-            << Interpreter::Check(tokens.data(), tokens.size()).error;
+        const std::vector<uint32_t> tokens = Stream(kPs11, c.body);
+        ASSERT_EQ(Interpreter::Check(tokens.data(), tokens.size()).words, tokens.size());
         std::vector<float> constants = c.constants;
         constants.resize(8 * 4);
         ExpectNear(Interpreter::RunPixel(tokens, constants, {c.v0, c.v1}, {c.t0, {}, {}, {}}, sample),
