@@ -787,6 +787,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelCtrls.h"
 #include "OxelLevelEditor.h"
 #include "OxelHud.h"
+#include "OxelDemo.h"
 
 #ifdef __cplusplus
 } /* extern "C" */

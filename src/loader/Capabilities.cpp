@@ -24,6 +24,7 @@
 #include "graphics/stage/StageInterface.h"
 #include "graphics/fonts/SpriteFontInterface.h"
 #include "loader/MmdEntities.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "world/camera/CameraInterface.h"
@@ -67,7 +68,7 @@ constexpr Row kTable[kCount] = {
     {"interop", &Interop::Install, false},
     {"input", &Input::Install, false},
     {"level_editor", &LevelEditor::Install, false},
-    {"demo", nullptr, false},
+    {"demo", &Demo::Install, false},
     {"sprite_font", &SpriteFonts::Install, false},
     {"stage", &Stage::Install, false},
     {"ulk", nullptr, false},

@@ -18,6 +18,7 @@
 #include "modhost/files/FilesInterface.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "screens/config/ConfigInterface.h"
@@ -119,7 +120,9 @@ constexpr UnloadStep kSteps[] = {
     // Its hold, screen changes, brush edits and handlers go; its brushes and groups leave the
     // palette, the others renumbered.
     {22, "the level-editor handlers of a mod being unloaded", &LevelEditor::DropMod},
-    {22, "the demo handlers of a mod being unloaded", kNotBuilt},
+    // Its handlers and suppression go, its added scripts leave the list, and the script bytes
+    // it changed first get their saved bytes back.
+    {22, "the demo handlers of a mod being unloaded", &Demo::DropMod},
     // Its presses, holds and mouse claim end; the player's bindings come back.
     {22, "the key bindings of a mod being unloaded",
      [](ModHandle& handle) { Input::DropMod(&handle); }},

@@ -28,6 +28,7 @@
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
 #include "modhost/ModSwitches.h"
@@ -134,7 +135,7 @@ constexpr TeardownStep kSteps[] = {
     // Brush names, colours, icons and the palette's groups back; the key slot back while it
     // holds ours; the table zeroed.
     {29, "level_editor: its uninstall", &LevelEditor::Uninstall},
-    {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
+    {30, "demo: the saved script bytes written back, its four hooks removed", &Demo::Uninstall},
     {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFonts::Uninstall},
     // The game state's four slots get the game's routines back, while they still hold ours.
     {32, "stage: its uninstall", &Stage::Uninstall},
