@@ -4,8 +4,8 @@
 #include "core/Api.h"
 #include "core/GameFunctions.h"
 #include "core/GameRoutine.h"
+#include "core/GuardedCall.h"
 #include "core/HostModule.h"
-#include "platform/Platform.h"
 
 namespace DemoAccess {
 
@@ -104,12 +104,10 @@ bool ReadScript(DemoScript& buffer, const char* path) {
         const char* path;
         uint32_t answer;
     } call{read, &buffer, path, 0};
-    const bool returned = Platform::CallGuarded(
-        [](void* context) {
-            auto* c = static_cast<Call*>(context);
-            c->answer = c->read(c->buffer, 0, c->path);
-        },
-        &call, [](uint32_t) { return true; });
+    // Crash classes only: a breakpoint or a stack overflow is not a bad file, and goes on.
+    const bool returned = CrashReport::GuardedCall(call, +[](Call& c) {
+        c.answer = c.read(c.buffer, 0, c.path);
+    });
     return returned && call.answer != 0;
 }
 

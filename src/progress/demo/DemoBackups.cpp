@@ -72,7 +72,13 @@ void RestoreAll() {
 
 void DropAll() { backups.clear(); }
 
-void ScriptRemoved(int32_t index) { (void)index; }
+void ScriptRemoved(int32_t index) {
+    for (size_t i = backups.size(); i-- > 0;) {
+        Location& at = backups[i].at;
+        if (at.script == index) backups.erase(backups.begin() + static_cast<std::ptrdiff_t>(i));
+        else if (at.script > index) --at.script;
+    }
+}
 
 size_t Count() { return backups.size(); }
 

@@ -7,6 +7,7 @@
 #include "core/Api.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoBackups.h"
+#include "progress/demo/DemoDetours.h"
 #include "progress/demo/DemoSlots.h"
 
 namespace DemoSlots {
@@ -282,9 +283,16 @@ int32_t OXEL_CALL AddMove(ModHandle* handle, int32_t index, const DemoMoveRecord
             Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "AddMove was given nothing to write");
             return -1;
         }
-        DemoScript* script = DemoAccess::Script(DemoAccess::List(), index);
+        DemoList* list = DemoAccess::List();
+        DemoScript* script = DemoAccess::Script(list, index);
         if (script == nullptr || script->moveCount < 0) {
             Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+            return -1;
+        }
+        // The game's playback may hold on to the move array, which growing moves.
+        if (list->current == script && DemoDetours::GameActive() != nullptr) {
+            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                          "demo script %d is playing, so no move can be added to it now", index);
             return -1;
         }
         const uint32_t size = static_cast<uint32_t>(script->moveCount + 1) * sizeof(DemoMove);
