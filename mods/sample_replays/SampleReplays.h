@@ -10,4 +10,8 @@ namespace SampleReplays {
 const OxelHost* Host();
 void Say(const char* format, ...);
 
+// The demo part (demo.cpp): its script added, its handlers registered; its work follows the
+// demo's events from there.
+int StartDemo();
+
 }  // namespace SampleReplays

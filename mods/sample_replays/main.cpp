@@ -29,6 +29,7 @@ extern "C" {
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
     SampleReplays::g_host = host;
+    if (SampleReplays::StartDemo() != 0) return -1;
     SampleReplays::Say("ready for the demos and the scores");
     return 0;
 }

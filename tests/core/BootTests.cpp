@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "scores, demo, ulk, shader";
+    "scores, ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -34,6 +34,7 @@ const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kInputInstalled = "[INFO ] Input interface installed";
 const std::string kProgressInstalled = "[INFO ] Progress interface installed";
 const std::string kLevelEditorInstalled = "[INFO ] Level editor interface installed";
+const std::string kDemoInstalled = "[INFO ] Demo interface installed";
 const std::string kStageInstalled = "[INFO ] Stage interface installed";
 const std::string kSpriteFontInstalled = "[INFO ] Sprite font interface installed";
 const std::string kModScreenInstalled = "[INFO ] The loader's own mod screen is on F10";
@@ -95,6 +96,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kDirectInstalled);
     expected.push_back(kInputInstalled);
     expected.push_back(kLevelEditorInstalled);
+    expected.push_back(kDemoInstalled);
     expected.push_back(kSpriteFontInstalled);
     expected.push_back(kStageInstalled);
     expected.push_back(kModScreenInstalled);
@@ -152,6 +154,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kDirectInstalled,
         kInputInstalled,
         kLevelEditorInstalled,
+        kDemoInstalled,
         kSpriteFontInstalled,
         kStageInstalled,
         kModScreenInstalled,

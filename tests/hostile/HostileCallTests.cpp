@@ -851,6 +851,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), editor.begin(), editor.end());
     const std::vector<Slot> editorFiles = EditorFileSlots();
     slots.insert(slots.end(), editorFiles.begin(), editorFiles.end());
+    const std::vector<Slot> demo = DemoSlots();
+    slots.insert(slots.end(), demo.begin(), demo.end());
     return slots;
 }
 

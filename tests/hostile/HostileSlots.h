@@ -90,6 +90,8 @@ std::vector<Slot> MonsterSpawnSlots();
 std::vector<Slot> MonsterSlots();
 // The ctrls table's slots (CtrlsSlots.cpp).
 std::vector<Slot> CtrlsSlots();
+// The demo table's slots (DemoSlots.cpp).
+std::vector<Slot> DemoSlots();
 // The level editor table's slots (EditorSlots.cpp).
 std::vector<Slot> EditorSlots();
 // Its grid, maze and file slots (EditorFileSlots.cpp).
