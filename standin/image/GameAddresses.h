@@ -815,9 +815,9 @@ constexpr uint32_t kHudAppendImageAddress = 0x44AE40;
 // pointer, one float, caller-cleaned) the game calls when a demo is stopped.
 constexpr uint32_t kDemoPlayerGetterPointerAddress = 0x69139C;
 constexpr uint32_t kDemoStopSetterPointerAddress = 0x6913BC;
-// 1 while a started script plays; a stop sets it to 0 and the camera's two flags after it to 1.
+// 1 while a started script plays. (A stop from outside the game's own break also sets the
+// camera's two flags, 0x694788 and 0x694789, to 1.)
 constexpr uint32_t kDemoPlayingFlagAddress = 0x694635;
-constexpr uint32_t kDemoCameraFlagAddress[2] = {0x694788, 0x694789};
 // Demo_Active (none), Demo_GetMove (list; a, output, b), Demo_Break (list), Demo_LoadList (list;
 // the level's script paths), Demo_Next (list), DemoScript_Read (script buffer; path) and
 // DemoScript_Free (script): member routines take their object in ECX and clean their stack.

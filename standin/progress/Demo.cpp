@@ -185,7 +185,6 @@ void Stop(DemoList& list) {
     ClearPlayback(list);
     list.current = nullptr;
     PlayingFlag() = 0;
-    for (uint32_t flag : kDemoCameraFlagAddress) *image.At<uint8_t>(flag) = 1;
     const uint32_t setter = *image.At<uint32_t>(kDemoStopSetterPointerAddress);
     if (setter != 0) reinterpret_cast<DemoStopSetter>(static_cast<uintptr_t>(setter))(1.0f);
 }
@@ -318,20 +317,25 @@ void Tick() {
         kept.inMenus = false;
         return;
     }
+    const auto getMove = At<DemoGetMoveRoutine>(kDemoGetMoveAddress);
     int32_t output[3] = {};
-    if (At<DemoGetMoveRoutine>(kDemoGetMoveAddress)(list, 1, output, 0) != 0) {
-        PlayerWalk::Steer(output[0], output[1]);
-        ++ledger.moves;
-        ledger.steered[0] += output[0];
-        ledger.steered[1] += output[1];
-        std::memcpy(ledger.lastOutput, output, sizeof output);
-        return;
+    if (getMove(list, 1, output, 0) == 0) {
+        // The script's end: the next one, or the menus show their demo again from the start,
+        // and either gives this frame's move.
+        if (At<DemoListRoutine>(kDemoNextAddress)(list) == 0) {
+            if (!kept.inMenus) return;
+            ++ledger.rounds;
+            const std::vector<std::string> paths = kept.paths;
+            PlayInMenus(*kept.image, paths);
+        }
+        list = At<DemoActiveRoutine>(kDemoActiveAddress)();
+        if (list == nullptr || getMove(list, 1, output, 0) == 0) return;
     }
-    if (At<DemoListRoutine>(kDemoNextAddress)(list) != 0 || !kept.inMenus) return;
-    // The menus show their demo again from the start.
-    ++ledger.rounds;
-    const std::vector<std::string> paths = kept.paths;
-    PlayInMenus(*kept.image, paths);
+    PlayerWalk::Steer(output[0], output[1]);
+    ++ledger.moves;
+    ledger.steered[0] += output[0];
+    ledger.steered[1] += output[1];
+    std::memcpy(ledger.lastOutput, output, sizeof output);
 }
 
 void Release() {

@@ -49,8 +49,8 @@ uint8_t& PlayingFlag();
 void StartScript(DemoScript& script);
 // The list's playback fields 0.
 void ClearPlayback(DemoList& list);
-// A demo stopped: no current script, the playing flag 0, the camera's flags 1, the stop setter
-// called with 1.0.
+// A demo broken: no current script, the playing flag 0, the stop setter called with 1.0. (The
+// camera's flags after it are the camera's own: the game leaves them.)
 void Stop(DemoList& list);
 // One move step of the current script (Demo_GetMove without its null check).
 int32_t Step(DemoScript& script, int32_t frames, int32_t* output, int32_t peek);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CtrlPlayer.h"
 #include "LevelPlayer.h"
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
@@ -44,6 +45,7 @@ const std::vector<Opening>& Openings() {
 }
 
 void LoadLevel(const GameImage& image, int frame, const char* path) {
+    CtrlPlayer::LevelLeaving(image, frame);
     if (Level::Loaded(image)) Level::Free(image);
     const bool loaded = Level::Load(image, path);
     if (loaded) LevelPlayer::LevelChangedElsewhere(image);
