@@ -810,4 +810,23 @@ constexpr uint32_t kHudImagesAddress = 0x6948B0;
 constexpr uint32_t kHudReadImageAddress = 0x449950;
 constexpr uint32_t kHudAppendImageAddress = 0x44AE40;
 
+// ---- Demos -------------------------------------------------------------------------------------
+// The demo player's getter (a routine pointer, no arguments) and the stop setter (a routine
+// pointer, one float, caller-cleaned) the game calls when a demo is stopped.
+constexpr uint32_t kDemoPlayerGetterPointerAddress = 0x69139C;
+constexpr uint32_t kDemoStopSetterPointerAddress = 0x6913BC;
+// 1 while a started script plays; a stop sets it to 0 and the camera's two flags after it to 1.
+constexpr uint32_t kDemoPlayingFlagAddress = 0x694635;
+constexpr uint32_t kDemoCameraFlagAddress[2] = {0x694788, 0x694789};
+// Demo_Active (none), Demo_GetMove (list; a, output, b), Demo_Break (list), Demo_LoadList (list;
+// the level's script paths), Demo_Next (list), DemoScript_Read (script buffer; path) and
+// DemoScript_Free (script): member routines take their object in ECX and clean their stack.
+constexpr uint32_t kDemoActiveAddress = 0x437930;
+constexpr uint32_t kDemoGetMoveAddress = 0x437BE0;
+constexpr uint32_t kDemoBreakAddress = 0x4377C0;
+constexpr uint32_t kDemoLoadListAddress = 0x438630;
+constexpr uint32_t kDemoNextAddress = 0x437810;
+constexpr uint32_t kDemoScriptReadAddress = 0x438370;
+constexpr uint32_t kDemoScriptFreeAddress = 0x437970;
+
 }  // namespace Standin

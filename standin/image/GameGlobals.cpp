@@ -20,6 +20,7 @@
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/MenuParser.h"
 #include "standin/progress/SaveRoutines.h"
+#include "standin/progress/Demo.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/menus/MenuRoutines.h"
 #include "standin/progress/GamePacks.h"
@@ -75,6 +76,7 @@ void SetUpGlobals(const GameImage& image) {
     LevelFrame::SetUp(image);
     Camera::SetUp(image);
     Hud::SetUp(image);
+    Demo::SetUp(image);
     Sound::SetUp(image);
     Particles::SetUp(image);
     Bonuses::SetUp(image);

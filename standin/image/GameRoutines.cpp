@@ -60,6 +60,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), saves.begin(), saves.end());
     std::vector<Routine> monsters = MonsterRoutines();
     routines.insert(routines.end(), monsters.begin(), monsters.end());
+    std::vector<Routine> demos = DemoRoutines();
+    routines.insert(routines.end(), demos.begin(), demos.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -69,6 +69,8 @@ constexpr GameWritten kGameWritten[] = {
     // The scene's draw list, which the game fills and draws each frame, and its view.
     {kSceneAddress + kSceneItemsOffset, kSceneItemCountOffset + 4 - kSceneItemsOffset},
     {kSceneViewAddress, 64},
+    // The flag a playing demo sets (the camera's flags after it are in the camera's range).
+    {kDemoPlayingFlagAddress, 1},
     // The game's count of the monsters killed in play.
     {kKillCountAddress, 4},
     // The particles the game spawns, steps and frees, and the music it plays.

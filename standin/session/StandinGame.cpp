@@ -43,6 +43,7 @@
 #include "ModelPlayer.h"
 #include "MonsterPlayer.h"
 #include "PlayerPlayer.h"
+#include "ReplayPlayer.h"
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
 #include "SavePlayer.h"
@@ -56,9 +57,10 @@
 
 namespace {
 
-// Fifteen seconds at 60 frames a second: the menus, the first level, the second level, where
-// the player plays on, then the level editor until the game exits.
-constexpr int kFrames = 1040;
+// Over twenty seconds at 60 frames a second: the menus, the first level, the second level,
+// where the player plays on, the level editor, then the menus' demo and a level played to its
+// end, until the game exits.
+constexpr int kFrames = 1280;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
 // device is lost, then reset once the game has its window back.
@@ -269,6 +271,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::EditorPlayer::BeforeFrame(image, frame);
         Standin::CtrlPlayer::BeforeFrame(image, frame);
         Standin::HudPlayer::BeforeFrame(image, frame);
+        Standin::ReplayPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -304,6 +307,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         if (frame == Standin::HudPlayer::kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "hud");
         }
+        Standin::ReplayPlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -507,6 +511,7 @@ int Run(const std::string& folder) {
     Standin::MonsterPlayer::AfterShutdown(image);
     Standin::CtrlPlayer::AfterShutdown(image);
     Standin::HudPlayer::AfterShutdown(image);
+    Standin::ReplayPlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
@@ -517,6 +522,7 @@ int Run(const std::string& folder) {
     // The game lets go of its menus, its HUD, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
     Standin::HudPlayer::EndGame(image);
+    Standin::ReplayPlayer::EndGame();
     for (const std::string& problem : Standin::Bindings::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }
