@@ -10,4 +10,8 @@ namespace SampleReplays {
 const OxelHost* Host();
 void Say(const char* format, ...);
 
+/* The score part (scores.cpp). */
+int StartScores();
+void StepScores(const FrameInfo* frame);
+
 }  // namespace SampleReplays

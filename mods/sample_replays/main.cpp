@@ -30,10 +30,11 @@ extern "C" {
 int OXEL_CALL OxelInit(const OxelHost* host) {
     SampleReplays::g_host = host;
     SampleReplays::Say("ready for the demos and the scores");
+    if (SampleReplays::StartScores() != 0) return -1;
     return 0;
 }
 
-void OXEL_CALL OxelUpdate(const FrameInfo*) {}
+void OXEL_CALL OxelUpdate(const FrameInfo* frame) { SampleReplays::StepScores(frame); }
 
 void OXEL_CALL OxelShutdown(void) { SampleReplays::Say("switched off"); }
 

@@ -74,7 +74,20 @@ void Apply(ModHandle* handle) {
             kept.values.size() > 3
                 ? static_cast<int32_t>(std::strtol(kept.values[3].c_str(), nullptr, 10))
                 : 0;
-        ScoreTable::Write(handle, kept.values[0], kept.values[1], value, points);
+        const std::string& level = kept.values[0];
+        const std::string& name = kept.values[1];
+        // The entry is kept under the name it had when kept: one the mod renamed since is
+        // found by that name and renamed again.
+        const std::string prefix = KeyOf(level, "");
+        if (kept.key.size() > prefix.size() && kept.key.compare(0, prefix.size(), prefix) == 0) {
+            const int32_t index =
+                ScoreTable::Find(handle, level, kept.key.substr(prefix.size()));
+            if (const std::optional<ScoreWalk::Place> place = ScoreTable::At(index)) {
+                ScoreTable::WriteFields(handle, *place, name.c_str(), &value, &points);
+                continue;
+            }
+        }
+        ScoreTable::Write(handle, level, name, value, points);
     }
 }
 

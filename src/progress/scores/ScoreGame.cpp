@@ -49,11 +49,13 @@ ScoreRecords::Entry* Insert(int32_t points, int32_t castle,
         }
     }
     ScoreRecords::Entry* entry = insert(table, 0, points, castle);
+    // A castle that made room without growing let its last entry go.
     if (pushedOff != nullptr) {
-        *pushedOff = entry != nullptr && before > 0 &&
-                             ScoreWalk::CastleEntries(table, castle) == before
-                         ? last
-                         : std::nullopt;
+        const bool inCastle = entry != nullptr && before > 0 &&
+                              ScoreWalk::CastleEntries(table, castle) == before &&
+                              entry >= table->castles[castle]->entries &&
+                              entry < table->castles[castle]->entries + before;
+        *pushedOff = inCastle ? last : std::nullopt;
     }
     return entry;
 }

@@ -128,13 +128,13 @@ int OXEL_CALL SetName(ModHandle* handle, int index, const char* name) {
     return Operation::Run("a mod's call of SetName", handle, 0, LastError::Clear, [&] {
         const std::optional<ScoreWalk::Place> place = ScoreTable::At(index);
         const std::optional<std::string> newName = ModText(name);
-        if (place) ScoreTable::WriteFields(handle, *place, newName ? newName->c_str() : nullptr,
-                                           nullptr, nullptr);
-        if (!place || !newName) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to name",
-                                 index);
+        if (place && newName) {
+            ScoreTable::WriteFields(handle, *place, newName->c_str(), nullptr, nullptr);
+            return 1;
         }
-        return 1;
+        // Without a name the entry is recorded as it is, unchanged.
+        if (place) ScoreWrites::Changed(handle, place->castle, *place->entry, *place->entry);
+        return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to name", index);
     });
 }
 
