@@ -14,4 +14,8 @@ void Say(const char* format, ...);
 // demo's events from there.
 int StartDemo();
 
+/* The score part (scores.cpp). */
+int StartScores();
+void StepScores(const FrameInfo* frame);
+
 }  // namespace SampleReplays

@@ -30,11 +30,12 @@ extern "C" {
 int OXEL_CALL OxelInit(const OxelHost* host) {
     SampleReplays::g_host = host;
     if (SampleReplays::StartDemo() != 0) return -1;
+    if (SampleReplays::StartScores() != 0) return -1;
     SampleReplays::Say("ready for the demos and the scores");
     return 0;
 }
 
-void OXEL_CALL OxelUpdate(const FrameInfo*) {}
+void OXEL_CALL OxelUpdate(const FrameInfo* frame) { SampleReplays::StepScores(frame); }
 
 void OXEL_CALL OxelShutdown(void) { SampleReplays::Say("switched off"); }
 

@@ -788,6 +788,7 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelLevelEditor.h"
 #include "OxelHud.h"
 #include "OxelDemo.h"
+#include "OxelScores.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -931,6 +932,13 @@ OXEL_STATIC_ASSERT(sizeof(EditorMode) == 20 && sizeof(EditorPartRecord) == 24 &&
                        sizeof(LevelWriteInfo) == 24 && sizeof(RoomWriteInfo) == 20 &&
                        sizeof(RoomLoadInfo) == 24,
                    "level editor records");
+OXEL_STATIC_ASSERT(sizeof(ScoresInterface) == 60, "ScoresInterface is 15 words");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, Submit) == 16, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, SaveNow) == 32, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, Keep) == 56, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(sizeof(ScoreAnswer) == 32, "ScoreAnswer is 8 words");
+OXEL_STATIC_ASSERT(offsetof(ScoreAnswer, value) == 12, "ScoreAnswer layout");
+OXEL_STATIC_ASSERT(offsetof(ScoreAnswer, written) == 28, "ScoreAnswer layout");
 #undef OXEL_STATIC_ASSERT
 #endif
 

@@ -27,6 +27,7 @@
 #include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "world/camera/CameraInterface.h"
 #include "world/ctrls/CtrlsInterface.h"
 #include "world/hud/HudInterface.h"
@@ -63,7 +64,7 @@ constexpr Row kTable[kCount] = {
     {"particles", &ParticlesCapability::Install, false},
     {"files", &Files::Install, false},
     {"config", &Config::Install, false},
-    {"scores", nullptr, false},
+    {"scores", &ScoresCapability::Install, false},
     {"sav", &Progress::Install, false},
     {"interop", &Interop::Install, false},
     {"input", &Input::Install, false},

@@ -21,6 +21,7 @@
 #include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "screens/config/ConfigInterface.h"
 #include "screens/console/ConsoleInterface.h"
 #include "screens/input/InputInterface.h"
@@ -113,7 +114,9 @@ constexpr UnloadStep kSteps[] = {
     // Its kept variables follow the values it leaves; those it changed first get the player's.
     {22, "the config values of a mod being unloaded",
      [](ModHandle& handle) { Config::DropMod(&handle); }},
-    {22, "the scores of a mod being unloaded", kNotBuilt},
+    // Its kept entries take the values they have, then its changes to the score table are
+    // undone, the last first.
+    {22, "the scores of a mod being unloaded", &ScoresCapability::DropMod},
     // Its opened and closed levels go back to the player's state (a kept state takes the live
     // one first), its blocks and slot handlers go; its level changes stay.
     {22, "the level-pack changes of a mod being unloaded", &Progress::DropMod},

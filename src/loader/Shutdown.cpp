@@ -31,6 +31,7 @@
 #include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/files/Overrides.h"
 #include "modhost/files/PackageHook.h"
@@ -145,7 +146,7 @@ constexpr TeardownStep kSteps[] = {
     {32, "bonuses: its hooks removed", &BonusesCapability::Uninstall},
     {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
-    {32, "scores: its hooks removed", kNotBuilt},
+    {32, "scores: its hooks removed", &ScoresCapability::RemoveHooks},
     {32, "sav: its hooks removed", &Progress::RemoveHooks},
     // No file request is answered from the archives any more; they close with the manifests.
     {33, "emptying the override map", &Overrides::Clear},

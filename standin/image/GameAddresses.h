@@ -829,4 +829,16 @@ constexpr uint32_t kDemoNextAddress = 0x437810;
 constexpr uint32_t kDemoScriptReadAddress = 0x438370;
 constexpr uint32_t kDemoScriptFreeAddress = 0x437970;
 
+// ---- The score table ---------------------------------------------------------------------------
+// The score table (its castles and their entries) and the castles' level list, the object the
+// castle lookup takes (Scores.h). ScoreSaver_Save: the table in ECX, no stack arguments; writes
+// scores.dat. ScoreTable_Insert: the table in ECX, 0 in EDX, (points, castle) removed by the
+// routine; the new entry's room or 0. The castle lookup: the level list in ECX, 0 in EDX, (a
+// normalized level path) removed by the routine; the castle or a negative value.
+constexpr uint32_t kScoreTableAddress = 0x695014;
+constexpr uint32_t kCastleLevelsAddress = 0x695020;
+constexpr uint32_t kScoreSaverSaveAddress = 0x450610;
+constexpr uint32_t kScoreTableInsertAddress = 0x450850;
+constexpr uint32_t kCastleLookupAddress = 0x450E20;
+
 }  // namespace Standin

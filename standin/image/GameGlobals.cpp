@@ -24,6 +24,7 @@
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/menus/MenuRoutines.h"
 #include "standin/progress/GamePacks.h"
+#include "standin/progress/Scores.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/models/GameAnims.h"
@@ -116,6 +117,8 @@ void SetUpGlobals(const GameImage& image) {
     Scene::SetUp(image);
     // The game's packs, the first level of the first pack open until packs.sav is read.
     Packs::SetUp(image);
+    // The castles' levels; the score table is built at the game's start.
+    Scores::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -8,6 +8,7 @@
 #include "standin/editor/EditorFiles.h"
 #include "standin/editor/MazeEditor.h"
 #include "standin/progress/GamePacks.h"
+#include "standin/progress/Scores.h"
 
 namespace Standin {
 
@@ -31,6 +32,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), newGame.begin(), newGame.end());
     std::vector<Routine> packs = PackRoutines();
     routines.insert(routines.end(), packs.begin(), packs.end());
+    std::vector<Routine> scores = ScoreRoutines();
+    routines.insert(routines.end(), scores.begin(), scores.end());
     std::vector<Routine> contents = MenuContentRoutines();
     routines.insert(routines.end(), contents.begin(), contents.end());
     std::vector<Routine> cursor = CursorRoutines();

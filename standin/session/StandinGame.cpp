@@ -44,6 +44,7 @@
 #include "MonsterPlayer.h"
 #include "PlayerPlayer.h"
 #include "ReplayPlayer.h"
+#include "ScorePlayer.h"
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
 #include "SavePlayer.h"
@@ -271,6 +272,8 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::EditorPlayer::BeforeFrame(image, frame);
         Standin::CtrlPlayer::BeforeFrame(image, frame);
         Standin::HudPlayer::BeforeFrame(image, frame);
+        // The player's score goes in before the game leaves the level it was earned in.
+        Standin::ScorePlayer::BeforeFrame(image, frame);
         Standin::ReplayPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
@@ -308,6 +311,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             WriteFramePicture(renderer.Device(), folder, frame, "hud");
         }
         Standin::ReplayPlayer::AfterFrame(image, frame);
+        Standin::ScorePlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -451,6 +455,8 @@ int Run(const std::string& folder) {
     Standin::Cvars::ReadConfig(image);
     // And its progress from packs.sav.
     Standin::PackPlayer::StartGame(image, folder);
+    // And its score table from scores.dat.
+    Standin::ScorePlayer::StartGame(image, folder);
     Standin::SavePlayer::StartGame(folder);
     // The player's key bindings, which the game binds once its console knows its commands.
     Standin::Bindings::BindDefaults(image);
@@ -512,6 +518,7 @@ int Run(const std::string& folder) {
     Standin::CtrlPlayer::AfterShutdown(image);
     Standin::HudPlayer::AfterShutdown(image);
     Standin::ReplayPlayer::AfterShutdown(image);
+    Standin::ScorePlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
@@ -523,6 +530,7 @@ int Run(const std::string& folder) {
     Standin::Menus::Release(image);
     Standin::HudPlayer::EndGame(image);
     Standin::ReplayPlayer::EndGame();
+    Standin::ScorePlayer::EndGame(image);
     for (const std::string& problem : Standin::Bindings::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }

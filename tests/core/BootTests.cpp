@@ -12,7 +12,7 @@ namespace {
 const std::string kSeparator(60, '-');
 // Every capability without an install yet, in boot order.
 const std::string kNotInstalled =
-    "scores, ulk, shader";
+    "ulk, shader";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -32,6 +32,7 @@ const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kInputInstalled = "[INFO ] Input interface installed";
+const std::string kScoresInstalled = "[INFO ] Scores interface installed";
 const std::string kProgressInstalled = "[INFO ] Progress interface installed";
 const std::string kLevelEditorInstalled = "[INFO ] Level editor interface installed";
 const std::string kDemoInstalled = "[INFO ] Demo interface installed";
@@ -92,6 +93,7 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kCameraInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
+    expected.push_back(kScoresInstalled);
     expected.push_back(kProgressInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kInputInstalled);
@@ -150,6 +152,7 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kCameraInstalled,
         kFilesInstalled,
         kConfigInstalled,
+        kScoresInstalled,
         kProgressInstalled,
         kDirectInstalled,
         kInputInstalled,

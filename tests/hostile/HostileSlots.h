@@ -78,6 +78,8 @@ std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
 // The HUD table's slots (HudSlots.cpp).
 std::vector<Slot> HudSlots();
+// The scores table's slots (ScoresSlots.cpp).
+std::vector<Slot> ScoresSlots();
 // The player table's slots (PlayerSlots.cpp).
 std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).
