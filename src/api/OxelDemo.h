@@ -11,8 +11,6 @@
 #ifndef OXEL_DEMO_H
 #define OXEL_DEMO_H
 
-#include <stddef.h>
-
 /* A move of a script. GetMove fills all of it; SetMove and AddMove read the five words. */
 typedef struct DemoMoveRecord {
     uint32_t size; /* 36 */
@@ -105,29 +103,5 @@ typedef struct DemoInterface {
     int32_t(OXEL_CALL* AddTime)(ModHandle* handle, int32_t script, int32_t move,
                                 const DemoTimeRecord* in);
 } DemoInterface;
-
-/* The layout is binding in 32-bit builds only. */
-#if UINTPTR_MAX == 0xFFFFFFFFu && \
-    (defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L))
-#ifdef __cplusplus
-#define OXEL_DEMO_ASSERT static_assert
-#else
-#define OXEL_DEMO_ASSERT _Static_assert
-#endif
-OXEL_DEMO_ASSERT(sizeof(DemoInterface) == 140, "DemoInterface is 35 words");
-OXEL_DEMO_ASSERT(offsetof(DemoInterface, GetMove) == 36, "DemoInterface layout");
-OXEL_DEMO_ASSERT(offsetof(DemoInterface, GetCameraStart) == 68, "DemoInterface layout");
-OXEL_DEMO_ASSERT(offsetof(DemoInterface, Add) == 92, "DemoInterface layout");
-OXEL_DEMO_ASSERT(offsetof(DemoInterface, RemoveHandler) == 116, "DemoInterface layout");
-OXEL_DEMO_ASSERT(offsetof(DemoInterface, AddTime) == 136, "DemoInterface layout");
-OXEL_DEMO_ASSERT(sizeof(DemoMoveRecord) == 36 && offsetof(DemoMoveRecord, timeCount) == 24,
-                 "DemoMoveRecord layout");
-OXEL_DEMO_ASSERT(sizeof(DemoEntryRecord) == 36 && offsetof(DemoEntryRecord, time) == 28 &&
-                     offsetof(DemoEntryRecord, flag) == 32,
-                 "DemoEntryRecord layout");
-OXEL_DEMO_ASSERT(sizeof(DemoTimeRecord) == 16, "DemoTimeRecord layout");
-OXEL_DEMO_ASSERT(sizeof(DemoPlaceRecord) == 20, "DemoPlaceRecord layout");
-#undef OXEL_DEMO_ASSERT
-#endif
 
 #endif

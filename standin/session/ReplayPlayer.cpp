@@ -26,6 +26,11 @@ constexpr char kDemoLevel[] = "levels/castle.lvl";
 constexpr char kPlayLevel[] = "levels/keep.lvl";
 const std::vector<std::string> kScripts = {"demos/castle1.dem", "demos/castle2.dem"};
 
+// The steps after the menus' demo starts that the first report covers, and the steering the
+// player had before it.
+constexpr int kFirstSteps = 6;
+int32_t steeredBefore[2] = {};
+
 // The routines and their first bytes as the game has them.
 struct Opening {
     uint32_t address;
@@ -117,6 +122,8 @@ void CheckOpenings(const GameImage& image) {
 void BeforeFrame(const GameImage& image, int frame) {
     if (frame < kMenusFrame || frame > kLastFrame) return;
     if (frame == kMenusFrame) {
+        steeredBefore[0] = Demo::Seen().steered[0];
+        steeredBefore[1] = Demo::Seen().steered[1];
         LoadLevel(image, frame, kDemoLevel);
         ShowDemo(image, frame);
     }
@@ -138,6 +145,16 @@ void BeforeFrame(const GameImage& image, int frame) {
 }
 
 void AfterFrame(const GameImage&, int frame) {
+    // The first move steps of the menus' demo: a mod that drives them shows here, in the
+    // steering the game's player got.
+    if (frame == kMenusFrame + kFirstSteps - 1) {
+        std::fprintf(stderr,
+                     "standin-game: frame %d, the demo's first %d move step(s) gave the output "
+                     "(%d, %d, %d) last and steered the player by (%d, %d) in all\n",
+                     frame, kFirstSteps, Demo::Seen().lastOutput[0], Demo::Seen().lastOutput[1],
+                     Demo::Seen().lastOutput[2], Demo::Seen().steered[0] - steeredBefore[0],
+                     Demo::Seen().steered[1] - steeredBefore[1]);
+    }
     if (frame == kBreakFrame - 1 || frame == kBreakFrame || frame == kLevelFrame + 10) {
         ReportPlay(frame);
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "DemoFixture.h"
+#include "progress/demo/DemoRecords.h"
 
 namespace {
 
@@ -92,13 +93,13 @@ TEST_F(DemoTest, StateHandlersHearAStartAndHowTheDemoEnded) {
 TEST_F(DemoTest, StopIsTheGamesStop) {
     ASSERT_EQ(table.Play(first, 0), 1);
     const uint32_t stops = Standin::Demo::Seen().stops;
-    *Image().At<uint8_t>(Standin::kDemoCameraFlagAddress[0]) = 0;
-    *Image().At<uint8_t>(Standin::kDemoCameraFlagAddress[1]) = 0;
+    *Image().At<uint8_t>(DemoGame::kStoppedFlagA) = 0;
+    *Image().At<uint8_t>(DemoGame::kStoppedFlagB) = 0;
     ASSERT_EQ(table.Stop(first), 1);
     EXPECT_EQ(List()->current, nullptr);
     EXPECT_EQ(Standin::Demo::PlayingFlag(), 0);
-    EXPECT_EQ(*Image().At<uint8_t>(Standin::kDemoCameraFlagAddress[0]), 1);
-    EXPECT_EQ(*Image().At<uint8_t>(Standin::kDemoCameraFlagAddress[1]), 1);
+    EXPECT_EQ(*Image().At<uint8_t>(DemoGame::kStoppedFlagA), 1);
+    EXPECT_EQ(*Image().At<uint8_t>(DemoGame::kStoppedFlagB), 1);
     EXPECT_EQ(Standin::Demo::Seen().stops, stops + 1);
     EXPECT_EQ(Standin::Demo::Seen().lastFade, 1.0f);
     EXPECT_EQ(table.CurrentScript(first), -1);
