@@ -53,6 +53,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/world/access/BonusTable.cpp
   src/progress/sav/SaveSectionFormat.cpp
   src/progress/sav/LevelChanges.cpp
+  src/progress/scores/ScoreWalk.cpp
   src/progress/level_editor/LevelFile.cpp
   src/progress/level_editor/RoomFile.cpp
   src/world/access/CellMath.cpp

@@ -10,10 +10,17 @@ if [ $# -lt 1 ]; then
 fi
 build=$1
 shift
-folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
-trap 'rm -rf "$folder"' EXIT
+# VESTREL_GAME_FOLDER names a folder to play in and keep, for a session played again in the
+# same game folder (its scores.dat and the mods' kept settings stay).
+if [ -n "${VESTREL_GAME_FOLDER:-}" ]; then
+  folder=$VESTREL_GAME_FOLDER
+  mkdir -p "$folder"
+else
+  folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
+  trap 'rm -rf "$folder"' EXIT
+fi
 cp "$build/Vestrel.so" "$folder/Vestrel.so"
-mkdir "$folder/mods"
+mkdir -p "$folder/mods"
 shopt -s nullglob
 for archive in "$build"/mods/*.oxel; do
   cp "$archive" "$folder/mods/"

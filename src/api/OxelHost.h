@@ -789,6 +789,8 @@ typedef void(OXEL_CALL* OxelShutdownFunction)(void);
 #include "OxelHud.h"
 #include "OxelUlk.h"
 #include "OxelShader.h"
+#include "OxelDemo.h"
+#include "OxelScores.h"
 
 #ifdef __cplusplus
 } /* extern "C" */
@@ -940,6 +942,24 @@ OXEL_STATIC_ASSERT(offsetof(DrawItem, blend) == 16 && offsetof(DrawItem, world) 
                        offsetof(DrawItem, constants) == 84 &&
                        offsetof(DrawItem, constantCount) == 92,
                    "DrawItem layout");
+OXEL_STATIC_ASSERT(sizeof(ScoresInterface) == 60, "ScoresInterface is 15 words");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, Submit) == 16, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, SaveNow) == 32, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, Keep) == 56, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(sizeof(ScoreAnswer) == 32, "ScoreAnswer is 8 words");
+OXEL_STATIC_ASSERT(offsetof(ScoreAnswer, value) == 12, "ScoreAnswer layout");
+OXEL_STATIC_ASSERT(offsetof(ScoreAnswer, written) == 28, "ScoreAnswer layout");
+OXEL_STATIC_ASSERT(sizeof(DemoInterface) == 140, "DemoInterface is 35 words");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, GetMove) == 36, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, GetCameraStart) == 68, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, Add) == 92, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, RemoveHandler) == 116, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, AddTime) == 136, "DemoInterface layout");
+OXEL_STATIC_ASSERT(sizeof(DemoMoveRecord) == 36 && offsetof(DemoMoveRecord, timeCount) == 24 &&
+                       sizeof(DemoEntryRecord) == 36 && offsetof(DemoEntryRecord, time) == 28 &&
+                       offsetof(DemoEntryRecord, flag) == 32 && sizeof(DemoTimeRecord) == 16 &&
+                       sizeof(DemoPlaceRecord) == 20,
+                   "demo records");
 #undef OXEL_STATIC_ASSERT
 #endif
 

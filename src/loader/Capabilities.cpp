@@ -26,8 +26,10 @@
 #include "graphics/ulk/UlkInterface.h"
 #include "graphics/shaders/ShaderInterface.h"
 #include "loader/MmdEntities.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "world/camera/CameraInterface.h"
 #include "world/ctrls/CtrlsInterface.h"
 #include "world/hud/HudInterface.h"
@@ -64,12 +66,12 @@ constexpr Row kTable[kCount] = {
     {"particles", &ParticlesCapability::Install, false},
     {"files", &Files::Install, false},
     {"config", &Config::Install, false},
-    {"scores", nullptr, false},
+    {"scores", &ScoresCapability::Install, false},
     {"sav", &Progress::Install, false},
     {"interop", &Interop::Install, false},
     {"input", &Input::Install, false},
     {"level_editor", &LevelEditor::Install, false},
-    {"demo", nullptr, false},
+    {"demo", &Demo::Install, false},
     {"sprite_font", &SpriteFonts::Install, false},
     {"stage", &Stage::Install, false},
     {"ulk", &UlkCapability::Install, false},

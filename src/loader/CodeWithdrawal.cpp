@@ -13,6 +13,7 @@
 #include "graphics/render/RenderInterface.h"
 #include "graphics/stage/StageInterface.h"
 #include "modhost/ModHost.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/SaveSlots.h"
 #include "screens/console/ConsoleInterface.h"
@@ -58,6 +59,7 @@ constexpr CodeList kLists[] = {
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the level editor handlers and brushes in the code of a mod being unloaded",
      &LevelEditor::DropCode},
+    {"the demo handlers in the code of a mod being unloaded", &Demo::DropCode},
     {"the release entries in the code of a mod being unloaded",
      [](const CodeRange& code) {
          for (ModHandle* handle : ModHost::Loaded()) ReleaseList::DropCode(handle->releases, code);

@@ -22,6 +22,7 @@
 #include "modhost/ModManifest.h"
 #include "platform/Platform.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "screens/config/ConfigInterface.h"
 #include "screens/input/InputBindings.h"
 
@@ -128,6 +129,8 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
     Config::PutBackKept(handle);
     // input: each kept binding put back, the player's binding of its key remembered first.
     InputBindings::PutBackKept(handle);
+    // scores: each kept entry written into the table, or waiting for the game to build it.
+    ScoresCapability::PutBackKept(handle);
     // packs: each kept level opened or closed as the mod's own change.
     Progress::PutBackKept(handle);
 

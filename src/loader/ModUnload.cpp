@@ -18,8 +18,10 @@
 #include "modhost/files/FilesInterface.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "screens/config/ConfigInterface.h"
 #include "screens/console/ConsoleInterface.h"
 #include "screens/input/InputInterface.h"
@@ -114,14 +116,18 @@ constexpr UnloadStep kSteps[] = {
     // Its kept variables follow the values it leaves; those it changed first get the player's.
     {22, "the config values of a mod being unloaded",
      [](ModHandle& handle) { Config::DropMod(&handle); }},
-    {22, "the scores of a mod being unloaded", kNotBuilt},
+    // Its kept entries take the values they have, then its changes to the score table are
+    // undone, the last first.
+    {22, "the scores of a mod being unloaded", &ScoresCapability::DropMod},
     // Its opened and closed levels go back to the player's state (a kept state takes the live
     // one first), its blocks and slot handlers go; its level changes stay.
     {22, "the level-pack changes of a mod being unloaded", &Progress::DropMod},
     // Its hold, screen changes, brush edits and handlers go; its brushes and groups leave the
     // palette, the others renumbered.
     {22, "the level-editor handlers of a mod being unloaded", &LevelEditor::DropMod},
-    {22, "the demo handlers of a mod being unloaded", kNotBuilt},
+    // Its handlers and suppression go, its added scripts leave the list, and the script bytes
+    // it changed first get their saved bytes back.
+    {22, "the demo handlers of a mod being unloaded", &Demo::DropMod},
     // Its presses, holds and mouse claim end; the player's bindings come back.
     {22, "the key bindings of a mod being unloaded",
      [](ModHandle& handle) { Input::DropMod(&handle); }},

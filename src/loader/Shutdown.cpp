@@ -28,8 +28,10 @@
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
+#include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/ProgressCapability.h"
+#include "progress/scores/ScoresCapability.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/files/Overrides.h"
 #include "modhost/files/PackageHook.h"
@@ -137,7 +139,7 @@ constexpr TeardownStep kSteps[] = {
     // Brush names, colours, icons and the palette's groups back; the key slot back while it
     // holds ours; the table zeroed.
     {29, "level_editor: its uninstall", &LevelEditor::Uninstall},
-    {30, "demo: the saved script bytes written back, its four hooks removed", kNotBuilt},
+    {30, "demo: the saved script bytes written back, its four hooks removed", &Demo::Uninstall},
     {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFonts::Uninstall},
     // The game state's four slots get the game's routines back, while they still hold ours.
     {32, "stage: its uninstall", &Stage::Uninstall},
@@ -147,7 +149,7 @@ constexpr TeardownStep kSteps[] = {
     {32, "bonuses: its hooks removed", &BonusesCapability::Uninstall},
     {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
-    {32, "scores: its hooks removed", kNotBuilt},
+    {32, "scores: its hooks removed", &ScoresCapability::RemoveHooks},
     {32, "sav: its hooks removed", &Progress::RemoveHooks},
     // No file request is answered from the archives any more; they close with the manifests.
     {33, "emptying the override map", &Overrides::Clear},

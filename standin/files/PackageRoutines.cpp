@@ -139,6 +139,25 @@ const std::vector<File>& Own() {
         {"data/credits.txt", "Morvanth was made by a small team, long ago.\n"},
         {"textures/wall.bmp", "BM the game's own wall"},
         {"levels/pack1.lvl", "LEVELPACK 1\n"},
+        // The castle's two demos, which the menus play (standin/progress/DemoScriptFile.h).
+        {"demos/castle1.dem",
+         "demo 1\n"
+         "# Along the first room's floor, a turn, and back.\n"
+         "value 1\n"
+         "place 11 -1.5 -1.2 0\n"
+         "camera_start 0 1.5 -4 0 -0.3 1\n"
+         "move 1 0 0 20 0\n"
+         "time 12 1 1\n"
+         "view -1 1 -3 -1 -1 0 0.1 0\n"
+         "camera -1 1.5 -4 -1 -1.2 0 0.2 1\n"
+         "move -1 0 1 10 0\n"},
+        {"demos/castle2.dem",
+         "demo 1\n"
+         "value 2\n"
+         "place 11 0 -1.2 0\n"
+         "move 1 0 0 12 0\n"
+         "time 6 -1 0\n"
+         "move 0 0 0 6 0\n"},
         {"menus/main.menu",
          "$name main\n"
          "$items {\n"

@@ -7,6 +7,7 @@
 #include "FrameRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
+#include "standin/progress/Demo.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/world/Camera.h"
 #include "standin/world/InventoryRoutines.h"
@@ -44,6 +45,8 @@ __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* g
     if (tickNumber != nullptr) *tickNumber = count;
     // The tick updates the game state, through its function table as it stands.
     GameState::Tick();
+    // A playing demo steers the player before the level's frame walks him.
+    Demo::Tick();
     // And walks its level, when one is up.
     LevelFrame::Tick();
     Camera::Tick();

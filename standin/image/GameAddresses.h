@@ -810,4 +810,35 @@ constexpr uint32_t kHudImagesAddress = 0x6948B0;
 constexpr uint32_t kHudReadImageAddress = 0x449950;
 constexpr uint32_t kHudAppendImageAddress = 0x44AE40;
 
+// ---- Demos -------------------------------------------------------------------------------------
+// The demo player's getter (a routine pointer, no arguments) and the stop setter (a routine
+// pointer, one float, caller-cleaned) the game calls when a demo is stopped.
+constexpr uint32_t kDemoPlayerGetterPointerAddress = 0x69139C;
+constexpr uint32_t kDemoStopSetterPointerAddress = 0x6913BC;
+// 1 while a started script plays. (A stop from outside the game's own break also sets the
+// camera's two flags, 0x694788 and 0x694789, to 1.)
+constexpr uint32_t kDemoPlayingFlagAddress = 0x694635;
+// Demo_Active (none), Demo_GetMove (list; a, output, b), Demo_Break (list), Demo_LoadList (list;
+// the level's script paths), Demo_Next (list), DemoScript_Read (script buffer; path) and
+// DemoScript_Free (script): member routines take their object in ECX and clean their stack.
+constexpr uint32_t kDemoActiveAddress = 0x437930;
+constexpr uint32_t kDemoGetMoveAddress = 0x437BE0;
+constexpr uint32_t kDemoBreakAddress = 0x4377C0;
+constexpr uint32_t kDemoLoadListAddress = 0x438630;
+constexpr uint32_t kDemoNextAddress = 0x437810;
+constexpr uint32_t kDemoScriptReadAddress = 0x438370;
+constexpr uint32_t kDemoScriptFreeAddress = 0x437970;
+
+// ---- The score table ---------------------------------------------------------------------------
+// The score table (its castles and their entries) and the castles' level list, the object the
+// castle lookup takes (Scores.h). ScoreSaver_Save: the table in ECX, no stack arguments; writes
+// scores.dat. ScoreTable_Insert: the table in ECX, 0 in EDX, (points, castle) removed by the
+// routine; the new entry's room or 0. The castle lookup: the level list in ECX, 0 in EDX, (a
+// normalized level path) removed by the routine; the castle or a negative value.
+constexpr uint32_t kScoreTableAddress = 0x695014;
+constexpr uint32_t kCastleLevelsAddress = 0x695020;
+constexpr uint32_t kScoreSaverSaveAddress = 0x450610;
+constexpr uint32_t kScoreTableInsertAddress = 0x450850;
+constexpr uint32_t kCastleLookupAddress = 0x450E20;
+
 }  // namespace Standin

@@ -20,9 +20,11 @@
 #include "standin/menus/MenuElementTables.h"
 #include "standin/menus/MenuParser.h"
 #include "standin/progress/SaveRoutines.h"
+#include "standin/progress/Demo.h"
 #include "standin/menus/NewGameRoutines.h"
 #include "standin/menus/MenuRoutines.h"
 #include "standin/progress/GamePacks.h"
+#include "standin/progress/Scores.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/models/GameAnims.h"
@@ -75,6 +77,7 @@ void SetUpGlobals(const GameImage& image) {
     LevelFrame::SetUp(image);
     Camera::SetUp(image);
     Hud::SetUp(image);
+    Demo::SetUp(image);
     Sound::SetUp(image);
     Particles::SetUp(image);
     Bonuses::SetUp(image);
@@ -114,6 +117,8 @@ void SetUpGlobals(const GameImage& image) {
     Scene::SetUp(image);
     // The game's packs, the first level of the first pack open until packs.sav is read.
     Packs::SetUp(image);
+    // The castles' levels; the score table is built at the game's start.
+    Scores::SetUp(image);
 }
 
 void SetFrameTime(const GameImage& image, float seconds) {

@@ -8,6 +8,7 @@
 #include "standin/editor/EditorFiles.h"
 #include "standin/editor/MazeEditor.h"
 #include "standin/progress/GamePacks.h"
+#include "standin/progress/Scores.h"
 
 namespace Standin {
 
@@ -31,6 +32,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), newGame.begin(), newGame.end());
     std::vector<Routine> packs = PackRoutines();
     routines.insert(routines.end(), packs.begin(), packs.end());
+    std::vector<Routine> scores = ScoreRoutines();
+    routines.insert(routines.end(), scores.begin(), scores.end());
     std::vector<Routine> contents = MenuContentRoutines();
     routines.insert(routines.end(), contents.begin(), contents.end());
     std::vector<Routine> cursor = CursorRoutines();
@@ -60,6 +63,8 @@ std::vector<Routine> StandardRoutines() {
     routines.insert(routines.end(), saves.begin(), saves.end());
     std::vector<Routine> monsters = MonsterRoutines();
     routines.insert(routines.end(), monsters.begin(), monsters.end());
+    std::vector<Routine> demos = DemoRoutines();
+    routines.insert(routines.end(), demos.begin(), demos.end());
     // Decided by name here, so a group that comes to run a row takes it over from the
     // signature bytes without any other change.
     std::vector<Routine> rest = SignatureRoutines(routines);

@@ -122,6 +122,10 @@ std::vector<Routine> SceneDrawRoutines();
 // SaveGame_Write, SaveGame_Read and SaveGame_ReadHeader (standin/progress/SaveRoutines.h).
 std::vector<Routine> SaveRoutines();
 
+// Demo_Active, Demo_GetMove, Demo_Break, Demo_LoadList, Demo_Next, DemoScript_Read and
+// DemoScript_Free (standin/progress/Demo.h).
+std::vector<Routine> DemoRoutines();
+
 // App_Shutdown, the game's exit.
 std::vector<Routine> ExitRoutines();
 

@@ -17,6 +17,7 @@
 #include "standin/world/Hud.h"
 #include "standin/world/LevelRecords.h"
 #include "standin/progress/GamePacks.h"
+#include "standin/progress/Scores.h"
 
 namespace Standin {
 
@@ -59,6 +60,9 @@ constexpr GameWritten kGameWritten[] = {
     // checks the levels themselves).
     {kPackListAddress + offsetof(GamePackList, current), 4},
     {kPackListAddress + offsetof(GamePackList, openCount), 4},
+    // The score table the game builds at its start and lets go at its exit (the session checks
+    // the entries themselves).
+    {kScoreTableAddress + offsetof(GameScoreTable, castles), 8},
     // The HUD's image array, made when the game reads its HUD and freed at its exit (the
     // session checks the images themselves).
     {kHudAddress + offsetof(GameHud, images), 4},
@@ -69,6 +73,8 @@ constexpr GameWritten kGameWritten[] = {
     // The scene's draw list, which the game fills and draws each frame, and its view.
     {kSceneAddress + kSceneItemsOffset, kSceneItemCountOffset + 4 - kSceneItemsOffset},
     {kSceneViewAddress, 64},
+    // The flag a playing demo sets (the camera's flags after it are in the camera's range).
+    {kDemoPlayingFlagAddress, 1},
     // The game's count of the monsters killed in play.
     {kKillCountAddress, 4},
     // The particles the game spawns, steps and frees, and the music it plays.

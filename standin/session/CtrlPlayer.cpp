@@ -42,6 +42,7 @@ struct Seen {
     std::vector<EntitySeen> entities;
     std::vector<uint8_t> routines;
     Ctrls::Ledger atLoad;
+    bool left = false;  // the game left the level; its records were checked as it did
 };
 
 Seen& AtLoad() {
@@ -272,8 +273,17 @@ void AfterFrame(const GameImage& image, int frame) {
     }
 }
 
+void LevelLeaving(const GameImage& image, int frame) {
+    Seen& seen = AtLoad();
+    if (seen.records.empty()) return;
+    Check(image, "frame " + std::to_string(frame) + ", as the game leaves its level,", false);
+    seen.records.clear();
+    seen.entities.clear();
+    seen.left = true;
+}
+
 void AfterShutdown(const GameImage& image) {
-    if (AtLoad().records.empty()) return;
+    if (AtLoad().records.empty() && !AtLoad().left) return;
     Check(image, "after the loader's shutdown", true);
 }
 

@@ -22,6 +22,9 @@ constexpr int kLastFrame = 1019;
 
 void BeforeFrame(const GameImage& image, int frame);
 void AfterFrame(const GameImage& image, int frame);
+// Another window of the session frees the level: the records are checked now, while they
+// live; after the loader's shutdown only the ctrl routines are.
+void LevelLeaving(const GameImage& image, int frame);
 // Before the game lets its level go as it exits.
 void AfterShutdown(const GameImage& image);
 

@@ -43,6 +43,8 @@
 #include "ModelPlayer.h"
 #include "MonsterPlayer.h"
 #include "PlayerPlayer.h"
+#include "ReplayPlayer.h"
+#include "ScorePlayer.h"
 #include "ModScreenPlayer.h"
 #include "PackPlayer.h"
 #include "SavePlayer.h"
@@ -59,7 +61,7 @@ namespace {
 
 // About twenty-one seconds at 60 frames a second: the menus, the first level, the second
 // level, where the player plays on, the level editor, the ctrl level, where models and shaders
-// are drawn, then the menus' demo and a last level until the game exits.
+// are drawn, then the menus' demo and a level played to its end, until the game exits.
 constexpr int kFrames = 1280;
 constexpr float kFrameTime = 1.0f / 60.0f;
 // The player switches away from the game for half a second in the middle of the session: the
@@ -272,6 +274,9 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
         Standin::CtrlPlayer::BeforeFrame(image, frame);
         Standin::HudPlayer::BeforeFrame(image, frame);
         Standin::ShaderPlayer::BeforeFrame(image, frame, renderer.Device());
+        // The player's score goes in before the game leaves the level it was earned in.
+        Standin::ScorePlayer::BeforeFrame(image, frame);
+        Standin::ReplayPlayer::BeforeFrame(image, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -308,6 +313,8 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             WriteFramePicture(renderer.Device(), folder, frame, "hud");
         }
         Standin::ShaderPlayer::AfterFrame(image, frame, renderer.Device(), folder.c_str());
+        Standin::ReplayPlayer::AfterFrame(image, frame);
+        Standin::ScorePlayer::AfterFrame(image, frame);
         if (frame == kPictureFrame) {
             WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
         }
@@ -451,6 +458,8 @@ int Run(const std::string& folder) {
     Standin::Cvars::ReadConfig(image);
     // And its progress from packs.sav.
     Standin::PackPlayer::StartGame(image, folder);
+    // And its score table from scores.dat.
+    Standin::ScorePlayer::StartGame(image, folder);
     Standin::SavePlayer::StartGame(folder);
     // The player's key bindings, which the game binds once its console knows its commands.
     Standin::Bindings::BindDefaults(image);
@@ -511,6 +520,8 @@ int Run(const std::string& folder) {
     Standin::MonsterPlayer::AfterShutdown(image);
     Standin::CtrlPlayer::AfterShutdown(image);
     Standin::HudPlayer::AfterShutdown(image);
+    Standin::ReplayPlayer::AfterShutdown(image);
+    Standin::ScorePlayer::AfterShutdown(image);
     Standin::LevelPlayer::AfterShutdown(image);
     Standin::ModelPlayer::AfterShutdown(image);
     Standin::PackPlayer::AfterShutdown(image);
@@ -522,6 +533,8 @@ int Run(const std::string& folder) {
     // The game lets go of its menus, its HUD, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
     Standin::HudPlayer::EndGame(image);
+    Standin::ReplayPlayer::EndGame();
+    Standin::ScorePlayer::EndGame(image);
     for (const std::string& problem : Standin::Bindings::Release(image)) {
         std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }

@@ -14,6 +14,10 @@ namespace {
 struct State {
     int32_t target = 0;
     bool leaving = false;  // he stands on his room's last point
+    bool steer = false;    // a demo's move for the next Want
+    bool steered = false;  // the last Want answered a demo's move
+    int32_t steerX = 0;
+    int32_t steerY = 0;
 };
 
 State& Walk() {
@@ -51,9 +55,23 @@ void Restart() { Walk() = State{}; }
 
 int32_t Target() { return Walk().target; }
 
+void Steer(int32_t dx, int32_t dy) {
+    State& walk = Walk();
+    walk.steer = true;
+    walk.steerX = dx;
+    walk.steerY = dy;
+}
+
 void Want(const GameImage& image, const GameEntity& player, int32_t& dx, int32_t& dy) {
     dx = dy = 0;
     State& walk = Walk();
+    walk.steered = walk.steer;
+    if (walk.steer) {
+        walk.steer = false;
+        dx = walk.steerX;
+        dy = walk.steerY;
+        return;
+    }
     const int32_t room = CurrentRoom(image);
     if (kPoints[walk.target].room != room) {
         walk.leaving = false;
@@ -80,7 +98,7 @@ void Want(const GameImage& image, const GameEntity& player, int32_t& dx, int32_t
 
 void Stepped(const GameEntity&, bool moved) {
     State& walk = Walk();
-    if (moved || walk.leaving) return;
+    if (moved || walk.leaving || walk.steered) return;
     const int32_t back = Before(walk.target);
     if (kPoints[back].room == kPoints[walk.target].room) walk.target = back;
 }

@@ -38,6 +38,9 @@ int32_t Target();
 // The on-foot state's question: the signs of the move toward the point he heads for in the
 // current room (0, 0 when the room has no point of the walk).
 void Want(const GameImage& image, const GameEntity& player, int32_t& dx, int32_t& dy);
+// A demo steers him for one frame: the next Want answers this move instead of the walk's, and
+// what comes of the step leaves the walk's target alone.
+void Steer(int32_t dx, int32_t dy);
 // What came of the step: he moved, or something stood in the way and he turns back to the
 // point before. Reaching a point makes the next one the target.
 void Stepped(const GameEntity& player, bool moved);

@@ -10,9 +10,6 @@
 namespace {
 
 const std::string kSeparator(60, '-');
-// Every capability without an install yet, in boot order.
-const std::string kNotInstalled =
-    "scores, demo";
 const std::string kLauncherInstalled = "[INFO ] Launcher interface installed";
 const std::string kFrameInstalled = "[INFO ] Frame interface installed";
 const std::string kConsoleInstalled = "[INFO ] Console interface installed";
@@ -32,8 +29,10 @@ const std::string kFilesInstalled = "[INFO ] Files interface installed";
 const std::string kDirectInstalled = "[INFO ] Direct interface installed";
 const std::string kConfigInstalled = "[INFO ] Config interface installed";
 const std::string kInputInstalled = "[INFO ] Input interface installed";
+const std::string kScoresInstalled = "[INFO ] Scores interface installed";
 const std::string kProgressInstalled = "[INFO ] Progress interface installed";
 const std::string kLevelEditorInstalled = "[INFO ] Level editor interface installed";
+const std::string kDemoInstalled = "[INFO ] Demo interface installed";
 const std::string kStageInstalled = "[INFO ] Stage interface installed";
 const std::string kSpriteFontInstalled = "[INFO ] Sprite font interface installed";
 const std::string kShaderInstalled = "[INFO ] Shader interface installed";
@@ -42,9 +41,7 @@ const std::string kMenusHooked =
     "[INFO ] Mods will be loaded on the loading screen, before the game registers its menus";
 const std::string kExitHooked =
     "[INFO ] App_Shutdown hooked at 0x00424EF0, the loader will be torn down with the game";
-const std::string kSummary =
-    "[WARN ] These subsystems are not available and mods needing them will be refused: " +
-    kNotInstalled;
+const std::string kSummary = "[INFO ] All 32 subsystems are available";
 
 class BootTest : public LoaderSession {};
 
@@ -92,10 +89,12 @@ TEST_F(BootTest, FirstBootWritesBannerAndLoadOrder) {
     expected.push_back(kCameraInstalled);
     expected.push_back(kFilesInstalled);
     expected.push_back(kConfigInstalled);
+    expected.push_back(kScoresInstalled);
     expected.push_back(kProgressInstalled);
     expected.push_back(kDirectInstalled);
     expected.push_back(kInputInstalled);
     expected.push_back(kLevelEditorInstalled);
+    expected.push_back(kDemoInstalled);
     expected.push_back(kSpriteFontInstalled);
     expected.push_back(kStageInstalled);
     expected.push_back(kShaderInstalled);
@@ -150,16 +149,19 @@ TEST_F(BootTest, SkipTxtNamesAreLoggedAsTheyAreTakenAndNothingElseIsTrimmed) {
         kCameraInstalled,
         kFilesInstalled,
         kConfigInstalled,
+        kScoresInstalled,
         kProgressInstalled,
         kDirectInstalled,
         kInputInstalled,
         kLevelEditorInstalled,
+        kDemoInstalled,
         kSpriteFontInstalled,
         kStageInstalled,
         kShaderInstalled,
         kModScreenInstalled,
         // render is skipped; block_expression stays available.
-        std::string(kSummary).replace(kSummary.find(kNotInstalled), 0, "render, "),
+        "[WARN ] These subsystems are not available and mods needing them will be refused: "
+        "render",
         kMenusHooked,
         kExitHooked,
     };

@@ -58,6 +58,8 @@
 #include "standin/render/GameRenderer.h"
 #include "graphics/ulk/UlkInterface.h"
 #include "graphics/ulk/UlkWriter.h"
+#include "progress/scores/ScoresCapability.h"
+#include "standin/progress/Scores.h"
 
 namespace {
 
@@ -838,7 +840,7 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), drawing.begin(), drawing.end());
     const std::vector<Slot> progress = ProgressSlots();
     slots.insert(slots.end(), progress.begin(), progress.end());
-    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots(), HudSlots(), UlkSlots(0)}) {
+    for (const std::vector<Slot>& more : {CameraSlots(), SoundSlots(), ParticleSlots(), HudSlots(), UlkSlots(0), ScoresSlots()}) {
         slots.insert(slots.end(), more.begin(), more.end());
     }
     const std::vector<Slot> player = PlayerSlots();
@@ -859,6 +861,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), editorFiles.begin(), editorFiles.end());
     const std::vector<Slot> shaders = ShaderSlots();
     slots.insert(slots.end(), shaders.begin(), shaders.end());
+    const std::vector<Slot> demo = DemoSlots();
+    slots.insert(slots.end(), demo.begin(), demo.end());
     return slots;
 }
 
@@ -1242,6 +1246,29 @@ TEST_F(HostileCallTest, TheUlkSlotsSurviveThemWithAModelLoaded) {
     UlkCapability::DropMod(*second);
     EXPECT_EQ(u.IsModel(second, model), 0);
     EXPECT_EQ(u.CountQueued(second), 0);
+}
+
+// The scores slots again once the game has built its table, where index 0 and castle 0 are
+// real; what they changed goes with the mod's unload, byte for byte.
+TEST_F(HostileCallTest, TheScoreSlotsSurviveThemWithTheTableBuilt) {
+    std::vector<Slot> scores;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "scores.", 7) == 0) scores.push_back(slot);
+    }
+    Standin::Scores::Build(Image());
+    const auto before = Standin::Scores::Capture(Image());
+    Sweep(scores, second);
+    ScoresCapability::DropMod(*second);
+    const auto after = Standin::Scores::Capture(Image());
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t c = 0; c < before.size(); ++c) {
+        ASSERT_EQ(after[c].size(), before[c].size()) << "castle " << c;
+        EXPECT_EQ(std::memcmp(after[c].data(), before[c].data(),
+                              before[c].size() * sizeof before[c][0]),
+                  0)
+            << "castle " << c;
+    }
+    Standin::Scores::TearDown(Image());
 }
 
 // The player's slots again with a player there to read, move, take over and give back.

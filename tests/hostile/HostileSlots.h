@@ -83,6 +83,8 @@ std::vector<Slot> ShaderSlots();
 // The ulk table's slots, their indices naming parts of the given model of the sweeping mod's,
 // or none for 0 (UlkSlots.cpp).
 std::vector<Slot> UlkSlots(int32_t model);
+// The scores table's slots (ScoresSlots.cpp).
+std::vector<Slot> ScoresSlots();
 // The player table's slots (PlayerSlots.cpp).
 std::vector<Slot> PlayerSlots();
 // The bonuses table's slots (BonusSlots.cpp).
@@ -95,6 +97,8 @@ std::vector<Slot> MonsterSpawnSlots();
 std::vector<Slot> MonsterSlots();
 // The ctrls table's slots (CtrlsSlots.cpp).
 std::vector<Slot> CtrlsSlots();
+// The demo table's slots (DemoSlots.cpp).
+std::vector<Slot> DemoSlots();
 // The level editor table's slots (EditorSlots.cpp).
 std::vector<Slot> EditorSlots();
 // Its grid, maze and file slots (EditorFileSlots.cpp).

@@ -1,0 +1,78 @@
+// The detour keeps the routine's registers: the table in ECX and EDX's word go through.
+#include "progress/scores/ScoreSaverHook.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Guard.h"
+#include "core/Hook.h"
+#include "core/Log.h"
+#include "core/VerifiedHook.h"
+#include "progress/scores/ScoreGame.h"
+#include "progress/scores/ScoreWrites.h"
+
+namespace ScoreSaverHook {
+
+namespace {
+
+// PUSH EBP / MOV EBP,ESP / PUSH -1: the opening of the game's exception frame.
+constexpr uint8_t kPrologue[] = {0x55, 0x8B, 0xEC, 0x6A, 0xFF};
+
+using Routine = void(__attribute__((fastcall))*)(void*, uint32_t);
+
+Hook hook;
+
+struct Reverted {
+    std::vector<ScoreWrites::Write> writes;  // reverted, in the order made
+    std::vector<ScoreWrites::Write> pushedOff;
+};
+
+Reverted RevertAll() {
+    Reverted reverted;
+    const std::vector<ScoreWrites::Write> log = ScoreWrites::All();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (ScoreWrites::Revert(*it, &reverted.pushedOff)) {
+            reverted.writes.insert(reverted.writes.begin(), *it);
+        }
+    }
+    return reverted;
+}
+
+void ReapplyAll(const Reverted& reverted) {
+    for (const ScoreWrites::Write& write : reverted.writes) ScoreWrites::Reapply(write);
+    // What the player's entries pushed off while the mods' were out was in the table before.
+    for (const ScoreWrites::Write& pushed : reverted.pushedOff) {
+        ScoreWrites::PlaceCopy(pushed.castle, pushed.was);
+    }
+}
+
+__attribute__((fastcall, force_align_arg_pointer)) void SaveDetour(void* table, uint32_t edx) {
+    const auto game = reinterpret_cast<Routine>(hook.Trampoline());
+    if (ScoreWrites::All().empty()) {
+        if (game != nullptr) game(table, edx);
+        return;
+    }
+    const ScoreWrites::Undoing undoing;
+    Reverted reverted;
+    Guard::Run("the player's scores put in for the game's write of scores.dat",
+               [&] { reverted = RevertAll(); });
+    if (game != nullptr) game(table, edx);
+    Guard::Run("the mods' scores put back after the game's write of scores.dat",
+               [&] { ReapplyAll(reverted); });
+}
+
+}  // namespace
+
+void Place() {
+    if (!VerifiedHook::Try(hook, ScoreGame::kSaverAddress,
+                           reinterpret_cast<const void*>(&SaveDetour), kPrologue,
+                           sizeof kPrologue)
+             .empty()) {
+        Log::Write(LogLevel::Warn, "ScoreSaver_Save is not hooked, so a mod's scores are saved "
+                                   "into scores.dat as the player's own");
+    }
+}
+
+void Remove() { hook.Remove(); }
+
+}  // namespace ScoreSaverHook
