@@ -115,7 +115,7 @@ void AppendScript(DemoList& list, const DemoScript& script) {
 
 void FreeScripts(DemoList& list) {
     for (int32_t i = 0; list.scripts != nullptr && i < list.count; ++i) {
-        DemoScriptFile::Free(list.scripts[i]);
+        FreeScript(list.scripts[i]);
     }
     if (list.scripts != nullptr) Allocator::Release(list.scripts);
     list.scripts = nullptr;
@@ -242,7 +242,7 @@ uint32_t LoadList(DemoList& list, const char* const* paths) {
         if (ReadScript(script, paths[i]) == 0) continue;
         AppendScript(list, script);
         if (list.count > count) {
-            kept.made.push_back({list.scripts[count].moves, Contents(list.scripts[count])});
+            kept.made.push_back({list.scripts[count].moves, Contents(list.scripts[count]), false});
         }
     }
     if (list.count > 0) list.current = &list.scripts[0];
@@ -278,6 +278,13 @@ int32_t ReadScript(DemoScript& buffer, const char* path) {
     ++ledger.failedReads;
     ledger.lastReadError = std::string(path != nullptr ? path : "(no path)") + ": " + error;
     return 0;
+}
+
+void FreeScript(DemoScript& script) {
+    for (MadeScript& made : State().made) {
+        if (!made.freed && made.moves == script.moves) made.freed = true;
+    }
+    DemoScriptFile::Free(script);
 }
 
 bool PlayInMenus(const GameImage& image, const std::vector<std::string>& paths) {

@@ -60,6 +60,8 @@ uint32_t LoadList(DemoList& list, const char* const* paths);
 int32_t Next(DemoList& list);
 // DemoScript_Read: the file through Package_OpenFile; 1 when it is a script.
 int32_t ReadScript(DemoScript& buffer, const char* path);
+// DemoScript_Free: the script's arrays given back.
+void FreeScript(DemoScript& script);
 
 // ---- The menus' demo, as the game plays it.
 
@@ -94,10 +96,12 @@ const Ledger& Seen();
 // A script's content, what the game read from its file and what play never moves: its value,
 // place and camera start, each move's words and each entry list's entries.
 std::vector<uint8_t> Contents(const DemoScript& script);
-// The scripts the last Demo_LoadList read, in the list's order: each known by its moves array.
+// The scripts the last Demo_LoadList read, in the list's order: each known by its moves array
+// until DemoScript_Free frees it, so a later array at the same address is not taken for it.
 struct MadeScript {
     const DemoMove* moves;
     std::vector<uint8_t> contents;
+    bool freed = false;
 };
 const std::vector<MadeScript>& Made();
 

@@ -2,7 +2,6 @@
 // bytes, run for real, and jumps to a body of its calling form: member routines take their
 // object in ECX and remove their stack arguments.
 #include "Demo.h"
-#include "DemoScriptFile.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameRoutines.h"
 
@@ -52,7 +51,7 @@ __attribute__((thiscall, force_align_arg_pointer)) int32_t ReadBody(DemoScript* 
 }
 
 __attribute__((thiscall, force_align_arg_pointer)) void FreeBody(DemoScript* script) {
-    if (script != nullptr) DemoScriptFile::Free(*script);
+    if (script != nullptr) Demo::FreeScript(*script);
 }
 
 }  // namespace

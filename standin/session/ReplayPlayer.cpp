@@ -89,7 +89,7 @@ void Check(const std::string& when) {
         const DemoScript& script = list->scripts[i];
         const Demo::MadeScript* found = nullptr;
         for (const Demo::MadeScript& was : made) {
-            if (was.moves == script.moves) found = &was;
+            if (!was.freed && was.moves == script.moves) found = &was;
         }
         if (found == nullptr) ++others;
         else if (found->contents == Demo::Contents(script)) ++same;
