@@ -24,9 +24,12 @@ expect "$first" "frame 1240, after the mods' turn scores.dat holds only the play
 expect "$first" "frame 1262, with sample_replays switched off the score table is byte for byte the player's, 14 score"
 expect "$first" "after the loader's shutdown the score table is byte for byte the player's, 14 score"
 expect "$first" "as it exits the game saved scores.dat; scores.dat holds only the player's scores"
+# The player switched the mod off in the first run; it is on again for the second.
+sed -i '/^sample_replays[[:blank:]]/d' "$folder/mods/enabled.cfg"
 second=$(run "$1") || { echo "$second"; exit 1; }
 expect "$second" "the game starts with 14 score\(s\) in its table, from scores.dat"
 expect "$second" "\[sample_replays\] my kept score is back in the table at my load: 'Player' with -?[0-9]+ points on 'levels/keep.lvl'"
+expect "$second" "\[sample_replays\] submitted a score named like the player's"
 expect "$second" "frame 1262, with sample_replays switched off the score table is byte for byte the player's, 15 score"
 expect "$second" "as it exits the game saved scores.dat; scores.dat holds only the player's scores"
 for out in "$first" "$second"; do
