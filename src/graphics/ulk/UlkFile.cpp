@@ -71,8 +71,8 @@ bool Load(const char* path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (!Paths::Ready()) return false;
     std::string contents;
-    // The loader sits in the game's folder, its mods/ and its log beside it.
-    const std::u16string file = Paths::Join(Paths::LoaderFolder(), Text::WideFromUtf8(wanted));
+    const std::u16string file =
+        Paths::Join(Paths::FolderOf(Paths::HostFile()), Text::WideFromUtf8(wanted));
     if (!Platform::ReadWholeFile(file, contents)) return false;
     bytes.assign(contents.begin(), contents.end());
     return !bytes.empty();

@@ -1,6 +1,6 @@
 // Where a mod's model path is read from: a file a switched-on mod's archive serves, else the
 // game's folder, and nothing outside it. The loader runs inside this program over an
-// installed archive; the game's folder is the one holding the loader and its mods folder.
+// installed archive; the game's folder is the one holding the game's executable.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +25,14 @@ protected:
     }
     void TearDown() override { Shutdown::Run(); }
 
-    static std::filesystem::path GameFolder() { return Folder().Folder(); }
+    // The game's folder as this program sees it: the loader names it Z:\...
+    static std::filesystem::path GameFolder() {
+        std::string path = Text::Utf8FromWide(Paths::FolderOf(Paths::HostFile()));
+        for (char& c : path) {
+            if (c == '\\') c = '/';
+        }
+        return path.substr(2);
+    }
     static void Write(const std::filesystem::path& file, const std::string& bytes) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << bytes;
