@@ -17,3 +17,12 @@ inline std::string WindowsPath(const std::string& posixPath) {
 inline std::u16string WideWindowsPath(const std::string& posixPath) {
     return Text::WideFromUtf8(WindowsPath(posixPath));
 }
+
+// The other way: a path the loader names (Z:\...) as this program opens it.
+inline std::string PosixPath(const std::string& windowsPath) {
+    std::string path = windowsPath.rfind("Z:", 0) == 0 ? windowsPath.substr(2) : windowsPath;
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}

@@ -14,7 +14,7 @@ constexpr unsigned long kFirstFrame = 1040;
 
 // Where the quad lands on the 640 x 480 screen (x right, y down from the top-left corner): its
 // vertices are given in clip space, so it stands there whatever the camera does.
-constexpr int kQuadLeft = 400, kQuadTop = 120, kQuadRight = 560, kQuadBottom = 280;
+constexpr int kQuadLeft = 380, kQuadTop = 30, kQuadRight = 540, kQuadBottom = 110;
 // The model stands this far ahead of the game's camera, to its left, so the two do not cover
 // each other.
 constexpr float kModelAhead = 10.0f;

@@ -59,6 +59,15 @@ void ReadPicture(void* device, int frame) {
                  "model (%d, %d) %08X; %u draw(s) left out\n",
                  frame, kQuadX, kQuadY, picture->Pixel(kQuadX, kQuadY), kModelX, kModelY,
                  picture->Pixel(kModelX, kModelY), picture->LeftOut());
+    const uint32_t quad = picture->Pixel(kQuadX, kQuadY);
+    bool shaded = true;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int got = static_cast<int>((quad >> shift) & 0xFF);
+        const int want = static_cast<int>((kQuadColour >> shift) & 0xFF);
+        if (got < want - 2 || got > want + 2) shaded = false;
+    }
+    std::fprintf(stderr, "standin-game: frame %d, the quad at (%d, %d) is %s\n", frame, kQuadX,
+                 kQuadY, shaded ? "drawn in its shaders' colour" : "NOT drawn in its shaders' colour");
     // The sample's model is tinted red where it lands: red outweighs the other two there.
     const uint32_t at = picture->Pixel(kModelX, kModelY);
     const uint32_t red = (at >> 16) & 0xFF, green = (at >> 8) & 0xFF, blue = at & 0xFF;

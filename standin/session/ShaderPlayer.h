@@ -10,6 +10,8 @@
 // from the game's list. What it sees is told on standard error ("standin-game: ...").
 #pragma once
 
+#include <cstdint>
+
 namespace Standin {
 
 class GameImage;
@@ -27,8 +29,11 @@ constexpr int kOffCheckFrame = 1122;
 constexpr int kLastFrame = 1139;
 
 // Where the sample mod's quad and model land in the pictures (x right, y down).
-constexpr int kQuadX = 480, kQuadY = 200;
-constexpr int kModelX = 200, kModelY = 240;
+constexpr int kQuadX = 460, kQuadY = 70;
+constexpr int kModelX = 140, kModelY = 225;
+// What the sample's shaders make of its white quad: its vertex shader's c4 (1, 0.5, 0.25, 1)
+// times its pixel shader's c0 (0.5, 1, 1, 1).
+constexpr uint32_t kQuadColour = 0xFF808040;
 
 void BeforeFrame(const GameImage& image, int frame, void* device);
 // After the frame was presented; the pictures are written into folder.

@@ -52,6 +52,10 @@
 #include "graphics/stage/StageInterface.h"
 #include "standin/world/Hud.h"
 #include "world/hud/HudInterface.h"
+#include "core/D3d8.h"
+#include "graphics/shaders/ShaderInterface.h"
+#include "standin/render/Direct3D.h"
+#include "standin/render/GameRenderer.h"
 #include "graphics/ulk/UlkInterface.h"
 #include "graphics/ulk/UlkWriter.h"
 
@@ -853,6 +857,8 @@ std::vector<Slot> Slots() {
     slots.insert(slots.end(), editor.begin(), editor.end());
     const std::vector<Slot> editorFiles = EditorFileSlots();
     slots.insert(slots.end(), editorFiles.begin(), editorFiles.end());
+    const std::vector<Slot> shaders = ShaderSlots();
+    slots.insert(slots.end(), shaders.begin(), shaders.end());
     return slots;
 }
 
@@ -1248,6 +1254,25 @@ TEST_F(HostileCallTest, ThePlayerSlotsSurviveThemWithAPlayerUp) {
     Sweep(player, second);
     EXPECT_EQ(PlayerCapability::Table().GetDriver(second), 0);
     Standin::Level::Free(Image());
+}
+
+// The shader slots again on a device the loader follows, so that each reaches the device; no
+// shader of the mod is left on it once the mod's shaders are dropped.
+TEST_F(HostileCallTest, TheShaderSlotsSurviveThemOnAHookedDevice) {
+    std::vector<Slot> shader;
+    for (const Slot& slot : Slots()) {
+        if (std::strncmp(slot.name, "shader.", 7) == 0) shader.push_back(slot);
+    }
+    Standin::GameRenderer hooked(D3d8::Hook(Standin::Direct3D::Create()));
+    ASSERT_EQ(hooked.CreateDevice(), 0);
+    ASSERT_EQ(ShaderCapability::Table().HasDevice(second), 1);
+    Sweep(shader, second);
+    ShaderCapability::DropMod(*second);
+    ShaderCapability::Shutdown();
+    EXPECT_TRUE(Standin::Direct3D::LiveShaders(hooked.Device()).empty());
+    hooked.ReleaseDevice();
+    hooked.ReleaseDirect3D();
+    D3d8::Unhook();
 }
 
 // The ctrls' slots again over the ctrl level, where index 0 names a real ctrl, room and

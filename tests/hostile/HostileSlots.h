@@ -78,6 +78,8 @@ std::vector<Slot> SoundSlots();
 std::vector<Slot> ParticleSlots();
 // The HUD table's slots (HudSlots.cpp).
 std::vector<Slot> HudSlots();
+// The shader table's slots (ShaderSlots.cpp).
+std::vector<Slot> ShaderSlots();
 // The ulk table's slots, their indices naming parts of the given model of the sweeping mod's,
 // or none for 0 (UlkSlots.cpp).
 std::vector<Slot> UlkSlots(int32_t model);

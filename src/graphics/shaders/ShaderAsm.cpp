@@ -51,14 +51,42 @@ const Instruction* FindInstruction(const std::string& mnemonic) {
     return nullptr;
 }
 
-// The decimal digits at the start of text, up to the first non-digit; none give 0.
+// The decimal digits at the start of text, up to the first non-digit; none give 0. However
+// many digits there are, the number saturates rather than wrapping round to a small one.
 uint32_t LeadingNumber(std::string_view text) {
+    constexpr uint32_t kMost = 0xFFFFFFFF;
     uint32_t number = 0;
     for (char c : text) {
         if (!IsDigit(c)) break;
-        number = number * 10 + static_cast<uint32_t>(c - '0');
+        const uint32_t digit = static_cast<uint32_t>(c - '0');
+        number = number > (kMost - digit) / 10 ? kMost : number * 10 + digit;
     }
     return number;
+}
+
+// The last register of each numbered type in any 1.x shader (vs.1.1: 12 temporaries, 16
+// inputs, 96 constants, 2 colours, 8 texture coordinates; ps.1.4: 6 textures). A number past
+// it would be ORed into the token's type bits.
+struct Range {
+    uint32_t type;
+    uint32_t last;
+    const char* name;
+};
+constexpr Range kRanges[] = {
+    {ShaderAsm::kTemp, 11, "r"},     {ShaderAsm::kInput, 15, "v"},
+    {ShaderAsm::kConst, 95, "c"},    {ShaderAsm::kTexture, 5, "t"},
+    {ShaderAsm::kAttrOut, 1, "oD"},  {ShaderAsm::kTexCrdOut, 7, "oT"},
+};
+
+// The "(c0 to c95)" of an out-of-range error; empty when the number is within its range.
+std::string OutOfRange(uint32_t type, uint32_t number) {
+    for (const Range& range : kRanges) {
+        if (range.type != type) continue;
+        if (number <= range.last) return std::string();
+        return std::string("register number out of range (") + range.name + "0 to " +
+               range.name + std::to_string(range.last) + ")";
+    }
+    return std::string();
 }
 
 // "%d" as scanf reads it: blanks, a sign, digits; saturating rather than overflowing.
@@ -154,11 +182,13 @@ private:
 
         uint32_t destinationType = 0, destinationNumber = 0, writeMask = 0;
         if (!Destination(parts[1], destinationType, destinationNumber, writeMask)) {
-            return Fail(line, "bad destination", parts[1], error_);
+            return Fail(line, reason_.empty() ? "bad destination" : reason_.c_str(), parts[1],
+                        error_);
         }
         for (size_t s = 0; s < instruction->sources; ++s) {
             if (!Source(line, parts[2 + s], instruction->opcode)) {
-                return Fail(line, "bad source", parts[2 + s], error_);
+                return Fail(line, reason_.empty() ? "bad source" : reason_.c_str(), parts[2 + s],
+                            error_);
             }
         }
         if (destinationType == ShaderAsm::kTemp && destinationNumber < kTrackedTemps) {
@@ -172,6 +202,8 @@ private:
         bool negated = false;  // a destination cannot be negated; the sign is ignored
         ShaderAsm::SplitOperand(operand, reg, components, negated);
         if (!ShaderAsm::ParseRegister(reg, type, number)) return false;
+        reason_ = OutOfRange(type, number);
+        if (!reason_.empty()) return false;
         mask = 0;
         for (char letter : components) {
             uint32_t component = 0;
@@ -189,6 +221,8 @@ private:
         ShaderAsm::SplitOperand(operand, reg, components, negated);
         uint32_t type = 0, number = 0;
         if (!ShaderAsm::ParseRegister(reg, type, number)) return false;
+        reason_ = OutOfRange(type, number);
+        if (!reason_.empty()) return false;
         if (components.size() != 0 && components.size() != 1 && components.size() != 4) {
             return false;
         }
@@ -220,6 +254,7 @@ private:
 
     std::vector<uint32_t>& tokens_;
     std::string& error_;
+    std::string reason_;  // why an operand was refused, when more is known than its place
     bool versionSeen_ = false;
     uint32_t written_[kTrackedTemps] = {};
 };

@@ -26,7 +26,8 @@ constexpr uint32_t kEndToken = 0x0000FFFF;
 
 // True when the whole text assembled. tokens is emptied first; on failure it holds what was
 // emitted before the failing line and error holds one message ("line N: reason - text");
-// on success error is left as it was.
+// on success error is left as it was. A register numbered past the last of its type in any
+// 1.x shader (r11, v15, c95, t5, oD1, oT7) is refused rather than written into the token.
 bool Assemble(std::string_view source, std::vector<uint32_t>& tokens, std::string& error);
 
 // A register name, without regard to case: its type bits and number. False for no register.

@@ -9,6 +9,7 @@
 #include "core/Api.h"
 #include "core/D3d8.h"
 #include "graphics/models/ModelDrawing.h"
+#include "graphics/shaders/RenderStates.h"
 #include "graphics/shaders/ShaderDevice.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "platform/D3d8Interface.h"
@@ -22,24 +23,10 @@ namespace Texture8 = D3d8Interface::Texture8;
 
 constexpr uint32_t kItemSize = 96;
 
-// Render states and their values.
-constexpr uint32_t kZEnable = 7;
-constexpr uint32_t kZWriteEnable = 14;
-constexpr uint32_t kSrcBlend = 19;
-constexpr uint32_t kDestBlend = 20;
-constexpr uint32_t kCullMode = 22;
-constexpr uint32_t kAlphaBlendEnable = 27;
-constexpr uint32_t kLighting = 137;
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kBlendZero = 1;
-constexpr uint32_t kBlendOne = 2;
-constexpr uint32_t kBlendSrcAlpha = 5;
-constexpr uint32_t kBlendInvSrcAlpha = 6;
-constexpr uint32_t kBlendDestColour = 9;
+using namespace RenderStates;
 
 constexpr uint32_t kTransformView = 2;
 constexpr uint32_t kTransformProjection = 3;
-constexpr uint32_t kTriangleList = 4;
 constexpr uint32_t kFormatA8R8G8B8 = 21;
 constexpr uint32_t kPoolManaged = 1;
 
@@ -264,18 +251,33 @@ int Draw(const DrawItem* items, int count) { return Run(items, count, false); }
 int DrawChecked(const DrawItem* items, int count) { return Run(items, count, true); }
 
 void Order(const DrawItem* items, int count, std::vector<uint32_t>& order) {
-    order.clear();
-    for (int i = 0; i < count; ++i) {
-        if (items[i].size >= kItemSize) order.push_back(static_cast<uint32_t>(i));
-    }
-    const auto key = [](const DrawItem& item) {
-        return std::make_tuple(item.blend, reinterpret_cast<uintptr_t>(item.constants),
-                               static_cast<uint32_t>(item.model),
-                               reinterpret_cast<uintptr_t>(item.texture), item.colour);
+    // The keys side by side, the index last so that a plain sort keeps equal items in order.
+    struct Key {
+        int32_t blend;
+        uintptr_t constants;
+        uint32_t model;
+        uintptr_t texture;
+        uint32_t colour;
+        uint32_t index;
+        bool operator<(const Key& other) const {
+            return std::tie(blend, constants, model, texture, colour, index) <
+                   std::tie(other.blend, other.constants, other.model, other.texture,
+                            other.colour, other.index);
+        }
     };
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return key(items[a]) < key(items[b]);
-    });
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const DrawItem& item = items[i];
+        if (item.size < kItemSize) continue;
+        keys.push_back({item.blend, reinterpret_cast<uintptr_t>(item.constants),
+                        static_cast<uint32_t>(item.model),
+                        reinterpret_cast<uintptr_t>(item.texture), item.colour,
+                        static_cast<uint32_t>(i)});
+    }
+    std::sort(keys.begin(), keys.end());
+    order.clear();
+    for (const Key& key : keys) order.push_back(key.index);
 }
 
 const Registers& Settings() { return settings; }

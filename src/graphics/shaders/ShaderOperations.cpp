@@ -10,6 +10,7 @@
 #include "core/D3d8.h"
 #include "core/Log.h"
 #include "core/Operation.h"
+#include "graphics/shaders/RenderStates.h"
 #include "graphics/shaders/ShaderDevice.h"
 #include "graphics/shaders/ShaderDrawQueue.h"
 #include "graphics/shaders/ShaderRecords.h"
@@ -26,12 +27,7 @@ namespace Device8 = D3d8Interface::Device8;
 // Position, normal, diffuse colour and one pair of texture co-ordinates.
 constexpr uint32_t kFixedFunctionFormat = 0x152;
 
-constexpr uint32_t kZEnable = 7;
-constexpr uint32_t kCullMode = 22;
-constexpr uint32_t kAlphaBlendEnable = 27;
-constexpr uint32_t kLighting = 137;
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kTriangleList = 4;
+using namespace RenderStates;
 
 template <typename Body>
 int Run(const char* what, ModHandle* handle, Body&& body) {

@@ -107,6 +107,7 @@ bool FromSource(D3dx::AssembleShaderFunction assemble, std::string_view source,
     std::string error;
     if (ShaderAsm::Assemble(source, tokens, error)) return true;
     Log::Write(LogLevel::Warn, "shader: %s", error.c_str());
+    tokens.clear();
     return false;
 }
 

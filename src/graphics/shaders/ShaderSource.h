@@ -48,8 +48,8 @@ AssembleShaderFunction Find(const std::vector<std::u16string>& folders);
 
 namespace Shader {
 
-// Tokens for the source text, whole words with the end word. False for an empty source, a
-// text neither assembler takes (logged at WARN), or no token at all.
+// Tokens for the source text, whole words with the end word. False, with no token, for an
+// empty source, a text neither assembler takes (logged at WARN), or no word back from d3dx8.
 bool FromSource(std::string_view source, std::vector<uint32_t>& tokens);
 // The same through the given entry (nullptr: the loader's own assembler only).
 bool FromSource(D3dx::AssembleShaderFunction assemble, std::string_view source,

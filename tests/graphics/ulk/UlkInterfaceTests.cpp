@@ -10,7 +10,10 @@
 #include <fstream>
 #include <functional>
 
+#include "WindowsPath.h"
 #include "core/Api.h"
+#include "core/Paths.h"
+#include "core/Text.h"
 #include "graphics/models/ModelRegistry.h"
 #include "graphics/shaders/ShaderInterface.h"
 #include "graphics/ulk/UlkDrawQueue.h"
@@ -189,7 +192,9 @@ TEST_F(Ulk, WhatTheTableCannotDoAnswersZeroOrMinusOneWithoutAnError) {
 }
 
 TEST_F(Ulk, TheSamePathLoadsOnceCountingItsReferences) {
-    const std::string folder = Folder().Folder() + "/models";
+    // The game's folder is the one the game's program lies in.
+    const std::string folder =
+        PosixPath(Text::Utf8FromWide(Paths::FolderOf(Paths::HostFile()))) + "/models";
     std::filesystem::create_directories(folder);
     const std::vector<uint8_t> bytes = Arm().Build();
     std::ofstream(folder + "/arm.ulk", std::ios::binary)
@@ -211,6 +216,7 @@ TEST_F(Ulk, TheSamePathLoadsOnceCountingItsReferences) {
     EXPECT_EQ(U().LoadModel(mod, "models/none.ulk"), 0);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_FOUND);
     EXPECT_EQ(mod->lastErrorText, "no model at models/none.ulk");
+    std::filesystem::remove(folder + "/arm.ulk");
 }
 
 // The meshes a model built are the game's to free once the model's last reference goes, not
