@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LogLines.h"
+#include "WindowsPath.h"
 #include "core/Paths.h"
 #include "graphics/ulk/UlkFile.h"
 #include "loader/Boot.h"
@@ -25,13 +26,9 @@ protected:
     }
     void TearDown() override { Shutdown::Run(); }
 
-    // The game's folder as this program sees it: the loader names it Z:\...
+    // The game's folder, named Z:\... by the loader.
     static std::filesystem::path GameFolder() {
-        std::string path = Text::Utf8FromWide(Paths::FolderOf(Paths::HostFile()));
-        for (char& c : path) {
-            if (c == '\\') c = '/';
-        }
-        return path.substr(2);
+        return PosixPath(Text::Utf8FromWide(Paths::FolderOf(Paths::HostFile())));
     }
     static void Write(const std::filesystem::path& file, const std::string& bytes) {
         std::filesystem::create_directories(file.parent_path());
