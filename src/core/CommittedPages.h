@@ -1,7 +1,8 @@
 // The pages one call has already found committed, so that a later pointer of the same call
 // that lies within one of them costs no second query: a mod's key built on its stack beside
 // the value it passes, or a key and a text that are both constants of the mod. Kept for one
-// call only; memory found committed then may be released before the next.
+// call only; memory found committed then may be released before the next. A walk over a list
+// of game records keeps a wider one for the walk.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,8 @@
 
 #include "core/Api.h"
 
-class CommittedPages {
+template <size_t Capacity>
+class BasicCommittedPages {
 public:
     // Committed memory is handed out in whole pages on every system the loader runs on.
     static constexpr uintptr_t kPage = 4096;
@@ -25,12 +27,13 @@ public:
             }
         }
         if (!Api::IsCommitted(address, length)) return false;
-        if (onePage && count_ < kCapacity) pages_[count_++] = start / kPage;
+        if (onePage && count_ < Capacity) pages_[count_++] = start / kPage;
         return true;
     }
 
 private:
-    static constexpr size_t kCapacity = 4;
-    uintptr_t pages_[kCapacity] = {};
+    uintptr_t pages_[Capacity] = {};
     size_t count_ = 0;
 };
+
+using CommittedPages = BasicCommittedPages<4>;

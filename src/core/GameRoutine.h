@@ -3,14 +3,12 @@
 
 #include <cstdint>
 
-#include "core/Api.h"
+#include "core/GameRoutineCheck.h"
 #include "core/HostModule.h"
 
 // The routine's address when its first byte is mapped, else null.
 template <typename Routine>
 Routine GameRoutineAt(uintptr_t preferred) {
     const uintptr_t address = HostModule::GameAddress(preferred);
-    return Api::IsCommitted(reinterpret_cast<const void*>(address), 1)
-               ? reinterpret_cast<Routine>(address)
-               : nullptr;
+    return GameRoutineCheck::Mapped(address) ? reinterpret_cast<Routine>(address) : nullptr;
 }

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-class CommittedPages;
+template <size_t Capacity>
+class BasicCommittedPages;
+using CommittedPages = BasicCommittedPages<4>;
 
 namespace ModText {
 

@@ -1,10 +1,12 @@
 // Font_Draw, Font_Measure and the 2-D phase. The text routines are member routines of a
 // font's data: they push their stack arguments on to C++ and remove them on return, as the
 // game's do. Font_Draw sets the states its quads need (alpha blending, texture by diffuse)
-// and leaves them set, as a game's 2-D drawing does.
+// and leaves them set, as a game's 2-D drawing does, and draws a text's glyphs as one list per
+// run of one glyph texture.
 #include "FontRoutines.h"
 
 #include <cstring>
+#include <vector>
 
 #include "standin/render/Direct3D.h"
 #include "standin/image/GameAddresses.h"
@@ -50,12 +52,28 @@ void ApplyTextStates(void* device) {
     }
 }
 
-void DrawGlyph(void* device, const FontGlyph& glyph, float left, float top, float right,
-               float bottom, uint32_t colour) {
-    Direct3D::Invoke<int32_t>(device, Device8::SetTexture, 0u, glyph.texture->deviceTexture);
-    Renderer::DrawQuad(device, left, top, right, bottom, glyph.u, glyph.v, glyph.u + glyph.width,
-                       glyph.v + glyph.height, colour);
-}
+// The glyphs since the last texture change, drawn as one list when the texture changes or the
+// text ends: one draw for a text in one glyph texture, as the game's text routine makes it.
+struct GlyphRun {
+    void* device = nullptr;
+    void* texture = nullptr;
+    std::vector<Renderer::ScreenQuad> quads;
+
+    void Add(const FontGlyph& glyph, float left, float top, float right, float bottom,
+             uint32_t colour) {
+        void* deviceTexture = glyph.texture->deviceTexture;
+        if (!quads.empty() && deviceTexture != texture) Flush();
+        texture = deviceTexture;
+        quads.push_back({left, top, right, bottom, glyph.u, glyph.v, glyph.u + glyph.width,
+                         glyph.v + glyph.height, colour});
+    }
+    void Flush() {
+        if (quads.empty()) return;
+        Direct3D::Invoke<int32_t>(device, Device8::SetTexture, 0u, texture);
+        Renderer::DrawQuads(device, quads.data(), quads.size());
+        quads.clear();
+    }
+};
 
 __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* image,
                                                              const FontData* font,
@@ -77,6 +95,7 @@ __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* i
     const float bottom = renderer != nullptr ? static_cast<float>(renderer->height) - position[1]
                                              : 0.0f;
     draw.textures.reserve(std::strlen(text));
+    GlyphRun run{device, nullptr, {}};
     float x = position[0];
     for (const char* c = text; *c != '\0'; ++c) {
         const FontGlyph& glyph = font->glyphs[static_cast<unsigned char>(*c)];
@@ -89,11 +108,12 @@ __attribute__((cdecl, force_align_arg_pointer)) void DrawText(const GameImage* i
         const float height = glyph.pixelHeight * size[1];
         draw.textures.push_back(glyph.texture);
         if (device != nullptr) {
-            DrawGlyph(device, glyph, x, bottom - height, x + width, bottom, argb);
+            run.Add(glyph, x, bottom - height, x + width, bottom, argb);
             ++draw.quads;
         }
         x += width;
     }
+    run.Flush();
     ledger.texts.push_back(std::move(draw));
 }
 

@@ -427,8 +427,8 @@ Result Record(void* object, uint32_t type, uint32_t count, uint32_t vertexCount,
     draw.renderStates = record.renderStates;
     draw.stageStates = record.stageStates;
     draw.fixed = record.fixed;
-    record.drawing.draws.push_back(draw);
-    record.draws.push_back(std::move(draw));
+    if (record.keepHistory) record.draws.push_back(draw);
+    record.drawing.draws.push_back(std::move(draw));
     return D3d8::kOk;
 }
 

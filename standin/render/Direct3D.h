@@ -179,6 +179,9 @@ struct DeviceRecord {
     uint32_t streamStride = 0;
     void* indices = nullptr;
     uint32_t baseVertex = 0;
+    // Every draw since the device was made, for tests that look back over several frames. A
+    // long session turns it off: it only grows, and each draw would cost more as it did.
+    bool keepHistory = true;
     std::vector<Draw> draws;
     // The back buffer's size as the present parameters of the creation or last Reset gave it.
     uint32_t backBufferWidth = 0;

@@ -4,6 +4,7 @@
 #include "Renderer2D.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Direct3D.h"
 #include "standin/image/GameAddresses.h"
@@ -162,16 +163,26 @@ uint32_t Argb(const float colour[4]) {
 
 void DrawQuad(void* device, float left, float top, float right, float bottom, float u0,
               float v0, float u1, float v1, uint32_t colour) {
-    if (device == nullptr) return;
-    const Vertex corners[4] = {{left, top, 0, 1, colour, u0, v0},
-                               {right, top, 0, 1, colour, u1, v0},
-                               {right, bottom, 0, 1, colour, u1, v1},
-                               {left, bottom, 0, 1, colour, u0, v1}};
-    const Vertex triangles[6] = {corners[0], corners[1], corners[2],
-                                 corners[0], corners[2], corners[3]};
+    const ScreenQuad quad{left, top, right, bottom, u0, v0, u1, v1, colour};
+    DrawQuads(device, &quad, 1);
+}
+
+void DrawQuads(void* device, const ScreenQuad* quads, size_t count) {
+    if (device == nullptr || count == 0) return;
+    std::vector<Vertex> triangles;
+    triangles.reserve(count * 6);
+    for (size_t i = 0; i < count; ++i) {
+        const ScreenQuad& q = quads[i];
+        const Vertex corners[4] = {{q.left, q.top, 0, 1, q.colour, q.u0, q.v0},
+                                   {q.right, q.top, 0, 1, q.colour, q.u1, q.v0},
+                                   {q.right, q.bottom, 0, 1, q.colour, q.u1, q.v1},
+                                   {q.left, q.bottom, 0, 1, q.colour, q.u0, q.v1}};
+        for (int corner : {0, 1, 2, 0, 2, 3}) triangles.push_back(corners[corner]);
+    }
     Direct3D::Invoke<int32_t>(device, Device8::SetVertexShader, kScreenVertexFormat);
-    Direct3D::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, Direct3D::kTriangleList, 2u,
-                              static_cast<const void*>(triangles),
+    Direct3D::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, Direct3D::kTriangleList,
+                              static_cast<uint32_t>(count * 2),
+                              static_cast<const void*>(triangles.data()),
                               static_cast<uint32_t>(sizeof(Vertex)));
 }
 

@@ -76,6 +76,13 @@ uint32_t Argb(const float colour[4]);
 // DIFFUSE | TEX1 vertices with the texture stage as it is; nothing without a device.
 void DrawQuad(void* device, float left, float top, float right, float bottom, float u0,
               float v0, float u1, float v1, uint32_t colour);
+// Quads that share a texture, in one triangle list: how the game draws a run of glyphs.
+struct ScreenQuad {
+    float left, top, right, bottom;
+    float u0, v0, u1, v1;
+    uint32_t colour;
+};
+void DrawQuads(void* device, const ScreenQuad* quads, size_t count);
 
 // The game texture record's Direct3D texture (GameTexture +284), which binding hands the
 // device.

@@ -474,6 +474,10 @@ int Run(const std::string& folder) {
     if (D3d8Interface::Failed(renderer.CreateDevice())) {
         std::fprintf(stderr, "standin-game: CreateDevice failed\n");
     }
+    // The session looks at its frames one at a time: the device keeps no history of them.
+    if (Standin::Direct3D::DeviceRecord* record = Standin::Direct3D::Device(renderer.Device())) {
+        record->keepHistory = false;
+    }
     // The game's renderer object, made with the device for its 640 x 480 window.
     Standin::Renderer::Attach(image, renderer.Device(), 640, 480);
     Standin::Textures::UseDevice(renderer.Device());

@@ -117,24 +117,24 @@ TEST_F(StandinFonts, TheSystemFontIsLoadedOnlyWithItsGlyphTextureWhoseAlphaIsThe
     EXPECT_EQ(font->glyphs['A'].texture, nullptr);
 }
 
-TEST_F(StandinFonts, FontDrawPutsEachGlyphOnTheDeviceAsATexturedQuadFromTheBottomLeft) {
+TEST_F(StandinFonts, FontDrawPutsATextOnTheDeviceAsOneListOfTexturedQuadsFromTheBottomLeft) {
     ASSERT_TRUE(GameFonts::Load(image, game->Device()));
     const FontData* font = GameFonts::System(image);
     const float colour[4] = {1.0f, 0.5f, 0.0f, 1.0f};
     Draw(font, "Hi", 10, 20, 0.5f, 1.0f, colour);
 
-    ASSERT_EQ(Draws().size(), 2u);
+    ASSERT_EQ(Draws().size(), 1u) << "both glyphs lie in one texture: one draw";
+    const Direct3D::Draw& draw = Draws()[0];
+    EXPECT_EQ(draw.primitiveType, Direct3D::kTriangleList);
+    EXPECT_EQ(draw.primitiveCount, 4u);
+    EXPECT_EQ(draw.vertexShader, 0x144u) << "XYZRHW | DIFFUSE | TEX1";
+    EXPECT_EQ(draw.texture, GameFonts::GlyphTexture()->deviceTexture);
+    EXPECT_EQ(draw.renderStates.at(27), 1u) << "alpha blending";
+    ASSERT_EQ(draw.vertices.size(), 12 * sizeof(Vertex));
     const float width = GameFonts::kSystemGlyphWidth * 0.5f;
     for (size_t i = 0; i < 2; ++i) {
-        const Direct3D::Draw& draw = Draws()[i];
-        EXPECT_EQ(draw.primitiveType, Direct3D::kTriangleList);
-        EXPECT_EQ(draw.primitiveCount, 2u);
-        EXPECT_EQ(draw.vertexShader, 0x144u) << "XYZRHW | DIFFUSE | TEX1";
-        EXPECT_EQ(draw.texture, GameFonts::GlyphTexture()->deviceTexture);
-        EXPECT_EQ(draw.renderStates.at(27), 1u) << "alpha blending";
-        ASSERT_EQ(draw.vertices.size(), 6 * sizeof(Vertex));
         Vertex v[6];
-        std::memcpy(v, draw.vertices.data(), sizeof v);
+        std::memcpy(v, draw.vertices.data() + i * sizeof v, sizeof v);
         EXPECT_FLOAT_EQ(v[0].x, 10 + width * i);
         EXPECT_FLOAT_EQ(v[2].x, 10 + width * (i + 1));
         EXPECT_FLOAT_EQ(v[2].y, 480 - 20) << "the bottom, 20 pixels above the buffer's";

@@ -16,6 +16,7 @@
 #include "core/frame/FrameStamp.h"
 #include "MappedPages.h"
 #include "core/Hook.h"
+#include "core/GameRoutineCheck.h"
 #include "core/HostModule.h"
 #include "standin/RoutineProbe.h"
 
@@ -152,6 +153,34 @@ TEST_F(FrameTick, ACheckKeptForAFrameIsMadeAnewOnTheNextFrame) {
     ASSERT_EQ(mprotect(record, pages.page, PROT_NONE), 0);
     EXPECT_FALSE(check.Check(record, 16)) << "without marked frames every call asks";
     ASSERT_EQ(mprotect(record, pages.page, PROT_READ | PROT_WRITE), 0);
+}
+
+// A game routine's code is asked about once a frame however often the frame calls it, and a
+// routine whose code went away is seen gone from the next frame on.
+TEST_F(FrameTick, AGameRoutineIsCheckedOnceAFrame) {
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite}));
+    const auto routine = reinterpret_cast<uintptr_t>(pages.Page(0));
+    const auto other = reinterpret_cast<uintptr_t>(pages.Page(1)) + 16;
+    ASSERT_TRUE(FrameHook::Install());
+    int object = 0;
+    RunFrame(&object);
+
+    const uint32_t before = PosixControl::RegionQueries();
+    for (int call = 0; call < 10; ++call) {
+        EXPECT_TRUE(GameRoutineCheck::Mapped(routine));
+        EXPECT_TRUE(GameRoutineCheck::Mapped(other));
+    }
+    EXPECT_EQ(PosixControl::RegionQueries() - before, 2u) << "one query a routine a frame";
+    ASSERT_EQ(mprotect(pages.Page(0), pages.page, PROT_NONE), 0);
+    RunFrame(&object);
+    EXPECT_FALSE(GameRoutineCheck::Mapped(routine)) << "the next frame asks again";
+    EXPECT_FALSE(GameRoutineCheck::Mapped(routine)) << "a failed check is not kept";
+    EXPECT_TRUE(GameRoutineCheck::Mapped(other));
+
+    FrameHook::Uninstall();
+    ASSERT_EQ(mprotect(pages.Page(1), pages.page, PROT_NONE), 0);
+    EXPECT_FALSE(GameRoutineCheck::Mapped(other)) << "without marked frames every call asks";
 }
 
 // Appended from inside a pass: the frame callback appends to its list and the post-update

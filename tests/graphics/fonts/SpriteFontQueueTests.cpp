@@ -54,10 +54,12 @@ TEST_F(SpriteFontQueue, TextsArePlacedOnTheBackBufferWithYUpAndTheirColourInFloa
         EXPECT_FLOAT_EQ(text.colour[2], 32.0f / 255);
         EXPECT_FLOAT_EQ(text.colour[3], 128.0f / 255);
         EXPECT_EQ(text.quads, 3u);
-        // Its first glyph on the device: 16 pixels times the size, its bottom 50 up.
+        // One list of the three glyphs, which share the font's texture; its first glyph on the
+        // device: 16 pixels times the size, its bottom 50 up.
         const Direct3D::DeviceRecord& device = Device();
-        ASSERT_GE(device.draws.size(), 3u);
-        const auto vertices = RenderTest::Vertices(device.draws[device.draws.size() - 3]);
+        ASSERT_GE(device.draws.size(), 1u);
+        const auto vertices = RenderTest::Vertices(device.draws.back());
+        ASSERT_EQ(vertices.size(), 3u * 6);
         EXPECT_FLOAT_EQ(vertices[2].x, (100 + 32) * c.sx);
         EXPECT_FLOAT_EQ(vertices[2].y, c.height - 50 * c.sy);
         EXPECT_FLOAT_EQ(vertices[0].y, c.height - 50 * c.sy - 32 * c.sy);
