@@ -313,7 +313,8 @@ void LeaveMenus(const GameImage&) {
 
 void Tick() {
     Kept& kept = State();
-    if (kept.image == nullptr) return;
+    // The game's demo player runs only while a level's demo list is loaded.
+    if (kept.image == nullptr || kept.list.count == 0) return;
     DemoList* list = At<DemoActiveRoutine>(kDemoActiveAddress)();
     if (list == nullptr) return;
     Ledger& ledger = kept.ledger;

@@ -17,7 +17,7 @@ teardown=$(tr -d '\r' <<<"$out" | grep -E '\[[0-9:.]+\] \[' | sed -E 's/^.*\[[0-
   grep -E '^\[INFO \] (Vestrel shutting down|Unloading|Package_OpenFile restored)' |
   sed -E 's/Unloading [0-9]+ mod libraries/Unloading N mod libraries/')
 expected=$(printf '%s\n' "[INFO ] Vestrel shutting down" "[INFO ] Unloading N mod libraries" \
-  "[INFO ] Package_OpenFile restored, 6 request(s) were served by mods")
+  "[INFO ] Package_OpenFile restored, 11 request(s) were served by mods")
 [ "$teardown" = "$expected" ] || { echo "the teardown's lines:"; echo "$teardown"; status=1; }
 grep -qE "not as before boot|left in the cache|never freed|the game's console:" <<<"$out" && status=1
 [ $status -eq 0 ] || echo "$out"

@@ -5,6 +5,8 @@
 // player through the game's frame until the break key.
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,9 +49,11 @@ protected:
     }
     void TearDown() override { Demo::Release(); }
 
-    // A loose file on the game's drive holding text; its path as the game names it.
+    // A loose file on the game's drive holding text; its path as the game names it. The test
+    // cases run side by side in processes of their own, each with its own files.
     std::string File(const std::string& name, const std::string& text) {
-        const std::string native = ::testing::TempDir() + "demo-" + name;
+        const std::string native =
+            ::testing::TempDir() + "demo-" + std::to_string(getpid()) + "-" + name;
         std::ofstream(native, std::ios::binary) << text;
         return "Z:" + native;
     }

@@ -3,6 +3,8 @@
 // the game's Demo_LoadList and the game's other demo routines called at their addresses.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -68,9 +70,11 @@ protected:
         return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
     }
 
-    // A loose file on the game's drive; its path as the game names it.
+    // A loose file on the game's drive; its path as the game names it. The test cases run side
+    // by side in processes of their own, each with its own files.
     static std::string File(const std::string& name, const std::string& text) {
-        const std::string native = ::testing::TempDir() + "demo-test-" + name;
+        const std::string native =
+            ::testing::TempDir() + "demo-test-" + std::to_string(getpid()) + "-" + name;
         std::ofstream(native, std::ios::binary) << text;
         return "Z:" + native;
     }
