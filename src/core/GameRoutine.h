@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "core/GameRoutineCheck.h"
 #include "core/HostModule.h"
+#include "core/frame/GameMemoryCheck.h"
 
 // The routine's address when its first byte is mapped, else null.
 template <typename Routine>
 Routine GameRoutineAt(uintptr_t preferred) {
     const uintptr_t address = HostModule::GameAddress(preferred);
-    return GameRoutineCheck::Mapped(address) ? reinterpret_cast<Routine>(address) : nullptr;
+    return GameMemoryCheck::Readable(address, 1) ? reinterpret_cast<Routine>(address) : nullptr;
 }

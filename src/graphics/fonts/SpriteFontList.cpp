@@ -132,6 +132,7 @@ void SetGlyph(ModFont& font, unsigned char c, GameTexture* texture, int32_t text
         font.textures.push_back(texture);
     }
     font.live = font.textures;
+    font.glyphsMatchLive = false;
     data.textures = font.live.data();
     data.textureCount = static_cast<uint32_t>(font.live.size());
     if (font.lineHeightFixed) return;
@@ -149,10 +150,14 @@ void SetLineHeight(ModFont& font, float height) {
 
 void Refresh(ModFont& font) {
     if (!font.Own()) return;
-    std::vector<GameTexture*> live;
+    // Checked twice a frame and almost never changed: the glyphs are walked again only when a
+    // texture went or came back, or a glyph was set since.
+    static std::vector<GameTexture*> live;
+    live.clear();
     for (GameTexture* texture : font.textures) {
         if (TextureSnapshot::Resolve(texture) != nullptr) live.push_back(texture);
     }
+    if (font.glyphsMatchLive && live == font.live) return;
     FontData& data = *font.own;
     for (size_t c = 0; c < font.glyphTextures.size(); ++c) {
         GameTexture* texture = font.glyphTextures[c];
@@ -160,7 +165,8 @@ void Refresh(ModFont& font) {
                           std::find(live.begin(), live.end(), texture) != live.end();
         data.glyphs[c].texture = kept ? texture : nullptr;
     }
-    font.live = std::move(live);
+    font.live = live;
+    font.glyphsMatchLive = true;
     data.textures = font.live.empty() ? nullptr : font.live.data();
     data.textureCount = static_cast<uint32_t>(font.live.size());
 }

@@ -29,6 +29,7 @@ struct ModFont {
     std::vector<GameTexture*> textures; // the glyphs' distinct textures, in order of first use
     std::array<GameTexture*, 256> glyphTextures{};  // as the mod gave them
     std::vector<GameTexture*> live;     // what the data's texture array holds
+    bool glyphsMatchLive = false;       // the glyphs' textures are those of live, as refreshed
     bool lineHeightFixed = false;
 
     FontData* Data() const { return gameData != nullptr ? gameData : own.get(); }

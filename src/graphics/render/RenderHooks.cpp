@@ -10,6 +10,7 @@
 
 #include "core/Api.h"
 #include "core/frame/FrameStamp.h"
+#include "core/frame/GameMemoryCheck.h"
 #include "core/Guard.h"
 #include "core/Hook.h"
 #include "core/HostModule.h"
@@ -81,9 +82,10 @@ State& S() {
 
 using HostModule::GameAddress;
 
+// A game static: its page is checked once a frame, since a draw reads these per call.
 template <typename T>
 T ReadGame(uintptr_t address, T failure) {
-    if (address == 0 || !Api::IsCommitted(reinterpret_cast<const void*>(address), sizeof(T))) {
+    if (address == 0 || !GameMemoryCheck::Readable(address, sizeof(T))) {
         return failure;
     }
     T value;

@@ -4,12 +4,10 @@
 // call checks.
 #include "GameRenderer.h"
 
-#include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
 #include "core/HostModule.h"
-#include "core/frame/FrameStamp.h"
+#include "core/frame/CheckedThisFrame.h"
 
 namespace GameRenderer {
 
@@ -22,42 +20,19 @@ T ReadAt(const void* object, uint32_t offset) {
     return value;
 }
 
-// What was found readable in the frame of the stamp; only what passed is kept.
-struct Checked {
-    uint32_t frame = 0;
-    bool pointer = false;               // the pointer's slot
-    const void* renderer = nullptr;     // the object, kSize bytes
-    void* const* table = nullptr;       // its function table, tableBytes of it
-    uint32_t tableBytes = 0;
-};
-Checked checked;
-
-Checked& ThisFrame() {
-    const uint32_t now = FrameStamp::Now();
-    if (now == 0 || checked.frame != now) checked = Checked{now};
-    return checked;
-}
+CheckedThisFrame pointerChecked;  // the pointer's slot
+CheckedThisFrame objectChecked;   // the object, kSize bytes
+CheckedThisFrame tableChecked;    // its function table, as far as a method was read
 
 bool ObjectThere(const void* renderer) {
-    Checked& kept = ThisFrame();
-    if (renderer != nullptr && renderer == kept.renderer) return true;
-    if (!Api::IsCommitted(renderer, kSize)) return false;
-    kept.renderer = renderer;
-    return true;
+    return renderer != nullptr && objectChecked.Check(renderer, kSize);
 }
 
 // The method at that byte offset of the renderer's table; null when it is not there.
 void* Method(void* renderer, uint32_t offset) {
     if (!ObjectThere(renderer)) return nullptr;
     void* const* table = *static_cast<void* const* const*>(renderer);
-    const uint32_t bytes = offset + sizeof(void*);
-    Checked& kept = ThisFrame();
-    if (table == nullptr || table != kept.table || bytes > kept.tableBytes) {
-        if (!Api::IsCommitted(table, bytes)) return nullptr;
-        if (table != kept.table) kept.tableBytes = 0;
-        kept.table = table;
-        kept.tableBytes = std::max(kept.tableBytes, bytes);
-    }
+    if (table == nullptr || !tableChecked.Check(table, offset + sizeof(void*))) return nullptr;
     return table[offset / sizeof(void*)];
 }
 
@@ -67,9 +42,7 @@ View Current() {
     View view;
     const auto* pointer = reinterpret_cast<void* const*>(
         kPointerAddress + static_cast<uintptr_t>(HostModule::Delta()));
-    Checked& kept = ThisFrame();
-    if (!kept.pointer && !Api::IsCommitted(pointer, sizeof *pointer)) return view;
-    kept.pointer = true;
+    if (!pointerChecked.Check(pointer, sizeof *pointer)) return view;
     void* renderer = *pointer;
     if (!ObjectThere(renderer)) return view;
     view.renderer = renderer;

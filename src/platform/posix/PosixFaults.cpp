@@ -183,10 +183,17 @@ void FreeAlternateStack(void* stack) {
 }
 
 // Each thread that may fault under this layer's eyes gets its own alternate stack, freed
-// when the thread ends.
+// when the thread ends. Asked of the system once a thread: every guarded call comes here.
+thread_local bool stackPrepared = false;
+
 void PrepareAlternateStack() {
+    if (stackPrepared) return;
     stack_t current{};
-    if (sigaltstack(nullptr, &current) != 0 || (current.ss_flags & SS_DISABLE) == 0) return;
+    if (sigaltstack(nullptr, &current) != 0) return;
+    if ((current.ss_flags & SS_DISABLE) == 0) {
+        stackPrepared = true;
+        return;
+    }
     void* stack = mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (stack == MAP_FAILED) return;
@@ -198,6 +205,7 @@ void PrepareAlternateStack() {
         return;
     }
     pthread_setspecific(alternateStackKey, stack);
+    stackPrepared = true;
 }
 
 void InstallHandlers() {
@@ -236,7 +244,10 @@ bool CallGuarded(GuardedRoutine routine, void* context, FaultFilter accept) {
     GuardFrame frame;
     frame.accept = accept;
     frame.outer = innermostGuard;
-    if (sigsetjmp(frame.jump, 1) != 0) {
+    // The mask is not saved: the handler runs with SA_NODEFER and an empty sa_mask, so the
+    // jump back finds it as it was, and saving it would cost a system call per guarded call
+    // where a structured exception frame costs none.
+    if (sigsetjmp(frame.jump, 0) != 0) {
         innermostGuard = frame.outer;
         return false;
     }

@@ -16,7 +16,7 @@
 #include "core/frame/FrameStamp.h"
 #include "MappedPages.h"
 #include "core/Hook.h"
-#include "core/GameRoutineCheck.h"
+#include "core/frame/GameMemoryCheck.h"
 #include "core/HostModule.h"
 #include "standin/RoutineProbe.h"
 
@@ -168,19 +168,19 @@ TEST_F(FrameTick, AGameRoutineIsCheckedOnceAFrame) {
 
     const uint32_t before = PosixControl::RegionQueries();
     for (int call = 0; call < 10; ++call) {
-        EXPECT_TRUE(GameRoutineCheck::Mapped(routine));
-        EXPECT_TRUE(GameRoutineCheck::Mapped(other));
+        EXPECT_TRUE(GameMemoryCheck::Readable(routine, 1));
+        EXPECT_TRUE(GameMemoryCheck::Readable(other, 1));
     }
     EXPECT_EQ(PosixControl::RegionQueries() - before, 2u) << "one query a routine a frame";
     ASSERT_EQ(mprotect(pages.Page(0), pages.page, PROT_NONE), 0);
     RunFrame(&object);
-    EXPECT_FALSE(GameRoutineCheck::Mapped(routine)) << "the next frame asks again";
-    EXPECT_FALSE(GameRoutineCheck::Mapped(routine)) << "a failed check is not kept";
-    EXPECT_TRUE(GameRoutineCheck::Mapped(other));
+    EXPECT_FALSE(GameMemoryCheck::Readable(routine, 1)) << "the next frame asks again";
+    EXPECT_FALSE(GameMemoryCheck::Readable(routine, 1)) << "a failed check is not kept";
+    EXPECT_TRUE(GameMemoryCheck::Readable(other, 1));
 
     FrameHook::Uninstall();
     ASSERT_EQ(mprotect(pages.Page(1), pages.page, PROT_NONE), 0);
-    EXPECT_FALSE(GameRoutineCheck::Mapped(other)) << "without marked frames every call asks";
+    EXPECT_FALSE(GameMemoryCheck::Readable(other, 1)) << "without marked frames every call asks";
 }
 
 // Appended from inside a pass: the frame callback appends to its list and the post-update

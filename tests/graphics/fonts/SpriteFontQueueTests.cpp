@@ -170,6 +170,33 @@ TEST_F(SpriteFontQueue, AGlyphWhoseTextureTheGameReleasedIsNeverHandedToTheGame)
     EXPECT_FLOAT_EQ(Fonts().MeasureText(mod, id, "A!", 1), 16);
 }
 
+// The glyphs are checked each frame but walked again only when a texture went or came, or a
+// glyph was set: frame after frame the same text keeps its glyphs, a texture's going shows at
+// once, and a glyph set after it is drawn from the next frame.
+TEST_F(SpriteFontQueue, TheGlyphsFollowTheirTexturesFrameAfterFrame) {
+    Install();
+    ModHandle* mod = Mod("writer");
+    const int id = LetterFont(mod);
+    ::GameTexture* other = Texture(64, 64);
+    ASSERT_EQ(Fonts().SetGlyph(mod, id, '!', other, 0, 0, 16, 16, 0, 0), 1);
+    auto drawnQuads = [&] {
+        Standin::FontDraws::Reset();
+        Fonts().DrawText(mod, id, 0, 0, "A!B", 1, 0xFFFFFFFFu, 0);
+        SpriteFonts::FlushText();
+        EXPECT_EQ(Standin::FontDraws::StaleTextures(), 0u);
+        return Texts().size() == 1 ? Texts()[0].quads : 0u;
+    };
+    EXPECT_EQ(drawnQuads(), 3u);
+    EXPECT_EQ(drawnQuads(), 3u) << "an unchanged font keeps its glyphs";
+    Release(other);
+    EXPECT_EQ(drawnQuads(), 2u) << "'!' is skipped once its texture is gone";
+    EXPECT_EQ(drawnQuads(), 2u);
+    ::GameTexture* again = Texture(64, 64);
+    ASSERT_EQ(Fonts().SetGlyph(mod, id, '!', again, 0, 0, 16, 16, 0, 0), 1);
+    EXPECT_EQ(drawnQuads(), 3u) << "the glyph set anew is drawn";
+    EXPECT_EQ(DataOf(id)->glyphs['!'].texture, reinterpret_cast<Standin::GameTexture*>(again));
+}
+
 TEST_F(SpriteFontQueue, ADrawOverPointsTheGameFontAtTheModsFontUntilItStops) {
     Install();
     ModHandle* mod = Mod("painter");

@@ -1,0 +1,14 @@
+// Game memory that stays put for a frame, checked once a frame per address: the game's code and
+// statics. A frame calls the same few routines and reads the same few statics many times (a
+// text drawn per line, a model per placement, the sprite states per draw), and the game unmaps
+// neither within a frame. While nothing marks frames every call asks anew.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace GameMemoryCheck {
+
+bool Readable(uintptr_t address, size_t size);
+
+}  // namespace GameMemoryCheck
