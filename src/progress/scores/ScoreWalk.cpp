@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/Api.h"
+#include "core/frame/GameMemoryCheck.h"
 
 namespace ScoreWalk {
 
@@ -10,6 +10,17 @@ namespace {
 
 using ScoreRecords::Castle;
 using ScoreRecords::kTextSize;
+
+// Checked once a frame: a mod may count or search the table every frame, and each record is
+// reached afresh through the table, so one the game moves is checked again at its new place.
+bool Readable(const void* record, size_t size) {
+    return GameMemoryCheck::Readable(reinterpret_cast<uintptr_t>(record), size);
+}
+
+template <typename T>
+bool ReadableArray(const T* first, int32_t count) {
+    return count > 0 && Readable(first, static_cast<size_t>(count) * sizeof(T));
+}
 
 // The castle's entries when the castle and all of them are readable.
 struct Entries {
@@ -19,10 +30,10 @@ struct Entries {
 
 Entries CastleAt(const Table* table, int32_t castle) {
     const Castle* record = table->castles[castle];
-    if (!Api::IsCommitted(record, sizeof(Castle))) return {};
+    if (!Readable(record, sizeof(Castle))) return {};
     const int32_t count = record->count;
     if (count < 1 || count > ScoreRecords::kMaxEntries) return {};
-    if (!Api::IsCommittedArray(record->entries, count, sizeof(Entry))) return {};
+    if (!ReadableArray(record->entries, count)) return {};
     return {record->entries, count};
 }
 
@@ -52,10 +63,10 @@ int32_t Walk(const Table* table, Visit&& visit) {
 }  // namespace
 
 const Table* Up(const Table* table) {
-    if (!Api::IsCommitted(table, sizeof(Table))) return nullptr;
+    if (!Readable(table, sizeof(Table))) return nullptr;
     const int32_t count = table->castleCount;
     if (count < 1 || count > ScoreRecords::kMaxCastles) return nullptr;
-    if (!Api::IsCommittedArray(table->castles, count, sizeof(Castle*))) return nullptr;
+    if (!ReadableArray(table->castles, count)) return nullptr;
     return table;
 }
 
@@ -74,7 +85,7 @@ int32_t CastleCount(const Table* table) {
 int32_t CastleEntries(const Table* table, int32_t castle) {
     if (castle < 0 || castle >= CastleCount(table)) return 0;
     const Castle* record = table->castles[castle];
-    if (!Api::IsCommitted(record, sizeof(Castle))) return 0;
+    if (!Readable(record, sizeof(Castle))) return 0;
     const int32_t count = record->count;
     return count >= 1 && count <= ScoreRecords::kMaxEntries ? count : 0;
 }
@@ -88,7 +99,7 @@ std::optional<Place> At(const Table* table, int32_t index) {
             continue;
         }
         Entry* entries = table->castles[castle]->entries;
-        if (!Api::IsCommittedArray(entries, index + 1, sizeof(Entry))) return std::nullopt;
+        if (!ReadableArray(entries, index + 1)) return std::nullopt;
         return Place{entries + index, castle, index};
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 // Walks over a score table record: the running index, the castles' entry counts, and finding
 // an entry by its level and name or by every field the loader knows of it. Nothing here calls
-// the game; each castle and each castle's entries are checked readable once a walk.
+// the game; each castle and each castle's entries are checked readable once a frame.
 #pragma once
 
 #include <cstdint>
