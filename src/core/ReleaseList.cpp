@@ -17,15 +17,31 @@ uint32_t Register(ModHandle& handle, Function function, uint32_t argument) {
     });
 }
 
-bool Release(std::vector<ReleaseEntry>& list, uint32_t id) {
+namespace {
+
+// Takes the entry with this id nearest the end out of the list into entry.
+bool TakeOut(std::vector<ReleaseEntry>& list, uint32_t id, ReleaseEntry& entry) {
     for (size_t i = list.size(); i-- > 0;) {
         if (list[i].id != id) continue;
-        const ReleaseEntry entry = list[i];
+        entry = list[i];
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        if (entry.function != nullptr) entry.function(entry.argument);
         return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool Release(std::vector<ReleaseEntry>& list, uint32_t id) {
+    ReleaseEntry entry{};
+    if (!TakeOut(list, id, entry)) return false;
+    if (entry.function != nullptr) entry.function(entry.argument);
+    return true;
+}
+
+bool Forget(std::vector<ReleaseEntry>& list, uint32_t id) {
+    ReleaseEntry entry{};
+    return TakeOut(list, id, entry);
 }
 
 void ReleaseAll(std::vector<ReleaseEntry>& list) {

@@ -25,6 +25,10 @@ uint32_t Register(ModHandle& handle, Function function, uint32_t argument);
 // not null) with its argument. False when no entry has the id.
 bool Release(std::vector<ReleaseEntry>& list, uint32_t id);
 
+// Removes the entry with this id nearest the end of the list without calling its function:
+// what it would release has passed to another handle's entry. False when no entry has the id.
+bool Forget(std::vector<ReleaseEntry>& list, uint32_t id);
+
 // The unload step: every entry, from the last to the first, each removed before its call.
 // Entries that a release function registers meanwhile are released in the same pass. A call
 // that throws is logged and the pass goes on.

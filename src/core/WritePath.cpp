@@ -95,7 +95,17 @@ bool AnyLink(const std::u16string& folder, const std::string& relative) {
     return false;
 }
 
-// The path as the refusal shows it: a control character would break the log's line.
+Verdict Resolve(std::string_view path, const std::u16string& folder, std::string& relative,
+                std::u16string& file) {
+    relative.clear();
+    if (folder.empty()) return Verdict::Outside;
+    const Verdict verdict = Relative(path, Text::Utf8FromWide(folder), relative);
+    if (verdict == Verdict::Ok) file = Paths::Join(folder, Text::WideFromUtf8(relative));
+    return verdict;
+}
+
+}  // namespace
+
 std::string Shown(const std::string& path) {
     std::string shown = path;
     for (char& c : shown) {
@@ -103,8 +113,6 @@ std::string Shown(const std::string& path) {
     }
     return shown;
 }
-
-}  // namespace
 
 const char* Reason(Verdict verdict) {
     switch (verdict) {
@@ -163,15 +171,16 @@ Verdict Relative(std::string_view path, std::string_view gameFolder, std::string
     return Verdict::Ok;
 }
 
+Verdict ForReading(std::string_view path, const std::u16string& gameFolder, std::u16string& file) {
+    std::string relative;
+    return Resolve(path, gameFolder, relative, file);
+}
+
 bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file) {
     const std::u16string& folder = Paths::LoaderFolder();
     std::string relative;
-    Verdict verdict = folder.empty() ? Verdict::Outside
-                                     : Relative(path, Text::Utf8FromWide(folder), relative);
-    if (verdict == Verdict::Ok) {
-        file = Paths::Join(folder, Text::WideFromUtf8(relative));
-        if (AnyLink(folder, relative)) verdict = Verdict::ThroughLink;
-    }
+    Verdict verdict = Resolve(path, folder, relative, file);
+    if (verdict == Verdict::Ok && AnyLink(folder, relative)) verdict = Verdict::ThroughLink;
     if (verdict == Verdict::Ok) return true;
     const std::string shown = Shown(path);
     Log::Write(LogLevel::Warn, "[%s] asked to write '%s', which %s", handle->id.c_str(),

@@ -2,7 +2,8 @@
 // Every operation that writes a file at a mod's request (images, model files, level and room
 // files, save data) takes its path through ForMod. A path leaves the game folder by climbing
 // out of it, by being absolute elsewhere, through a link, or by naming what Windows reads as
-// something other than a file of that name: a device, a stream, a name it trims.
+// something other than a file of that name: a device, a stream, a name it trims. A file a mod
+// asks the loader to read takes its path through ForReading, by the same rules but for links.
 #pragma once
 
 #include <string>
@@ -33,6 +34,14 @@ const char* Reason(Verdict verdict);
 // Windows trims them. A leading single slash is taken from the game folder, as the system
 // reads the two joined.
 Verdict Relative(std::string_view path, std::string_view gameFolder, std::string& relative);
+
+// The file for a mod's read: gameFolder (absolute, the loader's form) joined with Relative's
+// answer; Outside when there is no folder. Links are followed: only the player puts them there,
+// and a read changes nothing.
+Verdict ForReading(std::string_view path, const std::u16string& gameFolder, std::u16string& file);
+
+// The path as a refusal shows it: control characters, which would break the log's line, as '?'.
+std::string Shown(const std::string& path);
 
 // The file for a mod's write: the game folder joined with Relative's answer, when no part of
 // it below the game folder is a link. Otherwise false, with WARN "[<id>] asked to write

@@ -68,6 +68,7 @@ TEST(WritePath, APathStaysUnderTheGameFolderOrIsRefusedWithItsReason) {
         {"nul .png", Verdict::Device, nullptr},
         {"nul. ", Verdict::Device, nullptr},
         {"COM\xC2\xB9", Verdict::Device, nullptr},
+        {"lpt0.png", Verdict::Device, nullptr},
         {"conout$", Verdict::Device, nullptr},
         // Streams.
         {"a.png:zone", Verdict::Stream, nullptr},

@@ -7,8 +7,9 @@
 
 namespace UlkFile {
 
-// The file's bytes; true when there are any. Refuses (one WARN line) absolute paths, "..",
-// device names and anything else that would leave the game's folder.
+// The file's bytes; true when there are any. Refuses (one WARN line) what a mod's write would
+// be refused for: climbing out of the game's folder, an absolute path elsewhere, a device, a
+// stream, a name no file can have.
 bool Load(const char* path, std::vector<uint8_t>& bytes);
 
 }  // namespace UlkFile

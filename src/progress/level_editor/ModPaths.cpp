@@ -40,16 +40,13 @@ bool ForRead(ModHandle* handle, const char* path, std::string& gamePath) {
     if (!Read(path, text)) {
         return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
     }
-    const std::u16string& folder = Paths::LoaderFolder();
-    std::string relative;
-    const WritePath::Verdict verdict =
-        folder.empty() ? WritePath::Verdict::Outside
-                       : WritePath::Relative(text, Text::Utf8FromWide(folder), relative);
+    std::u16string file;
+    const WritePath::Verdict verdict = WritePath::ForReading(text, Paths::LoaderFolder(), file);
     if (verdict != WritePath::Verdict::Ok) {
         return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' %s", text.c_str(),
                              WritePath::Reason(verdict)) != 0;
     }
-    gamePath = Text::Utf8FromWide(Paths::Join(folder, Text::WideFromUtf8(relative)));
+    gamePath = Text::Utf8FromWide(file);
     return true;
 }
 

@@ -59,6 +59,12 @@ void OXEL_CALL DropEntry(uint32_t argument) {
     Drop(reinterpret_cast<GameEntity*>(static_cast<uintptr_t>(argument)));
 }
 
+// The owner's release entry that drops the entity's hold; 0 when it could not be kept.
+uint32_t RegisterDrop(ModHandle& owner, GameEntity* entity) {
+    return ReleaseList::Register(owner, &DropEntry,
+                                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entity)));
+}
+
 CtrlThinkEvent ThinkEvent(GameEntity* entity) {
     CtrlThinkEvent event{};
     event.size = sizeof event;
@@ -106,8 +112,7 @@ Hold* Take(ModHandle* owner, GameEntity* entity) {
     hold->owner = owner;
     hold->entity = entity;
     hold->record = entity->placement;
-    hold->releaseId = ReleaseList::Register(
-        *owner, &DropEntry, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entity)));
+    hold->releaseId = RegisterDrop(*owner, entity);
     if (hold->releaseId == 0) return nullptr;
     PutRelaysIn(*hold);
     holds.push_back(std::move(hold));
@@ -117,7 +122,18 @@ Hold* Take(ModHandle* owner, GameEntity* entity) {
 Hold* Claim(ModHandle* owner, GameEntity* entity) {
     Hold* hold = Of(entity);
     if (hold == nullptr) return Take(owner, entity);
-    hold->owner = owner;
+    if (hold->owner != owner) {
+        // The release entry moves with the hold: ids are per handle, and the former owner's
+        // unload must not drop what is no longer its own. A new entry that cannot be kept
+        // leaves the hold where it was.
+        const uint32_t releaseId = RegisterDrop(*owner, entity);
+        if (releaseId == 0) return nullptr;
+        if (ModHandle::IsValid(hold->owner)) {
+            ReleaseList::Forget(hold->owner->releases, hold->releaseId);
+        }
+        hold->owner = owner;
+        hold->releaseId = releaseId;
+    }
     hold->record = entity->placement;
     PutRelaysIn(*hold);
     return hold;

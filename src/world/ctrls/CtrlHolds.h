@@ -28,7 +28,8 @@ struct Hold {
 // new one with a release entry on the mod; null when another mod holds it or no entry could be
 // kept.
 Hold* Take(ModHandle* owner, GameEntity* entity);
-// For a kind taking its ctrl: the hold whoever held it, now the owner's.
+// For a kind taking its ctrl: the hold whoever held it, now the owner's with its release entry
+// moved onto the owner; null, the hold left as it was, when that entry could not be kept.
 Hold* Claim(ModHandle* owner, GameEntity* entity);
 Hold* Of(const GameEntity* entity);
 // The release function of a hold: its routines put back while the entity is a ctrl, the hold

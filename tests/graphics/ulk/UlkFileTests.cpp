@@ -68,41 +68,62 @@ TEST_F(UlkFiles, PathsLeavingTheGameFolderAreRefusedWithAReason) {
     const std::filesystem::path outside = GameFolder().parent_path() / "outside.ulk";
     Write(inside, "plain bytes");
     Write(outside, "outside bytes");
-    const std::string insideWindows = "Z:" + inside.string();
     struct Case {
         std::string path;
         std::string reason;
+        std::string shown = "";  // when the line shows the path otherwise
     };
     for (const Case& c : std::vector<Case>{
-             {"../outside.ulk", "it climbs out of the game's folder"},
-             {"models/../../outside.ulk", "it climbs out of the game's folder"},
-             {"models\\..\\..\\outside.ulk", "it climbs out of the game's folder"},
-             {"models/../models/plain.ulk", "it climbs out of the game's folder"},
-             {inside.string(), "it is absolute"},
-             {insideWindows, "it is absolute"},
-             {"\\\\server\\share\\model.ulk", "it is absolute"},
-             {"\\\\.\\PhysicalDrive0", "it is absolute"},
-             {"C:model.ulk", "it is absolute"},
-             {"models/plain.ulk:stream", "it holds a colon"},
-             {"CON", "it names a device"},
-             {"nul.ulk", "it names a device"},
-             {"models/Aux.txt", "it names a device"},
-             {"com1", "it names a device"},
-             {"LPT9.model.ulk", "it names a device"},
-             {"conin$", "it names a device"},
-             {"models/prn .ulk", "it names a device"},
+             {"../outside.ulk", "climbs out of the game folder"},
+             {"models/../../outside.ulk", "climbs out of the game folder"},
+             {"models\\..\\..\\outside.ulk", "climbs out of the game folder"},
+             {"Z:" + outside.string(), "lies outside the game folder"},
+             {"\\\\server\\share\\model.ulk", "lies outside the game folder"},
+             {"\\\\.\\PhysicalDrive0", "lies outside the game folder"},
+             {"C:model.ulk", "lies outside the game folder"},
+             {"models/plain.ulk:stream", "names a stream"},
+             {"CON", "names a device"},
+             {"nul.ulk", "names a device"},
+             {"models/Aux.txt", "names a device"},
+             {"com1", "names a device"},
+             {"COM0", "names a device"},
+             {"LPT9.model.ulk", "names a device"},
+             {"models/lpt\xC2\xB9.ulk", "names a device"},
+             {"conin$", "names a device"},
+             {"models/prn .ulk", "names a device"},
+             {"models/a*.ulk", "holds a name no file can have"},
+             {"models/a\nb.ulk", "holds a name no file can have", "models/a?b.ulk"},
+             {"models/", "names a folder, not a file"},
          }) {
         const size_t mark = PosixControl::DebugOutput().size();
         EXPECT_EQ(Loaded(c.path.c_str()), "(nothing)") << c.path;
+        const std::string shown = c.shown.empty() ? c.path : c.shown;
         EXPECT_EQ(UlkLines(mark),
-                  std::vector<std::string>{"[WARN ] ulk: the path '" + c.path +
+                  std::vector<std::string>{"[WARN ] ulk: the path '" + shown +
                                            "' is refused: " + c.reason})
             << c.path;
     }
-    // Names that only look like those are read.
+    // What stays inside the game folder is read, however it is spelt, and names that only
+    // look like those above are names.
     for (const char* path : {"models/..plain.ulk", "models/console.ulk", "models/com10.ulk"}) {
         Write(GameFolder() / path, "near");
-        EXPECT_EQ(Loaded(path), "near") << path;
+    }
+    struct Read {
+        std::string path;
+        std::string bytes;
+    };
+    for (const Read& r : std::vector<Read>{
+             {"models/..plain.ulk", "near"},
+             {"models/console.ulk", "near"},
+             {"models/com10.ulk", "near"},
+             {"models/../models/plain.ulk", "plain bytes"},
+             {"/models/plain.ulk", "plain bytes"},
+             {"Z:" + inside.string(), "plain bytes"},
+             {"models/plain.ulk. ", "plain bytes"},
+         }) {
+        const size_t mark = PosixControl::DebugOutput().size();
+        EXPECT_EQ(Loaded(r.path.c_str()), r.bytes) << r.path;
+        EXPECT_TRUE(UlkLines(mark).empty()) << r.path;
     }
 }
 

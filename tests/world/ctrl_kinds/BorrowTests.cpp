@@ -1,8 +1,11 @@
 // Borrowing one of the game's own blocks: the game builds it from block text and keeps its
 // think and touch; the mod hears both after the game's.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "CtrlKindsFixture.h"
+#include "standin/world/RoomRoutines.h"
 
 namespace {
 
@@ -96,3 +99,86 @@ TEST_F(CtrlKindsTest, ABorrowedKindIsNamedAfterItsRecordInEightHexDigits) {
     EXPECT_EQ(std::string(other->lastErrorText),
               std::string("'") + name + "' is a kind something already registered");
 }
+
+// A kind that takes a ctrl another mod holds takes its release entry too: each mod's unload
+// and hand-back then reach its own holds only. The stage: this mod holds the lift, borrows a
+// door and hands it back; the other mod holds the ladder and then the door; the game builds
+// the room's objects again, and the borrowed kind takes the door back.
+namespace {
+
+enum class Step { FormerHolderUnloads, KindsOwnerUnloads, KindsOwnerHandsBack };
+
+struct Claim {
+    Step step;
+    bool doorHeld, liftHeld, ladderHeld;
+};
+
+class ClaimedDoor : public CtrlKindsTest, public ::testing::WithParamInterface<Claim> {
+protected:
+    static Standin::GameEntity* Ctrl(int index) {
+        std::vector<Standin::GameEntity*> ctrls;
+        for (Standin::GameEntity* entity : Standin::Level::Entities(Image())) {
+            if (entity->type == 4) ctrls.push_back(entity);
+        }
+        return ctrls.at(static_cast<size_t>(index));
+    }
+    static bool Held(const Standin::GameEntity* entity) {
+        return entity->think != Image().Address(Standin::kCtrlThinkAddress);
+    }
+};
+
+TEST_P(ClaimedDoor, EachModsUnloadOrHandBackReachesItsOwnHoldsOnly) {
+    const Claim c = GetParam();
+    KindLog log;
+    log.answer = 0;
+    LoadCtrlLevel();
+    const int lift = C().FindByName(mod, "lift", 0);
+    const int ladder = C().FindByName(other, "ladder", 0);
+    const int door = C().IndexOfId(mod, C().Borrow(mod, -1, kDoor, &HearKind, &log));
+    ASSERT_EQ(C().HandBack(mod, door), 1);
+    // The lift's entry gets the id the other mod's entry for the door will have.
+    ASSERT_EQ(C().Drive(mod, lift, OXEL_CTRL_DRIVE_NONE, nullptr, nullptr), 1);
+    ASSERT_EQ(C().Drive(other, ladder, OXEL_CTRL_DRIVE_NONE, nullptr, nullptr), 1);
+    ASSERT_EQ(C().Drive(other, door, OXEL_CTRL_DRIVE_NONE, nullptr, nullptr), 1);
+    Standin::RoomObjects::Build(Image(), Current());
+    ASSERT_EQ(C().GetDriver(mod, door), OXEL_CTRL_DRIVE_BOTH);
+    ASSERT_TRUE(Held(Ctrl(door)) && Held(Ctrl(lift)) && Held(Ctrl(ladder)));
+
+    switch (c.step) {
+        case Step::FormerHolderUnloads: ModHandle::Unload(other); break;
+        case Step::KindsOwnerUnloads: ModHandle::Unload(mod); break;
+        case Step::KindsOwnerHandsBack: EXPECT_EQ(C().HandBack(mod, door), 1); break;
+    }
+    EXPECT_EQ(Held(Ctrl(door)), c.doorHeld);
+    EXPECT_EQ(Held(Ctrl(lift)), c.liftHeld);
+    EXPECT_EQ(Held(Ctrl(ladder)), c.ladderHeld);
+    const size_t thinks = log.Count(OXEL_CTRL_KIND_THINK);
+    Think(Ctrl(door));
+    EXPECT_EQ(log.Count(OXEL_CTRL_KIND_THINK), thinks + (c.doorHeld ? 1 : 0));
+    // A door its holder let go of is free for the other mod, not kept for a gone owner.
+    if (!c.doorHeld) {
+        EXPECT_EQ(C().Drive(other, door, OXEL_CTRL_DRIVE_NONE, nullptr, nullptr), 1)
+            << other->lastErrorText;
+    }
+}
+
+const char* NameOf(Step step) {
+    switch (step) {
+        case Step::FormerHolderUnloads: return "FormerHolderUnloads";
+        case Step::KindsOwnerUnloads: return "KindsOwnerUnloads";
+        case Step::KindsOwnerHandsBack: return "KindsOwnerHandsBack";
+    }
+    return "";
+}
+
+void PrintTo(const Claim& claim, std::ostream* out) { *out << NameOf(claim.step); }
+
+std::string StepName(const ::testing::TestParamInfo<Claim>& info) { return NameOf(info.param.step); }
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClaimedDoor,
+                         ::testing::Values(Claim{Step::FormerHolderUnloads, true, true, false},
+                                           Claim{Step::KindsOwnerUnloads, false, false, true},
+                                           Claim{Step::KindsOwnerHandsBack, false, true, true}),
+                         &StepName);
+
+}  // namespace
