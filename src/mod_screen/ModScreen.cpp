@@ -211,6 +211,8 @@ void Draw() {
     if (!view.Drawable() || !DrawStates::HasMethods(view.device)) return;
     state.device = view.device;
     state.font = ModScreenFont::Check();
+    // A font the game let go may come back with other glyphs at the same places.
+    if (state.font.font == nullptr) state.widths.clear();
     {
         // The game's states come back however the draw ends.
         DrawStates::Saved saved(view.device);
@@ -227,6 +229,7 @@ void SetOpen(bool open) {
     state.open = open;
     state.hovered = -1;
     if (open) {
+        state.widths.clear();
         HoldByte();
         Input::ForceSystemCursor(true);
         if (!FontLoaded()) {

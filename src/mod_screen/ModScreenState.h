@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,12 @@ struct State {
     // measuring are done again only when that changes.
     std::vector<PlacedText> texts;
     PageShows laidOutFrom;
+    // Texts' widths at the font's own size, as the font measured them: a move of the selection
+    // lays the page out again, mostly from texts measured before. Kept for one loaded font
+    // (its record and texture list) and one opening of the screen.
+    std::unordered_map<std::string, float> widths;
+    const void* widthsFont = nullptr;
+    uint32_t widthsTextures = 0;
     // During a draw only; the font is checked once for it.
     void* device = nullptr;
     ModScreenFont::Checked font;

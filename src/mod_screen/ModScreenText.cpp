@@ -53,6 +53,24 @@ ModScreenFont::Checked FontNow() {
     return state.device != nullptr ? state.font : ModScreenFont::Check();
 }
 
+// Enough for every line a page of long descriptions tries while it wraps.
+constexpr size_t kMaxWidths = 4096;
+
+float MeasuredWidth(const char* text) {
+    const ModScreenFont::Checked font = FontNow();
+    if (font.font == nullptr || font.measure == 0) return 0;
+    State& state = Screen();
+    if (font.font != state.widthsFont || font.textures != state.widthsTextures ||
+        state.widths.size() >= kMaxWidths) {
+        state.widths.clear();
+        state.widthsFont = font.font;
+        state.widthsTextures = font.textures;
+    }
+    const auto [at, fresh] = state.widths.try_emplace(text, 0.0f);
+    if (fresh) at->second = ModScreenFont::Measure(font, text);
+    return at->second;
+}
+
 std::string Joined(const std::vector<std::string>& names) {
     std::string joined;
     for (const std::string& name : names) {
@@ -70,7 +88,7 @@ float GlyphHeight() { return FontNow().glyphHeight; }
 
 float TextWidth(const char* text, float scale) {
     if (text == nullptr || text[0] == '\0') return 0;
-    return ModScreenFont::Measure(FontNow(), text) * scale * 0.5f;
+    return MeasuredWidth(text) * scale * 0.5f;
 }
 
 void PlaceText(uint32_t colour, const std::string& text, float x, float y, float scale) {

@@ -509,9 +509,10 @@ TEST_F(ModScreenTest, ThePageIsLaidOutWhenItChangesAndTheFontIsCheckedEachFrame)
     EXPECT_NEAR(apart(FrameTexts()), 20 * 0.6f, 0.01f);
 }
 
-// What each change the player or the game makes does to the page: the texts are measured
-// again (laid out) on the frames where what they show changes, and on no other frame.
-TEST_F(ModScreenTest, ThePageIsLaidOutAgainExactlyWhenWhatItShowsChanges) {
+// What each change the player or the game makes does to the page: texts are measured on the
+// frames where what the page shows changes, and only the texts not measured before in this
+// opening with this font; no other frame measures anything.
+TEST_F(ModScreenTest, ThePageMeasuresOnlyNewTextsAndOnlyWhenWhatItShowsChanges) {
     StartWith({"alpha", "broken", "files_only", "starter"});
     const auto measured = [](const std::function<void()>& change) {
         Standin::FontDraws::Reset();
@@ -527,18 +528,20 @@ TEST_F(ModScreenTest, ThePageIsLaidOutAgainExactlyWhenWhatItShowsChanges) {
     struct Step {
         const char* what;
         std::function<void()> change;
-        bool laidOut;
+        bool measures;
     };
     const Step steps[] = {
         {"opening", [&] { Open(); }, true},
         {"a frame", [&] { Frame(); }, false},
         {"the mouse over a tile", [&] { PointAt(300, 120); Frame(); }, false},
-        {"the selection moving", [&] { Press(kRight); }, true},
+        {"the selection moving to a mod not shown yet", [&] { Press(kRight); }, true},
+        {"the selection moving back", [&] { Press(kLeft); }, false},
+        {"the selection moving on again", [&] { Press(kRight); }, false},
         {"the selected mod switched off", [&] { Press(kReturn); }, true},
-        {"another mod switched off from the console", typed("mods off files_only"), true},
+        {"another mod switched off from the console", typed("mods off files_only"), false},
         {"a mod off switched off again", typed("mods off files_only"), false},
         {"the launcher mod switched, waiting for a restart", typed("mods off starter"), true},
-        {"the selected mod failing again", [&] { Press(kReturn); }, true},
+        {"the selected mod failing again", [&] { Press(kReturn); }, false},
         {"the game's font gone", [&] { Standin::GameFonts::Unload(Image()); Frame(); }, false},
         {"the game's font back", [&] {
              ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
@@ -548,7 +551,7 @@ TEST_F(ModScreenTest, ThePageIsLaidOutAgainExactlyWhenWhatItShowsChanges) {
     };
     for (const Step& step : steps) {
         const uint32_t measures = measured(step.change);
-        EXPECT_EQ(measures > 0, step.laidOut) << step.what << ": " << measures << " measured";
+        EXPECT_EQ(measures > 0, step.measures) << step.what << ": " << measures << " measured";
         EXPECT_EQ(measured([&] { Frame(); }), 0u) << "the frame after " << step.what;
     }
 }
