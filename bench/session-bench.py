@@ -15,7 +15,11 @@ With --per-mod it then plays the sample mods' session once more for each sample 
 archive left out, and reports what each mod adds to the steady and level frames: the queries and
 the time the session loses when the mod is gone.
 
-usage: bench/session-bench.py [--runs N] [--build-dir DIR] [--no-build] [--per-mod]
+With --blocks it then plays the no-mods and sample-mods sessions once more each under qemu's
+trace of the loader's code, and reports the loader's executed code blocks a frame: exact and
+the same on any machine, where the timings are not.
+
+usage: bench/session-bench.py [--runs N] [--build-dir DIR] [--no-build] [--per-mod] [--blocks]
 """
 import argparse
 import os
@@ -61,8 +65,12 @@ def sample_mods(build_dir):
     return sorted(name for name in os.listdir(archives) if name.endswith(".oxel"))
 
 
-def play(build_dir, setup, leave_out=None):
-    """One session in a fresh game folder: {frame: (queries, microseconds)}."""
+def play(build_dir, setup, leave_out=None, trace=None):
+    """One session in a fresh game folder: {frame: (queries, microseconds)}, and its "marks"
+    under the key "marks": where a frame starts and where the loader's code lies. With trace
+    (a function of the marks answering qemu's options), the session is played once as it is to
+    learn the marks, then again under those options; the emulator places the libraries the same
+    way each time, and the second run's marks must say so."""
     folder = tempfile.mkdtemp(prefix="vestrel-bench-")
     try:
         shutil.copy(os.path.join(build_dir, "Vestrel.so"), folder)
@@ -79,16 +87,66 @@ def play(build_dir, setup, leave_out=None):
         env = dict(os.environ, STANDIN_FRAME_FIGURES=figures)
         # Without one of the sample mods the session's own checks of that mod fail, and it says
         # so in its exit code; its frames are timed all the same.
-        subprocess.run(["qemu-i386-static", os.path.join(build_dir, "standin/standin-game"),
-                        folder], env=env, check=leave_out is None, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        frames = {}
-        for line in open(figures):
-            frame, queries, micro = line.split()
-            frames[int(frame)] = (int(queries), float(micro))
+        pristine = folder + ".pristine"
+        if trace:
+            shutil.copytree(folder, pristine)
+        options = []
+        for attempt in ("plain", "traced") if trace else ("plain",):
+            if attempt == "traced":
+                marks = frames["marks"]
+                options = trace(marks)
+                # The second session starts from the folder as the first one found it.
+                shutil.rmtree(folder)
+                shutil.copytree(pristine, folder)
+            subprocess.run(["qemu-i386-static"] + options +
+                           [os.path.join(build_dir, "standin/standin-game"), folder], env=env,
+                           check=leave_out is None, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            frames = {}
+            for line in open(figures):
+                if line.startswith("# marks "):
+                    frames["marks"] = tuple(int(word, 16) for word in line.split()[2:])
+                    continue
+                frame, queries, micro = line.split()
+                frames[int(frame)] = (int(queries), float(micro))
+            if attempt == "traced" and frames.get("marks") != marks:
+                raise RuntimeError("the traced session placed the loader elsewhere")
         return frames
     finally:
         shutil.rmtree(folder)
+        shutil.rmtree(folder + ".pristine", ignore_errors=True)
+
+
+TRACE_PC = re.compile(rb"\[[0-9a-f]+/([0-9a-f]+)/")
+
+
+def loader_blocks(build_dir, setup):
+    """{frame: the loader's code blocks the emulator ran in it}: qemu traces each block it runs
+    from the loader's code (chaining off, so every block is seen) and the stand-in's frame
+    start. Deterministic, unlike the timings: the loader's own code only, not the system or C
+    library calls it makes nor the mods' code."""
+    log = tempfile.mktemp(prefix="vestrel-blocks-", suffix=".log")
+    try:
+        def trace(marks):
+            start, begin, end = marks
+            return ["-d", "exec,nochain", "-D", log, "-dfilter",
+                    f"0x{start:x}..0x{start + 1:x},0x{begin:x}..0x{end - 1:x}"]
+        marks = play(build_dir, setup, trace=trace)["marks"]
+        blocks, frame = {}, -1
+        with open(log, "rb") as lines:
+            for line in lines:
+                found = TRACE_PC.search(line)
+                if found is None:
+                    continue
+                if int(found.group(1), 16) == marks[0]:
+                    frame += 1
+                    blocks[frame] = 0
+                elif frame >= 0:
+                    blocks[frame] += 1
+        return blocks
+    finally:
+        if os.path.exists(log):
+            os.remove(log)
 
 
 def median_of(frames, which, column):
@@ -107,6 +165,8 @@ def main():
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--per-mod", action="store_true",
                         help="also what each sample mod adds, by leaving its archive out")
+    parser.add_argument("--blocks", action="store_true",
+                        help="also the loader's code blocks a frame, from a qemu trace")
     args = parser.parse_args()
     if not args.no_build:
         build(args.build_dir)
@@ -140,9 +200,23 @@ def main():
         median, best = spread(times)
         print(f"{name:<10} {queries:>14g} {'':>6} {median / 1000:>18.3f} {best / 1000:>7.3f}")
     print(f"open / closed: {statistics.median(o / c for o, c in zip(opened, closed)):.2f}x")
+    if args.blocks:
+        blocks(args)
     if args.per_mod:
         per_mod(args, runs["mods"])
     return 0
+
+
+def blocks(args):
+    """The loader's executed code blocks a frame, median of each window (exact)."""
+    print("the loader's code blocks run a frame (qemu trace, exact), median of the window")
+    windows = WINDOWS + (("screen open", SCREEN_OPEN, "121-135"),)
+    print(f"{'set-up':<10}" + "".join(f" {name:>12}" for name, _, _ in windows))
+    for setup in ("no mods", "mods"):
+        counted = loader_blocks(args.build_dir, setup)
+        print(f"{setup:<10}" + "".join(
+            f" {statistics.median(counted[f] for f in which):>12g}" for _, which, _ in windows),
+            flush=True)
 
 
 def per_mod(args, with_all):

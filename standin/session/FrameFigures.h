@@ -12,8 +12,9 @@ namespace Standin::FrameFigures {
 void Begin();
 void End(int frame);
 
-// Writes "frame queries microseconds" a line to the named file, if one is named; the path is
-// printed so a reader of the session knows the figures were kept.
+// Writes "frame queries microseconds" a line to the named file, if one is named, after a first
+// line "# marks <Begin's address> <loader code start> <loader code end>"; the path is printed
+// so a reader of the session knows the figures were kept.
 void Write();
 
 }  // namespace Standin::FrameFigures
