@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/frame/GameMemoryCheck.h"
 #include "GameTextureList.h"
 
 namespace TextureSnapshot {
@@ -33,13 +33,20 @@ bool Contains(const Snapshot& snapshot, const GameTexture* texture) {
     return std::binary_search(snapshot.sorted.begin(), snapshot.sorted.end(), texture);
 }
 
+// A record of the last walk, read again: it was the game's then and the game unmaps none of its
+// texture records within a frame, so it is checked once a frame, like its neighbour.
+bool ListedRecordReadable(const GameTexture* texture) {
+    return GameMemoryCheck::Readable(reinterpret_cast<uintptr_t>(texture), kGameTextureSize);
+}
+
 // Whether the record is still linked into the list: its previous record points back at it,
 // or, for the first record, the manager's head does. Released records keep their stale
 // links and their tag, but their neighbours no longer lead to them.
 bool StillLinked(const GameTexture* texture) {
+    if (!ListedRecordReadable(texture) || texture->tag != kGameTextureTag) return false;
     const GameTexture* previous = texture->previous;
     if (previous == nullptr) return GameTextureList::Head() == texture;
-    return Api::IsCommitted(previous, kGameTextureSize) && previous->next == texture;
+    return ListedRecordReadable(previous) && previous->next == texture;
 }
 
 }  // namespace
@@ -58,7 +65,6 @@ void Rebuild() {
 }
 
 GameTexture* Resolve(const void* address) {
-    if (!GameTextureList::IsTextureRecord(address)) return nullptr;
     auto* texture = static_cast<GameTexture*>(const_cast<void*>(address));
     Snapshot& snapshot = State();
     bool fresh = false;
@@ -67,8 +73,13 @@ GameTexture* Resolve(const void* address) {
         Rebuild();
         fresh = true;
     }
-    if (Contains(snapshot, texture) && (fresh || StillLinked(texture))) return texture;
-    if (fresh) return nullptr;
+    // Only an address of the snapshot is read before the list is walked again; a miss reads the
+    // mod's address whole first, so a foreign one costs no walk.
+    if (Contains(snapshot, texture)) {
+        if (fresh || StillLinked(texture)) return texture;
+    } else if (fresh || !GameTextureList::IsTextureRecord(address)) {
+        return nullptr;
+    }
     Rebuild();
     return Contains(snapshot, texture) ? texture : nullptr;
 }

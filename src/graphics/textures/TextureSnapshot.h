@@ -1,7 +1,8 @@
 // Whether an address a mod hands in is one of the game's textures: a sorted snapshot of the
 // game's list, searched by bisection, so the check costs little on every textured draw. The
-// list is walked again when its head changed, after 1000 lookups, or once when an address
-// is missing from a snapshot that was not fresh.
+// list is walked again when its head changed, after 1000 lookups, or once when a texture record
+// is missing from a snapshot that was not fresh. A listed record is checked readable once a
+// frame; an address outside the snapshot is checked whole on every lookup.
 // Invariant: Resolve never answers a record the game has released, even between rebuilds; a
 // hit is re-checked against its neighbour's link, which the game rewrites when it releases a
 // texture from the middle of the list.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "TextureGame.h"
+#include "core/frame/FrameStamp.h"
+#include "platform/posix/PosixControl.h"
 
 namespace {
 
@@ -10,7 +12,13 @@ using Standin::GameTexture;
 
 const void* Resolved(const void* texture) { return TextureSnapshot::Resolve(texture); }
 
-class TextureSnapshotTest : public TextureGame {};
+class TextureSnapshotTest : public TextureGame {
+protected:
+    void TearDown() override {
+        FrameStamp::Stop();
+        TextureGame::TearDown();
+    }
+};
 
 TEST_F(TextureSnapshotTest, TexturesInTheListResolveAndNothingElseDoes) {
     GameTexture* wall = Load("textures/wall.tex");
@@ -95,6 +103,29 @@ TEST_F(TextureSnapshotTest, TheThousandAndFirstLookupWalksTheListAgain) {
     floor->previous = sky;
     sky->next = floor;
     wall->previous = floor;
+}
+
+// A font's textures are resolved for every text it draws: within a frame a texture of the last
+// walk is read once, yet a release by the game in that frame still takes it out at once.
+TEST_F(TextureSnapshotTest, AListedTextureIsCheckedOnceAFrameAndAReleaseStillCounts) {
+    GameTexture* wall = Load("textures/wall.tex");
+    GameTexture* floor = Load("textures/floor.tex");
+    GameTexture* sky = Load("textures/sky.tex");
+    TextureSnapshot::Rebuild();
+    FrameStamp::Advance();
+    for (GameTexture* texture : {wall, floor, sky}) ASSERT_EQ(Resolved(texture), texture);
+
+    const uint32_t before = PosixControl::RegionQueries();
+    for (int text = 0; text < 20; ++text) {
+        for (GameTexture* texture : {wall, floor, sky}) ASSERT_EQ(Resolved(texture), texture);
+    }
+    EXPECT_EQ(PosixControl::RegionQueries() - before, 0u);
+
+    Standin::Textures::Release(image, floor);
+    EXPECT_EQ(Resolved(floor), nullptr);
+    EXPECT_EQ(Resolved(wall), wall);
+    GameTexture foreign = *wall;
+    EXPECT_EQ(Resolved(&foreign), nullptr) << "an address outside the list is still read whole";
 }
 
 }  // namespace
