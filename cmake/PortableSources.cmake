@@ -6,6 +6,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/core/Paths.cpp
   src/core/frame/FrameLists.cpp
   src/core/frame/FrameStamp.cpp
+  src/core/frame/GameMemoryCheck.cpp
   src/world/world/LightPicker.cpp
   src/core/Guard.cpp
   src/core/Pattern.cpp
