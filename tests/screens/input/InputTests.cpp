@@ -253,6 +253,25 @@ TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
     Mode() = 0;
 }
 
+// Keys the game's poll answers alone keep no sweep: the next key the loader answers checks the
+// object anew, even one higher than the last it answered.
+TEST_F(InputTest, AKeyTheGamesPollAnswersAloneBreaksTheSweep) {
+    ObjectPages pages(Image().At<uint8_t>(kGameInputAddress));
+    Mode() = 1;
+    ASSERT_EQ(Input::Hold(mod, 65, 1, 0), 1);
+    EXPECT_EQ(Poll(65), 0u) << "the object is there: the game's own answer";
+    Input::DropMod(mod);
+    ASSERT_TRUE(KeyPresses::Process().Idle());
+    EXPECT_EQ(Poll(70), 0u);
+    ASSERT_EQ(Input::Hold(mod, 66, 1, 0), 1);
+    pages.Gone();
+    EXPECT_EQ(Poll(66), 0xFFFF8000u) << "the object gone: the mod's hold, not a fault";
+    pages.Back();
+    EXPECT_EQ(Poll(0), 0u);
+    EXPECT_EQ(Poll(66), 0u) << "the object is back: keyboard mode again";
+    Mode() = 0;
+}
+
 TEST_F(InputTest, TheGameWindowsButtonMessagesAreSwallowedWhileAModSwallows) {
     RunFrame();
     ASSERT_EQ(WindowWatch::Watched(), Window());
