@@ -47,15 +47,14 @@ __attribute__((force_align_arg_pointer, noinline)) uint32_t AnswerTaken(int32_t 
     });
 }
 
-// Nothing pressed, held or swallowed, as on almost every frame, the game's poll answers the
-// game itself: this path neither throws nor keeps anything on the stack that needs aligning,
-// so it goes without the guard and the realignment, and it jumps to the game's routine, which
-// returns to the game with its answer as it stands. It is the game's 256 calls a frame: it
-// reads no object and only marks the sweep broken.
+// Nothing pressed, held or swallowed, as on almost every frame, the game's own answer is
+// passed on with no more than a test: this path neither throws nor keeps anything on the
+// stack that needs aligning, so it goes without the guard and the realignment. It is the
+// game's 256 calls a frame: it reads no object and only marks the sweep broken.
 __attribute__((stdcall)) uint32_t Poll(int32_t virtualKey) {
     if (!KeyPresses::Process().Idle()) return AnswerTaken(virtualKey);
     lastKey = INT_MAX;
-    return gamePoll(virtualKey);
+    return gamePoll(virtualKey) & 0xFFFFu;
 }
 
 }  // namespace

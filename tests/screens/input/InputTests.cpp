@@ -64,10 +64,8 @@ protected:
 
     static uint8_t& Mode() { return Keyboard::Byte(Image(), kKeyboardModeOffset); }
     static void** Slot() { return Image().At<void*>(kKeyboardPollSlotAddress); }
-    // The game's poll of one key through whatever its slot holds, as the game reads it: the
-    // low half of the register.
-    static uint32_t RawPoll(int key) { return reinterpret_cast<PollRoutine>(*Slot())(key); }
-    static uint32_t Poll(int key) { return RawPoll(key) & 0xFFFFu; }
+    // The game's poll of one key through whatever its slot holds.
+    static uint32_t Poll(int key) { return reinterpret_cast<PollRoutine>(*Slot())(key); }
     // One frame as the game plays it: its keys read through the slot, then its tick.
     static void Frame() {
         Keyboard::Read(Image());
@@ -176,11 +174,11 @@ TEST_F(InputTest, TheReplacedPollAnswersPressesAndSwallowsInBothModes) {
     };
     const uint32_t down = KeyPresses::kDownBit | 1u;  // the game's own answer, upper half cut
     for (const Case& c : std::vector<Case>{
-             {"a pressed key", 0, false, 65, 0x8000u},
+             {"a pressed key", 0, false, 65, 0xFFFF8000u},
              {"a key the player holds", 0, false, 66, down},
              {"the left button", 0, false, 1, down},
              {"a key up", 0, false, 67, 0},
-             {"a pressed key while swallowing", 0, true, 65, 0x8000u},
+             {"a pressed key while swallowing", 0, true, 65, 0xFFFF8000u},
              {"the player's key while swallowing", 0, true, 66, 0},
              {"the left button while swallowing", 0, true, 1, 0},
              {"the right button while swallowing", 0, true, 2, 0},
@@ -244,9 +242,9 @@ TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
         for (int key : c.thisFrame) Poll(key);
         if (c.tick) RunFrame();
         pages.Gone();
-        EXPECT_EQ(Poll(c.nextKey), c.nextKey == 65 ? 0x8000u : 0u);
+        EXPECT_EQ(Poll(c.nextKey), c.nextKey == 65 ? 0xFFFF8000u : 0u);
         if (c.nextKey != 65) {
-            EXPECT_EQ(Poll(65), 0x8000u);
+            EXPECT_EQ(Poll(65), 0xFFFF8000u);
         }
         pages.Back();
         EXPECT_EQ(Poll(0), 0u);
@@ -264,10 +262,10 @@ TEST_F(InputTest, AKeyTheGamesPollAnswersAloneBreaksTheSweep) {
     EXPECT_EQ(Poll(65), 0u) << "the object is there: the game's own answer";
     Input::DropMod(mod);
     ASSERT_TRUE(KeyPresses::Process().Idle());
-    EXPECT_EQ(RawPoll(70), Keyboard::GamePoll()(70)) << "the game's own answer as it stands";
+    EXPECT_EQ(Poll(70), 0u) << "the game's own answer, zero-extended";
     ASSERT_EQ(Input::Hold(mod, 66, 1, 0), 1);
     pages.Gone();
-    EXPECT_EQ(Poll(66), 0x8000u) << "the object gone: the mod's hold, not a fault";
+    EXPECT_EQ(Poll(66), 0xFFFF8000u) << "the object gone: the mod's hold, not a fault";
     pages.Back();
     EXPECT_EQ(Poll(0), 0u);
     EXPECT_EQ(Poll(66), 0u) << "the object is back: keyboard mode again";
@@ -332,7 +330,7 @@ TEST_F(InputTest, AnUnloadedModsPressesAndHoldsEndAndTheirSwallowingWithThem) {
 TEST_F(InputTest, EveryChangeOfThePressTableReachesThePollAndTheAgeing) {
     Keyboard::SetDown(66, true);
     const uint32_t player = KeyPresses::kDownBit | 1u;
-    const uint32_t pressed = KeyPresses::kPressedAnswer & 0xFFFFu;
+    const uint32_t pressed = KeyPresses::kPressedAnswer;
     struct Case {
         const char* what;
         void (*steps)(ModHandle* mod, ModHandle* other);
