@@ -54,7 +54,7 @@ __attribute__((force_align_arg_pointer, noinline)) uint32_t AnswerTaken(int32_t 
 __attribute__((stdcall)) uint32_t Poll(int32_t virtualKey) {
     if (!KeyPresses::Process().Idle()) return AnswerTaken(virtualKey);
     lastKey = INT_MAX;
-    return gamePoll(virtualKey) & 0xFFFFu;
+    return GamePoll(virtualKey);
 }
 
 }  // namespace
