@@ -31,6 +31,11 @@ static void Say(const char* format, ...) {
 }
 
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
+/* An append answers the new index, and 0 both for a first element and for a failure: the
+ * last error tells them apart. */
+static const char* Outcome(void) {
+    return g_host->GetLastErrorCode(g_host->handle) == OXEL_ERROR_NONE ? "ok" : ErrorText();
+}
 
 static void ReadLevel(void) {
     ModHandle* handle = g_host->handle;
@@ -99,11 +104,11 @@ static int ChangeRoom(void) {
     RoomBoxRecord box = {sizeof box, 77, {-1.65f, -1.3f, -0.5f, -1.55f, -1.0f, 0.5f}};
     const int boxIndex = g_world->AddRoomBox(handle, room, &box);
     Say("added box %d to room %d in the player's way (%s)", boxIndex, room,
-        boxIndex >= 0 ? "ok" : ErrorText());
+        Outcome());
     LightTriangleRecord triangle = {sizeof triangle, {7, 7, 7, 1, 2, 3, 4, 5, 6}};
     const int triangleIndex = g_world->AddLightTriangle(handle, room, &triangle);
     Say("added light triangle %d to room %d (%s)", triangleIndex, room,
-        triangleIndex >= 0 ? "ok" : ErrorText());
+        Outcome());
     RoomLightRecord light;
     memset(&light, 0, sizeof light);
     light.size = sizeof light;

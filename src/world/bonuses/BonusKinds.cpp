@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Api.h"
@@ -13,6 +15,8 @@
 #include "core/KindRegistry.h"
 #include "core/Log.h"
 #include "graphics/models/ModelRegistry.h"
+#include "graphics/textures/GameTextureCalls.h"
+#include "graphics/textures/GameTextureList.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
@@ -48,6 +52,9 @@ struct Instance {
     bool takenOver;
     uintptr_t savedThink;
     uintptr_t savedTouch;
+    // The texture the kind named whose use the game's lookup gave the loader: given back when
+    // the instance goes.
+    GameTexture* heldTexture = nullptr;
 };
 
 std::vector<Kind> kinds;
@@ -68,6 +75,26 @@ const Kind* FindKind(uint32_t id) {
     return nullptr;
 }
 
+void LetGo(GameTexture* texture) {
+    if (texture != nullptr) GameTextureCalls::ReleaseIfListed(texture);
+}
+
+// The texture of that name through the game's texture-by-name routine, and whether the call
+// took a use of it for the loader: the routine loads a texture it does not list, and may
+// count a use of one it finds.
+std::pair<GameTexture*, bool> LookUpTexture(const std::string& name) {
+    std::map<const GameTexture*, int32_t> before;
+    GameTextureList::Walk([&](GameTexture* texture, size_t) {
+        before[texture] = texture->references;
+        return true;
+    });
+    auto* texture = static_cast<GameTexture*>(
+        BonusGame::Lookup(BonusAddresses::kTextureByName, name.c_str()));
+    if (texture == nullptr || !GameTextureList::IsTextureRecord(texture)) return {texture, false};
+    const auto listed = before.find(texture);
+    return {texture, listed == before.end() || texture->references > listed->second};
+}
+
 // Instances of another level go, their borrowings with them: run before every lookup, so a
 // freed level's placements are never reached whether or not a frame has run since.
 void Prune() {
@@ -75,7 +102,9 @@ void Prune() {
     for (size_t i = instances.size(); i-- > 0;) {
         if (instances[i].stamp == stamp) continue;
         if (instances[i].takenOver) KindRegistry::RemoveBorrows(instances[i].placement);
+        GameTexture* held = instances[i].heldTexture;
         instances.erase(instances.begin() + static_cast<std::ptrdiff_t>(i));
+        LetGo(held);
     }
 }
 
@@ -88,11 +117,15 @@ Instance* InstanceOf(const void* placement) {
 }
 
 void Remove(const void* placement) {
+    std::vector<GameTexture*> held;
     instances.erase(std::remove_if(instances.begin(), instances.end(),
-                                   [placement](const Instance& instance) {
-                                       return instance.placement == placement;
+                                   [&](const Instance& instance) {
+                                       if (instance.placement != placement) return false;
+                                       held.push_back(instance.heldTexture);
+                                       return true;
                                    }),
                     instances.end());
+    for (GameTexture* texture : held) LetGo(texture);
 }
 
 GameModel* ModelFor(uint32_t id) {
@@ -210,6 +243,7 @@ void TakeOverEntity(GameEntity* entity, BonusPlacement* placement, uint32_t kind
         instance = &instances.back();
     }
     const BonusType* type = placement->type;
+    LetGo(std::exchange(instance->heldTexture, nullptr));
     *instance = Instance{kind, placement, 0.0f, 0.0f,
                          Api::IsCommitted(type, kBonusTypeSize) ? type->ptsTake : 0,
                          World::LevelStamp(),
@@ -246,13 +280,19 @@ void Withdraw(const Instance& instance) {
         return;
     }
     BonusPlacement* placement = instance.placement;
+    GameEntity* entity = BonusPlacements::EntityStandingOn(placement);
     if (placement->isLive != 0) {
-        if (GameEntity* entity = BonusPlacements::EntityStandingOn(placement)) {
+        if (entity != nullptr) {
             entity->taken = 1;
             BonusPlacements::CountTaken(placement);
         } else {
             placement->isLive = 0;
         }
+    }
+    // The texture is given back below: the entity that stays must not point at it.
+    if (entity != nullptr && instance.heldTexture != nullptr &&
+        E::Field<GameTexture*>(entity, E::kTexture) == instance.heldTexture) {
+        E::Field<GameTexture*>(entity, E::kTexture) = nullptr;
     }
     Remove(placement);
 }
@@ -357,10 +397,10 @@ void Spawn(void*, void* record, uint32_t id) {
                 BonusGame::Lookup(BonusAddresses::kModelByName, name.c_str()));
             if (model != nullptr) data.model = ModelRegistry::IdOf(model, kind.owner);
         }
+        std::pair<GameTexture*, bool> named{nullptr, false};
         if (data.texture == nullptr) {
-            const std::string name = BonusText::FromMod(data.textureName);
-            data.texture = static_cast<GameTexture*>(
-                BonusGame::Lookup(BonusAddresses::kTextureByName, name.c_str()));
+            named = LookUpTexture(BonusText::FromMod(data.textureName));
+            data.texture = named.first;
         }
         if (MakeEntity(data, placement) == nullptr) {
             Log::Write(LogLevel::Error,
@@ -372,8 +412,17 @@ void Spawn(void*, void* record, uint32_t id) {
             instances.push_back(Instance{});
             instance = &instances.back();
         }
+        // A placement spawned again (its room entered again) keeps one use of its texture:
+        // the earlier one's unless this lookup took its own.
+        GameTexture* earlier = std::exchange(instance->heldTexture, nullptr);
+        if (earlier != nullptr && earlier == named.first && !named.second) {
+            named.second = true;
+        } else {
+            LetGo(earlier);
+        }
         *instance = Instance{id, placement, data.rockingAmp, data.rockingSpeed, data.points,
-                             World::LevelStamp(), data.model, data.texture, false, 0, 0};
+                             World::LevelStamp(), data.model, data.texture, false, 0, 0,
+                             named.second ? named.first : nullptr};
     });
 }
 
@@ -449,6 +498,7 @@ void Neutralise() {
 
 void Forget() {
     kinds.clear();
+    for (const Instance& instance : instances) LetGo(instance.heldTexture);
     instances.clear();
     models.Reset(0);
     textures.Reset(0);

@@ -28,8 +28,8 @@ int OXEL_CALL SetDriver(ModHandle* handle, uint32_t mode) {
                                [&]() -> int {
         auto& hold = CameraHooks::DriverHold();
         if (mode > 3) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no camera driver %u",
-                                 mode);
+            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no camera driver %d",
+                                 static_cast<int>(mode));
         }
         if (HeldByAnother(hold.Holder(), handle)) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED, "%s", kDriverHeld);

@@ -37,11 +37,13 @@ void TakeImages(const uint8_t* block) {
 }
 
 // The array grown back to the saved count as far as the game allows, then the saved items
-// copied over the first ones and the count set.
-void RestoreImages() {
+// copied over the first ones and the count set. Only while the game's HUD still points at the
+// array the backup was taken of: a record the game freed may still read as mapped memory, and
+// a new one holds a HUD the game read since.
+void RestoreImages(uint8_t* block) {
     ImagePart& part = saved.images;
-    HudGame::ImageArray* record = part.record;
-    if (record == nullptr || !Api::IsCommitted(record, sizeof *record)) return;
+    HudGame::ImageArray* record = HudGame::Images(block);
+    if (record == nullptr || record != part.record) return;
     while (record->count < part.count && HudGame::Append(record) != nullptr) {
     }
     const int32_t count = std::max<int32_t>(0, std::min(record->count, part.count));
@@ -93,7 +95,7 @@ void Restore(const ModHandle* mod) {
     if (saved.owner == nullptr || saved.owner != mod) return;
     uint8_t* block = HudGame::Block();
     if (block == nullptr) return;
-    RestoreImages();
+    RestoreImages(block);
     saved.images = ImagePart{};
     const PropertyRow* rows = HudGame::Rows();
     for (size_t i = 0; i < HudGame::kRowCount; ++i) {

@@ -128,6 +128,11 @@ void SwapStaticTexture(RoomStatic* node, GameTexture* texture) {
     node->texture = texture;
 }
 
+void ClearStaticTexture(RoomStatic* node) {
+    MoveUse(TextureUses(node->texture), nullptr);
+    node->texture = nullptr;
+}
+
 void FillStaticShape(RoomStatic* node, const StaticRecord& record) {
     node->flags = (record.visible == 0 ? kStaticHidden : 0) |
                   (record.option1 != 0 ? kStaticOption1 : 0) |

@@ -45,5 +45,8 @@ void FillStaticNode(RoomStatic* node, const StaticRecord& record);
 void GiveBackStaticUses(RoomStatic* node);
 void SwapStaticModel(RoomStatic* node, GameModel* model);
 void SwapStaticTexture(RoomStatic* node, GameTexture* texture);
+// The node left without a texture, the use it held of its own given back: how a static that
+// had none gets its nothing back.
+void ClearStaticTexture(RoomStatic* node);
 
 }  // namespace World

@@ -1,6 +1,6 @@
 // A room's statics read, changed, added and removed. A record keeps the first change of each
-// static (or its addition) under the level it was made in; indices move as statics come and
-// go at the head of the list, whoever's they are. Use counts stay balanced: whatever takes a
+// static (or its addition, or its removal with the node's bytes) under the level it was made
+// in; indices move as statics come and go, whoever's they are. Use counts stay balanced: whatever takes a
 // model or texture off a node lowers its count and whatever puts one on raises it.
 #include <algorithm>
 #include <cstring>
@@ -29,12 +29,16 @@ constexpr uint32_t kStaticHidden = 4;
 // A node's bytes before its next pointer.
 constexpr size_t kSavedBytes = offsetof(RoomStatic, next);
 
+// What a record undoes: a change of the static at its index, a static the mod added there,
+// or one it removed, which goes back in before the static now at its index.
+enum class Kind { Changed, Added, Removed };
+
 struct Record {
     ModHandle* owner;
     uint32_t stamp;
     int32_t room;  // resolved
     int32_t index;
-    bool added;
+    Kind kind;
     RoomStatic saved;  // the first 92 bytes; next is null
 };
 
@@ -53,16 +57,25 @@ bool OfRoom(const Record& record, int32_t room) {
     return record.stamp == World::LevelStamp() && record.room == room;
 }
 
-// After static n of the room went away: its records go, the later ones move up by one.
+// After static n of the room went away: its records go, the later ones move up by one. A
+// removed static's place before it stays where it is.
 void Closed(int32_t room, int32_t n) {
     auto& records = Records();
     records.erase(std::remove_if(records.begin(), records.end(),
                                  [&](const Record& record) {
-                                     return OfRoom(record, room) && record.index == n;
+                                     return OfRoom(record, room) && record.index == n &&
+                                            record.kind != Kind::Removed;
                                  }),
                   records.end());
     for (Record& record : records) {
         if (OfRoom(record, room) && record.index > n) --record.index;
+    }
+}
+
+// After a static came back in at n: the records from n on move down by one.
+void Opened(int32_t room, int32_t n) {
+    for (Record& record : Records()) {
+        if (OfRoom(record, room) && record.index >= n) ++record.index;
     }
 }
 
@@ -77,7 +90,45 @@ void PutBack(const Record& record) {
     node->model = model;
     node->texture = texture;
     World::SwapStaticModel(node, record.saved.model);
-    World::SwapStaticTexture(node, record.saved.texture);
+    if (record.saved.texture == nullptr) {
+        World::ClearStaticTexture(node);
+    } else {
+        World::SwapStaticTexture(node, record.saved.texture);
+    }
+}
+
+// A removed static back in its room before the static now at its index, through the game's
+// add routine with the uses of its model and texture taken again (the destroy gave them
+// back). A model the game let go since leaves it out; a texture that went leaves it without.
+bool PutBackRemoved(const Record& record) {
+    const LitRoom lit = World::StoredRoom(record.room);
+    if (lit.body == nullptr || !LightingGame::HasStaticAdd() ||
+        !ModelRegistry::IsLive(record.saved.model)) {
+        return false;
+    }
+    RoomStatic node = record.saved;
+    node.model = nullptr;
+    node.texture = nullptr;
+    World::SwapStaticModel(&node, record.saved.model);
+    World::SwapStaticTexture(&node, record.saved.texture);
+    RoomStatic* const before = lit.body->statics;
+    LightingGame::AddStatic(lit.body, node, (node.flags & kStaticOption2) != 0,
+                            (node.flags & kStaticOption1) != 0);
+    RoomStatic* head = World::StaticAt(lit, 0);
+    if (head == nullptr || head == before) {
+        World::GiveBackStaticUses(&node);
+        return false;
+    }
+    std::memcpy(head, &node, kSavedBytes);
+    const int32_t at = std::min(record.index, World::StaticCount(lit) - 1);
+    if (at > 0) {
+        RoomStatic* previous = World::StaticAt(lit, at);
+        lit.body->statics = head->next;
+        head->next = previous->next;
+        previous->next = head;
+    }
+    Opened(record.room, std::max(at, 0));
+    return true;
 }
 
 }  // namespace
@@ -129,7 +180,8 @@ int OXEL_CALL SetStatic(ModHandle* handle, int room, int n, const StaticRecord* 
                                               return OfRoom(kept, lit.index) && kept.index == n;
                                           });
         if (!recorded) {
-            Records().push_back({handle, World::LevelStamp(), lit.index, n, false, SavedOf(*node)});
+            Records().push_back(
+                {handle, World::LevelStamp(), lit.index, n, Kind::Changed, SavedOf(*node)});
         }
         World::FillStaticNode(node, record);
         return 1;
@@ -168,7 +220,8 @@ int OXEL_CALL AddStatic(ModHandle* handle, int room, const StaticRecord* in) {
         for (Record& kept : Records()) {
             if (OfRoom(kept, lit.index)) ++kept.index;
         }
-        Records().push_back({handle, World::LevelStamp(), lit.index, 0, true, SavedOf(*head)});
+        Records().push_back(
+            {handle, World::LevelStamp(), lit.index, 0, Kind::Added, SavedOf(*head)});
         return 0;
     });
 }
@@ -177,12 +230,32 @@ int OXEL_CALL RemoveStatic(ModHandle* handle, int room, int n) {
     return Operation::Run("a mod's call of RemoveStatic", handle, 0, LastError::Clear,
                           [&]() -> int {
         const LitRoom lit = World::ResolveLitRoom(room);
-        if (World::StaticAt(lit, n) == nullptr) {
+        const RoomStatic* node = World::StaticAt(lit, n);
+        if (node == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
                                  n);
         }
+        // What goes back at the unload is the static as the level had it: a mod's added one
+        // never, a changed one as it was before the change.
+        RoomStatic saved = SavedOf(*node);
+        bool added = false;
+        for (auto kept = Records().rbegin(); kept != Records().rend(); ++kept) {
+            if (!OfRoom(*kept, lit.index) || kept->index != n) continue;
+            if (kept->kind == Kind::Added) added = true;
+            if (kept->kind == Kind::Changed) saved = kept->saved;
+        }
         if (!World::RemoveStaticNode(lit, n)) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED, "static %d would not come out", n);
+        }
+        if (!added) {
+            // Statics removed before it from just behind it go back after it: the record goes
+            // in ahead of theirs, one place on, and comes to n with them.
+            auto& records = Records();
+            const auto behind = std::find_if(records.begin(), records.end(), [&](const Record& r) {
+                return OfRoom(r, lit.index) && r.kind == Kind::Removed && r.index == n + 1;
+            });
+            records.insert(behind,
+                           {handle, World::LevelStamp(), lit.index, n + 1, Kind::Removed, saved});
         }
         Closed(lit.index, n);
         return 1;
@@ -201,8 +274,10 @@ void Drop(ModHandle& handle) {
         const Record record = records[i];
         records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
         if (record.stamp != World::LevelStamp()) continue;
-        if (!record.added) {
+        if (record.kind == Kind::Changed) {
             PutBack(record);
+        } else if (record.kind == Kind::Removed) {
+            PutBackRemoved(record);
         } else if (World::RemoveStaticNode(World::StoredRoom(record.room), record.index)) {
             Closed(record.room, record.index);
         }

@@ -5,6 +5,11 @@
 #include "BonusesFixture.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "standin/render/Direct3D.h"
+#include "standin/render/GameRenderer.h"
+#include "standin/textures/TextureRoutines.h"
 
 namespace {
 
@@ -16,6 +21,7 @@ struct Script {
     float amplitude = 0.0f;
     float speed = 0.0f;
     int32_t points = 0;
+    const char* textureName = nullptr;
     std::vector<int32_t> events;
 };
 Script script;
@@ -29,6 +35,7 @@ int OXEL_CALL Handle(const KindEvent* event, void*) {
             data->rockingSpeed = script.speed;
             data->points = script.points;
             data->modelName = "lamp";
+            data->textureName = script.textureName;
             return script.spawnAnswer;
         case OXEL_KIND_UPDATE:
             return script.updateAnswer;
@@ -156,6 +163,57 @@ TEST_F(BonusKinds, AnInstanceIsGoneOnceTheNextLevelIsUp) {
     Standin::Bonuses::ThinkEntity(entity);
     EXPECT_EQ(Touch(entity), 0);
     EXPECT_EQ(script.events.size(), 2u) << "neither think nor touch reaches the handler";
+}
+
+// A texture the kind names is looked up through the game's texture-by-name routine, which
+// loads one it does not list: that use is given back when the instance goes, with its level
+// or with the mod; a texture the game already held keeps its own uses.
+TEST_F(BonusKinds, ATextureTheKindNamedIsGivenBackWhenItsInstanceGoes) {
+    Standin::GameRenderer renderer(Standin::Direct3D::Create());
+    ASSERT_EQ(renderer.CreateDevice(), 0);
+    Standin::Textures::UseDevice(renderer.Device());
+    const auto listed = [](const char* name) -> Standin::GameTexture* {
+        for (Standin::GameTexture* texture : Standin::Textures::List(Image())) {
+            if (std::strcmp(texture->fileName, name) == 0) return texture;
+        }
+        return nullptr;
+    };
+    script.textureName = "textures/sky.tex";
+    Standin::GameEntity* entity = EntityOn(PlaceSpinner(20));
+    ASSERT_NE(entity, nullptr);
+    Standin::GameTexture* sky = listed("textures/sky.tex");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(Field<Standin::GameTexture*>(entity, 0x278), sky);
+    EXPECT_EQ(sky->references, 1);
+    ASSERT_NE(EntityOn(PlaceSpinner(22)), nullptr) << "a second placement finds it listed";
+    EXPECT_EQ(sky->references, 1);
+
+    // The game's own use of the wall stays the game's.
+    Standin::GameTexture* wall = Standin::Textures::LoadOrFind(Image(), "textures/wall.tex");
+    ASSERT_NE(wall, nullptr);
+    script.textureName = "textures/wall.tex";
+    ASSERT_NE(EntityOn(PlaceSpinner(24)), nullptr);
+    EXPECT_EQ(wall->references, 1);
+
+    BonusesCapability::DropMod(*mod);
+    EXPECT_EQ(listed("textures/sky.tex"), nullptr) << "its only use given back";
+    ASSERT_EQ(listed("textures/wall.tex"), wall);
+    EXPECT_EQ(wall->references, 1);
+
+    // With the level: the instance goes at the next lookup after the level moved on.
+    kind = B().RegisterKind(mod, "spinner", &Handle, nullptr);
+    script.textureName = "textures/floor.tex";
+    ASSERT_NE(EntityOn(PlaceSpinner(26)), nullptr);
+    ASSERT_NE(listed("textures/floor.tex"), nullptr);
+    NextLevelInTheSameMemory();
+    BonusesCapability::DropMod(*other);
+    EXPECT_EQ(listed("textures/floor.tex"), nullptr);
+
+    Standin::Textures::Release(Image(), wall);
+    Standin::Textures::Reset(Image());
+    renderer.ReleaseDevice();
+    renderer.ReleaseDirect3D();
+    Standin::Direct3D::Reset();
 }
 
 TEST_F(BonusKinds, ATakeOverRunsTheGamesTouchWhenAskedAndGivesItBack) {

@@ -118,6 +118,9 @@ TEST_F(CameraTest, EachOperationRefusesWhatItCannotDo) {
         {[&] { return C().StartEffect(mod, 4); }, 2, "there is no camera effect 4"},
         {[&] { return C().StartEffect(mod, 0); }, 2, "there is no camera effect 0"},
         {[&] { return C().SetDriver(mod, 4); }, 2, "there is no camera driver 4"},
+        // The mode is a mod's int passed as unsigned: -1 is named as the mod wrote it.
+        {[&] { return C().SetDriver(mod, static_cast<uint32_t>(-1)); }, 2,
+         "there is no camera driver -1"},
         {[&] { return C().GetProperty(mod, "fov", &value); }, 1, "the camera has no 'fov'"},
         {[&] { return C().GetProperty(mod, nullptr, &value); }, 2,
          "GetProperty was given no key or nowhere to put it"},

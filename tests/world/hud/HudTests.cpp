@@ -8,6 +8,7 @@
 
 #include "core/Api.h"
 #include "standin/image/GameAddresses.h"
+#include "standin/memory/Allocator.h"
 #include "standin/render/Direct3D.h"
 #include "standin/render/FramePicture.h"
 #include "standin/render/GameRenderer.h"
@@ -263,6 +264,28 @@ TEST_F(HudTest, RemovingAnImageMovesTheRestDownAndTheUnloadBringsItBack) {
     // The array grows back to its count through the game's append, with its old images.
     HudCapability::DropMod(*mod);
     EXPECT_TRUE(Hud::Capture(Image()) == before);
+}
+
+// The game let go of its HUD after the mod's change: the array record it pointed at still
+// reads as mapped memory, but the unload writes nothing into it and grows nothing.
+TEST_F(HudTest, TheUnloadLeavesAnImageArrayTheGameNoLongerPointsAt) {
+    ASSERT_TRUE(Hud::ReadScript(Image()));
+    ASSERT_EQ(H().RemoveImage(mod, 0), 1);
+    Hud::Release(Image());
+    const size_t blocks = Standin::Allocator::LiveBlocks().size();
+    HudCapability::DropMod(*mod);
+    EXPECT_EQ(Images().count, 0);
+    EXPECT_EQ(Images().items, nullptr);
+    EXPECT_EQ(Game().images, nullptr);
+    EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), blocks);
+
+    // Read again, the HUD is the game's own, and a later change is put back as usual.
+    ASSERT_TRUE(Hud::ReadScript(Image()));
+    const Hud::State before = Hud::Capture(Image());
+    ASSERT_EQ(H().RemoveImage(mod, 1), 1);
+    HudCapability::DropMod(*mod);
+    EXPECT_TRUE(Hud::Capture(Image()) == before);
+    Hud::Release(Image());
 }
 
 TEST_F(HudTest, TheFramesPictureShowsTheModsImageAndValuesUntilItUnloads) {

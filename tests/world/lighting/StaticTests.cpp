@@ -149,6 +149,73 @@ TEST_F(Statics, AChangedStaticIsPutBackAtUnloadWithItsUseCountsAsTheyWere) {
     EXPECT_EQ(floor->references, floorUses);
 }
 
+TEST_F(Statics, AStaticThatHadNoTextureHasNoneAgainAfterTheUnload) {
+    Standin::GameTexture* floor = Texture("textures/floor.tex");
+    ASSERT_NE(floor, nullptr);
+    Standin::RoomStatic* node = Node(1, 0);
+    ASSERT_EQ(node->texture, nullptr);
+    const Standin::RoomStatic before = *node;
+    const int32_t floorUses = floor->references;
+    const StaticRecord changed = Record(IdOf(2), floor);
+    ASSERT_EQ(table.SetStatic(mod, 1, 0, &changed), 1);
+    EXPECT_EQ(node->texture, floor);
+    EXPECT_EQ(floor->references, floorUses + 1);
+
+    RoomLighting::DropStatics(*mod);
+    EXPECT_EQ(node->texture, nullptr);
+    EXPECT_EQ(floor->references, floorUses);
+    EXPECT_EQ(std::memcmp(node, &before, sizeof before), 0);
+}
+
+// A removed static comes back at the unload where it stood, byte for byte, with the uses of
+// its model and texture taken again; the records of statics after it follow it.
+TEST_F(Statics, ARemovedStaticComesBackAtTheUnloadWhereItStood) {
+    Standin::GameTexture* wall = Texture("textures/wall.tex");
+    ASSERT_NE(wall, nullptr);
+    Place(1, Model(0), wall);  // statics: model 0 (wall), 2, 1, 0
+    const int32_t wallUses = wall->references;
+    std::vector<Standin::RoomStatic> before;
+    for (int32_t i = 0; i < Count(1); ++i) before.push_back(*Node(1, i));
+    const StaticRecord changed = Record(IdOf(1));
+    ASSERT_EQ(table.SetStatic(other, 1, 2, &changed), 1);  // model 1 -> 1, bytes changed
+    ASSERT_EQ(table.RemoveStatic(mod, 1, 1), 1);
+    ASSERT_EQ(table.RemoveStatic(mod, 1, 0), 1);
+    EXPECT_EQ(Count(1), 2);
+    EXPECT_EQ(wall->references, wallUses - 1);
+    EXPECT_EQ(Model(2)->references, 1);
+
+    RoomLighting::DropStatics(*mod);
+    ASSERT_EQ(Count(1), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        Standin::RoomStatic* node = Node(1, i);
+        EXPECT_EQ(node->model, before[static_cast<size_t>(i)].model) << i;
+        EXPECT_EQ(node->texture, before[static_cast<size_t>(i)].texture) << i;
+        if (i != 2) {
+            EXPECT_EQ(std::memcmp(node, &before[static_cast<size_t>(i)], 0x5C), 0) << i;
+        }
+    }
+    EXPECT_EQ(wall->references, wallUses);
+    EXPECT_EQ(Model(2)->references, 2);
+    EXPECT_EQ(Model(0)->references, 3);
+    RoomLighting::DropStatics(*other);
+    EXPECT_EQ(std::memcmp(Node(1, 2), &before[2], 0x5C), 0) << "the other mod's change undone";
+    EXPECT_EQ(Model(1)->references, 2);
+}
+
+// A static is put back only into the level it was removed from, and a mod's own added static
+// it removed again stays out.
+TEST_F(Statics, ARemovedStaticIsNotPutIntoAnotherLevelNorAnAddedOneBack) {
+    const StaticRecord added = Record(IdOf(1));
+    ASSERT_EQ(table.AddStatic(mod, 1, &added), 0);
+    ASSERT_EQ(table.RemoveStatic(mod, 1, 0), 1);
+    RoomLighting::DropStatics(*mod);
+    EXPECT_EQ(Count(1), 3);
+    ASSERT_EQ(table.RemoveStatic(mod, 1, 0), 1);
+    NextLevel();
+    RoomLighting::DropStatics(*mod);
+    EXPECT_EQ(Count(1), 2);
+}
+
 TEST_F(Statics, AnAddedStaticIsIndexZeroAndMovesTheRecordsOfThatRoomUp) {
     const StaticRecord changed = Record(IdOf(0));
     ASSERT_EQ(table.SetStatic(other, 1, 0, &changed), 1);  // static 0 stands on model 2
