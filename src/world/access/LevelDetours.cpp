@@ -43,7 +43,9 @@ void SetLevelRoutines(void* load, void* free, void* activateRoom) {
 // Game code does not keep the stack aligned the way this compiler expects.
 __attribute__((thiscall, force_align_arg_pointer)) uint8_t LevelLoadDetour(void* level,
                                                                            uint32_t argument) {
+    EnterRoomActivation();
     const uint8_t loaded = gameLoad != nullptr ? gameLoad(level, argument) : 0;
+    LeaveRoomActivation();
     // Whatever the load did, what was cached under the level before is stale now.
     RaiseLevelStamp();
     Guard::Run("the level's load event", [] {
@@ -66,8 +68,10 @@ __attribute__((naked)) void LevelFreeDetour() {
 __attribute__((thiscall, force_align_arg_pointer)) int32_t ActivateRoomDetour(void* level,
                                                                               uint32_t first,
                                                                               uint32_t second) {
+    EnterRoomActivation();
     const int32_t result =
         gameActivateRoom != nullptr ? gameActivateRoom(level, first, second) : 0;
+    LeaveRoomActivation();
     if (result == 0) return result;
     Guard::Run("the room's activation event", [] {
         const GameLevel* game = Level();

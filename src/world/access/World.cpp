@@ -14,6 +14,8 @@ namespace {
 
 GameLevel* level = nullptr;
 uint32_t stamp = 1;
+// Level loads and room activations of the game's under way (one may run inside the other).
+uint32_t activations = 0;
 RoomBody* roomBeingBuilt = nullptr;
 
 // The placement records the loader knows a name and position of, searched in this order.
@@ -78,6 +80,18 @@ void RaiseLevelStamp() {
 RoomBody* RoomBeingBuilt() { return roomBeingBuilt; }
 
 void SetRoomBeingBuilt(RoomBody* body) { roomBeingBuilt = body; }
+
+void EnterRoomActivation() { ++activations; }
+
+void LeaveRoomActivation() {
+    if (activations > 0) --activations;
+}
+
+bool GameWalksPlacementsOf(int32_t room) {
+    if (activations == 0 || roomBeingBuilt != nullptr) return false;
+    const int32_t current = CurrentRoomIndex();
+    return current >= 0 && (room < 0 || room == current);
+}
 
 RoomEntry* RoomEntryAt(int32_t index) {
     GameLevel* loaded = Readable();

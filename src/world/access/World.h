@@ -30,6 +30,15 @@ void RaiseLevelStamp();
 RoomBody* RoomBeingBuilt();
 void SetRoomBeingBuilt(RoomBody* body);
 
+// Around the game's level load and room activation, inside which the game builds the current
+// room's entities by walking its placement array: a mod handler it runs there must not grow
+// or shrink that array under the walk.
+void EnterRoomActivation();
+void LeaveRoomActivation();
+// Whether the game is walking the placements of the room the index names by the room rule:
+// the current room while an activation runs, not a room whose file a kind hears.
+bool GameWalksPlacementsOf(int32_t room);
+
 // Negative: RoomBeingBuilt or null (never the current room). Otherwise the entry's body.
 RoomBody* RoomBodyAt(int32_t index);
 // The room rule applied: a negative index becomes RoomBeingBuilt's index (-1) or the current

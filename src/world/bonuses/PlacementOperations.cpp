@@ -8,6 +8,7 @@
 #include "world/bonuses/BonusOperations.h"
 #include "world/bonuses/BonusPlacements.h"
 #include "world/shared/ListenerRelease.h"
+#include "world/shared/WalkedRoom.h"
 
 namespace {
 
@@ -19,15 +20,17 @@ int CopyInfo(int room, int n, BonusPlacementInfo* out) {
     return ModRecord::Write(out, BonusPlacements::Info(placement)) != 0 ? 1 : 0;
 }
 
-int PlaceFrom(int room, const BonusPlacementRequest* request) {
+int PlaceFrom(ModHandle* handle, int room, const BonusPlacementRequest* request) {
     BonusPlacementRequest copy{};
-    return BonusOps::CopyIn(request, copy) ? BonusPlacements::Place(room, copy) : 0;
+    if (!BonusOps::CopyIn(request, copy) || WalkedRoom::Refuse(handle, room)) return 0;
+    return BonusPlacements::Place(room, copy);
 }
 
 int PlaceKindFrom(ModHandle* handle, uint32_t kind, int room,
                   const BonusPlacementRequest* request) {
     BonusPlacementRequest copy{};
     if (BonusKinds::OwnerOf(kind) != handle || !BonusOps::CopyIn(request, copy)) return 0;
+    if (WalkedRoom::Refuse(handle, room)) return 0;
     return BonusPlacements::PlaceKind(kind, room, copy);
 }
 
@@ -44,18 +47,19 @@ int OXEL_CALL Spawn(ModHandle* handle, const char* typeId, int cx, int cy) {
         request.typeId = typeId;
         request.cx = cx;
         request.cy = cy;
+        if (WalkedRoom::Refuse(handle, kCurrentRoom)) return 0;
         return BonusPlacements::Place(kCurrentRoom, request);
     });
 }
 
 int OXEL_CALL Place(ModHandle* handle, const BonusPlacementRequest* request) {
     return Operation::Run("a mod's call of Place", handle, 0, LastError::Clear,
-                          [&] { return PlaceFrom(kCurrentRoom, request); });
+                          [&] { return PlaceFrom(handle, kCurrentRoom, request); });
 }
 
 int OXEL_CALL PlaceInRoom(ModHandle* handle, int room, const BonusPlacementRequest* request) {
     return Operation::Run("a mod's call of PlaceInRoom", handle, 0, LastError::Clear,
-                          [&] { return PlaceFrom(room, request); });
+                          [&] { return PlaceFrom(handle, room, request); });
 }
 
 uint32_t OXEL_CALL OnTake(ModHandle* handle, BonusTakeFunction fn, void* user) {

@@ -21,6 +21,7 @@
 #include "world/ctrls/KindRoutines.h"
 #include "world/ctrls/MadeRecords.h"
 #include "world/ctrls/RoomBlocks.h"
+#include "world/shared/WalkedRoom.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int OXEL_CALL CreateInRoom(ModHandle* handle, int room, const char* blockText) {
             return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to put a ctrl in", room);
         }
+        if (WalkedRoom::Refuse(handle, room)) return 0;
         std::string walked;
         if (GridWalkedBlocks::Find(text, std::strlen(text), walked)) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED,
@@ -108,6 +110,7 @@ int OXEL_CALL CreateOn(ModHandle* handle, const char* blockText, const char* cel
             return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room to put a ctrl in");
         }
+        if (WalkedRoom::Refuse(handle, -1)) return 0;
         RoomCell* grid = &body->cells[0][0];
         // The game's walk of the grid finds only the cells given; the others are blank
         // while it reads.
@@ -180,6 +183,7 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
                               "there is no room %d to put one in", room);
                 return 0;
             }
+            if (WalkedRoom::Refuse(handle, room)) return 0;
             std::vector<uint8_t> copy(static_cast<const uint8_t*>(bytes),
                                       static_cast<const uint8_t*>(bytes) + length);
             std::memcpy(copy.data(), &kind, sizeof kind);
@@ -219,6 +223,7 @@ uint32_t OXEL_CALL Borrow(ModHandle* handle, int room, const char* blockText, Ct
                               "there is no room %d to borrow into", room);
                 return 0;
             }
+            if (WalkedRoom::Refuse(handle, room)) return 0;
             const std::vector<Placement*> made = RoomBlocks::ParseIntoRoom(body, text);
             if (made.empty()) {
                 Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the block made nothing to borrow");

@@ -7,6 +7,7 @@
 #include "world/ctrls/CtrlIds.h"
 #include "world/ctrls/CtrlOperations.h"
 #include "world/ctrls/RemovedRecords.h"
+#include "world/shared/WalkedRoom.h"
 
 namespace CtrlOps {
 
@@ -37,7 +38,8 @@ int RemoveCtrl(ModHandle* handle, GameEntity* entity, int index) {
 int OXEL_CALL Remove(ModHandle* handle, int index) {
     return Operation::Run("a mod's call of Remove", handle, 0, LastError::Clear, [&]() -> int {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to take away");
-        return entity != nullptr ? RemoveCtrl(handle, entity, index) : 0;
+        if (entity == nullptr || WalkedRoom::Refuse(handle, -1)) return 0;
+        return RemoveCtrl(handle, entity, index);
     });
 }
 
@@ -51,6 +53,7 @@ int OXEL_CALL RemovePlacement(ModHandle* handle, int room, int index) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d holds no placement %d",
                                  room, index);
         }
+        if (WalkedRoom::Refuse(handle, room)) return 0;
         if (resolved >= 0 && resolved == World::CurrentRoomIndex()) {
             if (GameEntity* entity = CtrlWalk::StandingOn(record)) {
                 return RemoveCtrl(handle, entity, CtrlWalk::IndexOf(entity));

@@ -12,6 +12,7 @@
 #include "world/monsters/TakeOvers.h"
 #include "world/shared/ListenerRelease.h"
 #include "world/shared/ModRecord.h"
+#include "world/shared/WalkedRoom.h"
 
 namespace MonsterOps {
 
@@ -50,7 +51,7 @@ uint32_t OXEL_CALL RegisterKind(ModHandle* handle, const char* name, MonsterKind
 int OXEL_CALL PlaceKind(ModHandle* handle, uint32_t kind, int room, const MonsterPlaceInfo* info) {
     return Operation::Run("a mod's call of PlaceKind", handle, 0, LastError::Clear, [&] {
         MonsterPlaceInfo copy{};
-        if (!ModRecord::ReadUpTo(info, copy)) return 0;
+        if (!ModRecord::ReadUpTo(info, copy) || WalkedRoom::Refuse(handle, room)) return 0;
         return MonsterKindList::Place(handle, kind, room, copy);
     });
 }

@@ -1,6 +1,6 @@
 // The spawning and placing slots of the monsters table, their hooks, and their part of a mod's
 // unload and of the uninstall. Each operation admits the handle and clears the last error;
-// only OnAppear sets one.
+// OnAppear sets one, and so does a change to a room the game is building.
 #include "core/Operation.h"
 #include "world/monsters/MonsterListeners.h"
 #include "world/monsters/MonsterPlacing.h"
@@ -9,6 +9,7 @@
 #include "world/monsters/TaughtNames.h"
 #include "world/shared/ListenerRelease.h"
 #include "world/shared/ModRecord.h"
+#include "world/shared/WalkedRoom.h"
 
 namespace {
 
@@ -21,9 +22,10 @@ bool CopyInfo(const MonsterPlaceInfo* info, MonsterPlaceInfo& out) {
     return ModRecord::ReadUpTo(info, out);
 }
 
-int PlaceFrom(int room, const MonsterPlaceInfo* info) {
+int PlaceFrom(ModHandle* handle, int room, const MonsterPlaceInfo* info) {
     MonsterPlaceInfo copy{};
-    return CopyInfo(info, copy) ? MonsterPlacing::PlaceOfType(room, copy) : 0;
+    if (!CopyInfo(info, copy) || WalkedRoom::Refuse(handle, room)) return 0;
+    return MonsterPlacing::PlaceOfType(room, copy);
 }
 
 }  // namespace
@@ -51,18 +53,19 @@ int OXEL_CALL Spawn(ModHandle* handle, const char* type, int cx, int cy) {
         info.type = type;
         info.cx = cx;
         info.cy = cy;
+        if (WalkedRoom::Refuse(handle, kCurrentRoom)) return 0;
         return MonsterPlacing::PlaceOfType(kCurrentRoom, info);
     });
 }
 
 int OXEL_CALL Place(ModHandle* handle, const MonsterPlaceInfo* info) {
     return Operation::Run("a mod's call of Place", handle, 0, LastError::Clear,
-                          [&] { return PlaceFrom(kCurrentRoom, info); });
+                          [&] { return PlaceFrom(handle, kCurrentRoom, info); });
 }
 
 int OXEL_CALL PlaceInRoom(ModHandle* handle, int room, const MonsterPlaceInfo* info) {
     return Operation::Run("a mod's call of PlaceInRoom", handle, 0, LastError::Clear,
-                          [&] { return PlaceFrom(room, info); });
+                          [&] { return PlaceFrom(handle, room, info); });
 }
 
 int OXEL_CALL SetMovement(ModHandle* handle, int index, const char* species) {
@@ -77,6 +80,8 @@ int OXEL_CALL Unplace(ModHandle* handle, int room, int index) {
 
 int OXEL_CALL RemovePlaced(ModHandle* handle, int room, int index) {
     return Operation::Run("a mod's call of RemovePlaced", handle, 0, LastError::Clear, [&] {
+        // The game's kill takes the monster out of the entity list the walk is building.
+        if (WalkedRoom::Refuse(handle, room)) return 0;
         if (room < 0) return tableKill != nullptr ? tableKill(handle, index) : 0;
         return MonsterPlacing::RemovePlaced(room, index);
     });

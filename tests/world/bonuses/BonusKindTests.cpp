@@ -305,3 +305,62 @@ TEST_F(BonusKinds, AfterTheTeardownNoEntityRunsARoutineOfTheLoaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A spawn handler that places a bonus in the room the game is building, once.
+struct Nested {
+    ModHandle* mod = nullptr;
+    bool tried = false;
+    int answer = -1;
+    int code = -1;
+    std::string text;
+};
+Nested nested;
+
+int OXEL_CALL PlaceWhileSpawned(const KindEvent* event, void*) {
+    if (event->event != OXEL_KIND_SPAWN) return 0;
+    static_cast<BonusKindData*>(event->data)->modelName = "lamp";
+    if (!nested.tried) {
+        nested.tried = true;
+        BonusPlacementRequest request{};
+        request.size = sizeof request;
+        request.typeId = "b_bonus";
+        request.cx = 4;
+        request.cy = 20;
+        request.tag = "";
+        nested.answer = BonusesCapability::Table().PlaceInRoom(nested.mod, -1, &request);
+        nested.code = nested.mod->lastErrorCode;
+        nested.text = nested.mod->lastErrorText;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// The game builds a room's entities by walking its placement array; a kind's spawn handler
+// it calls there cannot grow that array under the walk: refused with code 3. Once the room
+// is up the same call places the bonus.
+TEST_F(BonusKinds, ASpawnHandlerCannotPlaceInTheRoomTheGameIsBuilding) {
+    nested = Nested{};
+    nested.mod = mod;
+    const uint32_t placing = B().RegisterKind(mod, "placer", &PlaceWhileSpawned, nullptr);
+    ASSERT_NE(placing, 0u);
+    BonusPlacementRequest request = Request("placer", 20, 26);
+    ASSERT_EQ(B().PlaceKind(mod, placing, &request), 1);
+    ASSERT_TRUE(nested.tried) << "placed in the current room, it spawned at once";
+    EXPECT_EQ(nested.answer, 1) << "outside the game's walk the handler may place";
+    const int placements = PlacementCount();
+
+    nested.tried = false;
+    ASSERT_EQ(Standin::Level::ActivateRoom(Image(), 1, 0), 1);
+    ASSERT_EQ(Standin::Level::ActivateRoom(Image(), -1, 0), 1);
+    ASSERT_TRUE(nested.tried);
+    EXPECT_EQ(nested.answer, 0);
+    EXPECT_EQ(nested.code, OXEL_ERROR_NOT_AVAILABLE_NOW);
+    EXPECT_EQ(nested.text,
+              "the game is building room -1 from its placements; change them once the room is "
+              "up");
+    EXPECT_EQ(PlacementCount(), placements);
+    EXPECT_NE(EntityOn(PlacementOf(placements - 1)), nullptr) << "the room was built whole";
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CtrlKindsFixture.h"
+#include "standin/memory/Allocator.h"
 #include "standin/world/RoomRoutines.h"
 
 namespace {
@@ -182,3 +183,30 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClaimedDoor,
                          &StepName);
 
 }  // namespace
+
+// What the loader takes from the game's entity allocator it gives back: however many blocks a
+// mod borrows, once it is gone and the level with it, no entity of the game's is left.
+TEST_F(CtrlKindsTest, ManyBorrowsLeaveNoEntityOfTheGamesBehind) {
+    const auto entities = [] {
+        size_t count = 0;
+        for (const LiveBlock& block : Standin::Allocator::LiveBlocks()) {
+            if (block.size == sizeof(Standin::GameEntity)) ++count;
+        }
+        return count;
+    };
+    LoadCtrlLevel();
+    Standin::Level::Free(Image());
+    const size_t baseline = entities();
+
+    KindLog log;
+    LoadCtrlLevel();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_NE(C().Borrow(mod, -1, kDoor, &HearKind, &log), 0u) << i;
+    }
+    ASSERT_EQ(Standin::Level::ActivateRoom(Image(), 1, 0), 1);
+    ASSERT_EQ(Standin::Level::ActivateRoom(Image(), -1, 0), 1);
+    CtrlsCapability::DropMod(*mod);
+    RunFrame();
+    Standin::Level::Free(Image());
+    EXPECT_EQ(entities(), baseline);
+}

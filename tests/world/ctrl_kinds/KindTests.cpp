@@ -130,3 +130,62 @@ TEST_F(CtrlKindsTest, AKindThatSaysNoAtCreateLeavesItsRecordWithoutACtrl) {
     EXPECT_EQ(StandingOn(Records(Current()).back()), nullptr);
 }
 
+
+namespace {
+
+// A create handler that makes another record in the room its ctrl is made in, once.
+struct MakeAtCreate {
+    ModHandle* mod = nullptr;
+    uint32_t kind = 0;
+    bool tried = false;
+    uint32_t answer = 1;
+    int code = -1;
+    std::string text;
+};
+MakeAtCreate makeAtCreate;
+
+int OXEL_CALL MakeWhileCreated(const CtrlKindRequest* request, void*) {
+    if (request->event != OXEL_CTRL_KIND_CREATE) return 0;
+    if (!makeAtCreate.tried) {
+        makeAtCreate.tried = true;
+        const KindRecord record{makeAtCreate.kind, {0.5f, 0.5f, 0.0f}};
+        makeAtCreate.answer = CtrlsCapability::Table().MakeRecord(
+            makeAtCreate.mod, -1, makeAtCreate.kind, &record, sizeof record);
+        makeAtCreate.code = makeAtCreate.mod->lastErrorCode;
+        makeAtCreate.text = makeAtCreate.mod->lastErrorText;
+    }
+    return 1;
+}
+
+}  // namespace
+
+// The game builds the room's ctrls by walking its placement array: a create handler it calls
+// there cannot add a record to that array under the walk (code 3); outside it, it can.
+TEST_F(CtrlKindsTest, ACreateHandlerCannotMakeARecordInTheRoomTheGameIsBuilding) {
+    LoadCtrlLevel();
+    makeAtCreate = MakeAtCreate{};
+    makeAtCreate.mod = mod;
+    makeAtCreate.kind = C().RegisterKind(mod, "maker", &MakeWhileCreated, nullptr);
+    ASSERT_NE(makeAtCreate.kind, 0u);
+    const KindRecord record{makeAtCreate.kind, {0.25f, 0.25f, 0.0f}};
+    ASSERT_NE(C().MakeRecord(mod, -1, makeAtCreate.kind, &record, sizeof record), 0u);
+    ASSERT_TRUE(makeAtCreate.tried);
+    EXPECT_NE(makeAtCreate.answer, 0u) << "outside the game's walk a handler may make one";
+    const size_t records = Records(Current()).size();
+
+    makeAtCreate.tried = false;
+    ASSERT_EQ(Standin::Level::ActivateRoom(Image(), 1, 0), 1);
+    ASSERT_EQ(Standin::Level::ActivateRoom(Image(), -1, 0), 1);
+    ASSERT_TRUE(makeAtCreate.tried);
+    EXPECT_EQ(makeAtCreate.answer, 0u);
+    EXPECT_EQ(makeAtCreate.code, OXEL_ERROR_NOT_AVAILABLE_NOW);
+    EXPECT_EQ(makeAtCreate.text,
+              "the game is building room -1 from its placements; change them once the room is "
+              "up");
+    EXPECT_EQ(Records(Current()).size(), records);
+    for (void* made : Records(Current())) {
+        if (*static_cast<uint32_t*>(made) == makeAtCreate.kind) {
+            EXPECT_NE(StandingOn(made), nullptr) << "every record of the kind got its ctrl";
+        }
+    }
+}

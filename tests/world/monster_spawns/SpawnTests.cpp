@@ -199,3 +199,67 @@ TEST_F(MonsterSpawnTest, TheRoomReaderGivesATaughtNameTheMovementFieldsOfItsBloc
     EXPECT_NEAR(last()->position[0], (20 * 0.1f - 2 + 0.05f) + dx / 2, 1e-5f);
     EXPECT_NEAR(last()->position[1], (1.45f - 5 * 0.1f - 0.05f) + dy / 2, 1e-5f);
 }
+
+namespace {
+
+// A spawn listener that places a monster in the spawning room and takes out its first placed
+// monster, once, keeping what the table answered.
+struct ChangeAtSpawn {
+    ModHandle* mod = nullptr;
+    bool tried = false;
+    int placed = -1;
+    int removed = -1;
+    std::vector<int> codes;
+    std::vector<std::string> texts;
+};
+ChangeAtSpawn changeAtSpawn;
+
+int OXEL_CALL ChangeWhileSpawning(const MonsterSpawnEvent*, void*) {
+    if (changeAtSpawn.tried) return 1;
+    changeAtSpawn.tried = true;
+    ModHandle* mod = changeAtSpawn.mod;
+    MonsterPlaceInfo info{};
+    info.size = sizeof info;
+    info.type = "spider";
+    info.cx = 5;
+    info.cy = 20;
+    changeAtSpawn.placed = MonstersCapability::Table().PlaceInRoom(mod, -1, &info);
+    changeAtSpawn.codes.push_back(mod->lastErrorCode);
+    changeAtSpawn.texts.push_back(mod->lastErrorText);
+    changeAtSpawn.removed = MonstersCapability::Table().RemovePlaced(mod, -1, 0);
+    changeAtSpawn.codes.push_back(mod->lastErrorCode);
+    changeAtSpawn.texts.push_back(mod->lastErrorText);
+    return 1;
+}
+
+}  // namespace
+
+// The game spawns a room's monsters while it walks the room's placement array: a spawn
+// listener cannot place or take out a monster of that room under the walk (code 3). The same
+// listener, heard outside the game's walk, may.
+TEST_F(MonsterSpawnTest, ASpawnListenerCannotChangeTheRoomTheGameIsBuilding) {
+    changeAtSpawn = ChangeAtSpawn{};
+    changeAtSpawn.mod = mod;
+    ASSERT_NE(M().OnSpawn(mod, &ChangeWhileSpawning, nullptr), 0u);
+    LoadMonsterLevel();
+    ASSERT_TRUE(changeAtSpawn.tried);
+    EXPECT_EQ(changeAtSpawn.placed, 0);
+    EXPECT_EQ(changeAtSpawn.removed, 0);
+    const std::string refused =
+        "the game is building room -1 from its placements; change them once the room is up";
+    EXPECT_EQ(changeAtSpawn.codes, (std::vector<int>{OXEL_ERROR_NOT_AVAILABLE_NOW,
+                                                     OXEL_ERROR_NOT_AVAILABLE_NOW}));
+    EXPECT_EQ(changeAtSpawn.texts, (std::vector<std::string>{refused, refused}));
+    ASSERT_NE(Named("spider"), nullptr);
+    ASSERT_NE(Named("skull"), nullptr);
+
+    changeAtSpawn.tried = false;
+    const auto& body = Standin::Level::Object(Image())->currentRoom->body;
+    const int32_t before = body.placementCount;
+    Standin::MonsterPlacementRecord* placement = GamePlacement("spider", 12, 20);
+    AddToCurrentRoom(placement);
+    Standin::MonsterSpawns::SpawnPlacement(Image(), placement);
+    ASSERT_TRUE(changeAtSpawn.tried);
+    EXPECT_EQ(changeAtSpawn.placed, 1);
+    EXPECT_EQ(body.placementCount, before + 2);
+}
