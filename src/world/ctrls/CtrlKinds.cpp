@@ -40,6 +40,20 @@ const char* BlockText(const char* text) {
     return Api::IsCommittedText(text, kMaxBlockText, length) && length != 0 ? text : nullptr;
 }
 
+// Whether a record may be added to the room now: not while the game walks its records to build
+// its entities, and not once it holds as many as the game frees entities of. The game builds
+// one entity for each record and frees, as it leaves the room, only the first kMaxEntityWalk
+// of its list: a record past them would leave its entity in the game's allocator for good.
+bool Refused(ModHandle* handle, int room, const RoomBody* body) {
+    if (WalkedRoom::Refuse(handle, room)) return true;
+    // The player stands at the head of the list.
+    if (body->placementCount + 1 < kMaxEntityWalk) return false;
+    Api::SetError(handle, OXEL_ERROR_REFUSED,
+                  "room %d holds as many things as the game keeps track of (%d)", room,
+                  kMaxEntityWalk);
+    return true;
+}
+
 bool IsCurrent(const RoomBody* room) {
     return room != nullptr && World::RoomBodyAt(World::CurrentRoomIndex()) == room;
 }
@@ -73,7 +87,7 @@ int OXEL_CALL CreateInRoom(ModHandle* handle, int room, const char* blockText) {
             return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to put a ctrl in", room);
         }
-        if (WalkedRoom::Refuse(handle, room)) return 0;
+        if (Refused(handle, room, body)) return 0;
         std::string walked;
         if (GridWalkedBlocks::Find(text, std::strlen(text), walked)) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED,
@@ -110,7 +124,7 @@ int OXEL_CALL CreateOn(ModHandle* handle, const char* blockText, const char* cel
             return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room to put a ctrl in");
         }
-        if (WalkedRoom::Refuse(handle, -1)) return 0;
+        if (Refused(handle, -1, body)) return 0;
         RoomCell* grid = &body->cells[0][0];
         // The game's walk of the grid finds only the cells given; the others are blank
         // while it reads.
@@ -183,7 +197,7 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
                               "there is no room %d to put one in", room);
                 return 0;
             }
-            if (WalkedRoom::Refuse(handle, room)) return 0;
+            if (Refused(handle, room, body)) return 0;
             std::vector<uint8_t> copy(static_cast<const uint8_t*>(bytes),
                                       static_cast<const uint8_t*>(bytes) + length);
             std::memcpy(copy.data(), &kind, sizeof kind);
@@ -223,7 +237,7 @@ uint32_t OXEL_CALL Borrow(ModHandle* handle, int room, const char* blockText, Ct
                               "there is no room %d to borrow into", room);
                 return 0;
             }
-            if (WalkedRoom::Refuse(handle, room)) return 0;
+            if (Refused(handle, room, body)) return 0;
             const std::vector<Placement*> made = RoomBlocks::ParseIntoRoom(body, text);
             if (made.empty()) {
                 Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the block made nothing to borrow");

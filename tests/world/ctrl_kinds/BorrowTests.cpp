@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClaimedDoor,
 TEST_F(CtrlKindsTest, ManyBorrowsLeaveNoEntityOfTheGamesBehind) {
     const auto entities = [] {
         size_t count = 0;
-        for (const LiveBlock& block : Standin::Allocator::LiveBlocks()) {
+        for (const Standin::LiveBlock& block : Standin::Allocator::LiveBlocks()) {
             if (block.size == sizeof(Standin::GameEntity)) ++count;
         }
         return count;
@@ -200,9 +200,16 @@ TEST_F(CtrlKindsTest, ManyBorrowsLeaveNoEntityOfTheGamesBehind) {
 
     KindLog log;
     LoadCtrlLevel();
-    for (int i = 0; i < 300; ++i) {
-        ASSERT_NE(C().Borrow(mod, -1, kDoor, &HearKind, &log), 0u) << i;
+    // Past the entities the game frees, a borrow is refused.
+    int borrowed = 0;
+    for (int i = 0; i < 600; ++i) {
+        if (C().Borrow(mod, -1, kDoor, &HearKind, &log) == 0) break;
+        ++borrowed;
     }
+    EXPECT_GT(borrowed, 300);
+    EXPECT_EQ(LastCode(), OXEL_ERROR_REFUSED);
+    EXPECT_EQ(LastError(), "room -1 holds as many things as the game keeps track of (400)");
+    EXPECT_LT(Standin::Level::Entities(Image()).size(), 400u);
     ASSERT_EQ(Standin::Level::ActivateRoom(Image(), 1, 0), 1);
     ASSERT_EQ(Standin::Level::ActivateRoom(Image(), -1, 0), 1);
     CtrlsCapability::DropMod(*mod);

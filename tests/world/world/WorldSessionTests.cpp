@@ -1,10 +1,12 @@
 // The world through the real loader library and a real archive: a mod subscribed in its
 // OxelInit hears the level load, a room change and the free, reading the level as it hears;
 // after shutdown the level routines open with the game's own bytes again and fire nothing.
+#include <algorithm>
 #include <cstring>
 
 #include "modhost/ModHostSession.h"
 #include "standin/world/Level.h"
+#include "standin/memory/Allocator.h"
 #include "standin/world/LevelControlRoutines.h"
 
 namespace {
@@ -44,6 +46,34 @@ TEST_F(WorldSession, AModHearsTheLevelsEventsAndNothingAfterShutdown) {
     EXPECT_EQ(std::memcmp(image.At<uint8_t>(Standin::kLevelFreeAddress), free, sizeof free), 0);
     ASSERT_TRUE(Standin::Level::Load(image, Standin::LevelControl::kKnownLevels[0]));
     Standin::Level::Free(image);
+}
+
+// sample_world adds a box to the room it is in: an append answers 0 both for a first box and
+// for a failure, so the mod tells them apart by the last error. The game's allocator refusing
+// the grown array is a failure it must not log as "ok".
+TEST_F(WorldSession, SampleWorldLogsAFailedAppendWithItsReason) {
+    Install({"sample_world"}, SAMPLE_MODS);
+    ASSERT_TRUE(BootAndLoadMods());
+    ASSERT_TRUE(Standin::Level::Load(image, Standin::LevelControl::kKnownLevels[0]));
+    ASSERT_EQ(Standin::Level::ActivateRoom(image, 1, 0), 1);
+    for (int frame = 0; frame < 2; ++frame) Tick();
+    Standin::Allocator::RefuseAt(1);
+    Tick();
+    Standin::Allocator::RefuseAt(0);
+    const std::vector<std::string> lines = Lines();
+    const auto box = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("[sample_world] added box ") != std::string::npos;
+    });
+    ASSERT_NE(box, lines.end());
+    EXPECT_EQ(box->find("(ok)"), std::string::npos) << *box;
+    EXPECT_NE(box->find("(the room would not take another box)"), std::string::npos) << *box;
+    const auto triangle = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("[sample_world] added light triangle ") != std::string::npos;
+    });
+    ASSERT_NE(triangle, lines.end());
+    EXPECT_NE(triangle->find("(ok)"), std::string::npos) << *triangle;
+    Standin::Level::Free(image);
+    ShutDown();
 }
 
 }  // namespace
