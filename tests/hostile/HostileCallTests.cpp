@@ -51,6 +51,12 @@
 #include "graphics/stage/StageClaims.h"
 #include "graphics/stage/StageInterface.h"
 #include "standin/world/Hud.h"
+#include "standin/world/Monsters.h"
+#include "standin/world/MonsterSpawns.h"
+#include "world/bonuses/BonusesInterface.h"
+#include "world/camera/CameraInterface.h"
+#include "world/ctrls/CtrlsInterface.h"
+#include "world/monsters/MonstersInterface.h"
 #include "world/hud/HudInterface.h"
 #include "core/D3d8.h"
 #include "graphics/shaders/ShaderInterface.h"
@@ -1215,6 +1221,67 @@ TEST_F(HostileCallTest, TheWorldSlotsSurviveThemWithALevelLoaded) {
     }
     ASSERT_TRUE(Standin::Level::Load(Image(), Standin::LevelControl::kKnownLevels[0]));
     Sweep(world, second);
+    Standin::Level::Free(Image());
+}
+
+// What the holding mod's handlers do: nothing, they only hold.
+void OXEL_CALL HoldPlayer(const PlayerSnapshot*, void*) {}
+int OXEL_CALL HoldMonster(const MonsterThinkEvent*, void*) { return 1; }
+int OXEL_CALL HoldCtrl(const CtrlThinkEvent*, void*) { return 1; }
+
+// Every world table's slots again over a level with its monsters spawned and the HUD read,
+// while the other mod holds what the sweeping mod reaches for: the camera's driver, the
+// player, the spiders' think, the HUD's backup and a ctrl. The monster property reads and
+// GiveBackName are mended elsewhere and stay out of this sweep until they are.
+TEST_F(HostileCallTest, TheWorldTablesSurviveThemWithMonstersUpAndAnotherModHolding) {
+    const char* const tables[] = {"world.", "bonuses.", "inventory.", "player.", "monsters.",
+                                  "ctrls.", "camera.", "particles.", "sound.", "hud."};
+    const char* const left[] = {"monsters.GetTypeProperty", "monsters.GetProperty",
+                                "monsters.GetPlacedProperty", "monsters.GiveBackName"};
+    std::vector<Slot> world;
+    for (const Slot& slot : Slots()) {
+        bool ours = false;
+        for (const char* prefix : tables) {
+            ours = ours || std::strncmp(slot.name, prefix, std::strlen(prefix)) == 0;
+        }
+        for (const char* name : left) ours = ours && std::strcmp(slot.name, name) != 0;
+        if (ours) world.push_back(slot);
+    }
+    // With a level up, index 0 names a real slot, monster and placement, and a negative room
+    // the current one: these succeed there, as they should.
+    const std::pair<const char*, When> served[] = {
+        {"inventory.SwapSlots", When::UnlessZero}, {"monsters.Kill", When::UnlessZero},
+        {"monsters.Unplace", When::UnlessZero}, {"monsters.GetPlacedCount", When::Never}};
+    for (Slot& slot : world) {
+        for (const auto& [name, when] : served) {
+            if (std::strcmp(slot.name, name) == 0) slot.when = when;
+        }
+    }
+    ASSERT_TRUE(Standin::Monsters::LoadTable(Image()));
+    ASSERT_TRUE(Standin::Level::Load(Image(), Standin::MonsterSpawns::kMonsterLevelPath));
+    ASSERT_TRUE(Standin::Hud::ReadScript(Image()));
+    ASSERT_GT(MonstersCapability::Table().GetCount(first), 0);
+    ASSERT_EQ(CameraCapability::Table().SetDriver(first, 1), 1);
+    ASSERT_EQ(PlayerCapability::Table().Drive(first, 1, &HoldPlayer, nullptr), 1);
+    ASSERT_NE(MonstersCapability::Table().TakeOverName(first, "spider", &HoldMonster, nullptr),
+              0);
+    const PropertyValue points{OXEL_VALUE_FLOATS, 2, 0, {1.0f, 2.0f}, nullptr};
+    ASSERT_EQ(HudCapability::Table().SetProperty(first, "points_pos", &points), 1);
+    if (CtrlsCapability::Table().Count(first) > 0) {
+        ASSERT_EQ(CtrlsCapability::Table().Drive(first, 0, OXEL_CTRL_DRIVE_MOD, &HoldCtrl,
+                                                 nullptr),
+                  1);
+    }
+    Sweep(world, second);
+    EXPECT_EQ(CameraCapability::Table().GetDriver(first), 1) << "still the other mod's";
+    EXPECT_EQ(PlayerCapability::Table().GetDriver(first), 1);
+    ReleaseList::ReleaseAll(second->releases);
+    ReleaseList::ReleaseAll(first->releases);
+    CameraCapability::Table().SetDriver(first, 0);
+    PlayerCapability::Table().HandBack(first);
+    HudCapability::DropMod(*second);
+    HudCapability::DropMod(*first);
+    Standin::Hud::Release(Image());
     Standin::Level::Free(Image());
 }
 

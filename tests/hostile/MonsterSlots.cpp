@@ -1,7 +1,8 @@
 // The monsters table's type, living-monster, placement, box and animation slots for the
 // hostile-call sweep. The hostile pointer stands for the text, the record or the draw; the
-// hostile integer for the index, the room, the box or the handle. The sweep runs before the
-// game has read its monster table and without a level, where none of these finds anything.
+// hostile integer for the index, the room, the box or the handle. The first sweep runs before
+// the game has read its monster table and without a level, where none of these finds anything;
+// another runs them over a level with its monsters spawned (HostileCallTests.cpp).
 #include "HostileSlots.h"
 #include "world/monsters/MonstersInterface.h"
 

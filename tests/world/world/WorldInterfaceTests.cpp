@@ -297,6 +297,23 @@ TEST_F(WorldTest, ClocksStatisticsAndPause) {
     EXPECT_EQ(word, 11);
     std::memcpy(&word, stats + 0x14, 4);
     EXPECT_EQ(word, 3);
+    // Every word at its own offset, both ways: word i and offset i of the record's order.
+    constexpr uint32_t kOrder[16] = {0x24, 0x28, 0x2C, 0x30, 0x1C, 0x20, 0x10, 0x14,
+                                     0x34, 0x38, 0x3C, 0x40, 0x44, 0x48, 0x4C, 0x50};
+    for (uint32_t i = 0; i < 16; ++i) {
+        const int32_t value = 1000 + static_cast<int32_t>(i);
+        std::memcpy(stats + kOrder[i], &value, 4);
+    }
+    LevelStatsRecord every{sizeof(LevelStatsRecord)};
+    ASSERT_EQ(World().GetLevelStats(mod, &every), 1);
+    for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(every.words[i], 1000 + static_cast<int32_t>(i)) << i;
+    for (uint32_t i = 0; i < 16; ++i) every.words[i] = 2000 + static_cast<int32_t>(i);
+    ASSERT_EQ(World().SetLevelStats(mod, &every), 1);
+    for (uint32_t i = 0; i < 16; ++i) {
+        std::memcpy(&word, stats + kOrder[i], 4);
+        EXPECT_EQ(word, 2000 + static_cast<int32_t>(i)) << "offset " << kOrder[i];
+    }
+    std::memset(stats, 0, 88);
     // A record of two words writes those two and nothing past its end.
     LevelStatsRecord shortRecord{};
     shortRecord.size = 12;
