@@ -118,8 +118,9 @@ int OXEL_CALL SetRoomModel(ModHandle* handle, int room, int which, uint32_t id) 
         // another mod's swap, a new one goes on top.
         Restore* top = TopOf(body, which, stamp);
         if (top != nullptr && top->owner == handle && top->mine == previous) {
-            Release(top->mine);
+            // Noted before the release, which may forget records through the registry.
             top->mine = model;
+            Release(previous);
             return 1;
         }
         Kept().records.push_back({handle, room, which, body, previous, model, stamp});
@@ -202,8 +203,8 @@ void GiveBackServed(GameModel* served, const std::string& path) {
             if (*held != served) continue;
             // The room's reference moves to what a load of the name gives now.
             GameModel* own = ModelGame::LoadOrFindModel(path.c_str());
-            if (own == nullptr || own == served) {
-                if (own != nullptr) Release(own);
+            if (!ModelRegistry::IsGameModel(own) || own == served) {
+                Release(own);
                 return;
             }
             *held = own;

@@ -30,7 +30,8 @@ void FillSlots(MmdInterface& table);
 void SettleLevel();
 // The game is about to free the model: no record may put it back or release it later.
 void ForgetModel(const GameModel* model);
-// Each of the mod's swaps undone where its slot still holds the mod's model, and forgotten.
+// Each of the mod's swaps undone, and forgotten: where its slot still holds the mod's model
+// it gets back what the swap found; under another mod's swap, that swap takes it over.
 void DropMod(ModHandle* handle);
 // Rooms of the level that show a model a mod served under the path, beneath any swap, get
 // what a load of the path gives now (the served name is gone: the game's own model), and the
