@@ -1011,6 +1011,15 @@ protected:
         }
     }
 
+    // The slots of one table, by the prefix of their names.
+    static std::vector<Slot> Prefixed(const char* prefix) {
+        std::vector<Slot> slots;
+        for (const Slot& slot : Slots()) {
+            if (std::strncmp(slot.name, prefix, std::strlen(prefix)) == 0) slots.push_back(slot);
+        }
+        return slots;
+    }
+
     // The models the model tables' sweeps run beside: the sweeping mod's load of the gem, its
     // load of the box as a mod serves it, from a file with a material trailer naming the
     // wall, and a model and a ulk model the other mod built.
@@ -1310,24 +1319,32 @@ TEST_F(HostileCallTest, TheHudSlotsSurviveThemWithTheHudsImagesRead) {
 TEST_F(HostileCallTest, TheUlkSlotsSurviveThemWithAModelLoaded) {
     const UlkInterface& u = UlkCapability::Table();
     const std::vector<uint8_t> bytes = UlkWrite::Triangles(1).Build();
-    const int32_t model =
-        u.LoadModelFromMemory(second, "swept", bytes.data(), static_cast<int32_t>(bytes.size()));
-    ASSERT_GT(model, 0);
-    Sweep(UlkSlots(model), second);
-    EXPECT_EQ(u.IsModel(second, model), 1);
-    UlkCapability::DropMod(*second);
-    EXPECT_EQ(u.IsModel(second, model), 0);
-    EXPECT_EQ(u.CountQueued(second), 0);
+    // Alone, then beside the models of the mmd sweep below.
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "beside other models" : "alone");
+        ModelScene scene;
+        if (beside) scene = PutModels();
+        const int32_t model = u.LoadModelFromMemory(second, "swept", bytes.data(),
+                                                    static_cast<int32_t>(bytes.size()));
+        ASSERT_GT(model, 0);
+        Sweep(UlkSlots(model), second);
+        EXPECT_EQ(u.IsModel(second, model), 1);
+        if (beside) {
+            ExpectModelsKept(scene);
+            DropModels(scene);
+        } else {
+            UlkCapability::DropMod(*second);
+        }
+        EXPECT_EQ(u.IsModel(second, model), 0);
+        EXPECT_EQ(u.CountQueued(second), 0);
+    }
 }
 
 // The mmd slots again with models present: the sweeping mod's loads, one of a served file
 // with a material trailer, and the other mod's models; every slot that names a model is also
 // aimed at each of them. None of them changes, and the mods' unloads take them all.
 TEST_F(HostileCallTest, TheMmdSlotsSurviveThemWithModelsPresent) {
-    std::vector<Slot> mmd;
-    for (const Slot& slot : Slots()) {
-        if (std::strncmp(slot.name, "mmd.", 4) == 0) mmd.push_back(slot);
-    }
+    std::vector<Slot> mmd = Prefixed("mmd.");
     const ModelScene scene = PutModels();
     const std::vector<Slot> aimed = MmdModelSlots(scene.present);
     mmd.insert(mmd.end(), aimed.begin(), aimed.end());
@@ -1336,28 +1353,10 @@ TEST_F(HostileCallTest, TheMmdSlotsSurviveThemWithModelsPresent) {
     DropModels(scene);
 }
 
-// The ulk slots again beside the same models, the sweeping mod's ulk model named by index 0.
-TEST_F(HostileCallTest, TheUlkSlotsSurviveThemWithModelsPresent) {
-    const ModelScene scene = PutModels();
-    const UlkInterface& u = UlkCapability::Table();
-    const std::vector<uint8_t> bytes = UlkWrite::Triangles(1).Build();
-    const int32_t model =
-        u.LoadModelFromMemory(second, "swept", bytes.data(), static_cast<int32_t>(bytes.size()));
-    ASSERT_GT(model, 0);
-    Sweep(UlkSlots(model), second);
-    ExpectModelsKept(scene);
-    DropModels(scene);
-    EXPECT_EQ(u.IsModel(second, model), 0);
-    EXPECT_EQ(u.CountQueued(second), 0);
-}
-
 // The shader slots again on a hooked device beside the same models, its model draw aimed at
 // each of them.
 TEST_F(HostileCallTest, TheShaderSlotsSurviveThemWithModelsPresent) {
-    std::vector<Slot> shader;
-    for (const Slot& slot : Slots()) {
-        if (std::strncmp(slot.name, "shader.", 7) == 0) shader.push_back(slot);
-    }
+    std::vector<Slot> shader = Prefixed("shader.");
     Standin::GameRenderer hooked(D3d8::Hook(Standin::Direct3D::Create()));
     ASSERT_EQ(hooked.CreateDevice(), 0);
     const ModelScene scene = PutModels();
