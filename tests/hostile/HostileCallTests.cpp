@@ -64,6 +64,9 @@
 #include "standin/render/GameRenderer.h"
 #include "graphics/ulk/UlkInterface.h"
 #include "graphics/ulk/UlkWriter.h"
+#include "modhost/files/FilesInterface.h"
+#include "modhost/files/PackageHook.h"
+#include "standin/models/ModelFile.h"
 #include "progress/scores/ScoresCapability.h"
 #include "standin/progress/Scores.h"
 
@@ -1014,6 +1017,84 @@ protected:
         }
     }
 
+    // The slots of one table, by the prefix of their names.
+    static std::vector<Slot> Prefixed(const char* prefix) {
+        std::vector<Slot> slots;
+        for (const Slot& slot : Slots()) {
+            if (std::strncmp(slot.name, prefix, std::strlen(prefix)) == 0) slots.push_back(slot);
+        }
+        return slots;
+    }
+
+    // The models the model tables' sweeps run beside: the sweeping mod's load of the gem, its
+    // load of the box as a mod serves it, from a file with a material trailer naming the
+    // wall, and a model and a ulk model the other mod built.
+    struct ModelScene {
+        PresentModels present{};
+        int32_t theirUlk = 0;
+        std::vector<MeshVertex> theirVertices;
+    };
+    ModelScene PutModels() {
+        const MmdInterface& m = MmdCapability::Table();
+        ModelScene scene;
+        scene.present.loaded = m.LoadModel(second, "models/gem.mdl");
+        EXPECT_NE(scene.present.loaded, 0u);
+        std::string file =
+            Standin::ModelFile::Encode(Standin::ModelFile::OwnGeometry("models/box.mdl"));
+        const std::string wall = "textures/wall.tex";
+        const uint32_t trailer[] = {1, 0, 1, static_cast<uint32_t>(wall.size())};
+        file += "OMTL";
+        file.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
+        file += wall;
+        EXPECT_TRUE(PackageHook::Install());
+        EXPECT_EQ(Files::Table().Serve(first, "models/box.mdl", file.data(),
+                                       static_cast<int>(file.size())),
+                  1);
+        scene.present.served = m.LoadModel(second, "models/box.mdl");
+        EXPECT_NE(scene.present.served, 0u);
+        EXPECT_EQ(m.CountMaterials(second, scene.present.served), 1);
+        scene.theirVertices.resize(3);
+        for (int v = 0; v < 3; ++v) scene.theirVertices[v].position[v] = 1.0f;
+        const uint16_t indices[3] = {0, 1, 2};
+        const MeshDesc desc{sizeof(MeshDesc), 1, 3, 3, 1, scene.theirVertices.data(), indices};
+        scene.present.theirs = m.BuildModel(first, "theirs", &desc);
+        EXPECT_NE(scene.present.theirs, 0u);
+        const std::vector<uint8_t> bytes = UlkWrite::Triangles(1).Build();
+        scene.theirUlk = UlkCapability::Table().LoadModelFromMemory(
+            first, "their ulk", bytes.data(), static_cast<int32_t>(bytes.size()));
+        EXPECT_GT(scene.theirUlk, 0);
+        return scene;
+    }
+    // The other mod's models as it made them, and the served model's trailer as it was read.
+    void ExpectModelsKept(const ModelScene& scene) {
+        const MmdInterface& m = MmdCapability::Table();
+        std::vector<MeshVertex> vertices(3);
+        ASSERT_EQ(m.GetVertices(first, scene.present.theirs, 0, vertices.data(), 3), 3);
+        EXPECT_EQ(std::memcmp(vertices.data(), scene.theirVertices.data(),
+                              3 * sizeof(MeshVertex)),
+                  0);
+        ModelInfo info{};
+        info.size = sizeof info;
+        ASSERT_EQ(m.GetModelInfo(first, scene.present.theirs, &info), 1);
+        EXPECT_EQ(info.edited, 0);
+        EXPECT_EQ(info.ownedByCaller, 1);
+        EXPECT_EQ(m.CountMaterials(second, scene.present.served), 1);
+        EXPECT_EQ(UlkCapability::Table().IsModel(first, scene.theirUlk), 1);
+    }
+    // The sweeping mod's unload takes its loads; the other mod's models stay, and go with it.
+    void DropModels(const ModelScene& scene) {
+        const MmdInterface& m = MmdCapability::Table();
+        UlkCapability::DropMod(*second);
+        MmdCapability::DropMod(*second);
+        EXPECT_EQ(m.IsModel(first, scene.present.loaded), 0);
+        EXPECT_EQ(m.IsModel(first, scene.present.theirs), 1);
+        EXPECT_EQ(UlkCapability::Table().IsModel(first, scene.theirUlk), 1);
+        Files::Table().Unserve(first, "models/box.mdl");
+        UlkCapability::DropMod(*first);
+        MmdCapability::DropMod(*first);
+        EXPECT_EQ(m.IsModel(first, scene.present.theirs), 0);
+    }
+
     Real real{};
     MappedPages pages;
     MappedPages handlePages;
@@ -1305,14 +1386,58 @@ TEST_F(HostileCallTest, TheHudSlotsSurviveThemWithTheHudsImagesRead) {
 TEST_F(HostileCallTest, TheUlkSlotsSurviveThemWithAModelLoaded) {
     const UlkInterface& u = UlkCapability::Table();
     const std::vector<uint8_t> bytes = UlkWrite::Triangles(1).Build();
-    const int32_t model =
-        u.LoadModelFromMemory(second, "swept", bytes.data(), static_cast<int32_t>(bytes.size()));
-    ASSERT_GT(model, 0);
-    Sweep(UlkSlots(model), second);
-    EXPECT_EQ(u.IsModel(second, model), 1);
-    UlkCapability::DropMod(*second);
-    EXPECT_EQ(u.IsModel(second, model), 0);
-    EXPECT_EQ(u.CountQueued(second), 0);
+    // Alone, then beside the models of the mmd sweep below.
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "beside other models" : "alone");
+        ModelScene scene;
+        if (beside) scene = PutModels();
+        const int32_t model = u.LoadModelFromMemory(second, "swept", bytes.data(),
+                                                    static_cast<int32_t>(bytes.size()));
+        ASSERT_GT(model, 0);
+        Sweep(UlkSlots(model), second);
+        EXPECT_EQ(u.IsModel(second, model), 1);
+        if (beside) {
+            ExpectModelsKept(scene);
+            DropModels(scene);
+        } else {
+            UlkCapability::DropMod(*second);
+        }
+        EXPECT_EQ(u.IsModel(second, model), 0);
+        EXPECT_EQ(u.CountQueued(second), 0);
+    }
+}
+
+// The mmd slots again with models present: the sweeping mod's loads, one of a served file
+// with a material trailer, and the other mod's models; every slot that names a model is also
+// aimed at each of them. None of them changes, and the mods' unloads take them all.
+TEST_F(HostileCallTest, TheMmdSlotsSurviveThemWithModelsPresent) {
+    std::vector<Slot> mmd = Prefixed("mmd.");
+    const ModelScene scene = PutModels();
+    const std::vector<Slot> aimed = MmdModelSlots(scene.present);
+    mmd.insert(mmd.end(), aimed.begin(), aimed.end());
+    Sweep(mmd, second);
+    ExpectModelsKept(scene);
+    DropModels(scene);
+}
+
+// The shader slots again on a hooked device beside the same models, its model draw aimed at
+// each of them.
+TEST_F(HostileCallTest, TheShaderSlotsSurviveThemWithModelsPresent) {
+    std::vector<Slot> shader = Prefixed("shader.");
+    Standin::GameRenderer hooked(D3d8::Hook(Standin::Direct3D::Create()));
+    ASSERT_EQ(hooked.CreateDevice(), 0);
+    const ModelScene scene = PutModels();
+    const std::vector<Slot> aimed = ShaderModelSlots(scene.present);
+    shader.insert(shader.end(), aimed.begin(), aimed.end());
+    Sweep(shader, second);
+    ExpectModelsKept(scene);
+    ShaderCapability::DropMod(*second);
+    DropModels(scene);
+    ShaderCapability::Shutdown();
+    EXPECT_TRUE(Standin::Direct3D::LiveShaders(hooked.Device()).empty());
+    hooked.ReleaseDevice();
+    hooked.ReleaseDirect3D();
+    D3d8::Unhook();
 }
 
 // The scores slots again once the game has built its table, where index 0 and castle 0 are

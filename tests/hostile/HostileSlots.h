@@ -63,6 +63,16 @@ std::vector<Slot> RoomSlots();
 std::vector<Slot> LightingSlots();
 // The mmd table's model, mesh, property and served-name slots (MmdSlots.cpp).
 std::vector<Slot> MmdSlots();
+// The models a sweep may find present, 0 where one is not: the sweeping mod's load of a game
+// model, its load of a served model file that carries a material trailer, and a model the
+// other mod built.
+struct PresentModels {
+    uint32_t loaded;
+    uint32_t served;
+    uint32_t theirs;
+};
+// The mmd table's slots that name a model, aimed at each present model (MmdModelSlots.cpp).
+std::vector<Slot> MmdModelSlots(const PresentModels& present);
 // The mmd table's vertex-tool, colour and draw-watcher slots (VertexSlots.cpp).
 std::vector<Slot> VertexSlots();
 // The mmd table's drawing, room-model, matrix, tint and light slots (DrawingSlots.cpp).
@@ -80,6 +90,8 @@ std::vector<Slot> ParticleSlots();
 std::vector<Slot> HudSlots();
 // The shader table's slots (ShaderSlots.cpp).
 std::vector<Slot> ShaderSlots();
+// Its model draw aimed at each present model (ShaderSlots.cpp).
+std::vector<Slot> ShaderModelSlots(const PresentModels& present);
 // The ulk table's slots, their indices naming parts of the given model of the sweeping mod's,
 // or none for 0 (UlkSlots.cpp).
 std::vector<Slot> UlkSlots(int32_t model);

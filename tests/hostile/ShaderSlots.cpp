@@ -113,3 +113,24 @@ std::vector<Slot> ShaderSlots() {
          }},
     };
 }
+
+std::vector<Slot> ShaderModelSlots(const PresentModels& present) {
+    const ShaderInterface& s = ShaderCapability::Table();
+    std::vector<Slot> slots;
+    const struct {
+        const char* name;
+        uint32_t id;
+    } models[] = {{"shader.DrawModel of the loaded model", present.loaded},
+                  {"shader.DrawModel of the served model", present.served},
+                  {"shader.DrawModel of the other mod's model", present.theirs}};
+    for (const auto& model : models) {
+        if (model.id == 0) continue;
+        const int id = static_cast<int>(model.id);
+        // Null is the identity and the read-only page's zeros a matrix: both draw.
+        slots.push_back({model.name, Failure::Zero, When::UnlessNullOrEmptyText,
+                         [=](ModHandle* m, void* p, int, const Real& r) {
+                             return Answer(s.DrawModel(m, id, Floats(p), r.texture));
+                         }});
+    }
+    return slots;
+}

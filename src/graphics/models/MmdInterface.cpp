@@ -131,6 +131,11 @@ void DropMod(ModHandle& handle) {
     DrawWatchers::DropMod(mod);
     VertexColours::DropMod(mod);
     RoomModels::DropMod(mod);
+    for (const ModelServing::ServedAnswer& answer : ModelServing::TakeAnswered(mod)) {
+        if (ModelRecord* record = ModelRegistry::Find(answer.id)) {
+            RoomModels::GiveBackServed(record->model, answer.path);
+        }
+    }
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.editor == mod; })) {
         if (ModelRecord* record = ModelRegistry::Find(id)) {
             ModelRecord::RestoreEdit(*record);
@@ -151,6 +156,7 @@ void DropMod(ModHandle& handle) {
     for (const uint32_t id : RecordIds([&](const ModelRecord& r) { return r.owner == mod; })) {
         GiveBackBuilt(id);
     }
+    ModelFiles::DropMod(mod);
 }
 
 bool ReleaseBuilt(ModHandle& handle, uint32_t id) {

@@ -16,8 +16,11 @@ namespace ModelFiles {
 void FillSlots(MmdInterface& table);
 // AddMaterial, CountMaterials, GetMaterial, ClearMaterials: filled with the draw hooks only.
 void FillMaterialSlots(MmdInterface& table);
-// The materials of the file's trailer appended to the record (LoadModel, when it has none).
-void ReadMaterialTrailer(const std::string& path, ModelRecord& record);
+// The materials of the file's trailer appended to the record (LoadModel, when it has none);
+// the textures they name are found for the loading mod.
+void ReadMaterialTrailer(const std::string& path, ModelRecord& record, ModHandle* loader);
+// A mod's unload: the textures found for it by name and held by no other mod given back.
+void DropMod(ModHandle* handle);
 // The texture-name cache emptied (uninstall).
 void Forget();
 

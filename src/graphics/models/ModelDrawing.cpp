@@ -44,8 +44,6 @@ constexpr size_t kMatrixBytes = 16 * sizeof(float);
 constexpr uint32_t kLayers = 4;
 constexpr uint32_t kTopmostLayer = 2;     // drawn without writing depth
 constexpr uint32_t kZWriteEnable = 14;    // D3DRS_ZWRITEENABLE
-constexpr uint32_t kColourArg1 = 2, kColourOp = 1, kAlphaOp = 4;
-constexpr uint32_t kArgTexture = 2, kDisable = 1;
 
 // The render data words the draw info reads.
 constexpr size_t kRenderVertexBuffer = 0x0C;
@@ -89,19 +87,6 @@ void SetZWrite(uint32_t value) {
     }
 }
 
-// The tint's stages undone after the last tinted draw.
-void UntintStages() {
-    void* device = GameRenderer::Current().device;
-    if (device == nullptr ||
-        !DeviceCalls::HasMethods(device, {Device8::SetRenderState, Device8::SetTextureStageState})) {
-        return;
-    }
-    DeviceCalls::Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, kColourArg1,
-                                 kArgTexture);
-    DeviceCalls::Invoke<int32_t>(device, Device8::SetTextureStageState, 1u, kColourOp, kDisable);
-    DeviceCalls::Invoke<int32_t>(device, Device8::SetTextureStageState, 1u, kAlphaOp, kDisable);
-}
-
 // The records to draw, in the order that changes layer words, textures and colours least.
 std::vector<const ModelDraw*> Sorted(const ModelDraw* draws, int count) {
     std::vector<const ModelDraw*> order;
@@ -128,6 +113,7 @@ struct Walk {
     GameTexture* texture = nullptr;
     bool coloured = false;
     uint32_t colour = 0;
+    ModelLights::TintStates tint;
 };
 
 void DrawOne(const ModelDraw& draw, GameModel* model, Walk& walk, void* renderer) {
@@ -141,7 +127,7 @@ void DrawOne(const ModelDraw& draw, GameModel* model, Walk& walk, void* renderer
     if (walk.first || texture != walk.texture) RendererCalls::SetTexture(renderer, texture);
     const uint32_t colour = ModelLights::Effective(draw.colour);
     if (!walk.coloured || colour != walk.colour) {
-        ModelLights::ApplyTint(colour, texture != nullptr);
+        ModelLights::ApplyTint(colour, texture != nullptr, walk.tint);
         walk.coloured = true;
         walk.colour = colour;
     }
@@ -181,7 +167,7 @@ int OXEL_CALL DrawModels(ModHandle* handle, const ModelDraw* draws, int count) {
         }
         if (drawn == 0) return 0;
         RendererCalls::SetWorld(renderer, DrawMath::Identity().data());
-        if (ModelLights::IsColour(walk.colour)) UntintStages();
+        ModelLights::UndoTint(walk.tint);
         if (walk.layer != 0) {
             RendererCalls::UseLayer(renderer, 0);
             SetZWrite(1);

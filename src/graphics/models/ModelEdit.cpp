@@ -58,23 +58,33 @@ bool SetGameMesh(GameModel* model, GameMesh* mesh) {
 
 }  // namespace ModelRegistry
 
-bool ModelRecord::BeginEdit(ModelRecord& record, ModHandle* mod) {
-    if (record.owner != nullptr || record.edited) return true;
+bool ModelRecord::BeginEdit(ModelRecord& record, ModHandle* mod, EditOf what) {
+    if (record.owner != nullptr) return true;
+    const bool geometry = what == EditOf::Geometry && !record.snapshot.geometrySaved;
+    if (record.edited && !geometry) return true;
     GameModel* model = record.model;
-    EditSnapshot snapshot;
-    const std::string name = ModelNames::Usable(model->name);
-    if (ModelGame::HasModelDataOpen() && ModelGame::HasMeshFree() && !name.empty() &&
-        FileOpens(name)) {
-        snapshot.reloadFromFile = true;
-    } else if (!GetModelGeometry(model, snapshot.geometry)) {
-        return false;
+    bool reload = false;
+    MeshFrames frames;
+    if (geometry) {
+        const std::string name = ModelNames::Usable(model->name);
+        reload = ModelGame::HasModelDataOpen() && ModelGame::HasMeshFree() && !name.empty() &&
+                 FileOpens(name);
+        if (!reload && !GetModelGeometry(model, frames)) return false;
     }
-    snapshot.kind = model->kind;
-    std::memcpy(snapshot.centre, model->centre, sizeof snapshot.centre);
-    std::memcpy(snapshot.extents, model->extents, sizeof snapshot.extents);
-    record.snapshot = std::move(snapshot);
-    record.edited = true;
-    record.editor = mod;
+    EditSnapshot& snapshot = record.snapshot;
+    if (!record.edited) {
+        snapshot = EditSnapshot{};
+        snapshot.kind = model->kind;
+        std::memcpy(snapshot.centre, model->centre, sizeof snapshot.centre);
+        std::memcpy(snapshot.extents, model->extents, sizeof snapshot.extents);
+        record.edited = true;
+        record.editor = mod;
+    }
+    if (geometry) {
+        snapshot.geometrySaved = true;
+        snapshot.reloadFromFile = reload;
+        snapshot.geometry = std::move(frames);
+    }
     return true;
 }
 
@@ -87,22 +97,25 @@ bool ModelRecord::RestoreEdit(ModelRecord& record) {
         record.snapshot = EditSnapshot{};
         return false;
     }
-    const EditSnapshot& saved = record.snapshot;
-    GameMesh* mesh = nullptr;
-    if (saved.reloadFromFile) {
-        const std::string name = ModelNames::Usable(model->name);
-        mesh = name.empty() ? nullptr : ModelGame::ModelDataOpen(name.c_str());
-    } else {
-        mesh = saved.geometry.ToGameMesh();
-    }
-    if (mesh == nullptr || !ModelRegistry::SetGameMesh(model, mesh)) return false;
-    if (saved.kind == kKindRenderOnly) {
-        ModelGame::MeshFree(model->mesh);
-        model->mesh = nullptr;
-    }
-    model->kind = saved.kind;
+    EditSnapshot& saved = record.snapshot;
+    // The properties go back whatever becomes of the geometry.
     std::memcpy(model->centre, saved.centre, sizeof saved.centre);
     std::memcpy(model->extents, saved.extents, sizeof saved.extents);
+    if (saved.geometrySaved) {
+        GameMesh* mesh = nullptr;
+        if (saved.reloadFromFile) {
+            const std::string name = ModelNames::Usable(model->name);
+            mesh = name.empty() ? nullptr : ModelGame::ModelDataOpen(name.c_str());
+        } else {
+            mesh = saved.geometry.ToGameMesh();
+        }
+        if (mesh == nullptr || !ModelRegistry::SetGameMesh(model, mesh)) return false;
+        if (saved.kind == kKindRenderOnly) {
+            ModelGame::MeshFree(model->mesh);
+            model->mesh = nullptr;
+        }
+        model->kind = saved.kind;
+    }
     record.edited = false;
     record.editor = nullptr;
     record.snapshot = EditSnapshot{};

@@ -119,7 +119,7 @@ GameTexture* OXEL_CALL FindTexture(ModHandle* handle, const char* name) {
                           LastError::Clear, [&]() -> GameTexture* {
         size_t length = 0;
         if (!Api::IsCommittedText(name, kMaxPath, length) || length == 0) return nullptr;
-        return ModelTextures::ByName(std::string(name, length));
+        return ModelTextures::ByName(std::string(name, length), handle);
     });
 }
 
@@ -132,7 +132,7 @@ void FillSlots(MmdInterface& table) {
     table.FindTexture = &FindTexture;
 }
 
-void ReadMaterialTrailer(const std::string& path, ModelRecord& record) {
+void ReadMaterialTrailer(const std::string& path, ModelRecord& record, ModHandle* loader) {
     if (path.empty() || !GameFiles::Reachable()) return;
     GameFileRecord* file = GameFiles::Open(path.c_str());
     if (file == nullptr) return;
@@ -141,7 +141,7 @@ void ReadMaterialTrailer(const std::string& path, ModelRecord& record) {
         Api::IsCommitted(file->data, file->size)) {
         for (const ModelFile::TrailerEntry& entry : ModelFile::ReadTrailer(file->data, file->size)) {
             GameTexture* texture =
-                entry.name.empty() ? nullptr : ModelTextures::ByName(std::string(entry.name));
+                entry.name.empty() ? nullptr : ModelTextures::ByName(std::string(entry.name), loader);
             record.materials.push_back({entry.first, entry.triangles, texture});
         }
         if (!record.materials.empty()) {
@@ -151,6 +151,8 @@ void ReadMaterialTrailer(const std::string& path, ModelRecord& record) {
     }
     GameFiles::Close(file);
 }
+
+void DropMod(ModHandle* handle) { ModelTextures::DropMod(handle); }
 
 void Forget() { ModelTextures::Forget(); }
 

@@ -78,6 +78,34 @@ void Render(void* device, uint32_t state, uint32_t value) {
     DeviceCalls::Invoke<int32_t>(device, Device8::SetRenderState, state, value);
 }
 
+// The stage states a tint sets besides the texture factor.
+struct StageState {
+    uint32_t stage;
+    uint32_t type;
+};
+constexpr std::array<StageState, 6> kTintStages = {{{0, kColourArg1},
+                                                     {1, kColourArg1},
+                                                     {1, kColourArg2},
+                                                     {1, kColourOp},
+                                                     {1, kAlphaArg1},
+                                                     {1, kAlphaOp}}};
+static_assert(kTintStages.size() == std::tuple_size_v<decltype(ModelLights::TintStates::stages)>);
+
+void SaveTint(void* device, ModelLights::TintStates& states) {
+    states.saved = true;
+    states.readable = DeviceCalls::HasMethods(
+        device, {Device8::GetRenderState, Device8::GetTextureStageState});
+    if (!states.readable) return;
+    // A pure device answers none of them.
+    states.readable = DeviceCalls::Invoke<int32_t>(device, Device8::GetRenderState,
+                                                   kTextureFactor, &states.factor) == D3d8Interface::kOk;
+    for (size_t i = 0; i < kTintStages.size() && states.readable; ++i) {
+        states.readable = DeviceCalls::Invoke<int32_t>(device, Device8::GetTextureStageState,
+                                                       kTintStages[i].stage, kTintStages[i].type,
+                                                       &states.stages[i]) == D3d8Interface::kOk;
+    }
+}
+
 uint32_t ReadState(void* device, uint32_t state) {
     uint32_t value = 0;
     DeviceCalls::Invoke<int32_t>(device, Device8::GetRenderState, state, &value);
@@ -207,9 +235,10 @@ uint32_t Effective(uint32_t recordColour) {
     return out;
 }
 
-void ApplyTint(uint32_t colour, bool textured) {
+void ApplyTint(uint32_t colour, bool textured, TintStates& states) {
     void* device = Device();
     if (!HasStates(device)) return;
+    if (!states.saved) SaveTint(device, states);
     if (!IsColour(colour)) {
         Stage(device, 0, kColourArg1, kArgTexture);
         Stage(device, 1, kColourOp, kDisable);
@@ -228,6 +257,21 @@ void ApplyTint(uint32_t colour, bool textured) {
     Stage(device, 1, kColourOp, kModulate);
     Stage(device, 1, kAlphaArg1, kArgCurrent);
     Stage(device, 1, kAlphaOp, kSelectArg1);
+}
+
+void UndoTint(const TintStates& states) {
+    void* device = Device();
+    if (!states.saved || !HasStates(device)) return;
+    if (!states.readable) {
+        Stage(device, 0, kColourArg1, kArgTexture);
+        Stage(device, 1, kColourOp, kDisable);
+        Stage(device, 1, kAlphaOp, kDisable);
+        return;
+    }
+    Render(device, kTextureFactor, states.factor);
+    for (size_t i = 0; i < kTintStages.size(); ++i) {
+        Stage(device, kTintStages[i].stage, kTintStages[i].type, states.stages[i]);
+    }
 }
 
 void ApplyLights(bool on) {

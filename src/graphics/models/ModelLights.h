@@ -3,6 +3,7 @@
 // their defaults at uninstall.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "api/OxelHost.h"
@@ -22,8 +23,19 @@ bool AnyLightOn();
 // the tint's, its own alone without a tint, the tint alone (or no colour) when it has none.
 uint32_t Effective(uint32_t recordColour);
 
-// The device's stages made to give the colour (or to give the texture alone for no colour).
-void ApplyTint(uint32_t colour, bool textured);
+// The device states a tint sets, as they stood before a draw's first tint (or untint).
+struct TintStates {
+    bool saved = false;
+    bool readable = false;  // read back from the device; else only the stages are known
+    uint32_t factor = 0;
+    std::array<uint32_t, 6> stages{};
+};
+// The device's stages made to give the colour (or to give the texture alone for no colour);
+// before the first call, what they change is saved in states.
+void ApplyTint(uint32_t colour, bool textured, TintStates& states);
+// What the draw's tints changed put back as it was saved; a device that cannot read its
+// states back gets the stages untinted.
+void UndoTint(const TintStates& states);
 // Lighting on with the lights as they stand, or every light and lighting off.
 void ApplyLights(bool on);
 

@@ -132,7 +132,7 @@ uint32_t OXEL_CALL LoadModel(ModHandle* handle, const char* path) {
         if (id == 0) return 0u;
         ModelRecord* record = ModelRegistry::Find(id);
         if (record != nullptr && record->materials.empty()) {
-            ModelFiles::ReadMaterialTrailer(text, *record);
+            ModelFiles::ReadMaterialTrailer(text, *record, handle);
         }
         ModelServing::AddModelLoad(handle, id);
         return id;

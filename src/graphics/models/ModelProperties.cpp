@@ -40,7 +40,7 @@ int OXEL_CALL SetProperty(ModHandle* handle, uint32_t id, const char* key,
         const PropertyRow* row = RowOf(key);
         if (record == nullptr || row == nullptr || !row->writable ||
             !Api::IsCommitted(value, sizeof *value) ||
-            !ModelRecord::BeginEdit(*record, handle)) {
+            !ModelRecord::BeginEdit(*record, handle, EditOf::Properties)) {
             return 0;
         }
         return PropertyTable::Set(record->model, kRows, kRowCount, key, value);

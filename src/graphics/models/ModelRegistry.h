@@ -21,14 +21,20 @@ struct Material {
     GameTexture* texture = nullptr;  // may be stale: resolve before use
 };
 
-// What a mod's first change of a game model saved, so that its unload can put it back.
+// What a mod's first change of a game model saved, so that its unload can put it back. The
+// geometry is saved only once a change reaches it: properties alone leave the mesh and the
+// render data the game's.
 struct EditSnapshot {
     int32_t kind = 0;
     float centre[3] = {};
     float extents[3] = {};
+    bool geometrySaved = false;
     bool reloadFromFile = false;
     MeshFrames geometry;
 };
+
+// What a change to a game model reaches.
+enum class EditOf { Geometry, Properties };
 
 struct ModelRecord {
     uint32_t id = 0;
@@ -44,8 +50,9 @@ struct ModelRecord {
     ModHandle* editor = nullptr;
     EditSnapshot snapshot;
 
-    // Saves the model before a mod's first change of it; false when it cannot be saved.
-    static bool BeginEdit(ModelRecord& record, ModHandle* mod);
+    // Saves the model before a mod's first change of it (its geometry before the first
+    // change of that); false when it cannot be saved.
+    static bool BeginEdit(ModelRecord& record, ModHandle* mod, EditOf what = EditOf::Geometry);
     // Puts the saved model back and forgets the snapshot; true without a snapshot.
     static bool RestoreEdit(ModelRecord& record);
 };

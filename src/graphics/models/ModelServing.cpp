@@ -20,6 +20,8 @@ struct Lists {
     std::vector<ServedName> models;
     std::vector<ServedName> anims;
     std::vector<ModLoadEntry> modelLoads;
+    // The served model names that answered a load, each once, with the path as it was asked.
+    std::vector<ServedName> answered;
 };
 
 Lists& State() {
@@ -97,7 +99,14 @@ GameModel* ServedModel(const char* path) {
     const std::string wanted = ModelNames::Normalise(path);
     for (const ServedName& entry : State().models) {
         if (entry.path != wanted) continue;
-        if (ModelRecord* record = ModelRegistry::Find(entry.id)) return record->model;
+        ModelRecord* record = ModelRegistry::Find(entry.id);
+        if (record == nullptr) continue;
+        auto& answered = State().answered;
+        const bool noted = std::any_of(answered.begin(), answered.end(), [&](const ServedName& a) {
+            return a.owner == entry.owner && a.id == entry.id && a.path == path;
+        });
+        if (!noted) answered.push_back(ServedName{entry.owner, path, entry.id});
+        return record->model;
     }
     return nullptr;
 }
@@ -151,9 +160,20 @@ void ForgetModel(uint32_t id) {
         std::remove_if(lists.modelLoads.begin(), lists.modelLoads.end(),
                        [id](const ModLoadEntry& entry) { return entry.id == id; }),
         lists.modelLoads.end());
-    lists.models.erase(std::remove_if(lists.models.begin(), lists.models.end(),
-                                      [id](const ServedName& entry) { return entry.id == id; }),
-                       lists.models.end());
+    for (auto* served : {&lists.models, &lists.answered}) {
+        served->erase(std::remove_if(served->begin(), served->end(),
+                                     [id](const ServedName& entry) { return entry.id == id; }),
+                      served->end());
+    }
+}
+
+std::vector<ServedAnswer> TakeAnswered(ModHandle* owner) {
+    std::vector<ServedAnswer> answers;
+    for (const ServedName& entry : State().answered) {
+        if (entry.owner == owner) answers.push_back(ServedAnswer{entry.path, entry.id});
+    }
+    EraseOwned(State().answered, owner);
+    return answers;
 }
 
 void DropServed(ModHandle* owner) {

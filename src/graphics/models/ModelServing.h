@@ -12,7 +12,8 @@
 
 namespace ModelServing {
 
-// The live model served under the path (normalised), or null.
+// The live model served under the path (normalised), or null. A load it answers is noted
+// for the serving mod's unload.
 GameModel* ServedModel(const char* path);
 // The live animation served under the path (normalised), or null.
 GameAnim* ServedAnim(const char* path);
@@ -30,6 +31,13 @@ std::vector<uint32_t> TakeModelLoads(ModHandle* owner);
 
 // The model with this id is going: its loads and served names go with it.
 void ForgetModel(uint32_t id);
+// A served name that answered a load: the path as the load asked for it, and the model.
+struct ServedAnswer {
+    std::string path;
+    uint32_t id;
+};
+// The loads the mod's served names answered, forgotten as they are handed out.
+std::vector<ServedAnswer> TakeAnswered(ModHandle* owner);
 // The mod's served model names, then its served animation names.
 void DropServed(ModHandle* owner);
 // Every list emptied (uninstall).

@@ -1,5 +1,6 @@
 #include "graphics/models/RoomModels.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Api.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr uint32_t kRoomModelsOffset = 0x2554;
 constexpr int kWhich = 3;
+// More rooms than any level has: the walk of a level's rooms ends here whatever it reads.
+constexpr int32_t kMaxRooms = 4096;
 
 struct Restore {
     ModHandle* owner = nullptr;
@@ -76,6 +79,21 @@ void SettleOtherLevels() {
     for (GameModel* model : held) Release(model);
 }
 
+bool SameSlot(const Restore& a, const uint8_t* body, int32_t which, uint32_t stamp) {
+    return a.body == body && a.which == which && a.stamp == stamp;
+}
+
+// The swaps of one slot form a chain in the order they were made: each one's previous model
+// is the model of the swap below it, the first one's what the room held. The last one is on
+// top, its model in the slot.
+Restore* TopOf(const uint8_t* body, int32_t which, uint32_t stamp) {
+    auto& records = Kept().records;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (SameSlot(*it, body, which, stamp)) return &*it;
+    }
+    return nullptr;
+}
+
 uint32_t OXEL_CALL GetRoomModel(ModHandle* handle, int room, int which) {
     return Operation::Run("a mod's call of GetRoomModel", handle, 0u, LastError::Clear, [&] {
         GameModel** slot = SlotOf(room, which);
@@ -96,13 +114,13 @@ int OXEL_CALL SetRoomModel(ModHandle* handle, int room, int which, uint32_t id) 
         *slot = model;
         ++model->references;
         const uint32_t stamp = Stamp();
-        for (Restore& kept : Kept().records) {
-            if (kept.owner != handle || kept.body != body || kept.which != which ||
-                kept.stamp != stamp) {
-                continue;
-            }
-            Release(kept.mine);
-            kept.mine = model;
+        // Only the swap on top of the slot's chain is the mod's to change in place; under
+        // another mod's swap, a new one goes on top.
+        Restore* top = TopOf(body, which, stamp);
+        if (top != nullptr && top->owner == handle && top->mine == previous) {
+            // Noted before the release, which may forget records through the registry.
+            top->mine = model;
+            Release(previous);
             return 1;
         }
         Kept().records.push_back({handle, room, which, body, previous, model, stamp});
@@ -146,12 +164,52 @@ void DropMod(ModHandle* handle) {
         }
         const Restore undo = *it;
         it = records.erase(it);
-        auto** slot = reinterpret_cast<GameModel**>(undo.body + kRoomModelsOffset + 4 * undo.which);
-        if (!Api::IsCommitted(slot, sizeof *slot) || *slot != undo.mine) continue;
-        *slot = undo.previous;
+        // A swap made on top of this one takes over what this one found in the slot; the
+        // reference this one took on its model, which the swap above kept as its previous
+        // model, is given back.
+        auto above = std::find_if(it, records.end(), [&](const Restore& later) {
+            return SameSlot(later, undo.body, undo.which, undo.stamp);
+        });
+        if (above != records.end()) {
+            above->previous = undo.previous;
+        } else {
+            auto** slot =
+                reinterpret_cast<GameModel**>(undo.body + kRoomModelsOffset + 4 * undo.which);
+            if (!Api::IsCommitted(slot, sizeof *slot) || *slot != undo.mine) continue;
+            *slot = undo.previous;
+        }
         Release(undo.mine);
         // The release may have forgotten records through the registry's drop.
         it = records.begin();
+    }
+}
+
+void GiveBackServed(GameModel* served, const std::string& path) {
+    const auto bodyAt = Kept().access.bodyAt;
+    if (bodyAt == nullptr || served == nullptr) return;
+    const uint32_t stamp = Stamp();
+    for (int32_t room = 0; room < kMaxRooms; ++room) {
+        uint8_t* body = bodyAt(room);
+        if (body == nullptr) return;
+        for (int32_t which = 0; which < kWhich; ++which) {
+            GameModel** slot = SlotOf(room, which);
+            if (slot == nullptr) continue;
+            // Under a swap, the room's own model is what the first swap found in the slot.
+            auto& records = Kept().records;
+            auto bottom = std::find_if(records.begin(), records.end(), [&](const Restore& r) {
+                return SameSlot(r, body, which, stamp);
+            });
+            GameModel** held = bottom == records.end() ? slot : &bottom->previous;
+            if (*held != served) continue;
+            // The room's reference moves to what a load of the name gives now.
+            GameModel* own = ModelGame::LoadOrFindModel(path.c_str());
+            if (!ModelRegistry::IsGameModel(own) || own == served) {
+                Release(own);
+                return;
+            }
+            *held = own;
+            Release(served);
+        }
     }
 }
 

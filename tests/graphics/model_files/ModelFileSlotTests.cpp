@@ -7,6 +7,7 @@
 #include "LogLines.h"
 #include "graphics/models/ModelFile.h"
 #include "graphics/models/ModelFixture.h"
+#include "graphics/shared/GameTexture.h"
 #include "modhost/files/FilesInterface.h"
 #include "modhost/files/PackageHook.h"
 #include "platform/posix/PosixControl.h"
@@ -207,6 +208,71 @@ TEST_F(ModelFileSlots, MaterialSlotsRefuseWhatTheyCannotDraw) {
     ASSERT_EQ(T().AddMaterial(other, box, 0, 1, nullptr), 0);
     EXPECT_EQ(T().ClearMaterials(other, box), 1);
     EXPECT_EQ(T().CountMaterials(other, box), 0);
+}
+
+// The texture manager's blocks still allocated.
+size_t TexManagerBlocks() {
+    size_t blocks = 0;
+    for (const Standin::LiveBlock& block : Standin::Allocator::LiveBlocks()) {
+        if (block.source == "TexManager") ++blocks;
+    }
+    return blocks;
+}
+
+// A texture the game loads for a name a mod gives is given back when the last mod it was
+// handed to unloads; one the game already held keeps its count and stays.
+TEST_F(ModelFileSlots, TexturesTheGameLoadsForAModsNamesGoWithTheMod) {
+    const size_t blocks = TexManagerBlocks();
+    auto* floor = reinterpret_cast<GameTexture*>(
+        Standin::Textures::LoadOrFind(Image(), "textures/floor.tex"));
+    ASSERT_NE(floor, nullptr);
+    const int32_t floorReferences = floor->references;
+    GameTexture* wall = T().FindTexture(mod, "textures/wall.tex");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(T().FindTexture(other, "textures/wall.tex"), wall);
+    // Another spelling: the game's routine finds the loaded record and counts a reference.
+    EXPECT_EQ(T().FindTexture(mod, "TEXTURES/WALL.TEX"), wall);
+    EXPECT_EQ(wall->references, 2);
+    EXPECT_EQ(T().FindTexture(mod, "textures/floor.tex"), floor);
+    EXPECT_EQ(floor->references, floorReferences) << "a listed texture is taken as it is";
+    MmdCapability::DropMod(*mod);
+    ASSERT_TRUE(Standin::Textures::Listed(Image(), reinterpret_cast<Standin::GameTexture*>(wall)))
+        << "the other mod was handed it too";
+    EXPECT_EQ(wall->references, 1);
+    MmdCapability::DropMod(*other);
+    EXPECT_FALSE(Standin::Textures::Listed(Image(), reinterpret_cast<Standin::GameTexture*>(wall)));
+    EXPECT_EQ(floor->references, floorReferences);
+    Standin::Textures::Release(Image(), reinterpret_cast<Standin::GameTexture*>(floor));
+    EXPECT_EQ(TexManagerBlocks(), blocks);
+    // Forgotten with its reference: the next find asks the game again.
+    const uint32_t calls = Standin::TextureByName::Calls();
+    GameTexture* again = T().FindTexture(mod, "textures/wall.tex");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Standin::TextureByName::Calls(), calls + 1);
+    MmdCapability::DropMod(*mod);
+    EXPECT_EQ(TexManagerBlocks(), blocks);
+}
+
+// A material trailer's texture, found for the mod that loaded the model, goes with that mod.
+TEST_F(ModelFileSlots, ATrailersTexturesGoWithTheModThatLoadedTheModel) {
+    GameTexture* wall = Wall();
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(T().AddMaterial(mod, gem, 0, 1, wall), 0);
+    ASSERT_EQ(T().WriteModel(mod, gem, "written/gem.mdl"), 1);
+    const std::string bytes = Read(Game() / "written" / "gem.mdl");
+    Standin::Textures::Release(Image(), reinterpret_cast<Standin::GameTexture*>(wall));
+    const size_t blocks = TexManagerBlocks();
+    ASSERT_TRUE(PackageHook::Install());
+    ASSERT_EQ(Files::Table().Serve(other, "models/box.mdl", bytes.data(),
+                                   static_cast<int>(bytes.size())),
+              1);
+    const uint32_t box = T().LoadModel(other, "models/box.mdl");
+    ASSERT_NE(box, 0u);
+    ASSERT_EQ(T().CountMaterials(other, box), 1);
+    EXPECT_GT(TexManagerBlocks(), blocks) << "the game loaded the wall again for the trailer";
+    Files::Table().Unserve(other, "models/box.mdl");
+    MmdCapability::DropMod(*other);
+    EXPECT_EQ(TexManagerBlocks(), blocks);
 }
 
 TEST_F(ModelFileSlots, FindTextureAsksTheGameOncePerName) {

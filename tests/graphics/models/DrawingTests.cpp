@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "LogLines.h"
@@ -200,6 +201,33 @@ TEST_F(Drawing, ATintScalesEachByteOfARecordsColour) {
 
 // Frames asked past the mesh's end or below 0 are wrapped into its frames before the game
 // reads them, as the animated draw's own hook does.
+// What the tint sets on the device is the game's again after the draws: the texture factor
+// and the stages, as they stood before, whatever colour the last record had.
+TEST_F(Drawing, ATintedDrawPutsBackTheDeviceStatesItChanged) {
+    const uint32_t factor = 0x11223344;
+    const std::pair<uint32_t, uint32_t> stages[] = {{0, 2}, {1, 2}, {1, 3}, {1, 1}, {1, 5}, {1, 4}};
+    Device().renderStates.Set(60, factor);
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> before;
+    for (const auto& stage : stages) {
+        Device().stageStates.Set(stage, 7);
+        before[stage] = 7;
+    }
+    ModelDraw draws[2] = {At(box, 0, 0, 0), At(gem, 0, 0, 0)};
+    draws[0].colour = 0xFF8040C0;
+    draws[0].texture = nullptr;
+    const DrawNesting::Scope inside;
+    for (const uint32_t tint : {0xFFFFFFFFu, 0x80FFFFFFu}) {
+        SCOPED_TRACE(tint);
+        T().SetTint(mod, tint);
+        ASSERT_EQ(T().DrawModels(mod, draws, 2), 2);
+        EXPECT_EQ(Device().renderStates.at(60), factor);
+        for (const auto& stage : stages) {
+            EXPECT_EQ(Device().stageStates.at(stage), before[stage])
+                << "stage " << stage.first << " state " << stage.second;
+        }
+    }
+}
+
 TEST_F(Drawing, DrawModelsNeverAsksTheGameForAFrameItsMeshLacks) {
     struct Case {
         float frame;
@@ -510,6 +538,84 @@ TEST_F(RoomModelSwap, ALevelFreedUnderASwapLetsTheGamesOwnModelGo) {
         c.settle();
         EXPECT_EQ(roomModel(), nullptr) << "the rooms' model outlives the level";
     }
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
+}
+
+// Two mods swap one room's model: whichever unloads first, the room ends with the game's own
+// model and every reference the swaps took is given back.
+TEST_F(RoomModelSwap, TwoModsSwapsEndWithTheGamesOwnModelInEitherUnloadOrder) {
+    void* own = Slot(0);
+    ASSERT_NE(own, nullptr);
+    const auto* ownModel = static_cast<Standin::GameModelRecord*>(own);
+    const int32_t ownRefs = ownModel->references;
+    const int32_t boxRefs = Game(box)->references;
+    const int32_t gemRefs = Game(gem)->references;
+    // Two swapping mods that hold no loads of their own, so the models outlive their unloads.
+    ModHandle* a = ModHandle::New();
+    ModHandle* b = ModHandle::New();
+    const auto expectAsBefore = [&] {
+        EXPECT_EQ(Slot(0), own);
+        EXPECT_EQ(ownModel->references, ownRefs);
+        EXPECT_EQ(Game(box)->references, boxRefs);
+        EXPECT_EQ(Game(gem)->references, gemRefs);
+    };
+    const struct {
+        const char* order;
+        ModHandle* first;
+        ModHandle* second;
+    } cases[] = {{"the first swapper first", a, b}, {"the last swapper first", b, a}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        ASSERT_EQ(T().SetRoomModel(a, -1, 0, box), 1);
+        ASSERT_EQ(T().SetRoomModel(b, -1, 0, gem), 1);
+        ASSERT_EQ(Slot(0), Game(gem));
+        MmdCapability::DropMod(*c.first);
+        EXPECT_EQ(Slot(0), c.first == a ? Game(gem) : Game(box)) << "the other's swap stands";
+        MmdCapability::DropMod(*c.second);
+        expectAsBefore();
+    }
+    // A mod swapping again under another's swap: its new swap goes on top of the chain.
+    ASSERT_EQ(T().SetRoomModel(a, -1, 0, box), 1);
+    ASSERT_EQ(T().SetRoomModel(b, -1, 0, gem), 1);
+    ASSERT_EQ(T().SetRoomModel(a, -1, 0, box), 1);
+    MmdCapability::DropMod(*a);
+    EXPECT_EQ(Slot(0), Game(gem));
+    MmdCapability::DropMod(*b);
+    expectAsBefore();
+    ModHandle::Delete(a);
+    ModHandle::Delete(b);
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
+}
+
+// A level loaded while a mod serves the room model builds its rooms from the mod's model; at
+// that mod's unload they get the game's own model, and the served model's references go back.
+TEST_F(RoomModelSwap, RoomsBuiltFromAServedModelGetTheGamesOwnBackAtTheUnload) {
+    const auto roomModel = [] {
+        return Standin::GameModels::Find(Image(), Standin::Level::kRoomModel);
+    };
+    Standin::Level::Free(Image());
+    ASSERT_EQ(roomModel(), nullptr);
+    const int32_t references = Game(box)->references;
+    ASSERT_EQ(T().ServeModel(other, Standin::Level::kRoomModel, box), 1);
+    ASSERT_TRUE(Standin::Level::Load(Image(), "levels/one.lvl"));
+    for (int32_t i = 0; i < Standin::Level::kRoomCount; ++i) {
+        ASSERT_EQ(Standin::Level::RoomAt(Image(), i)->body.models[0], Game(box)) << i;
+    }
+    // A swap over one of them stands, and the room's own model goes beneath it.
+    ASSERT_EQ(T().SetRoomModel(mod, 1, 0, gem), 1);
+    MmdCapability::DropMod(*other);
+    EXPECT_EQ(Game(box)->references, references) << "the rooms' references went back";
+    ASSERT_NE(roomModel(), nullptr);
+    for (int32_t i = 0; i < Standin::Level::kRoomCount; ++i) {
+        const void* expected = i == 1 ? static_cast<const void*>(Game(gem)) : roomModel();
+        EXPECT_EQ(Standin::Level::RoomAt(Image(), i)->body.models[0], expected) << i;
+    }
+    MmdCapability::DropMod(*mod);
+    for (int32_t i = 0; i < Standin::Level::kRoomCount; ++i) {
+        EXPECT_EQ(Standin::Level::RoomAt(Image(), i)->body.models[0], roomModel()) << i;
+    }
+    Standin::Level::Free(Image());
+    EXPECT_EQ(roomModel(), nullptr) << "the rooms' references on the game's model go with them";
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
 }
 

@@ -62,6 +62,44 @@ TEST_F(ModelEdits, TheModsUnloadPutsBackItsIndicesAndProperties) {
     ExpectNoLeakOrForeignFree();
 }
 
+// Properties alone change no geometry: the mod's unload puts back the game's models as they
+// were, record, mesh and render data byte for byte, and nothing is left allocated.
+TEST_F(ModelEdits, TheModsUnloadPutsBackModelsChangedThroughPropertiesAlone) {
+    // The pool's three keep only a name and a kind; the gem, as the game loads it, has its
+    // mesh and render data.
+    Standin::GameModelRecord* gem = GameLoad("models/gem.mdl");
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(gem->render, 0u);
+    const std::string rendered = Standin::Models::RenderedBytes(gem);
+    const char* names[] = {"barrel", "crate", "lamp", "models/gem.mdl"};
+    const Standin::GameModelRecord* models[] = {Pool(0), Pool(1), Pool(2), gem};
+    std::vector<std::vector<uint8_t>> before;
+    for (const Standin::GameModelRecord* model : models) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(model);
+        before.emplace_back(bytes, bytes + sizeof(Standin::GameModelRecord));
+    }
+    const size_t live = Standin::Allocator::LiveBlocks().size();
+    for (const char* name : names) {
+        const uint32_t id = T().FindModel(mod, name);
+        ASSERT_NE(id, 0u) << name;
+        PropertyValue centre{OXEL_VALUE_FLOATS, 3, 0, {1, 2, 3, 0}, nullptr};
+        PropertyValue extents{OXEL_VALUE_FLOATS, 3, 0, {4, 5, 6, 0}, nullptr};
+        ASSERT_EQ(T().SetProperty(mod, id, "centre", &centre), 1) << name;
+        ASSERT_EQ(T().SetProperty(mod, id, "extents", &extents), 1) << name;
+    }
+    MmdCapability::DropMod(*mod);
+    for (size_t i = 0; i < 4; ++i) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(models[i]);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + sizeof(Standin::GameModelRecord)),
+                  before[i])
+            << names[i];
+    }
+    EXPECT_EQ(Standin::Models::RenderedBytes(gem), rendered);
+    EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), live);
+    EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreignBefore);
+    GameFree(gem);
+}
+
 TEST_F(ModelEdits, ThePropertyTableHasItsSevenKeys) {
     const char* keys[] = {"name", "kind", "verts", "prims", "refs", "centre", "extents"};
     EXPECT_EQ(T().CountProperties(mod), 7);
