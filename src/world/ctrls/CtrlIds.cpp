@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "world/access/LevelDetours.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlWalk.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 std::vector<Entry> entries;
 uint32_t builtUnder = 0;
+bool builtLoading = false;  // built while the game's level load ran
 uint32_t next = 1;
 
 bool Listed(const Placement* record) {
@@ -26,6 +28,7 @@ bool Listed(const Placement* record) {
 // Every ctrl placement of the level not listed yet gets the next id, rooms in order.
 void ListLevel() {
     builtUnder = World::LevelStamp();
+    builtLoading = World::LevelLoading();
     const GameLevel* level = World::Level();
     const int32_t rooms = level != nullptr ? level->roomCount : 0;
     std::vector<Placement*> records;
@@ -63,7 +66,7 @@ void RebuildIfStale() {
     const uint32_t stamp = World::LevelStamp();
     if (builtUnder == stamp) return;
     // A load raises the stamp once when it ends: the stamp before it is the one it ran under.
-    if (builtUnder != 0 && World::HasLevel() && builtUnder == stamp - 1) {
+    if (builtLoading && !World::LevelLoading() && World::HasLevel() && builtUnder == stamp - 1) {
         Carry();
     } else {
         Build();
@@ -101,6 +104,7 @@ void Forget(const Placement* record) {
 void Clear() {
     entries.clear();
     builtUnder = 0;
+    builtLoading = false;
     next = 1;
 }
 
