@@ -211,8 +211,8 @@ GameEntity* NewEntity(int32_t type, const char* name, const float position[3], v
     return entity;
 }
 
-// The current room's entities after the player: one per bonus (Bonus_Spawn at its address
-// appends its own) and monster placement.
+// The current room's entities after the player: one per bonus (Bonus_Spawn at its address,
+// reached through the placement slot, appends its own) and monster placement.
 void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* player) {
     level.firstEntity = player;
     level.entityCount = player != nullptr ? 1 : 0;
@@ -227,13 +227,10 @@ void BuildRoomEntities(const GameImage& image, GameLevel& level, GameEntity* pla
             Ctrls::BringToLife(image, &body, placement);
             continue;
         }
-        // A class of no block of the game's goes to the routine the placement slot holds.
-        if (placementClass >= kFirstKindClass) {
+        // A bonus, and a class of no block of the game's, go to the routine the placement
+        // slot holds: the game's own hands a bonus to Bonus_Spawn.
+        if (placementClass == 9 || placementClass >= kFirstKindClass) {
             RoomObjects::Place(image, &body, placement);
-            continue;
-        }
-        if (placementClass == 9) {
-            Bonuses::Spawn(image, placement);
             continue;
         }
         if (placementClass != 10) continue;

@@ -1,6 +1,7 @@
 // The game's sounds without an audio device: a sound manager, a finder over a few named sounds,
 // a pool of voices, the play, play-at, stop and move routines, the music player's play and stop
-// and a room's sound append. Every call is written down with the tick it came in, so a test
+// and a room's sound append. A voice ends by itself once its sound has played, so many game
+// frames after it started, and the game hands it out again. Every call is written down with the tick it came in, so a test
 // reads what was played, where, at what pitch and when, and which voices still play.
 #pragma once
 
@@ -31,7 +32,11 @@ struct Voice {
     float pitch;
     int32_t flag;
     int32_t playing;
+    uint32_t started;  // Game_FrameTick's count when it started
 };
+
+// How many game frames the named sound plays for (0 for a name the game does not know).
+uint32_t FramesOf(const std::string& name);
 
 struct Call {
     std::string what;   // "play", "play at", "stop", "move", "music", "music stop"
@@ -44,7 +49,8 @@ struct Call {
 const std::vector<Call>& Calls();
 // Values the stop or move routines were handed that are none of the game's voices.
 uint32_t StrayVoices();
-// Voices playing now, and those playing the named sound.
+// Voices playing now (those whose sound has played end first), and those playing the named
+// sound.
 int Playing();
 int Playing(const std::string& sound);
 // The game's sound of that name, as its finder answers.

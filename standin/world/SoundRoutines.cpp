@@ -34,6 +34,9 @@ const GameSound kSounds[] = {{Sound::kSoundTag, "door"},
                              {Sound::kSoundTag, "take"},
                              {Sound::kSoundTag, "use"},
                              {Sound::kSoundTag, "chain"}};
+// How long each plays, in game frames, in the order above.
+constexpr uint32_t kFrames[] = {90, 40, 120, 6, 40, 30, 60};
+static_assert(sizeof kFrames / sizeof kFrames[0] == sizeof kSounds / sizeof kSounds[0]);
 
 struct Kept {
     const GameImage* image = nullptr;
@@ -53,6 +56,21 @@ bool IsSound(const GameSound* sound) {
         if (&known == sound) return true;
     }
     return false;
+}
+
+uint32_t FramesOf(const GameSound* sound) {
+    for (size_t i = 0; i < sizeof kSounds / sizeof kSounds[0]; ++i) {
+        if (&kSounds[i] == sound) return kFrames[i];
+    }
+    return 0;
+}
+
+// Voices whose sound has played to its end fall silent, free for the next play.
+void EndPlayed() {
+    const uint32_t now = FrameTicks::Total();
+    for (Voice& voice : State().voices) {
+        if (voice.playing != 0 && now - voice.started >= FramesOf(voice.sound)) voice.playing = 0;
+    }
 }
 
 Voice* AsVoice(const void* voice) {
@@ -90,9 +108,11 @@ __attribute__((cdecl, force_align_arg_pointer)) Voice* PlayAtBody(const GameSoun
                                                                   const float* place,
                                                                   int32_t flag, float pitch,
                                                                   float) {
+    EndPlayed();
     for (Voice& voice : State().voices) {
         if (voice.playing != 0) continue;
-        voice = Voice{Sound::kVoiceTag, sound, {place[0], place[1], place[2]}, pitch, flag, 1};
+        voice = Voice{Sound::kVoiceTag, sound, {place[0], place[1], place[2]}, pitch, flag, 1,
+                      FrameTicks::Total()};
         Note("play at", sound, place, pitch, &voice);
         return &voice;
     }
@@ -171,13 +191,17 @@ namespace Sound {
 const std::vector<Call>& Calls() { return State().calls; }
 uint32_t StrayVoices() { return State().strays; }
 
+uint32_t FramesOf(const std::string& name) { return Standin::FramesOf(FindBody(name.c_str())); }
+
 int Playing() {
+    EndPlayed();
     int playing = 0;
     for (const Voice& voice : State().voices) playing += voice.playing != 0 ? 1 : 0;
     return playing;
 }
 
 int Playing(const std::string& sound) {
+    EndPlayed();
     int playing = 0;
     for (const Voice& voice : State().voices) {
         playing += voice.playing != 0 && IsSound(voice.sound) && sound == voice.sound->name;

@@ -13,6 +13,7 @@ using ActivateRoom = int32_t(__attribute__((thiscall)) *)(void* level, uint32_t 
 LevelLoad gameLoad = nullptr;
 void* gameFree = nullptr;
 ActivateRoom gameActivateRoom = nullptr;
+bool loading = false;
 
 constexpr int32_t kNoRoom = -1;
 
@@ -34,6 +35,8 @@ void* EnterLevelFree() {
 
 namespace World {
 
+bool LevelLoading() { return loading; }
+
 void SetLevelRoutines(void* load, void* free, void* activateRoom) {
     gameLoad = reinterpret_cast<LevelLoad>(load);
     gameFree = free;
@@ -44,7 +47,9 @@ void SetLevelRoutines(void* load, void* free, void* activateRoom) {
 __attribute__((thiscall, force_align_arg_pointer)) uint8_t LevelLoadDetour(void* level,
                                                                            uint32_t argument) {
     EnterRoomActivation();
+    loading = true;
     const uint8_t loaded = gameLoad != nullptr ? gameLoad(level, argument) : 0;
+    loading = false;
     LeaveRoomActivation();
     // Whatever the load did, what was cached under the level before is stale now.
     RaiseLevelStamp();

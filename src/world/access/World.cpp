@@ -108,6 +108,13 @@ RoomBody* RoomBodyAt(int32_t index) {
     return entry != nullptr ? &entry->body : nullptr;
 }
 
+bool IsReadableBody(const RoomBody* body) { return Readable(body, sizeof(RoomBody)); }
+
+RoomBody* ReadableRoomBodyAt(int32_t index) {
+    RoomBody* body = RoomBodyAt(index);
+    return IsReadableBody(body) ? body : nullptr;
+}
+
 RoomBody* ResolveRoom(int32_t index, int32_t* resolvedIndex) {
     if (index < 0) index = roomBeingBuilt != nullptr ? -1 : CurrentRoomIndex();
     if (resolvedIndex != nullptr) *resolvedIndex = index;

@@ -41,6 +41,10 @@ bool GameWalksPlacementsOf(int32_t room);
 
 // Negative: RoomBeingBuilt or null (never the current room). Otherwise the entry's body.
 RoomBody* RoomBodyAt(int32_t index);
+// For a caller that reads a body's own fields: true when all its bytes are readable. And
+// RoomBodyAt with that check, null when the body cannot be read.
+bool IsReadableBody(const RoomBody* body);
+RoomBody* ReadableRoomBodyAt(int32_t index);
 // The room rule applied: a negative index becomes RoomBeingBuilt's index (-1) or the current
 // room's; the body or null.
 RoomBody* ResolveRoom(int32_t index, int32_t* resolvedIndex = nullptr);

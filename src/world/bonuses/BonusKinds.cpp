@@ -57,8 +57,18 @@ struct Instance {
     GameTexture* heldTexture = nullptr;
 };
 
+// A take-over asked of a placement, for the level it was asked in: the registry's borrowing of
+// the placement is this one only while the stamp is the current one. A placement of a room not
+// entered yet has one without an instance.
+struct Borrowing {
+    const void* placement;
+    uint32_t kind;
+    uint32_t stamp;
+};
+
 std::vector<Kind> kinds;
 std::vector<Instance> instances;
+std::vector<Borrowing> borrowings;
 std::vector<std::unique_ptr<BonusType>> typeStore;
 StampedCache<uint32_t, GameModel*> models;
 StampedCache<GameTexture*, GameTexture*> textures;
@@ -95,17 +105,47 @@ std::pair<GameTexture*, bool> LookUpTexture(const std::string& name) {
     return {texture, listed == before.end() || texture->references > listed->second};
 }
 
-// Instances of another level go, their borrowings with them: run before every lookup, so a
-// freed level's placements are never reached whether or not a frame has run since.
+// The placement's borrowing goes, from the registry too.
+void EndBorrowing(const void* placement) {
+    borrowings.erase(std::remove_if(borrowings.begin(), borrowings.end(),
+                                    [placement](const Borrowing& borrowing) {
+                                        return borrowing.placement == placement;
+                                    }),
+                     borrowings.end());
+    KindRegistry::RemoveBorrows(placement);
+}
+
+// From now on, in this level, an entity the game makes on the placement is taken over.
+void Lend(void* placement, uint32_t kind) {
+    EndBorrowing(placement);
+    borrowings.push_back({placement, kind, World::LevelStamp()});
+    KindRegistry::AddBorrow(placement, kind);
+}
+
+bool Lent(const void* placement, uint32_t kind) {
+    const uint32_t stamp = World::LevelStamp();
+    return std::any_of(borrowings.begin(), borrowings.end(), [&](const Borrowing& borrowing) {
+        return borrowing.placement == placement && borrowing.kind == kind &&
+               borrowing.stamp == stamp;
+    });
+}
+
+// Instances and borrowings of another level go: run before every lookup, so a freed level's
+// placements are never reached whether or not a frame has run since. A borrowing asked anew
+// in this level at the same address has already replaced the old one and stays.
 void Prune() {
     const uint32_t stamp = World::LevelStamp();
     for (size_t i = instances.size(); i-- > 0;) {
         if (instances[i].stamp == stamp) continue;
-        if (instances[i].takenOver) KindRegistry::RemoveBorrows(instances[i].placement);
         GameTexture* held = instances[i].heldTexture;
         instances.erase(instances.begin() + static_cast<std::ptrdiff_t>(i));
         LetGo(held);
     }
+    std::vector<const void*> stale;
+    for (const Borrowing& borrowing : borrowings) {
+        if (borrowing.stamp != stamp) stale.push_back(borrowing.placement);
+    }
+    for (const void* placement : stale) EndBorrowing(placement);
 }
 
 Instance* InstanceOf(const void* placement) {
@@ -269,7 +309,7 @@ void GiveBackEntity(const Instance& instance) {
                         sizeof type->glowColor2);
         }
     }
-    KindRegistry::RemoveBorrows(instance.placement);
+    EndBorrowing(instance.placement);
     Remove(instance.placement);
 }
 
@@ -311,6 +351,10 @@ void DropKinds(Pick&& pick) {
     const std::vector<Instance> copy = instances;
     for (const Instance& instance : copy) {
         if (ofDropped(instance.kind)) Withdraw(instance);
+    }
+    const std::vector<Borrowing> lent = borrowings;
+    for (const Borrowing& borrowing : lent) {
+        if (ofDropped(borrowing.kind)) EndBorrowing(borrowing.placement);
     }
     kinds.erase(std::remove_if(kinds.begin(), kinds.end(),
                                [&](const Kind& kind) { return ofDropped(kind.id); }),
@@ -429,6 +473,11 @@ void Spawn(void*, void* record, uint32_t id) {
 void Borrow(void*, void* record, uint32_t id) {
     Guard::Run("a mod's kind taking over a bonus", [&] {
         auto* placement = static_cast<BonusPlacement*>(record);
+        // A borrowing of an earlier level at the address of this one's placement.
+        if (!Lent(placement, id)) {
+            Prune();
+            return;
+        }
         GameEntity* entity = BonusPlacements::EntityStandingOn(placement);
         if (entity == nullptr || !Api::IsCommitted(placement, kBonusPlacementSize)) {
             Log::Write(LogLevel::Error,
@@ -447,7 +496,7 @@ int TakeOver(ModHandle* owner, uint32_t id, int32_t room, int32_t n) {
         placement->placementClass != kBonusClass || placement->isLive == 0) {
         return 0;
     }
-    KindRegistry::AddBorrow(placement, id);
+    Lend(placement, id);
     if (GameEntity* entity = BonusPlacements::EntityStandingOn(placement)) {
         TakeOverEntity(entity, placement, id);
     }
@@ -500,6 +549,7 @@ void Forget() {
     kinds.clear();
     for (const Instance& instance : instances) LetGo(instance.heldTexture);
     instances.clear();
+    borrowings.clear();
     models.Reset(0);
     textures.Reset(0);
 }

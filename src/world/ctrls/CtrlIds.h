@@ -1,6 +1,7 @@
 // Ctrl ids: every ctrl placement of the loaded level numbered from 1, rooms in order and
 // placements in array order, built again whenever the level stamp moved. A record made after
-// the build gets the next number when it is first asked for.
+// the build gets the next number when it is first asked for; ids given while the level was
+// being loaded keep their records once the load is over.
 #pragma once
 
 #include <cstdint>

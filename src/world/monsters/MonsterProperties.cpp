@@ -5,6 +5,7 @@
 #include "core/Api.h"
 #include "core/Operation.h"
 #include "core/PropertyRow.h"
+#include "core/RangeCommitted.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
@@ -142,7 +143,7 @@ int OXEL_CALL GetProperty(ModHandle* handle, int index, const char* key, Propert
             value.kind = 3;
             value.count = 1;
             value.floats[0] = LivingMonsters::PlacementOf(entity)->spawnSpeed;
-            if (!Api::IsCommitted(out, sizeof value)) return 0;
+            if (!RangeCommitted(out, sizeof value, Access::kWritableMask)) return 0;
             std::memcpy(out, &value, sizeof value);
             return 1;
         }
@@ -152,7 +153,7 @@ int OXEL_CALL GetProperty(ModHandle* handle, int index, const char* key, Propert
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
                                  "a monster has no property called '%s'", Shown(key));
         }
-        return PropertyRow::Read(record, row, out);
+        return PropertyTable::Get(record, row, 1, key, out);
     });
 }
 
@@ -231,7 +232,7 @@ int OXEL_CALL GetPlacedProperty(ModHandle* handle, int room, int index, const ch
         MonsterPlacement* placement = LivingMonsters::PlacedAt(room, index);
         const PropertyRow* row = PlacementRow(key);
         if (placement == nullptr || row == nullptr) return 0;
-        return PropertyRow::Read(placement, row, out);
+        return PropertyTable::Get(placement, row, 1, key, out);
     });
 }
 

@@ -138,6 +138,11 @@ int32_t KindTouchRelay(GameEntity* entity, GameEntity* toucher, int32_t word) {
     });
 }
 
+bool Asked(MonsterPlacement* placement) {
+    const Askers askers = AskersOf(placement);
+    return askers.taught || askers.named || askers.taken || askers.kind;
+}
+
 uintptr_t ThinkValue() { return reinterpret_cast<uintptr_t>(&ThinkRelay); }
 uintptr_t TouchValue() { return reinterpret_cast<uintptr_t>(&KindTouchRelay); }
 

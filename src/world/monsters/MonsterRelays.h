@@ -15,6 +15,10 @@ __attribute__((cdecl, force_align_arg_pointer)) int32_t KindTouchRelay(GameEntit
                                                                        GameEntity* toucher,
                                                                        int32_t word);
 
+// True while a taught name, a take-over of the placement or its name, or a kind asks for the
+// relay in the monster standing on the placement.
+bool Asked(MonsterPlacement* placement);
+
 uintptr_t ThinkValue();
 uintptr_t TouchValue();
 // A routine of the game's the entity can run without the relay (the one the relay stood in

@@ -67,35 +67,6 @@ void ForEachNamed(const std::string& name, Visit&& visit) {
     }
 }
 
-void GiveBackTake(const Held& take) {
-    GameEntity* entity = LivingMonsters::StandingOn(take.placement);
-    if (entity != nullptr && HasRelay(entity)) entity->think = take.taker.saved;
-}
-
-void GiveBackNamed(const NameTakeOver& take) {
-    ForEachNamed(take.name, [&](GameEntity* entity) {
-        if (HasRelay(entity)) entity->think = take.taker.saved;
-    });
-}
-
-template <typename Pick>
-void Withdraw(Pick&& pick) {
-    const std::vector<Held> takes = takeOvers;
-    for (const Held& take : takes) {
-        if (pick(take.taker)) GiveBackTake(take);
-    }
-    takeOvers.erase(std::remove_if(takeOvers.begin(), takeOvers.end(),
-                                   [&](const Held& t) { return pick(t.taker); }),
-                    takeOvers.end());
-    const std::vector<NameTakeOver> names = nameTakeOvers;
-    for (const NameTakeOver& take : names) {
-        if (pick(take.taker)) GiveBackNamed(take);
-    }
-    nameTakeOvers.erase(std::remove_if(nameTakeOvers.begin(), nameTakeOvers.end(),
-                                       [&](const NameTakeOver& t) { return pick(t.taker); }),
-                        nameTakeOvers.end());
-}
-
 // The routine of the game's the entity can run without the loader; 0 when it has none.
 uintptr_t GameThinkOf(const GameEntity* entity) {
     const auto* placement = reinterpret_cast<const MonsterPlacement*>(entity->placement);
@@ -107,6 +78,52 @@ uintptr_t GameThinkOf(const GameEntity* entity) {
     const MonsterSpecies::Row* species =
         MonsterSpecies::ByName(LivingMonsters::Printable(placement->name));
     return species != nullptr ? MonsterSpecies::RoutineOf(*species) : 0;
+}
+
+// What a new taker keeps as the think to run after its handler: the entity's own, or when the
+// relay already stands there for someone else, the game's routine the relay stood in for.
+uintptr_t ThinkToKeep(const GameEntity* entity, uintptr_t kept) {
+    if (!HasRelay(entity)) return entity->think;
+    return kept != 0 ? kept : GameThinkOf(entity);
+}
+
+// A taker has gone (already out of the lists): while anyone else still asks for the relay it
+// stays and serves them; otherwise the game's routine goes back, never a null one.
+void LetGo(GameEntity* entity, uintptr_t saved) {
+    if (!HasRelay(entity)) return;
+    MonsterPlacement* placement = LivingMonsters::PlacementOf(entity);
+    if (placement != nullptr && MonsterRelays::Asked(placement)) return;
+    const uintptr_t routine = saved != 0 ? saved : GameThinkOf(entity);
+    if (routine != 0) entity->think = routine;
+}
+
+void GiveBackTake(const Held& take) {
+    GameEntity* entity = LivingMonsters::StandingOn(take.placement);
+    if (entity != nullptr) LetGo(entity, take.taker.saved);
+}
+
+void GiveBackNamed(const NameTakeOver& take) {
+    ForEachNamed(take.name, [&](GameEntity* entity) { LetGo(entity, take.taker.saved); });
+}
+
+template <typename Pick>
+void Withdraw(Pick&& pick) {
+    std::vector<Held> takes;
+    for (const Held& take : takeOvers) {
+        if (pick(take.taker)) takes.push_back(take);
+    }
+    takeOvers.erase(std::remove_if(takeOvers.begin(), takeOvers.end(),
+                                   [&](const Held& t) { return pick(t.taker); }),
+                    takeOvers.end());
+    std::vector<NameTakeOver> names;
+    for (const NameTakeOver& take : nameTakeOvers) {
+        if (pick(take.taker)) names.push_back(take);
+    }
+    nameTakeOvers.erase(std::remove_if(nameTakeOvers.begin(), nameTakeOvers.end(),
+                                       [&](const NameTakeOver& t) { return pick(t.taker); }),
+                        nameTakeOvers.end());
+    for (const Held& take : takes) GiveBackTake(take);
+    for (const NameTakeOver& take : names) GiveBackNamed(take);
 }
 
 }  // namespace
@@ -140,7 +157,7 @@ int TakeOver(ModHandle* owner, int32_t index, MonsterThinkFunction handler, void
     take->taker.handler = handler;
     take->taker.user = user;
     take->stamp = World::LevelStamp();
-    if (!HasRelay(entity)) take->taker.saved = entity->think;
+    take->taker.saved = ThinkToKeep(entity, take->taker.saved);
     PutRelay(entity);
     return 1;
 }
@@ -170,13 +187,15 @@ int TakeOverName(ModHandle* owner, const char* name, MonsterThinkFunction handle
     take->taker.handler = handler;
     take->taker.user = user;
     ForEachNamed(take->name, [&](GameEntity* entity) {
-        if (!HasRelay(entity)) take->taker.saved = entity->think;
+        take->taker.saved = ThinkToKeep(entity, take->taker.saved);
         PutRelay(entity);
     });
     return 1;
 }
 
 int GiveBackName(ModHandle* owner, const char* name) {
+    size_t length = 0;
+    if (!Api::IsCommittedText(name, kMonsterNameSpan, length)) return 0;
     NameTakeOver* take = FindName(name);
     if (take == nullptr || take->taker.owner != owner) return 0;
     const NameTakeOver given = *take;
@@ -190,10 +209,8 @@ void RelayOnSpawn(GameEntity* entity, MonsterPlacement* placement) {
     NameTakeOver* named = FindName(LivingMonsters::Printable(placement->name));
     Held* take = Find(placement);
     if (entity == nullptr || (named == nullptr && take == nullptr)) return;
-    if (!HasRelay(entity)) {
-        if (named != nullptr) named->taker.saved = entity->think;
-        if (take != nullptr) take->taker.saved = entity->think;
-    }
+    if (named != nullptr) named->taker.saved = ThinkToKeep(entity, named->taker.saved);
+    if (take != nullptr) take->taker.saved = ThinkToKeep(entity, take->taker.saved);
     PutRelay(entity);
 }
 

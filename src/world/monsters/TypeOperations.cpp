@@ -128,7 +128,7 @@ int OXEL_CALL GetTypeProperty(ModHandle* handle, const char* type, const char* k
         if (index < 0) return 0;
         const PropertyRow* row = KeyedRow(handle, key);
         if (row == nullptr) return 0;
-        return PropertyRow::Read(MonsterTypes::At(index), row, out);
+        return PropertyTable::Get(MonsterTypes::At(index), row, 1, key, out);
     });
 }
 

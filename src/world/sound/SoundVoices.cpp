@@ -19,7 +19,17 @@ std::vector<Voice>& List() {
 
 }  // namespace
 
-void Add(ModHandle* owner, void* voice) { List().push_back(Voice{owner, voice}); }
+void Add(ModHandle* owner, void* voice) {
+    // The game hands out only a voice that is free: one listed already ended by itself, and is
+    // the new caller's now. So the list never holds more voices than the game has.
+    for (Voice& listed : List()) {
+        if (listed.voice == voice) {
+            listed.owner = owner;
+            return;
+        }
+    }
+    List().push_back(Voice{owner, voice});
+}
 
 bool Listed(const void* voice) {
     return std::any_of(List().begin(), List().end(),

@@ -9,7 +9,8 @@ struct ModHandle;
 
 namespace SoundVoices {
 
-// May throw std::bad_alloc (the caller's guard answers the failure).
+// A voice the game handed out: listed for the owner, in place of an entry of a play of that
+// voice that has ended. May throw std::bad_alloc (the caller's guard answers the failure).
 void Add(ModHandle* owner, void* voice);
 bool Listed(const void* voice);
 // The first entry holding the voice, whoever started it; false when there is none.

@@ -1,6 +1,7 @@
 // An entity's own light, read and changed. Entities die and the list closes up behind them,
-// so a backup names its entity by address under the level it was taken in, and is put back
-// only while that entity is still in the current room's list.
+// and the next room's entities take the records of the last, so a backup names its entity by
+// address, with the room and the placement it stood for, under the level it was taken in, and
+// is put back only while that entity is still in that room's list, standing for that placement.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -30,7 +31,9 @@ static_assert(sizeof(Light) == 32, "the entity's own light");
 struct Backup {
     ModHandle* owner;
     uint32_t stamp;
+    int32_t room;
     GameEntity* entity;
+    const void* placement;
     uint32_t flags;
     Light saved;
 };
@@ -46,8 +49,8 @@ Light* LightOf(GameEntity* entity) {
     return Api::IsCommitted(light, sizeof *light) ? light : nullptr;
 }
 
-GameEntity* EntityOf(int room, int n) {
-    int32_t index = -1;
+GameEntity* EntityOf(int room, int n, int32_t& index) {
+    index = -1;
     if (World::ResolveRoom(room, &index) == nullptr) return nullptr;
     return World::EntityAt(index, n);
 }
@@ -62,8 +65,18 @@ bool InCurrentRoom(const GameEntity* entity) {
     return false;
 }
 
+// The backup was taken of this entity as it stands now: same level, same room, same record.
+bool Names(const Backup& backup, int32_t room, const GameEntity* entity) {
+    return backup.stamp == World::LevelStamp() && backup.room == room &&
+           backup.entity == entity && backup.placement == entity->placement;
+}
+
 void Restore(const Backup& backup) {
-    if (backup.stamp != World::LevelStamp() || !InCurrentRoom(backup.entity)) return;
+    const int32_t room = World::CurrentRoomIndex();
+    if (backup.room != room || !InCurrentRoom(backup.entity) ||
+        !Names(backup, room, backup.entity)) {
+        return;
+    }
     Light* light = LightOf(backup.entity);
     if (light == nullptr) return;
     *light = backup.saved;
@@ -76,7 +89,8 @@ void Restore(const Backup& backup) {
 int OXEL_CALL GetEntityLight(ModHandle* handle, int room, int n, EntityLightRecord* out) {
     return Operation::Run("a mod's call of GetEntityLight", handle, 0, LastError::Clear,
                           [&]() -> int {
-        GameEntity* entity = EntityOf(room, n);
+        int32_t index = -1;
+        GameEntity* entity = EntityOf(room, n, index);
         const Light* light = LightOf(entity);
         if (light == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no entity %d", room,
@@ -100,7 +114,8 @@ int OXEL_CALL GetEntityLight(ModHandle* handle, int room, int n, EntityLightReco
 int OXEL_CALL SetEntityLight(ModHandle* handle, int room, int n, const EntityLightRecord* in) {
     return Operation::Run("a mod's call of SetEntityLight", handle, 0, LastError::Clear,
                           [&]() -> int {
-        GameEntity* entity = EntityOf(room, n);
+        int32_t index = -1;
+        GameEntity* entity = EntityOf(room, n, index);
         Light* light = LightOf(entity);
         if (light == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no entity %d", room,
@@ -111,12 +126,13 @@ int OXEL_CALL SetEntityLight(ModHandle* handle, int room, int n, const EntityLig
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetEntityLight was given no light to put on");
         }
-        const uint32_t stamp = World::LevelStamp();
         const bool backedUp =
-            std::any_of(Backups().begin(), Backups().end(), [&](const Backup& backup) {
-                return backup.stamp == stamp && backup.entity == entity;
-            });
-        if (!backedUp) Backups().push_back({handle, stamp, entity, entity->flags, *light});
+            std::any_of(Backups().begin(), Backups().end(),
+                        [&](const Backup& backup) { return Names(backup, index, entity); });
+        if (!backedUp) {
+            Backups().push_back({handle, World::LevelStamp(), index, entity, entity->placement,
+                                 entity->flags, *light});
+        }
         if (record.on != 0) {
             std::memcpy(light->colour, record.colour, sizeof light->colour);
             light->value = record.value;

@@ -46,7 +46,7 @@ namespace World {
 LitRoom ResolveLitRoom(int32_t room) {
     LitRoom lit;
     lit.body = ResolveRoom(room, &lit.index);
-    if (lit.body == nullptr) return LitRoom{};
+    if (lit.body == nullptr || !BodyReadable(lit.body)) return LitRoom{};
     if (lit.index < 0) {
         const int32_t entry = EntryIndex(reinterpret_cast<const RoomEntry*>(
             reinterpret_cast<const uint8_t*>(lit.body) - offsetof(RoomEntry, body)));

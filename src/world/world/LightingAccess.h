@@ -15,7 +15,8 @@ struct LitRoom {
 
 namespace World {
 
-// The room rule applied; a room being built keeps the index of its entry when it has one.
+// The room rule applied; a room being built keeps the index of its entry when it has one. No
+// room when the body's lights and statics cannot be read.
 LitRoom ResolveLitRoom(int32_t room);
 // The room a backup names: an index of 0 or more as it is, -1 the room being built only
 // (never the current room). No body when the level has no such room now.

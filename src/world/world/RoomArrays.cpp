@@ -69,6 +69,7 @@ void SetCount(RoomBody& body, RoomArray array, int32_t count) {
 }
 
 uint8_t* Element(const RoomBody& body, RoomArray array, int32_t n) {
+    if (!World::IsReadableBody(&body)) return nullptr;
     uint8_t* elements = Elements(body, array);
     if (n < 0 || n >= Count(body, array) || elements == nullptr) return nullptr;
     if (!Api::IsCommittedArray(elements, int64_t{n} + 1, ElementSize(array))) return nullptr;

@@ -26,7 +26,8 @@ int32_t RawCount(const RoomBody& body, RoomArray array);
 int32_t Count(const RoomBody& body, RoomArray array);
 void SetCount(RoomBody& body, RoomArray array, int32_t count);
 
-// Element n when 0 <= n < count and the array is readable for n + 1 elements; else null.
+// Element n when the body is readable, 0 <= n < count and the array is readable for n + 1
+// elements; else null.
 uint8_t* Element(const RoomBody& body, RoomArray array, int32_t n);
 
 enum class Grown { Yes, CannotGrow, Refused };

@@ -26,7 +26,7 @@ constexpr RoomElements::Texts kTexts = {
 
 int OXEL_CALL GetBoxRaw(ModHandle* handle, int room, int n, float* out) {
     return Operation::Run("a mod's call of GetBoxRaw", handle, 0, LastError::Keep, [&]() -> int {
-        const RoomBody* body = World::RoomBodyAt(room);
+        const RoomBody* body = World::ReadableRoomBodyAt(room);
         const uint8_t* box =
             body == nullptr ? nullptr : RoomArrays::Element(*body, RoomArray::Boxes, n);
         constexpr uint32_t kFloats = sizeof RoomBox::values;

@@ -31,7 +31,7 @@ RoomCell* CellToChange(ModHandle* handle, int32_t room, int32_t x, int32_t y, Ro
 char OXEL_CALL GetRoomCell(ModHandle* handle, int room, int x, int y) {
     return Operation::Run("a mod's call of GetRoomCell", handle, '\0', LastError::Keep,
                           [&]() -> char {
-                              const RoomBody* body = World::RoomBodyAt(room);
+                              const RoomBody* body = World::ReadableRoomBodyAt(room);
                               if (body == nullptr || !InGrid(x, y)) return '\0';
                               return static_cast<char>(body->cells[y][x].character);
                           });
@@ -39,7 +39,7 @@ char OXEL_CALL GetRoomCell(ModHandle* handle, int room, int x, int y) {
 
 int OXEL_CALL GetRoomGrid(ModHandle* handle, int room, char* buffer, int capacity) {
     return Operation::Run("a mod's call of GetRoomGrid", handle, 0, LastError::Keep, [&]() -> int {
-        const RoomBody* body = World::RoomBodyAt(room);
+        const RoomBody* body = World::ReadableRoomBodyAt(room);
         if (body == nullptr || capacity < kRoomCells ||
             !RoomPartSlots::Writable(buffer, kRoomCells)) {
             return 0;

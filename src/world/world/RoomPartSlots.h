@@ -25,7 +25,8 @@ void Fill(::WorldInterface& table);
 
 namespace RoomPartSlots {
 
-// A room under the room rule: the body, with the index it resolved to.
+// A room under the room rule: the body, with the index it resolved to; no body when its bytes
+// cannot all be read.
 struct Room {
     RoomBody* body = nullptr;
     int32_t index = -1;

@@ -13,6 +13,7 @@ namespace RoomPartSlots {
 Room Resolve(int32_t room) {
     Room resolved;
     resolved.body = World::ResolveRoom(room, &resolved.index);
+    if (!World::IsReadableBody(resolved.body)) resolved.body = nullptr;
     return resolved;
 }
 

@@ -22,7 +22,7 @@ int32_t PlacementCount(const RoomBody& body) {
 int OXEL_CALL GetPlacementCount(ModHandle* handle, int room) {
     return Operation::Run("a mod's call of GetPlacementCount", handle, 0, LastError::Keep,
                           [&]() -> int {
-                              const RoomBody* body = World::RoomBodyAt(room);
+                              const RoomBody* body = World::ReadableRoomBodyAt(room);
                               return body == nullptr ? 0 : PlacementCount(*body);
                           });
 }
@@ -48,7 +48,7 @@ void Describe(const Placement* placement, uint32_t placementClass, PlacementReco
 
 int OXEL_CALL GetPlacement(ModHandle* handle, int room, int n, PlacementRecord* out) {
     return Operation::Run("a mod's call of GetPlacement", handle, 0, LastError::Keep, [&]() -> int {
-        const RoomBody* body = World::RoomBodyAt(room);
+        const RoomBody* body = World::ReadableRoomBodyAt(room);
         if (out == nullptr || body == nullptr || n < 0 || n >= PlacementCount(*body) ||
             !RoomPartSlots::Readable(out, sizeof out->size) || out->size < sizeof out->size) {
             return 0;

@@ -264,6 +264,59 @@ TEST_F(BonusKinds, ADropAfterTheLevelWentLeavesTheNextLevelsRecordsAlone) {
     EXPECT_EQ(std::memcmp(&Field<float>(taken, kGlowOffset), red, sizeof red), 0);
 }
 
+// A take-over asked of a bonus in a room not entered yet takes the bonus over when the room
+// is entered in that level; in the next level, whose bonus stands where that one stood, it
+// takes nothing over.
+TEST_F(BonusKinds, ATakeOverInARoomNotEnteredYetLastsOnlyItsLevel) {
+    const int n = GameBonusIndex();
+    ASSERT_GE(n, 0);
+    constexpr int32_t kRoom12 = 3;  // the array's order: 21, 11, 22, 12
+    const auto enterRoom12 = [] {
+        ASSERT_NE(Standin::Level::ActivateRoom(Image(), 1, 0), 0);
+        ASSERT_EQ(Standin::Level::Object(Image())->currentRoom,
+                  Standin::Level::RoomNumbered(Image(), 12));
+    };
+    const auto leaveRoom12 = [] { ASSERT_NE(Standin::Level::ActivateRoom(Image(), -1, 0), 0); };
+    ASSERT_EQ(B().TakeOverInRoom(mod, kind, kRoom12, n), 1);
+    enterRoom12();
+    Standin::GameEntity* entity = EntityOn(PlacementOf(n));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_NE(entity->touch, OnTouchAddress()) << "taken over as the game made it";
+    leaveRoom12();
+
+    ASSERT_EQ(B().TakeOverInRoom(mod, kind, kRoom12, n), 1);
+    NextLevelInTheSameMemory();
+    enterRoom12();
+    entity = EntityOn(PlacementOf(n));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(entity->touch, OnTouchAddress()) << "the next level's bonus is the game's";
+    EXPECT_EQ(entity->think, Image().Address(Standin::kBonusThinkAddress));
+}
+
+// A take-over asked right after a level load, of a bonus standing where one taken over in the
+// last level stood, lives on: clearing the last level's leaves it alone.
+TEST_F(BonusKinds, ATakeOverRightAfterALevelLoadOutlivesTheLastLevelsClearing) {
+    const int n = GameBonusIndex();
+    ASSERT_GE(n, 0);
+    Standin::GameEntity* entity = EntityOn(PlacementOf(n));
+    ASSERT_NE(entity, nullptr);
+    const uintptr_t touch = entity->touch, think = entity->think;
+    ASSERT_EQ(B().TakeOver(mod, kind, n), 1);
+    NextLevelInTheSameMemory();
+    // The next level's bonus, made afresh with the game's routines.
+    entity->touch = touch;
+    entity->think = think;
+    ASSERT_EQ(B().TakeOver(mod, kind, n), 1);
+    Frame();
+    EXPECT_NE(entity->touch, touch);
+    // Made again when the room is entered again: taken over again.
+    ASSERT_NE(Standin::Level::ActivateRoom(Image(), 1, 0), 0);
+    ASSERT_NE(Standin::Level::ActivateRoom(Image(), -1, 0), 0);
+    entity = EntityOn(PlacementOf(n));
+    ASSERT_NE(entity, nullptr);
+    EXPECT_NE(entity->touch, touch) << "the borrowing of this level stayed";
+}
+
 TEST_F(BonusKinds, ATypesDropTakesItsBonusesOutOfTheLevelFirst) {
     Standin::Level::Free(Image());
     BonusTypeDefinition star = Definition("b_star");

@@ -92,3 +92,28 @@ TEST_F(CtrlKindsTest, AWithdrawnKindHearsNoMoreBlocksAndMakesNoMoreRecords) {
     EXPECT_EQ(C().MakeRecord(mod, -1, kind, &kind, sizeof kind), 0u);
     EXPECT_EQ(LastCode(), OXEL_ERROR_NOT_FOUND);
 }
+
+// A record a kind makes while the level's room files are read keeps its id once the load is
+// over: the id names that record (its thinks carry it, its room answers for it), and no
+// other record of the level is given it.
+TEST_F(CtrlKindsTest, AnIdGivenWhileTheLevelLoadsNamesTheSameRecordAfterTheLoad) {
+    KindLog log;
+    const uint32_t kind = C().RegisterKind(mod, "beacon", &HearKind, &log);
+    log.makeKind = kind;
+    log.maker = mod;
+    LoadCtrlLevel();
+    ASSERT_NE(log.made, 0u);
+    EXPECT_EQ(C().RoomOfId(mod, log.made), IndexOf(Numbered(11)));
+    log.heard.clear();
+    RunFrame();
+    ASSERT_EQ(log.Count(OXEL_CTRL_KIND_THINK), 1u);
+    EXPECT_EQ(log.heard.front().id, log.made);
+    for (int32_t room = 0; room < Standin::Level::kRoomCount; ++room) {
+        for (int i = 0, count = C().GetPlacementCount(mod, room); i < count; ++i) {
+            CtrlPlacementInfo info{};
+            info.size = sizeof info;
+            ASSERT_EQ(C().GetPlacement(mod, room, i, &info), 1);
+            EXPECT_NE(info.id, log.made) << "room " << room << ", placement " << i;
+        }
+    }
+}

@@ -117,6 +117,35 @@ TEST_F(EntityLights, AnEntityThatMovedUpTheListIsPutBackItsNeighbourIsNot) {
     EXPECT_EQ(game->entities[3].flags & kEntityOwnLight, 0u);
 }
 
+// The next room's entities take the records of the last: a backup of the room left behind is
+// not put on the entity that now stands in its record, and that entity's own change is backed
+// up and put back as it was.
+TEST_F(EntityLights, ARoomChangeKeepsTheLastRoomsBackupOffTheNextRoomsEntity) {
+    game->Chain(3, 0);
+    LightUp(*game);
+    GameEntity& entity = game->entities[1];
+    const EntityLightRecord on = LightRecord(1, 9, 3);
+    ASSERT_EQ(table.SetEntityLight(mod, 1, 1, &on), 1);
+
+    // Room 2 comes in, its entity on the same record: its own light, switched off.
+    game->MakeCurrent(2);
+    uint8_t placement[4] = {};
+    entity.placement = reinterpret_cast<Placement*>(placement);
+    entity.lightPosition[0] = 5.0f;
+    entity.lightRadius = 2.0f;
+    entity.flags = 0x80;
+    const EntityLightRecord own = LightRecord(1, 7, 4);
+    ASSERT_EQ(table.SetEntityLight(other, -1, 1, &own), 1);
+
+    RoomLighting::DropLights(*mod);
+    EXPECT_EQ(entity.flags, 0x480u) << "room 1's backup stays off room 2's entity";
+    EXPECT_EQ(entity.lightPosition[0], 7.0f);
+    RoomLighting::DropLights(*other);
+    EXPECT_EQ(entity.flags, 0x80u) << "its own backup, taken in room 2";
+    EXPECT_EQ(entity.lightPosition[0], 5.0f);
+    EXPECT_EQ(entity.lightRadius, 2.0f);
+}
+
 TEST_F(EntityLights, AnEntityGoneFromTheRoomOrALevelFreedMeanwhileIsNotWritten) {
     game->Chain(4, 0);
     LightUp(*game);

@@ -1,5 +1,7 @@
 // Take-overs of one monster and of every monster of a name, asked by the think relay before
 // the game's think, and what the relay leaves behind when nobody asks any more.
+#include "ChildProcess.h"
+#include "MappedPages.h"
 #include "MonsterSpawnFixture.h"
 #include "core/KindRegistry.h"
 
@@ -91,6 +93,48 @@ TEST_F(MonsterSpawnTest, ANameTakeOverReachesTheLivingAndTheMonstersThatSpawnLat
     EXPECT_EQ(M().TakeOverName(mod, "spider", nullptr, nullptr), 0);
 }
 
+// A take-over of every spider by name and another mod's take-over of one spider: with both
+// answering 0 the game's spider think still runs; whichever goes first (given back, or its mod
+// unloaded), the spider keeps the relay for the one still holding it, then gets the game's think.
+TEST_F(MonsterSpawnTest, ANameTakeOverAndATakeOverOfOneMonsterLetGoInEitherOrder) {
+    LoadMonsterLevel();
+    Standin::GameEntity* spider = Named("spider");
+    ASSERT_NE(spider, nullptr);
+    const int index = IndexOf(spider);
+    constexpr int kSpider = 6;  // the species table's order
+    const auto gameThinks = [] { return Standin::Monsters::Seen().thinks[kSpider]; };
+    uint32_t before = gameThinks();
+    Frame();
+    const uint32_t perFrame = gameThinks() - before;
+    ASSERT_GT(perFrame, 0u);
+    enum class First { GiveBackOne, GiveBackName, UnloadName };
+    for (const First first : {First::GiveBackOne, First::GiveBackName, First::UnloadName}) {
+        const std::string where = "case " + std::to_string(static_cast<int>(first));
+        Taker byName, byIndex;
+        ASSERT_EQ(M().TakeOverName(mod, "spider", &Take, &byName), 1);
+        ASSERT_EQ(M().TakeOver(other, index, &Take, &byIndex), 1);
+        before = gameThinks();
+        Frame();
+        EXPECT_EQ(byIndex.calls, 1) << where;
+        EXPECT_EQ(gameThinks() - before, perFrame) << where << ": both answered 0";
+
+        Taker* still = first == First::GiveBackOne ? &byName : &byIndex;
+        if (first == First::GiveBackOne) EXPECT_EQ(M().GiveBack(other, index), 1);
+        if (first == First::GiveBackName) EXPECT_EQ(M().GiveBackName(mod, "spider"), 1);
+        if (first == First::UnloadName) MonstersCapability::DropMod(*mod);
+        EXPECT_TRUE(IntoLoader(spider->think)) << where << ": still held";
+        const int calls = still->calls;
+        before = gameThinks();
+        Frame();
+        EXPECT_EQ(still->calls, calls + 1) << where;
+        EXPECT_EQ(gameThinks() - before, perFrame) << where;
+
+        if (first == First::GiveBackOne) EXPECT_EQ(M().GiveBackName(mod, "spider"), 1);
+        if (first != First::GiveBackOne) EXPECT_EQ(M().GiveBack(other, index), 1);
+        EXPECT_EQ(spider->think, ThinkOf("spider")) << where;
+    }
+}
+
 TEST_F(MonsterSpawnTest, ATakeOverIsAskedBeforeAKindAndAZeroGoesToTheKind) {
     LoadMonsterLevel();
     std::vector<std::string> order;
@@ -148,4 +192,23 @@ TEST_F(MonsterSpawnTest, AnotherLevelEndsTheTakeOversAndKindsOfTheLast) {
     EXPECT_EQ(Named("spider")->think, ThinkOf("spider"));
     EXPECT_EQ(taker.calls, 0);
     EXPECT_EQ(M().GiveBack(mod, IndexOf(Named("spider"))), 0);
+}
+
+// A name to give back is read only as far as it can be: an unterminated one running into an
+// unreadable page, or one at the top of the address space, is no name held (0), not a crash.
+TEST_F(MonsterSpawnTest, GiveBackNameReadsOnlyANameThatEndsInReadableMemory) {
+    LoadMonsterLevel();
+    Taker taker;
+    ASSERT_EQ(M().TakeOverName(mod, "spider", &Take, &taker), 1);
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved}));
+    char* unterminated = reinterpret_cast<char*>(pages.Page(1)) - 6;
+    std::memcpy(unterminated, "spider", 6);
+    for (const char* name : {static_cast<const char*>(unterminated),
+                             reinterpret_cast<const char*>(uintptr_t{0xFFFFFFF0})}) {
+        const ChildEnd end = RunInChild([&] { return M().GiveBackName(mod, name); });
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_EQ(end.exitCode, 0);
+    }
+    EXPECT_EQ(M().GiveBackName(mod, "spider"), 1);
 }

@@ -4,7 +4,10 @@
 #include "MonstersFixture.h"
 
 #include <cstring>
+#include <functional>
 
+#include "ChildProcess.h"
+#include "MappedPages.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/GameAnims.h"
 #include "standin/world/PlayerRoutines.h"
@@ -210,6 +213,44 @@ TEST_F(LivingMonsters, SpeedIsTheSpawnSpeedAndReachesTheEntityOnlyForSpeciesThat
     EXPECT_FLOAT_EQ(PlacementOf(mummy)->walkTime[1], 4.0f);
     EXPECT_EQ(M().GetPlacedProperty(mod, -1, placed, "x", &read), 0) << "not a placement key";
     EXPECT_EQ(LastError(mod), "0 ");
+}
+
+// Every property read writes its answer only into memory the mod can write: an answer record
+// on a read-only page is refused (0) and the game goes on; a writable one gets the answer.
+TEST_F(LivingMonsters, PropertyReadsAnswerOnlyIntoWritableMemory) {
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadOnly}));
+    auto* readOnly = reinterpret_cast<PropertyValue*>(pages.Page(0));
+    const int placed = M().GetPlacedCount(mod, -1) - 1;
+    struct Read {
+        const char* what;
+        std::function<int(PropertyValue*)> call;
+    };
+    const Read reads[] = {
+        {"GetProperty speed", [&](PropertyValue* out) {
+             return M().GetProperty(mod, first, "speed", out);
+         }},
+        {"GetProperty of an entity key", [&](PropertyValue* out) {
+             return M().GetProperty(mod, first, "x", out);
+         }},
+        {"GetProperty of a placement key", [&](PropertyValue* out) {
+             return M().GetProperty(mod, first, "radius", out);
+         }},
+        {"GetPlacedProperty", [&](PropertyValue* out) {
+             return M().GetPlacedProperty(mod, -1, placed, "radius", out);
+         }},
+        {"GetTypeProperty", [&](PropertyValue* out) {
+             return M().GetTypeProperty(mod, "spider", "part_color", out);
+         }},
+    };
+    for (const Read& read : reads) {
+        const ChildEnd end = RunInChild([&] { return read.call(readOnly); });
+        EXPECT_EQ(end.signal, 0) << read.what;
+        EXPECT_EQ(end.exitCode, 0) << read.what;
+        PropertyValue answer{};
+        EXPECT_EQ(read.call(&answer), 1) << read.what;
+        EXPECT_NE(answer.kind, 0u) << read.what;
+    }
 }
 
 TEST_F(LivingMonsters, BoxesStepsAndAnimations) {

@@ -2,7 +2,12 @@
 // the room memory, over the stand-in's loaded level.
 #include <functional>
 
+#include "ChildProcess.h"
+#include "MappedPages.h"
 #include "RoomsFixture.h"
+#include "graphics/models/ModelRegistry.h"
+#include "standin/world/GameModels.h"
+#include "standin/world/RoomRoutines.h"
 
 namespace {
 
@@ -129,6 +134,67 @@ TEST_F(RoomsTest, EveryFailingSlotAnswersZeroWithItsCodeAndMessageAndChangesNoth
     // Nothing was backed up either: the unload writes nothing.
     Drop(h);
     EXPECT_EQ(Changed(before), std::vector<std::string>{});
+}
+
+// A room whose body cannot be read (the level's room array running into pages that are not
+// committed) is no room to every read and change of its parts: 0, never a crash.
+TEST_F(RoomsTest, ARoomWhoseBodyCannotBeReadIsNoRoomToAnyOfItsParts) {
+    GameModel* model = reinterpret_cast<GameModel*>(Standin::GameModels::At(Image(), 0));
+    ASSERT_NE(model, nullptr);
+    StaticRecord statics{};
+    statics.size = sizeof statics;
+    statics.visible = 1;
+    statics.model = ModelRegistry::IdOf(model, nullptr);
+    ASSERT_NE(statics.model, 0u);
+    MappedPages pages;
+    ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::Reserved, PageKind::Reserved}));
+    // Entry 0 begins on the readable page, tagged as a built room; the rest lies beyond it.
+    const uint32_t tag = Standin::RoomObjects::kBuiltRoomTag;
+    std::memcpy(pages.Page(0) + sizeof(int32_t), &tag, sizeof tag);
+    Standin::GameLevel* level = Standin::Level::Object(Image());
+    struct Rooms {
+        Standin::GameLevel* level;
+        Standin::RoomEntry* rooms;
+        int32_t count;
+        ~Rooms() {
+            level->rooms = rooms;
+            level->roomCount = count;
+        }
+    } kept{level, level->rooms, level->roomCount};
+    level->rooms = reinterpret_cast<Standin::RoomEntry*>(pages.Page(0));
+    level->roomCount = 1;
+    ModHandle* h = first;
+    constexpr int kCells = 40 * 29;
+    char grid[kCells] = {};
+    uint8_t cell[8] = {};
+    float raw[6] = {};
+    RoomBoxRecord box = Box(1, 1.0f);
+    LightTriangleRecord triangle = Triangle(1);
+    PlacementRecord placement = Sized<PlacementRecord>(sizeof(PlacementRecord));
+    const struct {
+        const char* what;
+        std::function<int()> call;
+    } calls[] = {
+        {"GetRoomCell", [&] { return static_cast<int>(w.GetRoomCell(h, 0, 39, 28)); }},
+        {"GetRoomGrid", [&] { return w.GetRoomGrid(h, 0, grid, kCells); }},
+        {"GetRoomCellRecord", [&] { return w.GetRoomCellRecord(h, 0, 39, 28, cell, 8); }},
+        {"SetRoomCell", [&] { return w.SetRoomCell(h, 0, 39, 28, 'x'); }},
+        {"SetRoomGrid", [&] { return w.SetRoomGrid(h, 0, grid, kCells); }},
+        {"GetBoxRaw", [&] { return w.GetBoxRaw(h, 0, 0, raw); }},
+        {"GetRoomBox", [&] { return w.GetRoomBox(h, 0, 0, &box); }},
+        {"SetRoomBox", [&] { return w.SetRoomBox(h, 0, 0, &box); }},
+        {"AddRoomBox", [&] { return w.AddRoomBox(h, 0, &box); }},
+        {"GetLightTriangle", [&] { return w.GetLightTriangle(h, 0, 0, &triangle); }},
+        {"GetPlacementCount", [&] { return w.GetPlacementCount(h, 0); }},
+        {"GetPlacement", [&] { return w.GetPlacement(h, 0, 0, &placement); }},
+        {"AddStatic",
+         [&] { return w.AddStatic(h, 0, &statics) == 0 && h->lastErrorCode != 0 ? 0 : 1; }},
+    };
+    for (const auto& c : calls) {
+        const ChildEnd end = RunInChild([&] { return c.call() == 0 ? 0 : 1; });
+        EXPECT_EQ(end.signal, 0) << c.what;
+        EXPECT_EQ(end.exitCode, 0) << c.what;
+    }
 }
 
 TEST_F(RoomsTest, AHandleWithoutTheTagReadsAndWritesNothing) {

@@ -11,6 +11,7 @@
 #include "standin/world/Sound.h"
 #include "world/TwoModsLoader.h"
 #include "world/sound/SoundInterface.h"
+#include "world/sound/SoundVoices.h"
 
 namespace {
 
@@ -118,6 +119,35 @@ TEST_F(SoundTest, AVoiceIsStoppedOnceWhoeverStopsIt) {
     EXPECT_EQ(CountOf("stop"), 2u);
     EXPECT_EQ(Sound::StrayVoices(), 0u);
     EXPECT_EQ(S().Stop(mod, kept), 0) << "the unload took it off the list";
+}
+
+// A voice ends by itself once its sound has played, and the game hands it out again: a mod
+// playing a sound every frame keeps no more voices listed than the game has, and the unload of
+// a mod stops none of its ended voices that the game has since handed to another mod.
+TEST_F(SoundTest, AVoiceThatEndedByItselfLeavesTheListAndGoesToItsNextPlayer) {
+    void* step = S().Load(mod, "step");
+    void* door = S().Load(other, "door");
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(door, nullptr);
+    ASSERT_LT(Sound::FramesOf("step"), static_cast<uint32_t>(Sound::kVoices));
+    const float place[3] = {0.5f, -0.5f, 0.0f};
+    void* first = S().PlayAt(mod, step, place, 0, 1.0f);
+    ASSERT_NE(first, nullptr);
+    for (int frame = 0; frame < 100; ++frame) {
+        RunFrame();
+        ASSERT_NE(S().PlayAt(mod, step, place, 0, 1.0f), nullptr) << "frame " << frame;
+        ASSERT_LE(SoundVoices::Count(mod), static_cast<size_t>(Sound::kVoices))
+            << "frame " << frame;
+    }
+    // Once every step has played out, the first voice the game hands out is the other mod's.
+    for (uint32_t frame = 0; frame < Sound::FramesOf("step"); ++frame) RunFrame();
+    ASSERT_EQ(Sound::Playing(), 0);
+    void* doors = S().PlayAt(other, door, place, 0, 1.0f);
+    EXPECT_EQ(doors, first);
+    SoundCapability::DropMod(*mod);
+    EXPECT_EQ(Sound::Playing("door"), 1) << "the other mod's door plays on";
+    EXPECT_EQ(SoundVoices::Count(mod), 0u);
+    EXPECT_EQ(S().Stop(other, doors), 1);
 }
 
 TEST_F(SoundTest, RoomSoundsComeBackAsBeforeTheModsFirstChange) {
