@@ -43,7 +43,8 @@ constexpr uint32_t kVerticesRenderAddress = 0x47D640;
 constexpr uint32_t kRenderDataRefreshAddress = 0x47D480;
 constexpr size_t kRenderDataSize = 0x38;
 constexpr size_t kVertexBufferOffset = 0x0C, kIndexBufferOffset = 0x10,
-                 kRenderVertexCountOffset = 0x1C, kRefreshOffset = 0x30, kUnusableOffset = 0x34;
+                 kRenderVertexCountOffset = 0x1C, kRenderIndexCountOffset = 0x20,
+                 kRefreshOffset = 0x30, kUnusableOffset = 0x34;
 
 constexpr size_t kRenderVertexSize = 36;
 constexpr size_t kColourOffset = 24;
@@ -121,8 +122,13 @@ void* DeviceTextureOf(GameTexture* texture) {
 }
 
 // Every material's index range with its own texture; the device's stage-0 texture as before.
+// A range past the render data's indices draws nothing at all: the game's own draw shows the
+// model whole instead.
 bool DrawMaterials(ModelRenderData* render, void* device, const std::vector<Material>& materials) {
-    if (device == nullptr || !ReadyToDraw(render)) return false;
+    if (device == nullptr || !ReadyToDraw(render) ||
+        !DrawnRangesFit(materials, FieldAt<int32_t>(render, kRenderIndexCountOffset))) {
+        return false;
+    }
     void* vertexBuffer = FieldAt<void*>(render, kVertexBufferOffset);
     void* indexBuffer = FieldAt<void*>(render, kIndexBufferOffset);
     if (vertexBuffer == nullptr || indexBuffer == nullptr ||

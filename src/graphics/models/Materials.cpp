@@ -10,10 +10,8 @@
 #include "graphics/models/MmdSlots.h"
 #include "graphics/models/ModelRegistry.h"
 
-namespace {
+namespace ModelFiles {
 
-// The indices one frame of the model holds: its own mesh's first frame, else its file's (kept
-// by the one-model cache), else three a triangle.
 int64_t IndexCountOf(const GameModel* model) {
     const GameMesh* mesh = model->mesh;
     if (Api::IsCommitted(mesh, kGameMeshSize) && mesh->frameCount > 0 &&
@@ -23,6 +21,10 @@ int64_t IndexCountOf(const GameModel* model) {
     if (const MeshFrames* file = ModelGeometryCache::Fetch(model)) return file->indices;
     return static_cast<int64_t>(model->triangleCount) * 3;
 }
+
+}  // namespace ModelFiles
+
+namespace {
 
 int OXEL_CALL AddMaterial(ModHandle* handle, uint32_t id, uint32_t first, int triangles,
                           GameTexture* texture) {
@@ -37,8 +39,8 @@ int OXEL_CALL AddMaterial(ModHandle* handle, uint32_t id, uint32_t first, int tr
             return -1;
         }
         // A range past the index list would have the draw read beyond the game's buffer.
-        const int64_t indices = IndexCountOf(record->model);
-        if (static_cast<int64_t>(first) + static_cast<int64_t>(triangles) * 3 > indices) {
+        const int64_t indices = ModelFiles::IndexCountOf(record->model);
+        if (!RangeFits(first, triangles, indices)) {
             Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                           "a material of %d triangle(s) from index %u runs past the model's %lld "
                           "indices",

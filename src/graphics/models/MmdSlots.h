@@ -8,6 +8,7 @@
 
 #include "api/OxelHost.h"
 
+struct GameModel;
 struct ModelRecord;
 
 namespace ModelFiles {
@@ -17,10 +18,14 @@ void FillSlots(MmdInterface& table);
 // AddMaterial, CountMaterials, GetMaterial, ClearMaterials: filled with the draw hooks only.
 void FillMaterialSlots(MmdInterface& table);
 // The materials of the file's trailer appended to the record (LoadModel, when it has none);
-// the textures they name are found for the loading mod.
+// the textures they name are found for the loading mod, and an entry that does not fit the
+// model's indices is left out with a WARN.
 void ReadMaterialTrailer(const std::string& path, ModelRecord& record, ModHandle* loader);
 // A mod's unload: the textures found for it by name and held by no other mod given back.
 void DropMod(ModHandle* handle);
+// The indices one frame of the model holds: its own mesh's first frame, else its file's (kept
+// by the one-model cache), else three a triangle.
+int64_t IndexCountOf(const GameModel* model);
 // The texture-name cache emptied (uninstall).
 void Forget();
 

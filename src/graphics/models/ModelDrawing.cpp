@@ -300,6 +300,10 @@ bool GetDrawInfo(uint32_t id, DrawInfo& info) {
     if (info.vertexBuffer == nullptr || info.indexBuffer == nullptr || info.vertexCount == 0) {
         return false;
     }
+    // A range past the index buffer would have the device read beyond it: such a model has
+    // no draw information until its materials fit again.
+    const int32_t indices = Word<int32_t>(render, kRenderIndexCount);
+    if (!DrawnRangesFit(record->materials, indices)) return false;
     for (const Material& material : record->materials) {
         if (material.triangles <= 0) continue;
         const GameTexture* texture = Resolved(material.texture);
@@ -308,7 +312,7 @@ bool GetDrawInfo(uint32_t id, DrawInfo& info) {
              texture != nullptr ? texture->deviceTexture : nullptr});
     }
     if (info.ranges.empty()) {
-        info.ranges.push_back({0, Word<int32_t>(render, kRenderIndexCount) / 3, nullptr});
+        info.ranges.push_back({0, indices / 3, nullptr});
     }
     return info.ranges.front().triangles > 0;
 }

@@ -49,8 +49,10 @@ std::string Trailer(const std::vector<Material>& materials) {
 
 uint64_t BodyBytes(int32_t frames, int32_t vertices, int32_t indices) {
     if (frames <= 0 || vertices <= 0 || indices <= 0) return 0;
+    // A frame is below 2^37 bytes, but frames times that can pass 2^64.
     const uint64_t frame = static_cast<uint64_t>(vertices) * kVertexSize +
                            static_cast<uint64_t>(indices) * kIndexSize;
+    if (frame > UINT64_MAX / static_cast<uint64_t>(frames)) return 0;
     return static_cast<uint64_t>(frames) * frame;
 }
 
@@ -85,8 +87,8 @@ std::vector<TrailerEntry> ReadTrailer(const uint8_t* data, size_t size) {
     if (data == nullptr || size < kHeaderSize) return entries;
     const uint64_t body =
         BodyBytes(ReadAt<int32_t>(data, 4), ReadAt<int32_t>(data, 8), ReadAt<int32_t>(data, 16));
-    if (body == 0) return entries;
-    // Counts below 2^31 keep the body under 2^48, so these sums cannot wrap.
+    // Bounded by the file first, so the offsets below stay far from wrapping.
+    if (body == 0 || body > size - kHeaderSize) return entries;
     const uint64_t tag = kHeaderSize + body;
     if (tag + 8 > size || std::memcmp(data + tag, kTrailerTag, sizeof(kTrailerTag)) != 0) {
         return entries;

@@ -42,7 +42,7 @@ struct Material {
 };
 
 // The body's size for these counts: frames × (vertices × 32 + indices × 2); 0 when a count
-// is not positive.
+// is not positive or the size does not fit in 64 bits.
 uint64_t BodyBytes(int32_t frames, int32_t vertices, int32_t indices);
 // The whole file: header, body and, with materials, the trailer.
 uint64_t FileBytes(const Geometry& geometry, const std::vector<Material>& materials);

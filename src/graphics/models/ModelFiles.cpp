@@ -139,9 +139,22 @@ void ReadMaterialTrailer(const std::string& path, ModelRecord& record, ModHandle
     // The record and its bytes are the game's: both are checked before they are read.
     if (Api::IsCommitted(file, sizeof *file) && file->data != nullptr &&
         Api::IsCommitted(file->data, file->size)) {
-        for (const ModelFile::TrailerEntry& entry : ModelFile::ReadTrailer(file->data, file->size)) {
-            GameTexture* texture =
-                entry.name.empty() ? nullptr : ModelTextures::ByName(std::string(entry.name), loader);
+        // The file need not be the model's own (a served model answers its name), so each
+        // range is measured against the model that will draw it.
+        const auto entries = ModelFile::ReadTrailer(file->data, file->size);
+        const int64_t indices = entries.empty() ? 0 : IndexCountOf(record.model);
+        for (const ModelFile::TrailerEntry& entry : entries) {
+            if (!RangeFits(entry.first, entry.triangles, indices)) {
+                Log::Write(LogLevel::Warn,
+                           "'%s' carries a material of %d triangle(s) from index %u that does "
+                           "not fit the model's %lld indices, so it is left out",
+                           path.c_str(), entry.triangles, entry.first,
+                           static_cast<long long>(indices));
+                continue;
+            }
+            GameTexture* texture = entry.name.empty()
+                                       ? nullptr
+                                       : ModelTextures::ByName(std::string(entry.name), loader);
             record.materials.push_back({entry.first, entry.triangles, texture});
         }
         if (!record.materials.empty()) {

@@ -231,10 +231,11 @@ int OXEL_CALL SetIndices(ModHandle* handle, uint32_t id, int frame, const uint16
                           [&] { return ReplaceFrame(handle, id, frame, indices, count, false); });
 }
 
-// A model some mod built under this name (normalised), still in the game's list.
-ModelRecord* BuiltModel(const std::string& wanted) {
+// A model this mod built under this name (normalised), still in the game's list. Another
+// mod's model of the same name is that mod's to change, so it is never rebuilt here.
+ModelRecord* BuiltModel(const ModHandle* builder, const std::string& wanted) {
     for (ModelRecord& record : ModelRegistry::Records()) {
-        if (record.owner == nullptr || !record.live ||
+        if (record.owner != builder || !record.live ||
             !ModelRegistry::IsGameModel(record.model) || !ModelRegistry::IsLive(record.model)) {
             continue;
         }
@@ -252,7 +253,7 @@ uint32_t OXEL_CALL BuildModel(ModHandle* handle, const char* name, const MeshDes
         if (text.empty() || !ModelGame::HasCreateFromMesh() || !ReadMeshDesc(desc, geometry)) {
             return 0u;
         }
-        if (ModelRecord* built = BuiltModel(ModelNames::Normalise(text))) {
+        if (ModelRecord* built = BuiltModel(handle, ModelNames::Normalise(text))) {
             return ModelRegistry::SetGameMesh(built->model, geometry.ToGameMesh()) ? built->id
                                                                                    : 0u;
         }

@@ -1,6 +1,7 @@
 // The records in creation order and one sorted snapshot of the game's list, shared by every
-// lookup of one load generation. Records are erased only by Drop (an unnamed model's end) and
-// Clear, so an id once given never names another model.
+// lookup of one load generation. Records are erased only by Drop (the end of an unnamed or a
+// built model) and Clear, so an id once given never names another model. Records are only
+// appended, with ids from a rising counter, so creation order is id order.
 #include "graphics/models/ModelRegistry.h"
 
 #include <algorithm>
@@ -62,9 +63,10 @@ bool IsLive(const GameModel* model) {
 
 ModelRecord* Find(uint32_t id) {
     Registry& state = State();
-    auto found = std::find_if(state.records.begin(), state.records.end(),
-                              [id](const ModelRecord& record) { return record.id == id; });
-    if (found == state.records.end() || !found->live) return nullptr;
+    auto found = std::lower_bound(
+        state.records.begin(), state.records.end(), id,
+        [](const ModelRecord& record, uint32_t wanted) { return record.id < wanted; });
+    if (found == state.records.end() || found->id != id || !found->live) return nullptr;
     // Without the load hooks the generation proves nothing, so the model is checked afresh.
     if (state.loadsHeard && found->generation == state.generation && found->model != nullptr) {
         return &*found;
@@ -84,6 +86,7 @@ uint32_t IdOf(GameModel* model, ModHandle* owner) {
     record.id = TakeId();
     record.model = model;
     record.owner = owner;
+    record.built = owner != nullptr;
     record.name = ModelNames::Usable(model->name);
     state.records.push_back(std::move(record));
     return state.records.back().id;
@@ -99,7 +102,7 @@ void Drop(GameModel* model) {
             continue;
         }
         lastId = it->id;
-        if (it->name.empty()) {
+        if (it->name.empty() || it->built) {
             it = records.erase(it);
             continue;
         }

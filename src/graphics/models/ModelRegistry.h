@@ -21,6 +21,24 @@ struct Material {
     GameTexture* texture = nullptr;  // may be stale: resolve before use
 };
 
+// Whether a draw of the range reads only indices below the count: at least one triangle, from
+// a first index that is not negative as a signed value.
+inline bool RangeFits(uint32_t first, int32_t triangles, int64_t indices) {
+    return static_cast<int32_t>(first) >= 0 && triangles > 0 &&
+           static_cast<int64_t>(first) + static_cast<int64_t>(triangles) * 3 <= indices;
+}
+
+// Whether every range a draw takes (those of at least one triangle) fits the index count.
+// The counts can shrink under the materials (a new mesh, new indices), so each draw asks.
+inline bool DrawnRangesFit(const std::vector<Material>& materials, int64_t indices) {
+    for (const Material& material : materials) {
+        if (material.triangles > 0 && !RangeFits(material.firstIndex, material.triangles, indices)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // What a mod's first change of a game model saved, so that its unload can put it back. The
 // geometry is saved only once a change reaches it: properties alone leave the mesh and the
 // render data the game's.
@@ -42,6 +60,9 @@ struct ModelRecord {
     std::vector<Material> materials;
     ModHandle* materialSetter = nullptr;  // the last mod that added materials
     ModHandle* owner = nullptr;           // null for a model the loader only looked at
+    // Made by a mod's BuildModel: the game has no file to load it from again, so the record
+    // ends with its model, whatever its name.
+    bool built = false;
     std::string name;                     // the model's name when usable at creation, else ""
     bool live = true;
     // The load generation at the last successful revalidation; 0 when never.
@@ -65,7 +86,8 @@ struct ModLoadEntry {
 
 namespace ModelRegistry {
 
-// The live record with that id, revalidated against the game's list; null otherwise.
+// The live record with that id, revalidated against the game's list; null otherwise. A
+// search by bisection: the records lie in rising id order.
 ModelRecord* Find(uint32_t id);
 // The id of a game model, making a record with that owner when none is live for it; 0 when
 // the pointer is not a readable, tagged model.
@@ -76,8 +98,8 @@ bool IsLive(const GameModel* model);
 GameModel* ListHead();
 // Committed for its 316 bytes and tagged.
 bool IsGameModel(const GameModel* model);
-// The game is about to free the model: its records stop resolving (named ones wait for the
-// game to load the model again), and what was kept for it goes.
+// The game is about to free the model: its records stop resolving (named ones the game loaded
+// wait for it to load the model again; the others go), and what was kept for it goes.
 void Drop(GameModel* model);
 // The game has just returned a model from a load: a record waiting under its name takes it.
 void Rebind(GameModel* model);

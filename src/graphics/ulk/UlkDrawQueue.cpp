@@ -25,7 +25,10 @@ bool SetShader(const ModHandle* setter, const float* constants, int32_t first, i
     next.count = count;
     next.setter = setter;
     if (constants != nullptr && count > 0) {
-        if (count > ShaderDrawQueue::kVertexRegisters || !Api::IsCommittedArray(constants, count, 16)) {
+        // The block must end within the shader's registers, as DrawList requires of an item.
+        if (count > ShaderDrawQueue::kVertexRegisters ||
+            first > ShaderDrawQueue::kVertexRegisters - count ||
+            !Api::IsCommittedArray(constants, count, 16)) {
             return false;
         }
         next.constants = std::make_shared<const std::vector<float>>(constants, constants + count * 4);

@@ -31,10 +31,10 @@ bool Install() {
     return true;
 }
 
+// The table is kept, as the shader table is: with the list empty, every number names nothing.
 void Uninstall() {
     UlkModels::Clear();
     UlkDrawQueue::Clear();
-    table = ::UlkInterface{};
 }
 
 void DropMod(ModHandle& handle) {

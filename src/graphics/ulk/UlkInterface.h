@@ -8,7 +8,7 @@
 namespace UlkCapability {
 
 bool Install();
-// Every model destroyed, the draw queue and its shader settings emptied, the table zeroed.
+// Every model destroyed, the draw queue and its shader settings emptied; the table is kept.
 void Uninstall();
 // A mod's unload, after the mmd drop: its models leave the list (mmd has freed their meshes)
 // and the draw queue is emptied. Safe twice.

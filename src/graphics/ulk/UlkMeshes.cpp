@@ -64,8 +64,10 @@ void UlkReader::BuildMeshes(ModHandle* owner, UlkModel& model, const MmdInterfac
         model.vertexTotal += int32_t(piece.vertices.size());
         model.triangleTotal += int32_t(piece.indices.size() / 3);
         UlkPart& part = model.parts[p];
-        const std::string name =
-            model.sourceName + ":" + part.name + ":" + std::to_string(built);
+        // The load's number first: another load of the same source (or of none) by this or
+        // any mod names its own meshes, and a cut long name still keeps it.
+        const std::string name = "#" + std::to_string(model.number) + ":" + model.sourceName +
+                                 ":" + part.name + ":" + std::to_string(built);
         if (BuildMesh(owner, model, piece, name, mmd)) {
             ++built;
             part.meshes.push_back(int32_t(model.meshes.size() - 1));

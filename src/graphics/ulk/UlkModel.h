@@ -77,7 +77,7 @@ struct UlkMeshPiece {
 };
 
 struct UlkModel {
-    int32_t number = 0;  // 0 until the model joins the list
+    int32_t number = 0;  // the number it joins the list under, known while its meshes build
     ModHandle* owner = nullptr;
     int32_t references = 1;
     std::string sourceName;  // the path or name the mod gave, "" when none

@@ -67,8 +67,8 @@ int OXEL_CALL FreeModel(ModHandle* handle, int32_t number) {
     return WithModel("a mod's call of FreeModel", handle, number, 0, [&](UlkModel& model) {
         if (--model.references > 0) return 1;
         // The meshes were built, not loaded, so mmd's ReleaseModel would refuse them: they go
-        // back through their builder, this mod. One another model still draws stays: mmd
-        // builds a second load under the same name onto the same meshes.
+        // back through their builder, this mod. Each load names its meshes after its number,
+        // so none is another model's; one still drawn by a model in the list stays all the same.
         std::vector<uint32_t> meshes;
         for (const UlkMesh& mesh : model.meshes) meshes.push_back(mesh.modelId);
         UlkModels::Erase(number);

@@ -31,6 +31,8 @@ UlkModel* Find(const ModHandle* owner, int32_t number) {
     return nullptr;
 }
 
+int32_t NextNumber() { return nextNumber; }
+
 std::list<UlkModel>& List() { return Models(); }
 
 void Erase(int32_t number) {

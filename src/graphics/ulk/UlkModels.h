@@ -12,6 +12,9 @@ namespace UlkModels {
 
 // The model takes the next number (from 1, never reused) and joins the list; that number.
 int32_t Add(UlkModel&& model);
+// The number the next Add hands out. A load builds its meshes under it, so that no two loads
+// share a mesh name: a failed load builds no mesh and takes no number.
+int32_t NextNumber();
 // The model with that number when owner loaded it, else null (another mod's model included).
 UlkModel* Find(const ModHandle* owner, int32_t number);
 // Every model, in load order. A list, so a model never moves while it is loaded: the texts

@@ -27,6 +27,7 @@ int32_t UlkReader::Read(ModHandle* owner, const char* name, const uint8_t* image
         Log::Write(LogLevel::Warn, "ulk: '%s' %s", model.sourceName.c_str(), reason);
         return 0;
     }
+    model.number = UlkModels::NextNumber();
     reader.BuildMeshes(owner, model, MmdCapability::Table());
     if (model.meshes.empty()) {
         Log::Write(LogLevel::Warn, "ulk: '%s' built no meshes at all", model.sourceName.c_str());

@@ -3,6 +3,7 @@
 // textures. What WriteModel writes is read back by the stand-in's own model-file reader.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "LogLines.h"
 #include "graphics/models/ModelFile.h"
@@ -106,6 +107,42 @@ TEST_F(ModelFileSlots, MaterialsGoIntoTheTrailerAndComeBackWithTheNextLoad) {
     EXPECT_EQ(info.firstIndex, 3u);
     EXPECT_EQ(LogLines::Holding(LinesFrom(lines), "'models/box.mdl' carries 2 material(s)").size(), 1u);
     Files::Table().Unserve(server, "models/box.mdl");
+}
+
+// A served model whose trailer holds ranges the model cannot draw: each is left out with a
+// WARN naming the file, and the ranges that fit are kept.
+TEST_F(ModelFileSlots, TrailerRangesThatDoNotFitTheModelAreLeftOut) {
+    ASSERT_EQ(T().WriteModel(mod, gem, "written/gem.mdl"), 1);
+    std::string bytes = Read(Game() / "written" / "gem.mdl");
+    const auto indices = static_cast<uint32_t>(Standin::ModelFile::OwnGeometry("models/gem.mdl").indices);
+    const std::pair<uint32_t, int32_t> entries[] = {
+        {0, 1}, {0, 100000}, {3, 0}, {3, -2}, {indices - 3, 1}, {indices - 2, 1}, {0x80000000u, 1}};
+    const auto append = [&](uint32_t word) { bytes.append(reinterpret_cast<const char*>(&word), 4); };
+    bytes += "OMTL";
+    append(static_cast<uint32_t>(std::size(entries)));
+    for (const auto& [first, triangles] : entries) {
+        append(first);
+        append(static_cast<uint32_t>(triangles));
+        append(0);
+    }
+    ASSERT_TRUE(PackageHook::Install());
+    ASSERT_EQ(Files::Table().Serve(other, "models/box.mdl", bytes.data(), static_cast<int>(bytes.size())), 1);
+    const size_t lines = LinesFrom().size();
+    const uint32_t box = T().LoadModel(mod, "models/box.mdl");
+    ASSERT_NE(box, 0u);
+    ASSERT_EQ(T().CountMaterials(mod, box), 2);
+    MaterialInfo info{};
+    info.size = sizeof info;
+    ASSERT_EQ(T().GetMaterial(mod, box, 1, &info), 1);
+    EXPECT_EQ(info.firstIndex, indices - 3);
+    const auto warned = LogLines::Holding(LinesFrom(lines), "[WARN ] 'models/box.mdl' carries a material of");
+    ASSERT_EQ(warned.size(), 5u);
+    EXPECT_NE(warned[0].find("100000 triangle(s) from index 0 that does not fit the model's " +
+                             std::to_string(indices) + " indices"),
+              std::string::npos)
+        << warned[0];
+    EXPECT_EQ(LogLines::Holding(LinesFrom(lines), "'models/box.mdl' carries 2 material(s)").size(), 1u);
+    Files::Table().Unserve(other, "models/box.mdl");
 }
 
 TEST_F(ModelFileSlots, AFailedWriteLeavesNoPartOfAFileAndTheOldOneWhole) {

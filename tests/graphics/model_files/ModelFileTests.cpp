@@ -170,9 +170,33 @@ TEST(ModelFileTest, ADamagedTrailerYieldsWhatWasReadBeforeTheDamage) {
 TEST(ModelFileTest, BodySizesDoNotWrapAt32Bits) {
     EXPECT_EQ(ModelFile::BodyBytes(16383, 65535, 1048575),
               16383ull * (65535ull * 32 + 1048575ull * 2));
-    EXPECT_EQ(ModelFile::BodyBytes(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF),
-              0x7FFFFFFFull * (0x7FFFFFFFull * 34));
+    EXPECT_EQ(ModelFile::BodyBytes(1, 0x7FFFFFFF, 0x7FFFFFFF), 0x7FFFFFFFull * 34);
     EXPECT_EQ(ModelFile::BodyBytes(1, 1, 0), 0u);
+}
+
+// Counts whose body size wraps past 2^64 to 4 bytes: a 44-byte file would otherwise hold a
+// trailer right after that "body", with a material of a million triangles.
+TEST(ModelFileTest, BodySizesThatWrapAt64BitsReadNoTrailer) {
+    EXPECT_EQ(ModelFile::BodyBytes(2147418113, 268443648, 2), 0u);
+    EXPECT_EQ(ModelFile::BodyBytes(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF), 0u);
+    EXPECT_EQ(ModelFile::BodyBytes(0x7FFFFFFF, 0x1000000, 1), 0x7FFFFFFFull * (0x1000000ull * 32 + 2))
+        << "below 2^64 it is the size";
+    std::string bytes(20, '\0');
+    Put<uint16_t>(bytes, 0, 1);
+    Put<uint16_t>(bytes, 2, 0xCCCC);
+    Put<int32_t>(bytes, 4, 2147418113);
+    Put<int32_t>(bytes, 8, 268443648);
+    Put<int32_t>(bytes, 12, 1);
+    Put<int32_t>(bytes, 16, 2);
+    bytes.append(4, '\0');  // the wrapped body
+    bytes.append("OMTL", 4);
+    Append<uint32_t>(bytes, 1);
+    Append<uint32_t>(bytes, 0);
+    Append<int32_t>(bytes, 1000000);
+    Append<uint32_t>(bytes, 0);
+    ASSERT_EQ(bytes.size(), 44u);
+    std::vector<uint8_t> exact(bytes.begin(), bytes.end());
+    EXPECT_TRUE(ModelFile::ReadTrailer(exact.data(), exact.size()).empty());
 }
 
 }  // namespace

@@ -157,4 +157,31 @@ TEST_F(DrawHooks, AModelWithTwoMaterialsIsDrawnOneTextureAMaterial) {
     Standin::Textures::Release(Image(), reinterpret_cast<Standin::GameTexture*>(floor));
 }
 
+// A smaller mesh set under the materials leaves one range past the new index list: the
+// loader draws none of them (the device would read past the buffer) and the game's own draw
+// shows the model whole, so it does not vanish from the frame.
+TEST_F(DrawHooks, MaterialsPastASmallerMeshLeaveTheModelToTheGame) {
+    auto* wall = reinterpret_cast<GameTexture*>(
+        Standin::Textures::LoadOrFind(Image(), "textures/wall.tex"));
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(T().AddMaterial(mod, gem, 0, 1, wall), 0);
+    ASSERT_EQ(T().AddMaterial(mod, gem, 12, 8, wall), 1);
+    const Mesh one(1);
+    ASSERT_EQ(T().SetMesh(mod, gem, &one.desc), 1);
+    const size_t draws = Device().draws.size();
+    GameDraw(Game(gem));
+    ASSERT_EQ(Device().draws.size(), draws + 1);
+    EXPECT_EQ(Device().draws.back().primitiveCount, 1u) << "the game's draw of the whole mesh";
+    EXPECT_NE(Device().draws.back().texture, wall->deviceTexture);
+
+    // Once the materials fit again, they are the loader's to draw.
+    ASSERT_EQ(T().ClearMaterials(mod, gem), 1);
+    ASSERT_EQ(T().AddMaterial(mod, gem, 0, 1, wall), 0);
+    GameDraw(Game(gem));
+    ASSERT_EQ(Device().draws.size(), draws + 2);
+    EXPECT_EQ(Device().draws.back().texture, wall->deviceTexture);
+    T().ClearMaterials(mod, gem);
+    Standin::Textures::Release(Image(), reinterpret_cast<Standin::GameTexture*>(wall));
+}
+
 }  // namespace

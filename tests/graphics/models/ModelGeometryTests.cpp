@@ -63,10 +63,16 @@ TEST_F(ModelGeometry, ABuiltModelCarriesTheModsMeshAndGoesWithTheMod) {
     ModelInfo info{sizeof info};
     ASSERT_EQ(T().GetModelInfo(mod, id, &info), 1);
     EXPECT_EQ(info.ownedByCaller, 1);
-    // The same name in another case rebuilds it; a name only the game's model bears does not.
+    // The same name in another case rebuilds it for its builder; another mod building under
+    // that name gets a model of its own and leaves this one as it was. A name only the game's
+    // model bears is not rebuilt either.
     Mesh one(1, 4);
-    EXPECT_EQ(T().BuildModel(other, "mods\\SPINNER", &one.desc), id);
+    EXPECT_EQ(T().BuildModel(mod, "mods\\SPINNER", &one.desc), id);
     EXPECT_EQ(Vertices(id, 0).size(), 4u);
+    const uint32_t theirs = T().BuildModel(other, "mods/spinner", &two.desc);
+    EXPECT_NE(theirs, 0u);
+    EXPECT_NE(theirs, id);
+    EXPECT_EQ(Vertices(id, 0).size(), 4u) << "the first builder's model untouched";
     const uint32_t crate = T().BuildModel(mod, "crate", &one.desc);
     EXPECT_NE(crate, 0u);
     EXPECT_NE(crate, ModelRegistry::IdOf(reinterpret_cast<GameModel*>(Pool(1)), nullptr))
@@ -74,6 +80,8 @@ TEST_F(ModelGeometry, ABuiltModelCarriesTheModsMeshAndGoesWithTheMod) {
     MmdCapability::DropMod(*mod);
     EXPECT_EQ(T().IsModel(mod, id), 0);
     EXPECT_EQ(T().IsModel(mod, crate), 0);
+    EXPECT_EQ(T().IsModel(other, theirs), 1);
+    MmdCapability::DropMod(*other);
     ExpectNoLeakOrForeignFree();
 }
 

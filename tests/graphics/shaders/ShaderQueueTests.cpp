@@ -211,6 +211,24 @@ TEST_F(ShaderQueue, TheMatricesGoTransposedWhereTheSettingsSay) {
     EXPECT_EQ(after[9 * 4 + 3], 3.0f);
 }
 
+// A smaller mesh set under a material leaves its range past the index buffer: the item is
+// neither drawn nor counted until the materials fit again.
+TEST_F(ShaderQueue, AModelWhoseMaterialRunsPastItsIndicesIsNotDrawn) {
+    ASSERT_EQ(T().AddMaterial(mod, static_cast<uint32_t>(gem), 0, 12, nullptr), 0);
+    const Mesh one(1);
+    ASSERT_EQ(T().SetMesh(mod, static_cast<uint32_t>(gem), &one.desc), 1);
+    const size_t draws = Device().draws.size();
+    EXPECT_EQ(S().DrawModel(mod, gem, nullptr, nullptr), 0);
+    EXPECT_EQ(Device().draws.size(), draws);
+    const DrawItem items[] = {Item(gem, Red(1)), Item(box, Red(2))};
+    EXPECT_EQ(S().DrawList(mod, items, 2), 1) << "the box alone";
+    EXPECT_EQ(RedsDrawn(draws), (std::vector<int>{2}));
+
+    ASSERT_EQ(T().ClearMaterials(mod, static_cast<uint32_t>(gem)), 1);
+    EXPECT_EQ(S().DrawModel(mod, gem, nullptr, nullptr), 1);
+    EXPECT_EQ(Device().draws.back().primitiveCount, 1u);
+}
+
 TEST_F(ShaderQueue, TexturesComeFromTheItemTheRangeOrTheWhiteTexture) {
     void* kept = Direct3D::MakeTexture(game->Device(), 1, 1, [](uint32_t, uint32_t, uint8_t* t) {
         t[0] = t[1] = t[2] = t[3] = 7;

@@ -37,6 +37,7 @@ Loaded Load(const std::vector<uint8_t>& file, const MmdInterface& mmd,
     out.refused = reader.Walk();
     if (out.refused != nullptr) return out;
     out.model.sourceName = source;
+    out.model.number = 7;  // the number the load will take, which its mesh names carry
     reader.ReadRecords(out.model);
     out.refused = reader.CheckGeometry(out.model);
     if (out.refused == nullptr) reader.BuildMeshes(nullptr, out.model, mmd);
@@ -328,7 +329,7 @@ TEST(UlkGeometry, SubmeshesBecomeRangesOfTheirPartsPieces) {
     ASSERT_EQ(built.size(), 2u);
 
     const UlkRecorder::Built& base = built[0];
-    EXPECT_EQ(base.name, "models\\tower.ulk:base:0");
+    EXPECT_EQ(base.name, "#7:models\\tower.ulk:base:0");
     EXPECT_EQ(base.indices, (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 1, 3}));
     ASSERT_EQ(base.vertices.size(), 4u);
     EXPECT_EQ(base.vertices[3].position[0], 3.0f);
@@ -341,7 +342,7 @@ TEST(UlkGeometry, SubmeshesBecomeRangesOfTheirPartsPieces) {
     EXPECT_EQ(base.ranges[1].triangles, 1);
 
     const UlkRecorder::Built& top = built[1];
-    EXPECT_EQ(top.name, "models\\tower.ulk:top:0");
+    EXPECT_EQ(top.name, "#7:models\\tower.ulk:top:0");
     EXPECT_EQ(top.indices, (std::vector<uint16_t>{0, 1, 2}));
     EXPECT_EQ(top.vertices[1].position[0], 0.0f) << "index 99 reads vertex 0";
     EXPECT_EQ(top.vertices[2].position[0], 4.0f);
@@ -377,8 +378,8 @@ TEST(UlkGeometry, APartPast65535VerticesIsSplitIntoNumberedMeshes) {
     ASSERT_EQ(loaded.refused, nullptr);
     const auto& built = UlkRecorder::The().built;
     ASSERT_EQ(built.size(), 2u);
-    EXPECT_EQ(built[0].name, "big.ulk:body:0");
-    EXPECT_EQ(built[1].name, "big.ulk:body:1");
+    EXPECT_EQ(built[0].name, "#7:big.ulk:body:0");
+    EXPECT_EQ(built[1].name, "#7:big.ulk:body:1");
     EXPECT_EQ(built[0].vertices.size(), 65535u);
     EXPECT_EQ(built[1].vertices.size(), 70002u - 65535u);
     EXPECT_EQ(built[1].vertices[0].position[1], float(65535 / 3)) << "the split falls between triangles";
@@ -457,7 +458,7 @@ TEST(UlkGeometry, AFailedBuildLosesThatPieceOnlyAndMissingSlotsAreLeftOut) {
         UlkRecorder::The().failBuild = 0;
         const Loaded loaded = Load(model.Build(), table);
         ASSERT_EQ(UlkRecorder::The().built.size(), 1u);
-        EXPECT_EQ(UlkRecorder::The().built[0].name, "models/thing.ulk:b:0");
+        EXPECT_EQ(UlkRecorder::The().built[0].name, "#7:models/thing.ulk:b:0");
         EXPECT_TRUE(loaded.model.parts[0].meshes.empty());
         EXPECT_EQ(loaded.model.parts[1].meshes, std::vector<int32_t>{0});
         EXPECT_EQ(loaded.model.triangleTotal, 2) << "a lost piece still counts";

@@ -238,6 +238,76 @@ TEST_F(Ulk, TheLastFreeGivesTheBuiltMeshesBackToTheGame) {
     EXPECT_NE(ModelRegistry::Find(MeshOf(mod, arm, 0)), nullptr);
 }
 
+// Two mods load different models under no name: each load's meshes are its own, so neither
+// mod's geometry lands in the other's model, and one mod's unload leaves the other's drawn.
+TEST_F(Ulk, EachLoadBuildsMeshesOfItsOwn) {
+    UlkWrite::Model bigger = Arm();
+    // The base made of four triangles: twelve vertices where the arm's base has three.
+    for (uint32_t corner = 0; corner < 9; ++corner) {
+        bigger.vertices.push_back(bigger.vertices[corner % 3]);
+        bigger.indices.push_back(12 + corner);
+    }
+    bigger.submeshes.push_back({0, 0, 12, 9});
+    const std::vector<uint8_t> small = Arm().Build();
+    const std::vector<uint8_t> large = bigger.Build();
+    const int32_t mine = U().LoadModelFromMemory(mod, nullptr, small.data(), int32_t(small.size()));
+    const int32_t theirs = U().LoadModelFromMemory(other, nullptr, large.data(), int32_t(large.size()));
+    ASSERT_GT(mine, 0);
+    ASSERT_GT(theirs, 0);
+    const uint32_t myBase = MeshOf(mod, mine, 0);
+    const uint32_t theirBase = MeshOf(other, theirs, 0);
+    EXPECT_NE(myBase, theirBase);
+    EXPECT_EQ(T().GetVertices(mod, myBase, 0, nullptr, 0), 3);
+    EXPECT_EQ(T().GetVertices(other, theirBase, 0, nullptr, 0), 12);
+
+    MmdCapability::DropMod(*other);
+    UlkCapability::DropMod(*other);
+    ASSERT_NE(ModelRegistry::Find(myBase), nullptr);
+    EXPECT_EQ(DrawnWorlds(mine).size(), 3u) << "base, arm and hand still drawn";
+}
+
+// The same name loaded five times over by one mod: five models, each mesh with one material
+// range, so one draw of a model is one device draw a part.
+TEST_F(Ulk, LoadsUnderOneNameAddTheirRangesOnce) {
+    std::vector<int32_t> models;
+    for (int n = 0; n < 5; ++n) models.push_back(LoadArm(mod, "again.ulk"));
+    for (const int32_t model : models) {
+        ASSERT_GT(model, 0);
+        for (int32_t part = 0; part < 3; ++part) {
+            EXPECT_EQ(T().CountMaterials(mod, MeshOf(mod, model, part)), 1)
+                << "model " << model << " part " << part;
+        }
+    }
+    const size_t first = Device().draws.size();
+    const DrawNesting::Scope inside;
+    ASSERT_GT(U().DrawModel(mod, models.back(), nullptr), 0);
+    EXPECT_EQ(Device().draws.size(), first + 3);
+}
+
+// A model loaded and freed over and over leaves the mmd registry as it found it: a freed
+// mesh's record goes with its model.
+TEST_F(Ulk, LoadsAndFreesLeaveNoRecordsBehind) {
+    const size_t records = ModelRegistry::Records().size();
+    for (int n = 0; n < 50; ++n) {
+        const int32_t model = LoadArm(mod, "cycled.ulk");
+        ASSERT_GT(model, 0);
+        ASSERT_EQ(U().FreeModel(mod, model), 1);
+    }
+    EXPECT_EQ(ModelRegistry::Records().size(), records);
+    EXPECT_NE(ModelRegistry::Find(MeshOf(mod, arm, 0)), nullptr) << "the arm's meshes stay";
+}
+
+// Shutdown takes every model but keeps the table, as it keeps the shader table: a number
+// then names nothing.
+TEST_F(Ulk, ShutdownKeepsTheTable) {
+    Shutdown::Run();
+    EXPECT_EQ(U().size, 116u);
+    EXPECT_EQ(ShaderCapability::Table().size, 72u) << "kept alike";
+    ASSERT_NE(U().IsModel, nullptr);
+    EXPECT_EQ(U().IsModel(mod, arm), 0);
+    EXPECT_TRUE(UlkModels::List().empty());
+}
+
 // The arm turned a quarter about z at its pivot (1, 0, 0) carries the hand with it; the hand
 // turned again about its own pivot, which the arm's turn has moved.
 TEST_F(Ulk, PosesTurnPartsAboutTheirPivotsDownTheParentChain) {
@@ -415,6 +485,10 @@ TEST_F(Ulk, TheQueueShaderKeepsItsOwnCopyOfTheConstants) {
     EXPECT_EQ(UlkDrawQueue::Shader().constants, nullptr) << "a count of 0 keeps none";
     EXPECT_EQ(UlkDrawQueue::Shader().first, 4);
     EXPECT_EQ(U().SetQueueShader(other, later, 0, 97), 0) << "more than a shader's registers";
+    const std::vector<float> ten(40, 1.0f);
+    EXPECT_EQ(U().SetQueueShader(other, ten.data(), 90, 10), 0) << "past the last register, c95";
+    EXPECT_EQ(UlkDrawQueue::Shader().first, 4) << "a refusal changes nothing";
+    EXPECT_EQ(U().SetQueueShader(other, ten.data(), 86, 10), 1) << "up to c95";
     EXPECT_EQ(U().SetQueueShader(other, reinterpret_cast<const float*>(0x3010), 0, 1), 0);
 
     // The setter's unload takes its queue shader; another mod's unload does not.

@@ -66,11 +66,13 @@ TEST_F(UlkReads, ALoadBuildsOneGameModelAPartWithItsTexturedRanges) {
     EXPECT_EQ(UlkLines(), std::vector<std::string>{
                               "[INFO ] ulk: 'textures/lamp.ulk' 3 part(s), 3 mesh(es), 4 triangle(s)"});
 
-    const uint32_t base = T().FindModel(mod, "textures/lamp.ulk:base:0");
-    const uint32_t shade = T().FindModel(mod, "textures/lamp.ulk:shade:0");
+    // Each mesh is named after the load's number, the source, its part and its piece.
+    const std::string load = "#" + std::to_string(number) + ":textures/lamp.ulk:";
+    const uint32_t base = T().FindModel(mod, (load + "base:0").c_str());
+    const uint32_t shade = T().FindModel(mod, (load + "shade:0").c_str());
     ASSERT_NE(base, 0u);
     ASSERT_NE(shade, 0u);
-    EXPECT_NE(T().FindModel(mod, "textures/lamp.ulk:arm:0"), 0u);
+    EXPECT_NE(T().FindModel(mod, (load + "arm:0").c_str()), 0u);
     EXPECT_EQ(Info(shade).vertices, 3);
     EXPECT_EQ(Info(shade).triangles, 2);
     const std::vector<MeshVertex> vertices = Vertices(shade, 0);
@@ -150,11 +152,13 @@ TEST_F(UlkReads, RefusalsLogOneLineAndBuildNothing) {
 
 TEST_F(UlkReads, SeventyThousandVerticesInOnePartBecomeTwoGameModels) {
     UlkWrite::Model model = UlkWrite::Triangles(70002 / 3);
-    ASSERT_GT(Read(model.Build(), "big.ulk"), 0);
+    const int32_t number = Read(model.Build(), "big.ulk");
+    ASSERT_GT(number, 0);
     EXPECT_EQ(UlkLines(), std::vector<std::string>{
                               "[INFO ] ulk: 'big.ulk' 1 part(s), 2 mesh(es), 23334 triangle(s)"});
-    const uint32_t first = T().FindModel(mod, "big.ulk:body:0");
-    const uint32_t second = T().FindModel(mod, "big.ulk:body:1");
+    const std::string load = "#" + std::to_string(number) + ":big.ulk:body:";
+    const uint32_t first = T().FindModel(mod, (load + "0").c_str());
+    const uint32_t second = T().FindModel(mod, (load + "1").c_str());
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, 0u);
     EXPECT_EQ(Info(first).vertices, 65535);
