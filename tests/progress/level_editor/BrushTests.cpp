@@ -353,9 +353,12 @@ TEST_F(EditorTest, AWriterRemovingItsOwnGroupLeavesTheWalkOnTheRest) {
     Remover removing{&table, first, 2, &heard, "removing"};
     Remover gone{&table, first, 0, &heard, "gone with its group"};
     Remover after{&table, second, 0, &heard, "next group"};
+    Remover last{&table, second, 0, &heard, "last group"};
     ASSERT_EQ(table.AddGroup(first, "Doomed", 1), 2);
     ASSERT_EQ(table.AddGroup(second, "Stays", 1), 3);
-    const std::pair<Remover*, int> brushes[] = {{&removing, 2}, {&gone, 2}, {&after, 3}};
+    ASSERT_EQ(table.AddGroup(second, "Last", 1), 4);
+    const std::pair<Remover*, int> brushes[] = {
+        {&removing, 2}, {&gone, 2}, {&after, 3}, {&last, 4}};
     for (const auto& [side, group] : brushes) {
         BrushInfo info = Info(side->name, '*', group, nullptr);
         info.draw = nullptr;
@@ -374,9 +377,11 @@ TEST_F(EditorTest, AWriterRemovingItsOwnGroupLeavesTheWalkOnTheRest) {
     reinterpret_cast<WriteLayer>(Image().Address(Standin::kRoomEditWriteLayerAddress))(
         &Palette(), 0, room->layers[1], 1, 1, file, 0, 0);
     std::fclose(file);
-    EXPECT_EQ(heard, (std::vector<std::string>{"removing", "removed 1", "next group"}));
-    EXPECT_EQ(table.GroupCount(first), 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"removing", "removed 1", "next group",
+                                               "last group"}));
+    EXPECT_EQ(table.GroupCount(first), 4);
     EXPECT_EQ(table.GroupName(first, 2), std::string("Stays"));
+    EXPECT_EQ(table.GroupName(first, 3), std::string("Last"));
 }
 
 }  // namespace
