@@ -175,7 +175,6 @@ int OXEL_CALL DeleteRoom(ModHandle* handle, int x, int y) {
         using Destructor = void*(__attribute__((fastcall))*)(CRoomEdit*, uint32_t, uint32_t);
         const auto destroy = reinterpret_cast<Destructor>(room->table[kDestructorSlot]);
         *cell = nullptr;
-        EditedRoom::ClearJustMade(room);
         destroy(room, 0, 1);
         return 1;
     });

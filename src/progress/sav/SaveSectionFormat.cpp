@@ -50,9 +50,9 @@ Walked WalkToEnd(const uint8_t* data, size_t size, size_t start, uint32_t count,
 
 // Which offsets from a start on chain section by section exactly to the end of the bytes, and
 // through how many sections: marked from the end backwards, since a walk only ever moves
-// forwards, so each head is then tested once instead of walked again from its start. The counts are kept only for
-// the offsets that chain, by their place among them, so memory stays a bit a byte plus a word
-// an offset that chains.
+// forwards, so each head is then tested once instead of walked again from its start. The
+// counts are kept only for the offsets that chain, by their place among them, so memory
+// stays a bit a byte plus a word an offset that chains.
 class ChainsToEnd {
 public:
     ChainsToEnd(const uint8_t* data, size_t size, size_t start)
