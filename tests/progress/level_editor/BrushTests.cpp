@@ -52,6 +52,17 @@ BrushInfo Info(const char* label, char paint, int group, ModBrushSide* side) {
     return info;
 }
 
+// The game's layer writer at its address, writing block 1 of layer 1 with the two values it
+// hands on.
+void GameWritesLayer1(const Standin::GameImage& image, Standin::BrushPalette& palette, char* grid,
+                      std::FILE* file, uint32_t a, uint32_t b) {
+    using WriteLayer = void(__attribute__((fastcall))*)(Standin::BrushPalette*, uint32_t, char*,
+                                                        uint32_t, uint32_t, void*, uint32_t,
+                                                        uint32_t);
+    reinterpret_cast<WriteLayer>(image.Address(Standin::kRoomEditWriteLayerAddress))(
+        &palette, 0, grid, 1, 1, file, a, b);
+}
+
 std::vector<std::string> Names(const Standin::EditorBrushGroup* group) {
     std::vector<std::string> names;
     for (int32_t i = 0; i < group->count; ++i) names.push_back(group->brushes[i]->name);
@@ -308,11 +319,7 @@ TEST_F(EditorTest, TheLayerWriterWritesTheGamesBlocksThenTheModsOnes) {
     ASSERT_GE(fd, 0);
     close(fd);
     std::FILE* file = std::fopen(path, "w");
-    using WriteLayer = void(__attribute__((fastcall))*)(Standin::BrushPalette*, uint32_t, char*,
-                                                        uint32_t, uint32_t, void*, uint32_t,
-                                                        uint32_t);
-    reinterpret_cast<WriteLayer>(Image().Address(Standin::kRoomEditWriteLayerAddress))(
-        &Palette(), 0, room->layers[1], 1, 1, file, 7, 8);
+    GameWritesLayer1(Image(), Palette(), room->layers[1], file, 7, 8);
     std::fclose(file);
     EXPECT_EQ(side.heard, std::vector<std::string>{"write 7 8"});
     EXPECT_EQ(side.gridSeen, room->layers[1]);
@@ -371,11 +378,7 @@ TEST_F(EditorTest, AWriterRemovingItsOwnGroupLeavesTheWalkOnTheRest) {
     Standin::EditorRoom* room = Editor::EditedRoom(Image());
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    using WriteLayer = void(__attribute__((fastcall))*)(Standin::BrushPalette*, uint32_t, char*,
-                                                        uint32_t, uint32_t, void*, uint32_t,
-                                                        uint32_t);
-    reinterpret_cast<WriteLayer>(Image().Address(Standin::kRoomEditWriteLayerAddress))(
-        &Palette(), 0, room->layers[1], 1, 1, file, 0, 0);
+    GameWritesLayer1(Image(), Palette(), room->layers[1], file, 0, 0);
     std::fclose(file);
     EXPECT_EQ(heard, (std::vector<std::string>{"removing", "removed 1", "next group",
                                                "last group"}));
