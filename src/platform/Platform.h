@@ -116,6 +116,9 @@ bool RemoveSaveFile(const char* path);
 
 // GetFileAttributesA: whether anything is there.
 bool GameFileExists(const char* path);
+// CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL), closed at
+// once: an empty file made only when nothing is there yet.
+bool CreateNewGameFile(const char* path);
 // CreateDirectoryA on every folder of path that is missing, path itself included.
 void MakeGameFolders(const char* path);
 // MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH): false when the
@@ -299,6 +302,14 @@ void FlushInstructionCache(const void* address, size_t size);
 // Empty for empty input or when the conversion fails.
 std::string Utf8FromUtf16(const char16_t* text, size_t length);
 std::u16string Utf16FromUtf8(const char* text, size_t length);
+
+// A path as the game's 8-bit file routines (its fopen, Package_OpenFile, the A calls) read it:
+// on Windows in the system's ANSI code page, WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS)
+// with a check that no character fell back to the default one, so a name never turns into
+// another file's; when that code page is UTF-8, with WC_ERR_INVALID_CHARS instead. The POSIX
+// side reads names as UTF-8. False, out empty, when a character has no form there (a lone
+// surrogate on either side).
+bool GameTextFromUtf16(const char16_t* text, size_t length, std::string& out);
 
 // ---- Faults --------------------------------------------------------------------------------
 

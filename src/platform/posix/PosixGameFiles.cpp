@@ -1,6 +1,8 @@
 // The game's own text files on the POSIX side, named as the game names them: relative to the
 // working directory, with either separator, or under drive Z:.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -22,6 +24,14 @@ namespace Platform {
 bool GameFileExists(const char* path) {
     struct stat info{};
     return path != nullptr && path[0] != '\0' && stat(Native(path).c_str(), &info) == 0;
+}
+
+bool CreateNewGameFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return false;
+    const int file = open(Native(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (file < 0) return false;
+    close(file);
+    return true;
 }
 
 void MakeGameFolders(const char* path) {

@@ -1,5 +1,6 @@
 // UTF-8 and UTF-16 conversions of the POSIX side, following the Windows defaults for
-// CP_UTF8 with flags 0: whatever cannot be converted becomes U+FFFD.
+// CP_UTF8 with flags 0: whatever cannot be converted becomes U+FFFD. A game path's 8-bit
+// text is UTF-8 here, refused rather than replaced.
 #include "platform/Platform.h"
 #include "platform/Utf8.h"
 
@@ -71,6 +72,20 @@ std::u16string Utf16FromUtf8(const char* text, size_t length) {
         i += sequence.length;
     }
     return out;
+}
+
+bool GameTextFromUtf16(const char16_t* text, size_t length, std::string& out) {
+    out.clear();
+    if (text == nullptr) return length == 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            return false;
+        }
+    }
+    out = Utf8FromUtf16(text, length);
+    return true;
 }
 
 }  // namespace Platform

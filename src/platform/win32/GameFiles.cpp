@@ -11,6 +11,15 @@ bool GameFileExists(const char* path) {
     return path != nullptr && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool CreateNewGameFile(const char* path) {
+    if (path == nullptr) return false;
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
 void MakeGameFolders(const char* path) {
     if (path == nullptr) return;
     const std::string folder = path;

@@ -132,7 +132,7 @@ bool Reload(DemoList& list) {
             continue;
         }
         Log::Write(LogLevel::Warn, "[%s] the demo script '%s' could not be read",
-                   added.owner != nullptr ? added.owner->id.c_str() : "", added.path.c_str());
+                   added.owner != nullptr ? added.owner->id.c_str() : "", added.shown.c_str());
     }
     if (list.count <= 0) return false;
     list.current = list.scripts;

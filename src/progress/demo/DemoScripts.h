@@ -15,7 +15,8 @@ namespace DemoScripts {
 
 struct Added {
     ModHandle* owner;
-    std::string path;  // empty for a script made empty
+    std::string path;   // as the game is given it; empty for a script made empty
+    std::string shown;  // the same in UTF-8, for the log
 };
 
 std::vector<Added>& AddedList();

@@ -9,6 +9,7 @@
 #include "progress/demo/DemoHandlers.h"
 #include "progress/demo/DemoScripts.h"
 #include "progress/demo/DemoSlots.h"
+#include "progress/level_editor/ModPaths.h"
 
 namespace DemoSlots {
 
@@ -67,14 +68,15 @@ int OXEL_CALL Next(ModHandle* handle) {
 }
 
 // The new script appended and remembered for owner; its index, or -1 with the error set.
-int32_t Append(ModHandle* handle, DemoList& list, DemoScript& script, std::string path) {
+int32_t Append(ModHandle* handle, DemoList& list, DemoScript& script,
+               const ModPaths::GamePath& file) {
     // The record is made first, so that a list grown is never left without one.
     DemoScripts::AddedList().reserve(DemoScripts::AddedList().size() + 1);
     if (!DemoScripts::Append(list, script)) {
         Api::SetError(handle, OXEL_ERROR_REFUSED, "the demo list could not be grown");
         return -1;
     }
-    DemoScripts::AddedList().push_back({handle, std::move(path)});
+    DemoScripts::AddedList().push_back({handle, file.game, file.shown});
     return list.count - 1;
 }
 
@@ -86,18 +88,21 @@ int32_t OXEL_CALL Add(ModHandle* handle, const char* path) {
             return -1;
         }
         const std::string text(path, length);
+        // Read as the editor's files are: under the game folder, or a name a mod serves.
+        ModPaths::GamePath file;
+        if (!ModPaths::ForRead(handle, text.c_str(), file)) return -1;
         DemoList* list = DemoAccess::List();
         if (list == nullptr) {
             Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no level is loaded");
             return -1;
         }
         DemoScript script{};
-        if (!DemoScripts::Read(text.c_str(), script)) {
+        if (!DemoScripts::Read(file.game.c_str(), script)) {
             Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the demo script '%s' could not be read",
                           text.c_str());
             return -1;
         }
-        const int32_t index = Append(handle, *list, script, text);
+        const int32_t index = Append(handle, *list, script, file);
         if (index < 0) DemoAccess::FreeScript(&script);
         return index;
     });
@@ -112,7 +117,7 @@ int32_t OXEL_CALL AddEmpty(ModHandle* handle) {
         }
         DemoScript script{};
         script.started = 1;
-        return Append(handle, *list, script, std::string());
+        return Append(handle, *list, script, ModPaths::GamePath{});
     });
 }
 

@@ -3,6 +3,7 @@
 // see the built-in group of the layer, so the game's blocks are written as the game has them.
 #include "progress/level_editor/BrushHooks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,19 @@ DETOUR GameBrush* FindDetour(BrushPalette* palette, uint32_t edx, uint32_t layer
     });
 }
 
+bool StillAGroup(const BrushGroups::ModGroup* group) {
+    const std::vector<BrushGroups::ModGroup*>& groups = BrushGroups::ModGroups();
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Found by address alone: a brush removed is freed, so nothing of it is read.
+bool StillABrush(const GameBrush* object) {
+    const std::vector<ModBrushes::ModBrush*>& brushes = ModBrushes::All();
+    return std::any_of(brushes.begin(), brushes.end(), [object](const ModBrushes::ModBrush* brush) {
+        return brush->object == object;
+    });
+}
+
 uint32_t LayerDetour(Hook& hook, uint32_t slot, BrushPalette* palette, uint32_t edx, char* grid,
                      uint32_t layer, uint32_t blockId, uint32_t d, uint32_t e, uint32_t f) {
     const auto game = reinterpret_cast<LayerRoutine>(hook.Trampoline());
@@ -82,11 +96,15 @@ uint32_t LayerDetour(Hook& hook, uint32_t slot, BrushPalette* palette, uint32_t 
                                             static_cast<int32_t>(layer));
         if (game != nullptr) result = game(palette, edx, grid, layer, blockId, d, e, f);
     }
+    // A brush's handler may remove brushes or whole groups, its own included: the walk goes
+    // over copies, and each group and brush is looked up again before it is used.
     Guard::Run("the mods' brushes' blocks", [&] {
-        for (const BrushGroups::ModGroup* group : BrushGroups::ModGroups()) {
-            if (static_cast<uint32_t>(group->layer) != layer) continue;
+        const std::vector<BrushGroups::ModGroup*> groups = BrushGroups::ModGroups();
+        for (const BrushGroups::ModGroup* group : groups) {
+            if (!StillAGroup(group) || static_cast<uint32_t>(group->layer) != layer) continue;
             const std::vector<GameBrush*> brushes = group->brushes;
             for (GameBrush* object : brushes) {
+                if (!StillABrush(object)) continue;
                 if (static_cast<uint32_t>(object->blockId) != blockId) continue;
                 ModBrushes::CallBlocks(object, slot, grid, d, e, f);
             }

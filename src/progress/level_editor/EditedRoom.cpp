@@ -14,7 +14,7 @@ namespace {
 
 using EditorGame::CRoomEdit;
 
-CRoomEdit* held = nullptr;
+const Scope* innermost = nullptr;
 CRoomEdit* justMade = nullptr;
 bool cellPending = false;
 Cell pendingCell{0, 0};
@@ -34,14 +34,24 @@ CRoomEdit* GameEditedRoom() {
 char* Grid(int32_t layer) {
     if (layer != 0 && layer != 1) return nullptr;
     if (char* written = WrittenLayer::Grid(layer)) return written;
+    CRoomEdit* held = innermost != nullptr ? innermost->Room() : nullptr;
     CRoomEdit* room = held != nullptr ? held : GameEditedRoom();
     if (!Api::IsCommitted(room, EditorGame::kRoomReadable)) return nullptr;
     return room->layers[layer];
 }
 
-Scope::Scope(CRoomEdit* room) : previous_(held) { held = room; }
+Scope::Scope(CRoomEdit* room) : room_(room), outer_(innermost) { innermost = this; }
 
-Scope::~Scope() { held = previous_; }
+Scope::~Scope() { innermost = outer_; }
+
+bool Handed(const CRoomEdit* room) {
+    if (room == nullptr) return false;
+    if (room == justMade) return true;
+    for (const Scope* scope = innermost; scope != nullptr; scope = scope->Outer()) {
+        if (scope->Room() == room) return true;
+    }
+    return false;
+}
 
 CRoomEdit* JustMade() { return justMade; }
 
@@ -64,7 +74,7 @@ void SetPendingCell(Cell cell) {
 void ClearPendingCell() { cellPending = false; }
 
 void Forget() {
-    held = nullptr;
+    innermost = nullptr;
     justMade = nullptr;
     cellPending = false;
 }

@@ -21,10 +21,19 @@ public:
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
+    EditorGame::CRoomEdit* Room() const { return room_; }
+    const Scope* Outer() const { return outer_; }
 
 private:
-    EditorGame::CRoomEdit* previous_;
+    EditorGame::CRoomEdit* room_;
+    const Scope* outer_;
 };
+
+// Whether the room is being made or read: held by a Scope (its handlers, or handlers of an
+// outer one, still run) or the room the game constructed last and has not placed yet. The
+// game goes on with such a room after its handlers return, so it must not be freed or
+// replaced before then.
+bool Handed(const EditorGame::CRoomEdit* room);
 
 EditorGame::CRoomEdit* JustMade();
 void SetJustMade(EditorGame::CRoomEdit* room);

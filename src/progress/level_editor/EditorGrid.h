@@ -15,6 +15,9 @@ void FillSlots(LevelEditorInterface& table);
 // Each logs its own WARN when its hook is not placed.
 void PlaceGrowRowsHook();
 void PlaceRoomMadeHooks();  // the room placing routine, then CRoomEdit's constructor
+// Code 3 for an operation that would free or replace the room at x, y while it is being made
+// or read (EditedRoom::Handed); answers 0.
+int RefuseHanded(ModHandle* handle, int x, int y);
 // Whether the room placing routine is detoured.
 bool RoomPlacingHooked();
 // A mod's unload; safe twice.

@@ -43,13 +43,13 @@ int OXEL_CALL SaveLevel(ModHandle* handle, const char* path, int force, int flag
         if (path == nullptr || (Api::IsCommitted(path, 1) && path[0] == '\0')) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SaveLevel wants a path");
         }
-        std::string gamePath;
-        if (!ModPaths::ForWrite(handle, path, gamePath)) return 0;
-        if (!LevelSave::Write(gamePath.c_str(), force != 0, flag != 0)) {
+        ModPaths::GamePath level;
+        if (!ModPaths::ForWrite(handle, path, level)) return 0;
+        if (!LevelSave::Write(level.game.c_str(), force != 0, flag != 0)) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' would not be written", path);
         }
         Log::Write(LogLevel::Info, "[%s] wrote the level '%s'", handle->id.c_str(),
-                   gamePath.c_str());
+                   level.shown.c_str());
         return 1;
     });
 }

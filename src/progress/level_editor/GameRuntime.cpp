@@ -2,6 +2,8 @@
 // no remove routine the loader knows of.
 #include "progress/level_editor/GameRuntime.h"
 
+#include <string>
+
 #include "core/GameRoutine.h"
 #include "core/Guard.h"
 #include "platform/Platform.h"
@@ -20,11 +22,30 @@ void FileSink::Print(const char* text) {
     if (routines_.fprintf(file_, "%s", text) < 0) failed_ = true;
 }
 
+namespace {
+
+// A temporary name beside path that nothing had: made here, empty, so that the game's fopen
+// then writes into the loader's own file and never over one the player keeps there.
+bool ReserveTemporary(const std::string& path, std::string& temporary) {
+    constexpr int kTries = 100;
+    for (int i = 0; i < kTries; ++i) {
+        temporary = i == 0 ? path + ".tmp" : path + "." + std::to_string(i) + ".tmp";
+        if (Platform::CreateNewGameFile(temporary.c_str())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool WriteReplacing(const Routines& routines, const std::string& path,
                     const std::function<void(FileSink&)>& compose) {
-    const std::string temporary = path + ".tmp";
+    std::string temporary;
+    if (!ReserveTemporary(path, temporary)) return false;
     void* file = routines.fopen(temporary.c_str(), "w");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        Platform::RemoveSaveFile(temporary.c_str());
+        return false;
+    }
     FileSink sink(routines, file);
     const bool composed = Guard::Run("a level editor file being composed", false, [&] {
         compose(sink);

@@ -39,9 +39,11 @@ private:
     bool failed_ = false;
 };
 
-// The file at path, written by compose into "<path>.tmp" through the game's runtime and moved
-// over path once closed cleanly. False, path untouched and the partial file removed, when the
-// temporary file does not open, a print or the close fails, or the move does.
+// The file at path, written by compose into a temporary file beside it through the game's
+// runtime and moved over path once closed cleanly. The temporary name is "<path>.tmp", or
+// "<path>.<n>.tmp" when a file of that name is there already, so no file but path is ever
+// written over. False, path untouched and the partial file removed, when no temporary file
+// can be made or opened, a print or the close fails, or the move does.
 bool WriteReplacing(const Routines& routines, const std::string& path,
                     const std::function<void(FileSink&)>& compose);
 

@@ -109,6 +109,17 @@ int OXEL_CALL HasRoom(ModHandle* handle, int x, int y) {
     });
 }
 
+}  // namespace
+
+int RefuseHanded(ModHandle* handle, int x, int y) {
+    return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                         "the room at %d,%d is being made or read, and the game goes on with it "
+                         "once its handlers return",
+                         x, y);
+}
+
+namespace {
+
 // The cell made to exist, or the error set.
 Maze* ReachCell(ModHandle* handle, int x, int y) {
     Maze* maze = nullptr;
@@ -133,6 +144,8 @@ int OXEL_CALL MakeRoom(ModHandle* handle, int x, int y) {
         }
         Maze* maze = ReachCell(handle, x, y);
         if (maze == nullptr) return 0;
+        // The game's placing frees the room the cell held.
+        if (EditedRoom::Handed(MazeCells::RoomAt(maze, x, y))) return RefuseHanded(handle, x, y);
         const auto make = EditorCalls::MemberAt<uint32_t, int32_t, int32_t>(EditorGame::kMakeRoom);
         if (make == nullptr || make(maze, 0, x, y) == 0) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED,
@@ -152,6 +165,7 @@ int OXEL_CALL DeleteRoom(ModHandle* handle, int x, int y) {
         }
         CRoomEdit* room = *cell;
         if (room == nullptr) return 1;
+        if (EditedRoom::Handed(room)) return RefuseHanded(handle, x, y);
         constexpr uint32_t kDestructorSlot = 6;
         if (!Api::IsCommitted(room, sizeof room->table) ||
             !Api::IsCommitted(room->table, (kDestructorSlot + 1) * sizeof(void*))) {
@@ -161,16 +175,23 @@ int OXEL_CALL DeleteRoom(ModHandle* handle, int x, int y) {
         using Destructor = void*(__attribute__((fastcall))*)(CRoomEdit*, uint32_t, uint32_t);
         const auto destroy = reinterpret_cast<Destructor>(room->table[kDestructorSlot]);
         *cell = nullptr;
-        EditedRoom::ClearJustMade(room);
         destroy(room, 0, 1);
         return 1;
     });
 }
 
-int Grow(ModHandle* handle, const char* what, uint32_t routine, int count) {
+// The maze grows no further than a cell can be reached: the game's rows and columns stop at
+// MazeCells::kMaxSide.
+int Grow(ModHandle* handle, const char* what, uint32_t routine, const char* side, int count) {
     return Operation::Run(what, handle, 0, LastError::Clear, [&]() -> int {
         Maze* maze = MazeCells::Held();
         if (maze == nullptr) return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
+        const int32_t now = routine == EditorGame::kAddRows ? maze->height : maze->width;
+        if (count < 0 || static_cast<int64_t>(now) + count > MazeCells::kMaxSide) {
+            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                                 "a maze has at most %d %s, and %d more would not fit",
+                                 MazeCells::kMaxSide, side, count);
+        }
         const auto grow = EditorCalls::MemberAt<uint8_t, int32_t>(routine);
         if (grow == nullptr || grow(maze, 0, count) == 0) {
             return Api::SetError(handle, OXEL_ERROR_REFUSED, "the maze would not grow");
@@ -180,11 +201,12 @@ int Grow(ModHandle* handle, const char* what, uint32_t routine, int count) {
 }
 
 int OXEL_CALL GrowRows(ModHandle* handle, int count) {
-    return Grow(handle, "a mod's call of GrowRows", EditorGame::kAddRows, count);
+    return Grow(handle, "a mod's call of GrowRows", EditorGame::kAddRows, "rows", count);
 }
 
 int OXEL_CALL GrowColumns(ModHandle* handle, int count) {
-    return Grow(handle, "a mod's call of GrowColumns", EditorGame::kAddColumns, count);
+    return Grow(handle, "a mod's call of GrowColumns", EditorGame::kAddColumns, "columns",
+                count);
 }
 
 int OXEL_CALL EmptyRoom(ModHandle* handle, int x, int y) {

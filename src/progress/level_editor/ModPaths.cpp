@@ -8,6 +8,10 @@
 #include "core/Paths.h"
 #include "core/Text.h"
 #include "core/WritePath.h"
+#include "modhost/archive/ZipArchive.h"
+#include "modhost/files/Overrides.h"
+#include "modhost/files/ServedFiles.h"
+#include "platform/Platform.h"
 
 namespace ModPaths {
 
@@ -22,32 +26,52 @@ bool Read(const char* path, std::string& text) {
     return true;
 }
 
-}  // namespace
-
-bool ForWrite(ModHandle* handle, const char* path, std::string& gamePath) {
-    std::string text;
-    if (!Read(path, text)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
+bool Served(const std::string& relative) {
+    if (ServedFiles::FindServedFile(ServedFiles::NormaliseServedPath(relative.c_str()),
+                                    [](const ServedFile&) {})) {
+        return true;
     }
-    std::u16string file;
-    if (!WritePath::ForMod(handle, text, file)) return false;
-    gamePath = Text::Utf8FromWide(file);
+    return Overrides::Current()->Find(ZipArchive::KeyOf(relative)) != nullptr;
+}
+
+// The game's text of name (the file, or a served relative name), or code 2 set.
+bool InGamesCodePage(ModHandle* handle, const std::string& text, const std::u16string& name,
+                     GamePath& out) {
+    if (!Platform::GameTextFromUtf16(name.data(), name.size(), out.game)) {
+        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                             "'%s' holds a character the game's file routines cannot take: "
+                             "they read names in the system's code page, which has no form of it",
+                             WritePath::Shown(text).c_str()) != 0;
+    }
+    out.shown = Text::Utf8FromWide(name);
     return true;
 }
 
-bool ForRead(ModHandle* handle, const char* path, std::string& gamePath) {
+}  // namespace
+
+bool ForWrite(ModHandle* handle, const char* path, GamePath& out) {
     std::string text;
     if (!Read(path, text)) {
         return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
     }
-    std::u16string file;
-    const WritePath::Verdict verdict = WritePath::ForReading(text, Paths::LoaderFolder(), file);
+    if (!WritePath::ForMod(handle, text, out.file)) return false;
+    return InGamesCodePage(handle, text, out.file, out);
+}
+
+bool ForRead(ModHandle* handle, const char* path, GamePath& out) {
+    std::string text;
+    if (!Read(path, text)) {
+        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
+    }
+    const WritePath::Verdict verdict = WritePath::ForReading(text, Paths::LoaderFolder(), out.file);
     if (verdict != WritePath::Verdict::Ok) {
         return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' %s", text.c_str(),
                              WritePath::Reason(verdict)) != 0;
     }
-    gamePath = Text::Utf8FromWide(file);
-    return true;
+    std::string relative;
+    WritePath::Relative(text, Text::Utf8FromWide(Paths::LoaderFolder()), relative);
+    if (Served(relative)) return InGamesCodePage(handle, text, Text::WideFromUtf8(relative), out);
+    return InGamesCodePage(handle, text, out.file, out);
 }
 
 }  // namespace ModPaths

@@ -9,7 +9,6 @@
 #include "core/Log.h"
 #include "core/ModHandle.h"
 #include "core/Operation.h"
-#include "core/Text.h"
 #include "core/WritePath.h"
 #include "modhost/files/GameFiles.h"
 #include "progress/level_editor/EditedRoom.h"
@@ -43,13 +42,13 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
                                  y);
         }
-        std::string gamePath;
-        if (!ModPaths::ForRead(handle, path, gamePath)) return 0;
+        ModPaths::GamePath room;
+        if (!ModPaths::ForRead(handle, path, room)) return 0;
         if (GameFiles::Reachable()) {
-            GameFileRecord* record = GameFiles::Open(gamePath.c_str());
+            GameFileRecord* record = GameFiles::Open(room.game.c_str());
             if (record == nullptr) {
                 return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no '%s'",
-                                     gamePath.c_str());
+                                     room.shown.c_str());
             }
             GameFiles::Close(record);
         }
@@ -64,6 +63,10 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
                                  y);
         }
+        // The game's reader frees the room the cell held.
+        if (EditedRoom::Handed(MazeCells::RoomAt(maze, x, y))) {
+            return EditorGrid::RefuseHanded(handle, x, y);
+        }
         const auto load = EditorCalls::MemberAt<uint8_t, int32_t, int32_t, const char*, uint32_t,
                                                 uint32_t, uint32_t>(EditorGame::kMazeEditLoadRoom);
         if (load == nullptr) {
@@ -71,15 +74,15 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
                                  "this build cannot read a room file");
         }
         EditedRoom::SetPendingCell({x, y});
-        const uint8_t read = load(maze, 0, x, y, gamePath.c_str(), 0, 0, 0);
+        const uint8_t read = load(maze, 0, x, y, room.game.c_str(), 0, 0, 0);
         EditedRoom::ClearPendingCell();
         if (read == 0) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "'%s' is not a room file",
-                                 gamePath.c_str());
+                                 room.shown.c_str());
         }
         if (EditorGrid::RoomPlacingHooked()) {
-            CRoomEdit* room = MazeCells::RoomAt(MazeCells::Held(), x, y);
-            if (room != nullptr) MazeHooks::PlaceUnheard(room, x, y);
+            CRoomEdit* placed = MazeCells::RoomAt(MazeCells::Held(), x, y);
+            if (placed != nullptr) MazeHooks::PlaceUnheard(placed, x, y);
             EditedRoom::ClearJustMade();
         }
         SelectInside(x, y);
@@ -93,8 +96,8 @@ int OXEL_CALL WriteRoom(ModHandle* handle, int x, int y, const char* path, int f
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a room needs a path to be written to");
         }
-        std::string gamePath;
-        if (!ModPaths::ForWrite(handle, path, gamePath)) return 0;
+        ModPaths::GamePath file;
+        if (!ModPaths::ForWrite(handle, path, file)) return 0;
         CRoomEdit* room = MazeCells::RoomAt(MazeCells::Held(), x, y);
         if (room == nullptr) {
             return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no room at %d,%d", x, y);
@@ -105,10 +108,14 @@ int OXEL_CALL WriteRoom(ModHandle* handle, int x, int y, const char* path, int f
             return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "this build cannot write a room file");
         }
-        WritePath::MakeFolders(Text::WideFromUtf8(gamePath));
-        save(room, 0, gamePath.c_str(), flag != 0 ? 1 : 0);
+        WritePath::MakeFolders(file.file);
+        // The saver answers whether it wrote the file: a name it cannot open is not a room
+        // written.
+        if ((save(room, 0, file.game.c_str(), flag != 0 ? 1 : 0) & 0xFF) == 0) {
+            return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' would not be written", path);
+        }
         Log::Write(LogLevel::Info, "[%s] wrote the room at %d,%d to '%s'", handle->id.c_str(), x,
-                   y, gamePath.c_str());
+                   y, file.shown.c_str());
         return 1;
     });
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace LevelChanges {
 
@@ -106,26 +107,31 @@ std::string Text() {
     return text;
 }
 
-void Parse(const char* text, size_t length) {
-    std::vector<LevelChange>& changes = Changes();
-    changes.clear();
-    if (text == nullptr) return;
+bool Parse(const char* text, size_t length) {
+    if (length > kMaxText) return false;
+    std::vector<LevelChange> parsed;
     const char* at = text;
-    const char* const end = text + length;
-    while (at < end) {
-        const char* feed =
-            static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-        const char* const lineEnd = feed != nullptr ? feed : end;
-        const char* first = NextTab(at, lineEnd);
-        const char* second = first != nullptr ? NextTab(first + 1, lineEnd) : nullptr;
-        const char* third = second != nullptr ? NextTab(second + 1, lineEnd) : nullptr;
-        if (third != nullptr) {
-            changes.push_back({std::string(at, first), std::string(first + 1, second),
-                               std::string(second + 1, third), ReadValue(third + 1, lineEnd)});
+    const char* const end = text != nullptr ? text + length : text;
+    try {
+        while (at < end) {
+            const char* feed =
+                static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            const char* const lineEnd = feed != nullptr ? feed : end;
+            const char* first = NextTab(at, lineEnd);
+            const char* second = first != nullptr ? NextTab(first + 1, lineEnd) : nullptr;
+            const char* third = second != nullptr ? NextTab(second + 1, lineEnd) : nullptr;
+            if (third != nullptr) {
+                parsed.push_back({std::string(at, first), std::string(first + 1, second),
+                                  std::string(second + 1, third), ReadValue(third + 1, lineEnd)});
+            }
+            if (feed == nullptr) break;
+            at = feed + 1;
         }
-        if (feed == nullptr) break;
-        at = feed + 1;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
+    Changes().swap(parsed);
+    return true;
 }
 
 void Clear() { Changes().clear(); }

@@ -38,10 +38,15 @@ const LevelChange* NthOf(const std::string& modId, int32_t index);
 
 // The section's text: every change's line, whole, in list order.
 std::string Text();
+// The longest section text a save holds: a megabyte, as a mod's own data is written. Lines of
+// a few bytes each would otherwise grow the list many times the size of the file.
+constexpr size_t kMaxText = 1048576;
+
 // Replaces the list with the changes the text holds: lines split at line feeds (the last one
 // without a feed counts), empty lines and lines with fewer than three tabs skipped, the value
-// read as a decimal after the third tab.
-void Parse(const char* text, size_t length);
+// read as a decimal after the third tab. False, the list left as it was, for a text longer
+// than kMaxText or one that runs out of memory.
+bool Parse(const char* text, size_t length);
 // Empties the list.
 void Clear();
 

@@ -42,7 +42,12 @@ void Write(const char* path, int32_t slot) {
         if (!bytes.empty()) AddCapped(builder, fileSize, entry.owner->id, bytes, path);
     }
     const std::string changes = LevelChanges::Text();
-    if (!changes.empty()) {
+    if (changes.size() > LevelChanges::kMaxText) {
+        Log::Write(LogLevel::Warn,
+                   "A save in '%s' leaves out the %zu bytes of level changes: a save holds at "
+                   "most %zu bytes of them",
+                   path, changes.size(), LevelChanges::kMaxText);
+    } else if (!changes.empty()) {
         AddCapped(builder, fileSize, SaveSectionFormat::kLevelChangesName, changes, path);
     }
     if (builder.Count() == 0) return;
@@ -61,7 +66,12 @@ void Read(const char* path, int32_t slot) {
         }
     }
     if (changes != nullptr) {
-        LevelChanges::Parse(reinterpret_cast<const char*>(changes->data), changes->length);
+        if (!LevelChanges::Parse(reinterpret_cast<const char*>(changes->data), changes->length)) {
+            Log::Write(LogLevel::Warn,
+                       "The level changes in '%s' (%u bytes) were not read: a save holds at most "
+                       "%zu bytes of them, so the changes remembered stay as they were",
+                       path, static_cast<unsigned>(changes->length), LevelChanges::kMaxText);
+        }
     } else {
         LevelChanges::Clear();
     }

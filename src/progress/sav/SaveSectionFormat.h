@@ -39,7 +39,8 @@ struct Found {
 // exactly at the end. Any later head that does so lies inside its sections (a mod's data
 // holding a section of its own), and the first is met before the sections, so they are
 // never searched through. A file with no such head (a damaged table) falls back to its last
-// head, whose walk stops at the first section that does not fit.
+// head, whose walk stops at the first section that does not fit. The search takes time in
+// proportion to the bytes, however many heads they hold and however far each would walk.
 Found Find(const uint8_t* data, size_t size);
 
 // The bytes of a whole mod section, built before anything is written.

@@ -3,9 +3,8 @@
 // the game's Demo_LoadList and the game's other demo routines called at their addresses.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,11 +69,12 @@ protected:
         return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
     }
 
-    // A loose file on the game's drive; its path as the game names it. The test cases run side
-    // by side in processes of their own, each with its own files.
+    // A script file in the game folder's demos folder; its path as the game names it. The test
+    // cases run side by side in processes of their own, each with its own game folder.
     static std::string File(const std::string& name, const std::string& text) {
-        const std::string native =
-            ::testing::TempDir() + "demo-test-" + std::to_string(getpid()) + "-" + name;
+        const std::string folder = Folder().Folder() + "/demos";
+        std::filesystem::create_directories(folder);
+        const std::string native = folder + "/" + name;
         std::ofstream(native, std::ios::binary) << text;
         return "Z:" + native;
     }

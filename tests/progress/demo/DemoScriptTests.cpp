@@ -5,7 +5,14 @@
 // scripts left the list in between.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "DemoFixture.h"
+#include "WindowsPath.h"
+#include "modhost/files/PackageHook.h"
+#include "modhost/files/ServedFiles.h"
 
 namespace {
 
@@ -80,6 +87,44 @@ TEST_F(DemoTest, WithTheLevelsScriptsSuppressedEveryLoadLeavesTheAddedOneCurrent
     EXPECT_EQ(List()->count, 0);
 }
 
+// Add reads as the editor's reads do: a file under the game folder, or a name a mod serves
+// (handed to the game as the served name, so the game's package routine finds it); a path
+// that leaves the game folder is never handed to the game, even where a script lies there.
+TEST_F(DemoTest, AddReadsOnlyUnderTheGameFolderOrWhatAModServes) {
+    const std::string outside = ::testing::TempDir() + "demo-outside-" + std::to_string(getpid());
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside + "/out.dem", std::ios::binary) << kModsOwn;
+    const std::string climbing = "../" + std::filesystem::path(outside).filename().string() +
+                                 "/out.dem";
+    const uint32_t readsBefore = Standin::Demo::Seen().reads;
+    const struct {
+        std::string path;
+        std::string error;
+    } refused[] = {
+        {"Z:" + outside + "/out.dem",
+         "2 'Z:" + outside + "/out.dem' lies outside the game folder"},
+        {climbing, "2 '" + climbing + "' climbs out of the game folder"},
+        {"NUL", "2 'NUL' names a device"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(table.Add(first, c.path.c_str()), -1) << c.path;
+        EXPECT_EQ(Error(first), c.error);
+    }
+    EXPECT_EQ(Standin::Demo::Seen().reads, readsBefore) << "the game was never asked";
+    EXPECT_EQ(List()->count, 2);
+
+    ASSERT_TRUE(PackageHook::Install());
+    const std::string served(kModsOwn);
+    ServedFiles::Serve(second, "demos/served.dem",
+                       reinterpret_cast<const uint8_t*>(served.data()), served.size());
+    EXPECT_EQ(table.Add(first, "demos/served.dem"), 2) << Error(first);
+    EXPECT_EQ(table.Add(first, "DEMOS\\served.dem"), 3) << Error(first);
+    ASSERT_EQ(LoadList({levelOne}), 1u);
+    EXPECT_EQ(List()->count, 3) << "the served scripts come back at a level load";
+    ServedFiles::DropMod(second);
+    std::filesystem::remove_all(outside);
+}
+
 TEST_F(DemoTest, AFileThatCannotBeReadAtALevelLoadIsNamed) {
     const std::string gone = File("gone.dem", kModsOwn);
     ASSERT_EQ(table.Add(first, gone.c_str()), 2);
@@ -88,8 +133,8 @@ TEST_F(DemoTest, AFileThatCannotBeReadAtALevelLoadIsNamed) {
     ASSERT_EQ(LoadList({levelOne}), 1u);
     EXPECT_EQ(List()->count, 1);
     EXPECT_EQ(LogLines::Holding(LinesFrom(from), "could not be read"),
-              std::vector<std::string>({"[WARN ] [first] the demo script '" + gone +
-                                        "' could not be read"}));
+              std::vector<std::string>({"[WARN ] [first] the demo script '" +
+                                        WindowsPath(gone.substr(2)) + "' could not be read"}));
 }
 
 TEST_F(DemoTest, UnloadTakesTheModsScriptsOutFromTheLast) {

@@ -179,6 +179,30 @@ TEST_F(GridFilesTest, TheLevelFileStaysWholeWhileTheModsAreAsked) {
     EXPECT_FALSE(std::filesystem::exists("level.lvl.tmp"));
 }
 
+// The player's own files of the temporary names are left as they were: the level and the
+// room are written through names nothing had.
+TEST_F(GridFilesTest, FilesOfTheTemporaryNamesAreNeverWrittenOver) {
+    ThreeRooms(Image(), t, mod);
+    std::filesystem::create_directories(Standin::CRuntime::NativePath(GameFolderPath("levels")));
+    const std::string level = GameFolderPath("levels/mine.lvl");
+    PutFile(level + ".tmp", "the player's own .tmp\n");
+    PutFile(level + ".1.tmp", "and another\n");
+    ASSERT_EQ(t.SaveLevel(mod, "levels/mine.lvl", 1, 0), 1) << Text(mod);
+    EXPECT_NE(FileText(level).find("$maze\n{\n"), std::string::npos);
+    EXPECT_EQ(FileText(level + ".tmp"), "the player's own .tmp\n");
+    EXPECT_EQ(FileText(level + ".1.tmp"), "and another\n");
+    EXPECT_FALSE(std::filesystem::exists(Standin::CRuntime::NativePath(level + ".2.tmp")));
+
+    Parts parts;
+    parts.answers[1] = "\t$lamp 1 1\n";
+    ASSERT_NE(t.OnRoomWrite(mod, &RoomPart, &parts), 0);
+    PutFile("room.txt.tmp", "kept\n");
+    ASSERT_EQ(Files::SaveRoom(Image(), Room(0, 0), "room.txt"), 1u);
+    EXPECT_NE(FileText("room.txt").find("\t$lamp 1 1\n"), std::string::npos);
+    EXPECT_EQ(FileText("room.txt.tmp"), "kept\n");
+    EXPECT_FALSE(std::filesystem::exists("room.txt.1.tmp"));
+}
+
 TEST_F(GridFilesTest, TheRoomRewriteKeepsTheGamesLayers) {
     ASSERT_EQ(t.MakeRoom(mod, 1, 2), 1);
     EditorRoom* room = Room(1, 2);
@@ -285,6 +309,21 @@ TEST_F(GridFilesTest, LoadRoomReadsIntoTheCellAndTellsWhoListens) {
     PutFile(GameFolderPath("rooms/junk.txt"), "not a room\n");
     EXPECT_EQ(t.LoadRoom(mod, 0, 0, "rooms/junk.txt"), 0);
     EXPECT_EQ(Text(mod), "'" + GameFolderPath("rooms/junk.txt") + "' is not a room file");
+}
+
+// The game's saver that cannot open the file writes nothing, and WriteRoom says so.
+TEST_F(GridFilesTest, WriteRoomFailsWhenTheGamesSaverCouldNotWrite) {
+    ASSERT_EQ(t.MakeRoom(mod, 0, 0), 1);
+    Standin::CRuntime::SetNext(Standin::CRuntime::Next::FailOpen);
+    EXPECT_EQ(t.WriteRoom(mod, 0, 0, "rooms/refused.txt", 0), 0);
+    EXPECT_EQ(Code(mod), OXEL_ERROR_REFUSED);
+    EXPECT_EQ(Text(mod), "'rooms/refused.txt' would not be written");
+    EXPECT_TRUE(LogHolding("wrote the room").empty());
+    EXPECT_EQ(t.WriteRoom(mod, 0, 0, "rooms/written.txt", 0), 1) << Text(mod);
+    EXPECT_EQ(LogHolding("[editor] wrote the room at 0,0 to '" +
+                         GameFolderPath("rooms/written.txt") + "'")
+                  .size(),
+              1u);
 }
 
 TEST_F(GridFilesTest, PathsStayUnderTheGameFolder) {

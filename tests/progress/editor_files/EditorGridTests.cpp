@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "GridFilesFixture.h"
@@ -44,6 +45,49 @@ TEST_F(GridFilesTest, MakeRoomDoublesRowsThenColumnsUntilTheCellExists) {
     EXPECT_EQ(Room(5, 9)->layers[0][2 * 40 + 1], '*');
     Select(0, 0);
     EXPECT_NE(t.GetCell(mod, 0, 1, 2), '*');
+}
+
+struct Deleter {
+    LevelEditorInterface* t;
+    ModHandle* handle;
+    std::vector<int> answers;  // DeleteRoom, MakeRoom, LoadRoom on the new room's cell
+    std::vector<std::string> texts;
+};
+
+void OXEL_CALL DeleteCreated(int x, int y, void* user) {
+    auto* deleter = static_cast<Deleter*>(user);
+    for (int answer : {deleter->t->DeleteRoom(deleter->handle, x, y),
+                       deleter->t->MakeRoom(deleter->handle, x, y),
+                       deleter->t->LoadRoom(deleter->handle, x, y, "rooms/kept.txt")}) {
+        deleter->answers.push_back(answer);
+        deleter->texts.push_back(std::to_string(deleter->handle->lastErrorCode) + " " +
+                                 deleter->handle->lastErrorText.c_str());
+    }
+}
+
+// One mod's handler tries to free the room being handed to the handlers, another's paints it:
+// the room stays, the paint lands in it, and the game places it as it would have.
+TEST_F(GridFilesTest, TheRoomBeingMadeIsNeitherFreedNorReplacedByAHandler) {
+    std::filesystem::create_directories(Standin::CRuntime::NativePath(GameFolderPath("rooms")));
+    PutFile(GameFolderPath("rooms/kept.txt"), "$geometry\n{\n}\n");
+    Deleter deleter{&t, other, {}, {}};
+    Created created{&t, mod, {}};
+    ASSERT_NE(t.OnRoomCreated(other, &DeleteCreated, &deleter), 0);
+    ASSERT_NE(t.OnRoomCreated(mod, &HearCreated, &created), 0);
+    ASSERT_EQ(t.MakeRoom(mod, 1, 2), 1) << Text(mod);
+    const std::string refused =
+        "3 the room at 1,2 is being made or read, and the game goes on with it once its "
+        "handlers return";
+    EXPECT_EQ(deleter.answers, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(deleter.texts, (std::vector<std::string>{refused, refused, refused}));
+    EXPECT_EQ(created.paintAnswer, 1);
+    EditorRoom* room = Room(1, 2);
+    ASSERT_NE(room, nullptr);
+    EXPECT_TRUE(Standin::Allocator::Find(room).has_value());
+    EXPECT_EQ(room->layers[0][2 * 40 + 1], '*');
+    // Once the handlers have run the room is an ordinary one again.
+    EXPECT_EQ(t.DeleteRoom(mod, 1, 2), 1);
+    EXPECT_FALSE(Standin::Allocator::Find(room).has_value());
 }
 
 TEST_F(GridFilesTest, GrowingThatCannotReachTheCellIsRefused) {
@@ -152,6 +196,36 @@ TEST_F(GridFilesTest, GrowingByCount) {
     EXPECT_EQ(t.GrowRows(mod, 0), 0);
     EXPECT_EQ(Code(mod), OXEL_ERROR_REFUSED);
     EXPECT_EQ(Text(mod), "the maze would not grow");
+}
+
+// The maze grows as far as a cell can be reached and no further; the game is not asked.
+TEST_F(GridFilesTest, GrowingPastTheLastCellIsRefused) {
+    const struct {
+        const char* what;
+        std::function<int()> call;
+        const char* text;
+    } cases[] = {
+        {"rows", [&] { return t.GrowRows(mod, 253); },
+         "a maze has at most 256 rows, and 253 more would not fit"},
+        {"columns", [&] { return t.GrowColumns(mod, 0x7FFFFFFF); },
+         "a maze has at most 256 columns, and 2147483647 more would not fit"},
+        {"fewer rows", [&] { return t.GrowRows(mod, -3); },
+         "a maze has at most 256 rows, and -3 more would not fit"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.call(), 0) << c.what;
+        EXPECT_EQ(Code(mod), OXEL_ERROR_BAD_ARGUMENT) << c.what;
+        EXPECT_EQ(Text(mod), c.text) << c.what;
+    }
+    EXPECT_TRUE(Seen().addRows.empty());
+    EXPECT_TRUE(Seen().addColumns.empty());
+    EXPECT_EQ(Maze().height, 4);
+    EXPECT_EQ(t.GrowRows(mod, 252), 1);
+    EXPECT_EQ(t.GrowColumns(mod, 252), 1);
+    EXPECT_EQ(Maze().height, 256);
+    EXPECT_EQ(Maze().width, 256);
+    EXPECT_EQ(t.GrowRows(mod, 1), 0);
+    EXPECT_EQ(Code(mod), OXEL_ERROR_BAD_ARGUMENT);
 }
 
 TEST_F(GridFilesTest, WithoutAMaze) {

@@ -52,6 +52,17 @@ BrushInfo Info(const char* label, char paint, int group, ModBrushSide* side) {
     return info;
 }
 
+// The game's layer writer at its address, writing block 1 of layer 1 with the two values it
+// hands on.
+void GameWritesLayer1(const Standin::GameImage& image, Standin::BrushPalette& palette, char* grid,
+                      std::FILE* file, uint32_t a, uint32_t b) {
+    using WriteLayer = void(__attribute__((fastcall))*)(Standin::BrushPalette*, uint32_t, char*,
+                                                        uint32_t, uint32_t, void*, uint32_t,
+                                                        uint32_t);
+    reinterpret_cast<WriteLayer>(image.Address(Standin::kRoomEditWriteLayerAddress))(
+        &palette, 0, grid, 1, 1, file, a, b);
+}
+
 std::vector<std::string> Names(const Standin::EditorBrushGroup* group) {
     std::vector<std::string> names;
     for (int32_t i = 0; i < group->count; ++i) names.push_back(group->brushes[i]->name);
@@ -308,11 +319,7 @@ TEST_F(EditorTest, TheLayerWriterWritesTheGamesBlocksThenTheModsOnes) {
     ASSERT_GE(fd, 0);
     close(fd);
     std::FILE* file = std::fopen(path, "w");
-    using WriteLayer = void(__attribute__((fastcall))*)(Standin::BrushPalette*, uint32_t, char*,
-                                                        uint32_t, uint32_t, void*, uint32_t,
-                                                        uint32_t);
-    reinterpret_cast<WriteLayer>(Image().Address(Standin::kRoomEditWriteLayerAddress))(
-        &Palette(), 0, room->layers[1], 1, 1, file, 7, 8);
+    GameWritesLayer1(Image(), Palette(), room->layers[1], file, 7, 8);
     std::fclose(file);
     EXPECT_EQ(side.heard, std::vector<std::string>{"write 7 8"});
     EXPECT_EQ(side.gridSeen, room->layers[1]);
@@ -324,6 +331,60 @@ TEST_F(EditorTest, TheLayerWriterWritesTheGamesBlocksThenTheModsOnes) {
     std::remove(path);
     EXPECT_EQ(std::string(text, length), "\t$cells \"L\" 1\n\t$marks 1\n");
     EXPECT_EQ(Palette().groups[1]->name, std::string("Marks")) << "swapped back in afterwards";
+}
+
+struct Remover {
+    const LevelEditorInterface* table;
+    ModHandle* handle;
+    int32_t group;
+    std::vector<std::string>* heard;
+    const char* name;
+};
+
+const char* OXEL_CALL RemoveOwnGroup(uint32_t, uint32_t, void* user) {
+    auto* remover = static_cast<Remover*>(user);
+    remover->heard->push_back(remover->name);
+    if (remover->group != 0) {
+        remover->heard->push_back("removed " +
+                                  std::to_string(remover->table->RemoveGroup(remover->handle,
+                                                                             remover->group)));
+        remover->group = 0;
+    }
+    return nullptr;
+}
+
+// A brush's writer that removes its own group, with the brushes in it: the layer walk goes on
+// with the groups and brushes still there and calls nothing that was removed.
+TEST_F(EditorTest, AWriterRemovingItsOwnGroupLeavesTheWalkOnTheRest) {
+    std::vector<std::string> heard;
+    Remover removing{&table, first, 2, &heard, "removing"};
+    Remover gone{&table, first, 0, &heard, "gone with its group"};
+    Remover after{&table, second, 0, &heard, "next group"};
+    Remover last{&table, second, 0, &heard, "last group"};
+    ASSERT_EQ(table.AddGroup(first, "Doomed", 1), 2);
+    ASSERT_EQ(table.AddGroup(second, "Stays", 1), 3);
+    ASSERT_EQ(table.AddGroup(second, "Last", 1), 4);
+    const std::pair<Remover*, int> brushes[] = {
+        {&removing, 2}, {&gone, 2}, {&after, 3}, {&last, 4}};
+    for (const auto& [side, group] : brushes) {
+        BrushInfo info = Info(side->name, '*', group, nullptr);
+        info.draw = nullptr;
+        info.paint = nullptr;
+        info.blockId = 1;
+        info.write = RemoveOwnGroup;
+        info.user = side;
+        ASSERT_NE(table.AddBrush(side->handle, &info), 0) << side->name;
+    }
+    Standin::EditorRoom* room = Editor::EditedRoom(Image());
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    GameWritesLayer1(Image(), Palette(), room->layers[1], file, 0, 0);
+    std::fclose(file);
+    EXPECT_EQ(heard, (std::vector<std::string>{"removing", "removed 1", "next group",
+                                               "last group"}));
+    EXPECT_EQ(table.GroupCount(first), 4);
+    EXPECT_EQ(table.GroupName(first, 2), std::string("Stays"));
+    EXPECT_EQ(table.GroupName(first, 3), std::string("Last"));
 }
 
 }  // namespace

@@ -86,4 +86,18 @@ TEST(LevelChanges, ATabOrALineFeedDoesNotFitALine) {
     EXPECT_FALSE(LevelChanges::FitsALine("a\nb"));
 }
 
+// A text past what a save holds leaves the list as it was, whatever it holds.
+TEST(LevelChanges, ATextPastTheBoundLeavesTheList) {
+    Parsed("m\tl\tn\t5\n");
+    std::string huge;
+    while (huge.size() <= LevelChanges::kMaxText) huge += "\t\t\t0\n";
+    EXPECT_FALSE(LevelChanges::Parse(huge.data(), huge.size()));
+    ASSERT_EQ(LevelChanges::List().size(), 1u);
+    EXPECT_EQ(LevelChanges::List()[0].value, 5);
+    huge.resize(LevelChanges::kMaxText);
+    EXPECT_TRUE(LevelChanges::Parse(huge.data(), huge.size()));
+    EXPECT_EQ(LevelChanges::List().size(), LevelChanges::kMaxText / 5);
+    LevelChanges::Clear();
+}
+
 }  // namespace

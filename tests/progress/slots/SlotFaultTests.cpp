@@ -6,6 +6,7 @@
 
 #include "SlotsFixture.h"
 #include "progress/sav/SaveSection.h"
+#include "progress/sav/SaveSectionFormat.h"
 
 namespace {
 
@@ -105,6 +106,31 @@ TEST_F(SlotsTest, ASectionTooBigToReadBackIsLeftOutAndTheRestReads) {
     ASSERT_EQ(second.heard.size(), 1u);
     EXPECT_EQ(second.heard[0].bytes, "small");
     EXPECT_EQ(p.GetChange(other, "l", "n", 0), 6);
+}
+
+// A crafted change section of short lines, far more than a save holds, is not read: the
+// changes remembered stay as they were, and the next save writes them and no more.
+TEST_F(SlotsTest, AHugeChangeSectionIsNotReadAndTheChangesStay) {
+    const std::string game = GameSave(6, "t");
+    ASSERT_FALSE(game.empty());
+    std::string lines;
+    while (lines.size() <= 2 * 1048576) lines += "m\tl\tn\t1\n";
+    SaveSectionFormat::Builder builder;
+    builder.Add(SaveSectionFormat::kLevelChangesName,
+                reinterpret_cast<const uint8_t*>(lines.data()), lines.size());
+    PutSlotFile(6, game + builder.Bytes());
+    ASSERT_EQ(p.RememberChange(mod, "kept", "n", 3), 1);
+    ASSERT_EQ(p.LoadSlot(mod, 6), 1);
+    EXPECT_EQ(p.ChangeCount(mod), 1);
+    EXPECT_EQ(p.GetChange(mod, "kept", "n", 0), 3);
+    EXPECT_EQ(LogHolding("[WARN ] The level changes in 'saves/save006.sav' (" +
+                         std::to_string(lines.size()) +
+                         " bytes) were not read: a save holds at most 1048576 bytes of them, so "
+                         "the changes remembered stay as they were")
+                  .size(),
+              1u);
+    ASSERT_EQ(p.SaveSlot(mod, 6, "t"), 1);
+    EXPECT_LT(SlotFile(6).size(), game.size() + 200);
 }
 
 // A change's line is written whole however long its texts are.
