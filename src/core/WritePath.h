@@ -50,8 +50,9 @@ std::string Shown(const std::string& path);
 Verdict OwnFile(const std::string& relative);
 
 // The file for a mod's write: the game folder joined with Relative's answer, when no part of
-// it below the game folder is a link and it is none of the loader's or the game's own files. Otherwise false, with WARN "[<id>] asked to write
-// '<path>', which <reason>" and the handle's error set to code 2 with "'<path>' <reason>".
+// it below the game folder is a link and it is none of the loader's or the game's own files.
+// Otherwise false, with WARN "[<id>] asked to write '<path>', which <reason>" and the handle's
+// error set to code 2 with "'<path>' <reason>".
 bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file);
 
 // Makes every folder above ForMod's file that is not there yet; a failure shows when the file

@@ -51,6 +51,28 @@ bool Replace(const ScoreRecords::Entry& like, int32_t castle, const ScoreRecords
     return true;
 }
 
+// A castle's entries are ranked by points, but a mod's change of points is made in place, and
+// the game places an entry put back by its points among the out-of-rank ones it meets: once
+// every change is undone the player's entries are ranked again, equal points kept in order.
+void Rank() {
+    const ScoreRecords::Table* table = ScoreGame::Table();
+    for (int32_t castle = 0, castles = ScoreWalk::CastleCount(table); castle < castles;
+         ++castle) {
+        const int32_t count = ScoreWalk::CastleEntries(table, castle);
+        ScoreRecords::Entry* entries = table->castles[castle]->entries;
+        if (count < 2 || !Api::IsCommittedArray(entries, count, sizeof *entries)) continue;
+        std::stable_sort(entries, entries + count,
+                         [](const ScoreRecords::Entry& a, const ScoreRecords::Entry& b) {
+                             return a.points > b.points;
+                         });
+    }
+}
+
+// What the player's entries pushed off while the mods' were out was in the table before.
+void PutBackPushedOff(const Reverted& reverted) {
+    for (const Write& pushed : reverted.pushedOff) PlaceCopy(pushed.castle, pushed.was);
+}
+
 }  // namespace
 
 void Added(ModHandle* owner, int32_t castle, const ScoreRecords::Entry& now) {
@@ -117,27 +139,6 @@ bool Reapply(const Write& write) {
     return false;
 }
 
-namespace {
-
-// A castle's entries are ranked by points, but a mod's change of points is made in place, and
-// the game places an entry put back by its points among the out-of-rank ones it meets: once
-// every change is undone the player's entries are ranked again, equal points kept in order.
-void Rank() {
-    const ScoreRecords::Table* table = ScoreGame::Table();
-    for (int32_t castle = 0, castles = ScoreWalk::CastleCount(table); castle < castles;
-         ++castle) {
-        const int32_t count = ScoreWalk::CastleEntries(table, castle);
-        ScoreRecords::Entry* entries = table->castles[castle]->entries;
-        if (count < 2 || !Api::IsCommittedArray(entries, count, sizeof *entries)) continue;
-        std::stable_sort(entries, entries + count,
-                         [](const ScoreRecords::Entry& a, const ScoreRecords::Entry& b) {
-                             return a.points > b.points;
-                         });
-    }
-}
-
-}  // namespace
-
 Reverted RevertAll() {
     Reverted reverted;
     const std::vector<Write> log = All();
@@ -147,14 +148,6 @@ Reverted RevertAll() {
     Rank();
     return reverted;
 }
-
-namespace {
-
-void PutBackPushedOff(const Reverted& reverted) {
-    for (const Write& pushed : reverted.pushedOff) PlaceCopy(pushed.castle, pushed.was);
-}
-
-}  // namespace
 
 void ReapplyAll(const Reverted& reverted) {
     for (const Write& write : reverted.writes) Reapply(write);
