@@ -30,21 +30,25 @@ Result Run(const char* what, ModHandle* handle, Result failure, LastError lastEr
     });
 }
 
-// For operations that register or take something (a callback, a command, a hold, a claim):
-// refused with the failure value once the mod's unload has begun, since the withdrawal has
-// run by then and what the mod got would outlive its library. A table that follows the
-// last-error convention also says so (not available now).
+// Whether the mod's unload has begun, for a body that Run admitted the handle to; a table
+// that follows the last-error convention also says so (not available now).
+inline bool Unloading(ModHandle* handle, LastError lastError = LastError::Clear) {
+    if (!handle->unloading) return false;
+    if (lastError == LastError::Clear) {
+        Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                      "the mod is being unloaded, so it can register nothing more");
+    }
+    return true;
+}
+
+// For operations that register, take or start something (a callback, a command, a hold, a
+// claim, a model, a sound): refused with the failure value once the mod's unload has begun,
+// since the withdrawal has run by then and what the mod got would outlive its library.
 template <typename Result, typename Body>
 Result Register(const char* what, ModHandle* handle, Result failure, LastError lastError,
                 Body&& body) noexcept {
-    return Run(what, handle, failure, lastError, [&]() -> Result {
-        if (!handle->unloading) return body();
-        if (lastError == LastError::Clear) {
-            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
-                          "the mod is being unloaded, so it can register nothing more");
-        }
-        return failure;
-    });
+    return Run(what, handle, failure, lastError,
+               [&]() -> Result { return Unloading(handle, lastError) ? failure : body(); });
 }
 
 // For operations that answer nothing.

@@ -125,6 +125,8 @@ const char* Reason(Verdict verdict) {
         case Verdict::Stream: return "names a stream";
         case Verdict::BadName: return "holds a name no file can have";
         case Verdict::ThroughLink: return "goes through a link";
+        case Verdict::LoaderOwn: return "is one of the loader's own files";
+        case Verdict::GameOwn: return "is one of the player's save or progress files";
     }
     return "is refused";
 }
@@ -171,6 +173,38 @@ Verdict Relative(std::string_view path, std::string_view gameFolder, std::string
     return Verdict::Ok;
 }
 
+Verdict OwnFile(const std::string& relative) {
+    const std::vector<std::string_view> names = Split(relative);
+    if (names.empty()) return Verdict::Ok;
+    const auto is = [](std::string_view name, std::string_view own) {
+        return SameIgnoringCase(name, own);
+    };
+    const auto endsWith = [](std::string_view name, std::string_view end) {
+        return name.size() >= end.size() &&
+               SameIgnoringCase(name.substr(name.size() - end.size()), end);
+    };
+    const std::string_view first = names[0];
+    if (is(first, "saves")) return Verdict::GameOwn;
+    if (names.size() == 1) {
+        if (is(first, "packs.sav") || is(first, "scores.dat")) return Verdict::GameOwn;
+        // torve.log, or the torve.<pid>.log the log falls back to.
+        const bool log = first.size() >= 9 && is(first.substr(0, 6), "torve.") &&
+                         endsWith(first, ".log") &&
+                         (first.size() == 9 ||
+                          first.substr(6, first.size() - 10).find_first_not_of("0123456789") ==
+                              std::string_view::npos);
+        return log ? Verdict::LoaderOwn : Verdict::Ok;
+    }
+    if (!is(first, "mods")) return Verdict::Ok;
+    const std::string_view second = names[1];
+    if (is(second, "state") || is(second, ".cache")) return Verdict::LoaderOwn;
+    if (names.size() == 2 &&
+        (is(second, "enabled.cfg") || is(second, "skip.txt") || endsWith(second, ".oxel"))) {
+        return Verdict::LoaderOwn;
+    }
+    return Verdict::Ok;
+}
+
 Verdict ForReading(std::string_view path, const std::u16string& gameFolder, std::u16string& file) {
     std::string relative;
     return Resolve(path, gameFolder, relative, file);
@@ -181,6 +215,7 @@ bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file) {
     std::string relative;
     Verdict verdict = Resolve(path, folder, relative, file);
     if (verdict == Verdict::Ok && AnyLink(folder, relative)) verdict = Verdict::ThroughLink;
+    if (verdict == Verdict::Ok) verdict = OwnFile(relative);
     if (verdict == Verdict::Ok) return true;
     const std::string shown = Shown(path);
     Log::Write(LogLevel::Warn, "[%s] asked to write '%s', which %s", handle->id.c_str(),

@@ -23,6 +23,8 @@ enum class Verdict {
     Stream,       // a ':' past the drive: an alternate data stream
     BadName,      // a character no file name holds, or a name of only dots and spaces
     ThroughLink,  // a folder on the way, or the file, is a link (ForMod only)
+    LoaderOwn,    // the log, the archives, enabled.cfg, skip.txt, mods/state, mods/.cache
+    GameOwn,      // the player's saves, packs.sav, scores.dat: only the game writes them
 };
 
 // The verdict's words after "which", as the refusal says it.
@@ -43,9 +45,14 @@ Verdict ForReading(std::string_view path, const std::u16string& gameFolder, std:
 // The path as a refusal shows it: control characters, which would break the log's line, as '?'.
 std::string Shown(const std::string& path);
 
+// Which of the loader's or the game's own files Relative's answer names, if any (Ok when
+// none): they are kept by the loader and the game alone, whatever case a mod writes them in.
+Verdict OwnFile(const std::string& relative);
+
 // The file for a mod's write: the game folder joined with Relative's answer, when no part of
-// it below the game folder is a link. Otherwise false, with WARN "[<id>] asked to write
-// '<path>', which <reason>" and the handle's error set to code 2 with "'<path>' <reason>".
+// it below the game folder is a link and it is none of the loader's or the game's own files.
+// Otherwise false, with WARN "[<id>] asked to write '<path>', which <reason>" and the handle's
+// error set to code 2 with "'<path>' <reason>".
 bool ForMod(ModHandle* handle, const std::string& path, std::u16string& file);
 
 // Makes every folder above ForMod's file that is not there yet; a failure shows when the file

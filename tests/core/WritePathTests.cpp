@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/WritePath.h"
 
@@ -113,6 +114,42 @@ TEST(WritePath, AGameFolderOnANetworkShareTakesAbsolutePathsOnItOnly) {
     EXPECT_EQ(WritePath::Relative("\\\\server\\other\\a.png", game, relative), Verdict::Outside);
     EXPECT_EQ(WritePath::Relative("C:\\server\\share\\Morvanth\\a.png", game, relative),
               Verdict::Outside);
+}
+
+// The loader's own files and the player's saves and progress, named as Relative answers them:
+// refused in any case; a name that only looks like one of them is an ordinary file.
+TEST(WritePath, TheLoadersAndThePlayersOwnFilesAreNoModsToWrite) {
+    const std::pair<const char*, Verdict> cases[] = {
+        {"torve.log", Verdict::LoaderOwn},
+        {"TORVE.LOG", Verdict::LoaderOwn},
+        {"torve.1234.log", Verdict::LoaderOwn},
+        {"mods\\a.oxel", Verdict::LoaderOwn},
+        {"mods\\A.OXEL", Verdict::LoaderOwn},
+        {"mods\\enabled.cfg", Verdict::LoaderOwn},
+        {"Mods\\Skip.txt", Verdict::LoaderOwn},
+        {"mods\\state", Verdict::LoaderOwn},
+        {"mods\\state\\a.torve", Verdict::LoaderOwn},
+        {"mods\\.cache\\a.1.dll", Verdict::LoaderOwn},
+        {"saves", Verdict::GameOwn},
+        {"saves\\save001.sav", Verdict::GameOwn},
+        {"SAVES\\deeper\\x.png", Verdict::GameOwn},
+        {"packs.sav", Verdict::GameOwn},
+        {"Scores.DAT", Verdict::GameOwn},
+        {"torve.log.png", Verdict::Ok},
+        {"torve.a1.log", Verdict::Ok},
+        {"logs\\torve.log", Verdict::Ok},
+        {"mods\\a.oxel.png", Verdict::Ok},
+        {"mods\\mine\\a.oxel", Verdict::Ok},
+        {"mods\\state.txt", Verdict::Ok},
+        {"mods\\shots\\enabled.cfg", Verdict::Ok},
+        {"levels\\saves\\a.lvl", Verdict::Ok},
+        {"levels\\packs.sav", Verdict::Ok},
+        {"scores.dat.png", Verdict::Ok},
+        {"savestate.png", Verdict::Ok},
+    };
+    for (const auto& [relative, verdict] : cases) {
+        EXPECT_EQ(WritePath::OwnFile(relative), verdict) << relative;
+    }
 }
 
 }  // namespace

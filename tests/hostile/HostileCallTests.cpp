@@ -1188,6 +1188,82 @@ TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
     EXPECT_FALSE(std::filesystem::exists(game / "saved" / "aux.txt"));
 }
 
+// The same writers aimed at the loader's own files and the player's saves and progress, in
+// any case and by any spelling of the game folder: refused with code 2 and one WARN naming
+// the mod, and every such file keeps its bytes.
+TEST_F(HostileCallTest, EveryFileWriteRefusesTheLoadersAndThePlayersOwnFiles) {
+    const TexturesInterface& t = Textures::Table();
+    const LevelEditorInterface& e = LevelEditor::Table();
+    struct Writer {
+        const char* name;
+        std::function<int(ModHandle*, const char*)> write;
+    };
+    const Writer writers[] = {
+        {"textures.Save",
+         [&](ModHandle* h, const char* path) { return t.Save(h, real.texture, path); }},
+        {"level_editor.SaveLevel",
+         [&](ModHandle* h, const char* path) { return e.SaveLevel(h, path, 1, 0); }},
+        {"level_editor.WriteRoom",
+         [&](ModHandle* h, const char* path) { return e.WriteRoom(h, 0, 0, path, 0); }},
+    };
+    const std::filesystem::path game(Folder().Folder());
+    struct Target {
+        std::string path;  // as the mod writes it
+        const char* file;  // the file it names, under the game folder
+        const char* reason;
+    };
+    const char* loaders = "is one of the loader's own files";
+    const char* players = "is one of the player's save or progress files";
+    const Target targets[] = {
+        {"torve.log", "torve.log", loaders},
+        {"TORVE.Log", "torve.log", loaders},
+        {"torve.4242.log", "torve.4242.log", loaders},
+        {"mods/first.oxel", "mods/first.oxel", loaders},
+        {"Mods\\Second.OXEL", "mods/second.oxel", loaders},
+        {"mods/enabled.cfg", "mods/enabled.cfg", loaders},
+        {"MODS/Skip.TXT.", "mods/skip.txt", loaders},
+        {"mods/state/first.torve", "mods/state/first.torve", loaders},
+        {"mods/x/../STATE/second.torve", "mods/state/second.torve", loaders},
+        {"mods/.cache/first.1.dll", "mods/.cache/first.1.dll", loaders},
+        {"saves/save001.sav", "saves/save001.sav", players},
+        {"SAVES\\save002.sav", "saves/save002.sav", players},
+        {"packs.sav", "packs.sav", players},
+        {"Scores.Dat ", "scores.dat", players},
+        {WindowsPath((game / "scores.dat").string()), "scores.dat", players},
+    };
+    // Each file as the player and the loader left it: made when the folder has none. The
+    // log, which grows with every refusal, is left out.
+    std::vector<std::pair<std::filesystem::path, std::string>> kept;
+    for (const Target& target : targets) {
+        const std::filesystem::path file = game / target.file;
+        if (std::strcmp(target.file, "torve.log") == 0) continue;
+        if (!std::filesystem::exists(file)) {
+            std::filesystem::create_directories(file.parent_path());
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(out, nullptr) << file;
+            std::fputs(target.file, out);
+            std::fclose(out);
+        }
+        kept.push_back({file, Standin::GameFolder::ReadFile(file.string()).value_or("")});
+    }
+    for (const Writer& writer : writers) {
+        for (const Target& target : targets) {
+            const std::string where = std::string(writer.name) + " to " + target.path;
+            const size_t linesBefore = LinesFrom().size();
+            EXPECT_EQ(writer.write(second, target.path.c_str()), 0) << where;
+            EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_BAD_ARGUMENT) << where;
+            EXPECT_EQ(second->lastErrorText, "'" + target.path + "' " + target.reason) << where;
+            EXPECT_EQ(LinesFrom(linesBefore),
+                      std::vector<std::string>{"[WARN ] [second] asked to write '" +
+                                               target.path + "', which " + target.reason})
+                << where;
+        }
+    }
+    for (const auto& [file, bytes] : kept) {
+        EXPECT_EQ(Standin::GameFolder::ReadFile(file.string()).value_or(""), bytes) << file;
+    }
+}
+
 // Operations belong to the game's thread. From any other, every slot and every core operation
 // but the log answers its failure value and changes nothing; each mod is warned once, and
 // the tables that keep a last error say why.

@@ -118,6 +118,14 @@ TEST_F(UnloadLeftovers, WhatOxelShutdownRegistersIsRefusedAndWhatItChangesGoesBa
           "DrawOver", "Load", "Create", "StandIn", "Serve", "Hook"}) {
         expected.push_back(std::string("refused ") + operation);
     }
+    for (const char* operation :
+         {"mmd.BuildModel", "mmd.LoadModel", "mmd.SetTint", "sound.PlayAt", "sound.PlayMusic",
+          "inventory.SetSlotCount", "particles.AddAnimation", "progress.Block",
+          "camera.StartShake", "levelEditor.SetStatusLine", "demo.AddEmpty",
+          "demo.SuppressLevelDemos", "shader.CreatePixelShader", "shader.AssemblePixelShader",
+          "ulk.LoadModel"}) {
+        expected.push_back(std::string("refused ") + operation);
+    }
     expected.push_back("changed sensitivity: 1");
     expected.push_back("changed F1: 1");
     EXPECT_EQ(told, expected);

@@ -167,7 +167,7 @@ void LightsOn(void* device) {
 }
 
 uint32_t OXEL_CALL SetTint(ModHandle* handle, uint32_t argb) {
-    return Operation::Run("a mod's call of SetTint", handle, 0u, LastError::Clear, [&] {
+    return Operation::Register("a mod's call of SetTint", handle, 0u, LastError::Clear, [&] {
         State().tint = argb;
         return argb;
     });

@@ -125,7 +125,7 @@ int OXEL_CALL IsModel(ModHandle* handle, uint32_t id) {
 }
 
 uint32_t OXEL_CALL LoadModel(ModHandle* handle, const char* path) {
-    return Operation::Run("a mod's call of LoadModel", handle, 0u, LastError::Clear, [&] {
+    return Operation::Register("a mod's call of LoadModel", handle, 0u, LastError::Clear, [&] {
         const std::string text = TextOf(path);
         if (text.empty() || !ModelGame::HasLoadOrFindModel()) return 0u;
         const uint32_t id = ModelRegistry::IdOf(ModelGame::LoadOrFindModel(text.c_str()), nullptr);
@@ -247,7 +247,7 @@ ModelRecord* BuiltModel(const ModHandle* builder, const std::string& wanted) {
 }
 
 uint32_t OXEL_CALL BuildModel(ModHandle* handle, const char* name, const MeshDesc* desc) {
-    return Operation::Run("a mod's call of BuildModel", handle, 0u, LastError::Clear, [&] {
+    return Operation::Register("a mod's call of BuildModel", handle, 0u, LastError::Clear, [&] {
         const std::string text = TextOf(name);
         MeshFrames geometry;
         if (text.empty() || !ModelGame::HasCreateFromMesh() || !ReadMeshDesc(desc, geometry)) {

@@ -129,6 +129,7 @@ int OXEL_CALL CreateVertexShader(ModHandle* handle, const uint32_t* declaration,
 
 int OXEL_CALL CreatePixelShader(ModHandle* handle, const uint32_t* tokens, int count) {
     return WithDevice("a mod's call of CreatePixelShader", handle, [&](void*) -> int {
+        if (Operation::Unloading(handle)) return 0;
         const int length = ShaderTokens::StreamLength(tokens, count);
         if (length == 0) {
             RefuseStream();
@@ -208,6 +209,7 @@ int OXEL_CALL AssembleVertexShader(ModHandle* handle, const char* source,
 
 int OXEL_CALL AssemblePixelShader(ModHandle* handle, const char* source) {
     return WithDevice("a mod's call of AssemblePixelShader", handle, [&](void*) -> int {
+        if (Operation::Unloading(handle)) return 0;
         std::string_view text;
         std::vector<uint32_t> tokens;
         if (!ReadableSource(source, text) || !Shader::FromSource(text, tokens)) return 0;

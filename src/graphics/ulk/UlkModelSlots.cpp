@@ -42,7 +42,7 @@ int32_t FindNamed(const std::vector<Item>& items, const char* name) {
 using UlkSlots::WithModel;
 
 int32_t OXEL_CALL LoadModel(ModHandle* handle, const char* path) {
-    return Operation::Run("a mod's call of LoadModel", handle, 0, LastError::Clear, [&] {
+    return Operation::Register("a mod's call of LoadModel", handle, 0, LastError::Clear, [&] {
         std::string_view text;
         if (ModText::Read(path, kMaxPath, text) != ModText::Status::Read || text.empty()) {
             return 0;

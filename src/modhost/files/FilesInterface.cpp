@@ -15,7 +15,9 @@
 #include "core/ModApi.h"
 #include "core/ModHandle.h"
 #include "core/Operation.h"
+#include "core/Paths.h"
 #include "core/RangeCommitted.h"
+#include "core/WritePath.h"
 #include "GameFiles.h"
 #include "ServedFiles.h"
 
@@ -48,6 +50,13 @@ int ReadGameFile(ModHandle* handle, const char* path, void* buffer, int bufferSi
     if (!GameFiles::Reachable()) {
         return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                              "the game's own file reader is not reachable");
+    }
+    // The game's reader opens whatever it is given: a mod reads under the game folder only.
+    std::u16string file;
+    const WritePath::Verdict verdict = WritePath::ForReading(path, Paths::LoaderFolder(), file);
+    if (verdict != WritePath::Verdict::Ok) {
+        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' %s",
+                             WritePath::Shown(path).c_str(), WritePath::Reason(verdict));
     }
     GameFileRecord* record = GameFiles::Open(path);
     if (record == nullptr || !Api::IsCommitted(record, sizeof *record)) {

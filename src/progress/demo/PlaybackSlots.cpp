@@ -109,7 +109,8 @@ int32_t OXEL_CALL Add(ModHandle* handle, const char* path) {
 }
 
 int32_t OXEL_CALL AddEmpty(ModHandle* handle) {
-    return Run("a mod's call of AddEmpty", handle, -1, [&]() -> int32_t {
+    return Operation::Register("a mod's call of AddEmpty", handle, -1, LastError::Clear,
+                               [&]() -> int32_t {
         DemoList* list = DemoAccess::List();
         if (list == nullptr) {
             Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no level is loaded");
@@ -144,7 +145,8 @@ int OXEL_CALL Remove(ModHandle* handle, int32_t index) {
 }
 
 int OXEL_CALL SuppressLevelDemos(ModHandle* handle, int on) {
-    return Run("a mod's call of SuppressLevelDemos", handle, 0, [&] {
+    return Operation::Register("a mod's call of SuppressLevelDemos", handle, 0, LastError::Clear,
+                               [&] {
         DemoHandlers::Suppress(handle, on != 0);
         return 1;
     });

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/ModText.h"
 #include "core/Operation.h"
+#include "core/RangeCommitted.h"
 #include "core/SizedRecord.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "progress/level_editor/BrushEdits.h"
@@ -159,8 +160,9 @@ int OXEL_CALL GetBrush(ModHandle* handle, int group, int index, BrushRecord* out
     });
 }
 
+// A read-only word is committed too: only one the loader may write takes the answer.
 void WriteOut(int* out, int value) {
-    if (out != nullptr && Api::IsCommitted(out, sizeof *out)) *out = value;
+    if (out != nullptr && RangeCommitted(out, sizeof *out, Access::kWritableMask)) *out = value;
 }
 
 int OXEL_CALL SelectedBrush(ModHandle* handle, int* group, int* index) {

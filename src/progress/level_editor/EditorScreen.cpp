@@ -150,8 +150,8 @@ const char* OXEL_CALL GetStatusLine(ModHandle* handle, int line) {
 }
 
 int OXEL_CALL SetStatusLine(ModHandle* handle, int line, const char* text) {
-    return Operation::Run("a mod's call of SetStatusLine", handle, 0, LastError::Clear,
-                          [&]() -> int {
+    return Operation::Register("a mod's call of SetStatusLine", handle, 0, LastError::Clear,
+                               [&]() -> int {
         if (line < 0 || line >= kLineCount) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the status has no line %d",
                                  line);

@@ -72,7 +72,7 @@ int OXEL_CALL Close(ModHandle* handle, const char* level) {
 }
 
 int OXEL_CALL Block(ModHandle* handle, const char* level, int on) {
-    return Operation::Run("a mod's call of Block", handle, 0, LastError::Clear, [&] {
+    return Operation::Register("a mod's call of Block", handle, 0, LastError::Clear, [&] {
         const std::string read = LevelArgument(level);
         if (read.empty()) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Block wants a level id");

@@ -99,6 +99,13 @@ int OXEL_CALL SaveSlot(ModHandle* handle, int slot, const char* title) {
             return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d to save to",
                                  slot);
         }
+        // A save handler runs while the loader builds a save's section: a save from inside
+        // would write its section into the slot and the outer save append its own after it.
+        // The answer must say whether the game wrote the slot, so a later save is the mod's.
+        if (SlotHandlers::InsideSaveHandler()) {
+            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                                 "a save handler cannot save a slot; save after the save ends");
+        }
         if (PlayedLevel() == nullptr) {
             return Api::SetError(
                 handle, OXEL_ERROR_NOT_AVAILABLE_NOW,

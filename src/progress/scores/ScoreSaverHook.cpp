@@ -22,30 +22,6 @@ using Routine = void(__attribute__((fastcall))*)(void*, uint32_t);
 
 Hook hook;
 
-struct Reverted {
-    std::vector<ScoreWrites::Write> writes;  // reverted, in the order made
-    std::vector<ScoreWrites::Write> pushedOff;
-};
-
-Reverted RevertAll() {
-    Reverted reverted;
-    const std::vector<ScoreWrites::Write> log = ScoreWrites::All();
-    for (auto it = log.rbegin(); it != log.rend(); ++it) {
-        if (ScoreWrites::Revert(*it, &reverted.pushedOff)) {
-            reverted.writes.insert(reverted.writes.begin(), *it);
-        }
-    }
-    return reverted;
-}
-
-void ReapplyAll(const Reverted& reverted) {
-    for (const ScoreWrites::Write& write : reverted.writes) ScoreWrites::Reapply(write);
-    // What the player's entries pushed off while the mods' were out was in the table before.
-    for (const ScoreWrites::Write& pushed : reverted.pushedOff) {
-        ScoreWrites::PlaceCopy(pushed.castle, pushed.was);
-    }
-}
-
 __attribute__((fastcall, force_align_arg_pointer)) void SaveDetour(void* table, uint32_t edx) {
     const auto game = reinterpret_cast<Routine>(hook.Trampoline());
     if (ScoreWrites::All().empty()) {
@@ -53,12 +29,12 @@ __attribute__((fastcall, force_align_arg_pointer)) void SaveDetour(void* table, 
         return;
     }
     const ScoreWrites::Undoing undoing;
-    Reverted reverted;
+    ScoreWrites::Reverted reverted;
     Guard::Run("the player's scores put in for the game's write of scores.dat",
-               [&] { reverted = RevertAll(); });
+               [&] { reverted = ScoreWrites::RevertAll(); });
     if (game != nullptr) game(table, edx);
     Guard::Run("the mods' scores put back after the game's write of scores.dat",
-               [&] { ReapplyAll(reverted); });
+               [&] { ScoreWrites::ReapplyAll(reverted); });
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "progress/scores/ScoreWrites.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
+#include "core/Api.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreWalk.h"
 
@@ -48,6 +51,28 @@ bool Replace(const ScoreRecords::Entry& like, int32_t castle, const ScoreRecords
     return true;
 }
 
+// A castle's entries are ranked by points, but a mod's change of points is made in place, and
+// the game places an entry put back by its points among the out-of-rank ones it meets: once
+// every change is undone the player's entries are ranked again, equal points kept in order.
+void Rank() {
+    const ScoreRecords::Table* table = ScoreGame::Table();
+    for (int32_t castle = 0, castles = ScoreWalk::CastleCount(table); castle < castles;
+         ++castle) {
+        const int32_t count = ScoreWalk::CastleEntries(table, castle);
+        ScoreRecords::Entry* entries = table->castles[castle]->entries;
+        if (count < 2 || !Api::IsCommittedArray(entries, count, sizeof *entries)) continue;
+        std::stable_sort(entries, entries + count,
+                         [](const ScoreRecords::Entry& a, const ScoreRecords::Entry& b) {
+                             return a.points > b.points;
+                         });
+    }
+}
+
+// What the player's entries pushed off while the mods' were out was in the table before.
+void PutBackPushedOff(const Reverted& reverted) {
+    for (const Write& pushed : reverted.pushedOff) PlaceCopy(pushed.castle, pushed.was);
+}
+
 }  // namespace
 
 void Added(ModHandle* owner, int32_t castle, const ScoreRecords::Entry& now) {
@@ -65,18 +90,12 @@ void Dropped(ModHandle* owner, int32_t castle, const ScoreRecords::Entry& was) {
 
 const std::vector<Write>& All() { return Log(); }
 
-std::vector<Write> Take(ModHandle* owner) {
-    std::vector<Write> taken;
-    std::vector<Write>& log = Log();
-    for (auto it = log.begin(); it != log.end();) {
-        if (it->owner == owner) {
-            taken.push_back(*it);
-            it = log.erase(it);
-        } else {
-            ++it;
-        }
+std::vector<Write> Of(ModHandle* owner) {
+    std::vector<Write> owned;
+    for (const Write& write : Log()) {
+        if (write.owner == owner) owned.push_back(write);
     }
-    return taken;
+    return owned;
 }
 
 void Forget() { Log().clear(); }
@@ -108,18 +127,41 @@ bool Revert(const Write& write, std::vector<Write>* pushedOff) {
     return false;
 }
 
-void Reapply(const Write& write) {
+bool Reapply(const Write& write) {
     switch (write.before) {
         case Before::Added:
-            PlaceCopy(write.castle, write.now);
-            break;
+            return PlaceCopy(write.castle, write.now);
         case Before::Changed:
-            Replace(write.was, write.castle, write.now, nullptr);
-            break;
+            return Replace(write.was, write.castle, write.now, nullptr);
         case Before::Dropped:
-            RemoveSame(write.was);
-            break;
+            return RemoveSame(write.was);
     }
+    return false;
+}
+
+Reverted RevertAll() {
+    Reverted reverted;
+    const std::vector<Write> log = All();
+    for (auto it = log.rbegin(); it != log.rend(); ++it) {
+        if (Revert(*it, &reverted.pushedOff)) reverted.writes.insert(reverted.writes.begin(), *it);
+    }
+    Rank();
+    return reverted;
+}
+
+void ReapplyAll(const Reverted& reverted) {
+    for (const Write& write : reverted.writes) Reapply(write);
+    PutBackPushedOff(reverted);
+}
+
+void Withdraw(ModHandle* owner) {
+    const Reverted reverted = RevertAll();
+    std::vector<Write> kept;
+    for (const Write& write : reverted.writes) {
+        if (write.owner != owner && Reapply(write)) kept.push_back(write);
+    }
+    PutBackPushedOff(reverted);
+    Log() = std::move(kept);
 }
 
 }  // namespace ScoreWrites

@@ -34,8 +34,8 @@ void Changed(ModHandle* owner, int32_t castle, const ScoreRecords::Entry& was,
 void Dropped(ModHandle* owner, int32_t castle, const ScoreRecords::Entry& was);
 
 const std::vector<Write>& All();
-// The owner's writes in order, taken out of the log.
-std::vector<Write> Take(ModHandle* owner);
+// The owner's writes in order.
+std::vector<Write> Of(ModHandle* owner);
 void Forget();
 
 // Set while the loader undoes and redoes changes.
@@ -55,11 +55,26 @@ bool IsUndoing();
 // dropped one, placed again). An entry the game pushes off its castle to make room is added
 // to pushedOff when given.
 bool Revert(const Write& write, std::vector<ScoreWrites::Write>* pushedOff = nullptr);
-// The write made again on a table it was reverted on.
-void Reapply(const Write& write);
+// The write made again on a table it was reverted on: false when what it changed is not
+// there to change.
+bool Reapply(const Write& write);
 // The entry placed in its castle by its points, all its bytes as they were; false when the
 // game gives it no place. What the game pushes off goes into pushedOff when given.
 bool PlaceCopy(int32_t castle, const ScoreRecords::Entry& entry,
                std::vector<Write>* pushedOff = nullptr);
+
+// Every write undone, last first, leaving the table as the player's own entries make it.
+struct Reverted {
+    std::vector<Write> writes;  // reverted, in the order made
+    std::vector<Write> pushedOff;
+};
+Reverted RevertAll();
+// The reverted writes made again in order, then what the player's entries pushed off while
+// the mods' were out put back.
+void ReapplyAll(const Reverted& reverted);
+// The owner's writes out of the table and the log. All writes are undone and the others'
+// made again, so a change of one mod on another's entry never outlives both: what no longer
+// has its entry to change leaves the log with it.
+void Withdraw(ModHandle* owner);
 
 }  // namespace ScoreWrites

@@ -47,12 +47,12 @@ void PutBackKept(ModHandle* handle) {
 }
 
 void DropMod(ModHandle& handle) {
-    const std::vector<ScoreWrites::Write> writes = ScoreWrites::Take(&handle);
+    const std::vector<ScoreWrites::Write> writes = ScoreWrites::Of(&handle);
     KeptScores::Unqueue(&handle);
     if (writes.empty()) return;
     const ScoreWrites::Undoing undoing;
     KeptScores::Refresh(&handle, writes);
-    for (auto it = writes.rbegin(); it != writes.rend(); ++it) ScoreWrites::Revert(*it);
+    ScoreWrites::Withdraw(&handle);
 }
 
 void RemoveHooks() { ScoreSaverHook::Remove(); }

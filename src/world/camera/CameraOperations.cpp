@@ -279,8 +279,10 @@ int OXEL_CALL StopEffect(ModHandle* handle) {
 }
 
 int OXEL_CALL StartShake(ModHandle* handle) {
-    return RunRoutine(handle, "StartShake", &CameraGame::StartShake,
-                      CameraGame::kStartShakeAddress);
+    return Operation::Register("a mod's call of StartShake", handle, 0, LastError::Clear, [&] {
+        return RunRoutine(handle, "StartShake", &CameraGame::StartShake,
+                          CameraGame::kStartShakeAddress);
+    });
 }
 
 int OXEL_CALL StopShake(ModHandle* handle) {

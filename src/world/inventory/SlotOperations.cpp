@@ -257,7 +257,7 @@ int OXEL_CALL GetSlotCount(ModHandle* handle) {
 }
 
 int OXEL_CALL SetSlotCount(ModHandle* handle, int count) {
-    return Operation::Run("a mod's call of SetSlotCount", handle, 0, LastError::Clear,
+    return Operation::Register("a mod's call of SetSlotCount", handle, 0, LastError::Clear,
                           [&] { return SlotCountPatch::SetCount(handle, count); });
 }
 

@@ -164,7 +164,7 @@ int OXEL_CALL DrawText(ModHandle* handle, const char* text, const float at[3],
 }
 
 int OXEL_CALL AddAnimation(ModHandle* handle, GameTexture* const* frames, int count) {
-    return Operation::Run("a mod's call of AddAnimation", handle, 0, LastError::Clear,
+    return Operation::Register("a mod's call of AddAnimation", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (frames == nullptr || count <= 0) return 0;
         if (count > kMaxFrames) {

@@ -52,7 +52,7 @@ int OXEL_CALL Play(ModHandle* handle, void* sound) {
 
 void* OXEL_CALL PlayAt(ModHandle* handle, void* sound, const float place[3], int flag,
                        float pitch) {
-    return Operation::Run("a mod's call of PlayAt", handle, static_cast<void*>(nullptr),
+    return Operation::Register("a mod's call of PlayAt", handle, static_cast<void*>(nullptr),
                           LastError::Clear, [&]() -> void* {
         if (!SoundGame::ManagerUp() || !SoundGame::PlayAtMapped()) return nullptr;
         if (!IsSound(sound) || !ModPoint::Readable(place)) {
@@ -115,7 +115,7 @@ int OXEL_CALL Stop(ModHandle* handle, void* voice) {
 }
 
 int OXEL_CALL PlayMusic(ModHandle* handle, const char* name, uint32_t a, uint32_t b) {
-    return Operation::Run("a mod's call of PlayMusic", handle, 0, LastError::Clear, [&]() -> int {
+    return Operation::Register("a mod's call of PlayMusic", handle, 0, LastError::Clear, [&]() -> int {
         std::string_view text;
         if (ModText::Read(name, kMaxName, text) != ModText::Status::Read || text.empty()) {
             return 0;

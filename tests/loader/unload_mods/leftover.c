@@ -2,7 +2,8 @@
  * and changes a cvar and a key binding there. Each answer is logged: "refused <operation>"
  * when the operation failed as a mod being unloaded is answered (0, and "not available now"
  * from a table that sets the last error), "ACCEPTED <operation>" otherwise; the changes as
- * "changed <what>: <answer>". Every callback it offers would crash once its library is gone. */
+ * "changed <what>: <answer>". Every callback it offers would crash once its library is gone;
+ * every model, sound, shader or script it starts would be left to nobody. */
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -28,11 +29,14 @@ static void Say(const char* format, ...) {
 
 /* kErrorKept: the table neither clears nor sets the last error, so only the answer tells. */
 enum { kErrorKept = 0, kErrorSet = 1 };
-static void Expect(const char* operation, uintptr_t answer, int error) {
+static void ExpectFailure(const char* operation, intptr_t answer, intptr_t failure, int error) {
     const int refused =
-        answer == 0 && (error == kErrorKept || g_host->GetLastErrorCode(g_host->handle) ==
-                                                   OXEL_ERROR_NOT_AVAILABLE_NOW);
+        answer == failure && (error == kErrorKept || g_host->GetLastErrorCode(g_host->handle) ==
+                                                         OXEL_ERROR_NOT_AVAILABLE_NOW);
     Say("%s %s", refused ? "refused" : "ACCEPTED", operation);
+}
+static void Expect(const char* operation, uintptr_t answer, int error) {
+    ExpectFailure(operation, (intptr_t)answer, 0, error);
 }
 
 static void OXEL_CALL OnEvent(int event, void* data, void* user) {
@@ -123,6 +127,47 @@ void OXEL_CALL OxelShutdown(void) {
            direct->Hook(self, routine, (const void*)&OnPointsFor, kPrologue,
                         (uint32_t)sizeof kPrologue, &trampoline),
            kErrorKept);
+
+    /* What makes or starts something that would outlive the mod: a model, a tint, a sound,
+     * the inventory's size, a particle animation, a blocked level, a shake, an editor line, a
+     * demo script, a shader. */
+    {
+        static const MeshVertex vertices[3] = {{{0, 0, 0}, {0, 0, 1}, 0, 0},
+                                               {{1, 0, 0}, {0, 0, 1}, 1, 0},
+                                               {{0, 1, 0}, {0, 0, 1}, 0, 1}};
+        static const uint16_t indices[3] = {0, 1, 2};
+        static const uint32_t pixelShader[] = {0xFFFF0101, 0x00000001, 0x800F0000, 0x90E40000,
+                                               0x0000FFFF};
+        static const float place[3] = {0, 0, 0};
+        const MeshDesc mesh = {sizeof mesh, 1, 3, 3, 1, vertices, indices};
+        GameTexture* frames[1];
+        frames[0] = textures->GetAt(self, 0);
+        Expect("mmd.BuildModel", g_host->mmd->BuildModel(self, "leftover_mesh", &mesh), kErrorSet);
+        Expect("mmd.LoadModel", g_host->mmd->LoadModel(self, "models/crate.mdl"), kErrorSet);
+        Expect("mmd.SetTint", g_host->mmd->SetTint(self, 0xFF00FF00u), kErrorSet);
+        Expect("sound.PlayAt",
+               (uintptr_t)g_host->sound->PlayAt(self, g_host->sound->Load(self, "bonus"), place,
+                                                0, 1.0f),
+               kErrorSet);
+        Expect("sound.PlayMusic", g_host->sound->PlayMusic(self, "music/theme.ogg", 0, 0),
+               kErrorSet);
+        Expect("inventory.SetSlotCount", g_host->inventory->SetSlotCount(self, 6), kErrorSet);
+        Expect("particles.AddAnimation", g_host->particles->AddAnimation(self, frames, 1),
+               kErrorSet);
+        Expect("progress.Block", g_host->progress->Block(self, "levels/level1.lvl", 1),
+               kErrorSet);
+        Expect("camera.StartShake", g_host->camera->StartShake(self), kErrorSet);
+        Expect("levelEditor.SetStatusLine", g_host->levelEditor->SetStatusLine(self, 0, "late"),
+               kErrorSet);
+        ExpectFailure("demo.AddEmpty", g_host->demo->AddEmpty(self), -1, kErrorSet);
+        Expect("demo.SuppressLevelDemos", g_host->demo->SuppressLevelDemos(self, 1), kErrorSet);
+        Expect("shader.CreatePixelShader",
+               g_host->shader->CreatePixelShader(self, pixelShader, 5), kErrorSet);
+        Expect("shader.AssemblePixelShader",
+               g_host->shader->AssemblePixelShader(self, "ps.1.1\nmov r0, v0\n"), kErrorSet);
+        ExpectFailure("ulk.LoadModel", g_host->ulk->LoadModel(self, "models/late.ulk"), 0,
+                      kErrorSet);
+    }
 
     /* Changes, not registrations: let through, and put back after this returns. */
     Say("changed sensitivity: %d", g_host->config->SetString(self, "sensitivity", "1"));

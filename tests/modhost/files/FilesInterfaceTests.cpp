@@ -113,6 +113,39 @@ TEST_F(FilesTable, RefusalsAndBadHandles) {
     EXPECT_EQ(Files::Table().size, 24u);
 }
 
+// A path that leaves the game folder is refused before the game's reader sees it, however it
+// leaves: climbing out, or absolute elsewhere; a loose file inside is still read whole.
+TEST_F(FilesTable, ReadStaysInsideTheGameFolder) {
+    ASSERT_TRUE(Boot::Run());
+    const std::string game = Folder().Folder();
+    const std::string name = game.substr(game.rfind('/') + 1) + "-outside.txt";
+    const std::string outside = game + "/../" + name;
+    const std::string inside = game + "/inside.txt";
+    for (const std::string& file : {outside, inside}) {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr) << file;
+        std::fputs("a file the player keeps", out);
+        std::fclose(out);
+    }
+    struct Case {
+        std::string path;
+        std::string outcome;
+    };
+    const std::string climbs = "' climbs out of the game folder";
+    for (const Case& c : std::vector<Case>{
+             {WindowsPath(outside), "error 2: '" + WindowsPath(outside) + climbs},
+             {"../" + name, "error 2: '../" + name + climbs},
+             {"data/../../" + name, "error 2: 'data/../../" + name + climbs},
+             {"Z:\\" + name,
+              "error 2: 'Z:\\" + name + "' lies outside the game folder"},
+             {WindowsPath(inside), "23: a file the player keeps"},
+         }) {
+        EXPECT_EQ(ReadText(first, c.path.c_str()), c.outcome) << c.path;
+    }
+    std::remove(outside.c_str());
+    std::remove(inside.c_str());
+}
+
 // The package hook refused, step by step: the game's routine stays as it was until the hook
 // can be placed, and placing it twice changes nothing.
 TEST_F(FilesTable, EachRefusalOfThePackageHookLeavesTheRoutineAsItWas) {

@@ -1,5 +1,6 @@
 // Brushes and groups as the game meets them: through its palette routines, its keys, its room
 // drawing and its layer writer, at their addresses.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -189,6 +190,25 @@ TEST_F(EditorTest, TheGamesNextGroupKeyCyclesThroughTheModsGroups) {
     EXPECT_EQ(Error(second), "2 AddGroup wants a name");
     EXPECT_EQ(table.AddGroup(second, "x", 2), 0);
     EXPECT_EQ(Error(second), "2 a group paints one of the two grids, and 2 is neither");
+}
+
+// A mod's answer words that it may read but not write: the call answers, each word it can
+// take gets its answer, and a read-only one is left as it was.
+TEST_F(EditorTest, SelectedBrushWritesOnlyWhereItMay) {
+    const long size = sysconf(_SC_PAGESIZE);
+    void* page = mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    auto* readOnly = static_cast<int*>(page);
+    *readOnly = -7;
+    ASSERT_EQ(mprotect(page, static_cast<size_t>(size), PROT_READ), 0);
+    int group = -1, index = -1;
+    EXPECT_EQ(table.SelectedBrush(first, readOnly, &index), 1);
+    EXPECT_EQ(table.SelectedBrush(first, &group, readOnly), 1);
+    EXPECT_EQ(*readOnly, -7);
+    EXPECT_EQ(group, Palette().current);
+    EXPECT_EQ(index, Palette().groups[Palette().current]->selected);
+    munmap(page, static_cast<size_t>(size));
 }
 
 TEST_F(EditorTest, RemovingAGroupRenumbersTheLaterOnesAndTheirBrushesFollow) {

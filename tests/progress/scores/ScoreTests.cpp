@@ -375,6 +375,40 @@ TEST_F(ScoreTest, AModsEntryNamedLikeThePlayersLeavesHisAlone) {
     EXPECT_TRUE(TableIsThePlayers()) << Described(Scores::Capture(Image()));
 }
 
+// Two mods, one of which renames, re-points and drops the other's entries and the player's,
+// unloaded in either order: once both are gone the table and the scores.dat the game saves are
+// the player's, byte for byte.
+TEST_F(ScoreTest, NoModsEntryOutlivesEveryModInEitherUnloadOrder) {
+    const std::vector<std::string> playersFile = SavedByTheGame();
+    const auto indexOf = [&](const char* name) {
+        for (int i = 0, count = table.Count(second); i < count; ++i) {
+            if (std::strcmp(table.GetName(second, i), name) == 0) return i;
+        }
+        return -1;
+    };
+    for (const bool firstGoesFirst : {true, false}) {
+        const std::string order = firstGoesFirst ? "first, then second" : "second, then first";
+        ModHandle* submitter = NewMod("first");
+        ModHandle* changer = NewMod("second");
+        ASSERT_GE(table.Submit(submitter, "levels/keep.lvl", "Mira", 1.0f, 4500), 0);
+        ASSERT_GE(table.Submit(submitter, "levels/crypt.lvl", "Tove", 2.0f, 3000), 0)
+            << "Hild gives way";
+        ASSERT_GE(table.Submit(changer, "levels/tower.lvl", "Ulla", 3.0f, 1900), 0);
+        EXPECT_EQ(table.SetName(changer, indexOf("Mira"), "chaos"), 1);
+        EXPECT_EQ(table.SetPoints(changer, indexOf("chaos"), -814512740), 1);
+        EXPECT_EQ(table.Drop(changer, indexOf("Tove")), 1);
+        EXPECT_EQ(table.Set(changer, indexOf("Dagny"), "Dagny", 0.0f, 900000), 1);
+        EXPECT_EQ(table.Drop(changer, indexOf("Corvin")), 1);
+        EXPECT_EQ(table.SetName(submitter, indexOf("Ulla"), "Vera"), 1);
+        ModHandle::Unload(firstGoesFirst ? submitter : changer);
+        ModHandle::Unload(firstGoesFirst ? changer : submitter);
+        EXPECT_TRUE(TableIsThePlayers()) << order << ": " << Described(Scores::Capture(Image()));
+        EXPECT_EQ(SavedByTheGame(), playersFile) << order;
+        ModHandle::Delete(submitter);
+        ModHandle::Delete(changer);
+    }
+}
+
 // Another build whose ScoreTable_Insert answers a record the table does not hold: no index to
 // answer, and 0 would name the table's first entry.
 Standin::GameScoreEntry staging;

@@ -195,6 +195,41 @@ TEST_F(SlotsTest, WriteSlotDataTakesOneByteToAMegabyteInsideAHandler) {
               (std::vector<std::pair<int, int>>{{0, 2}, {0, 2}, {1, 0}, {1, 0}, {0, 2}}));
 }
 
+// A save handler that saves the slot again from inside, five deep: each inner save is
+// refused (not available now), the handler's own bytes still go in, and the slot holds the
+// one section the outer save builds.
+TEST_F(SlotsTest, ASaveFromInsideASaveHandlerIsRefused) {
+    const std::string game = GameSave(2, "t");
+    ASSERT_FALSE(game.empty());
+    struct Side {
+        const ProgressInterface* p;
+        ModHandle* h;
+        int depth;
+        std::vector<std::pair<int, int>> answers;  // answer, code
+    } side{&p, mod, 0, {}};
+    ASSERT_NE(p.OnSlotSave(mod,
+                           [](int slot, void* user) {
+                               auto* s = static_cast<Side*>(user);
+                               s->p->WriteSlotData(s->h, "kept", 4);
+                               if (++s->depth > 5) return;
+                               const int answer = s->p->SaveSlot(s->h, slot, "t");
+                               s->answers.push_back({answer, s->h->lastErrorCode});
+                           },
+                           &side),
+              0);
+    ASSERT_EQ(p.RememberChange(mod, "l", "n", 1), 1);
+    ASSERT_EQ(p.SaveSlot(mod, 2, "t"), 1);
+    EXPECT_EQ(side.answers, (std::vector<std::pair<int, int>>{{0, 3}}));
+    const std::string file = SlotFile(2);
+    ASSERT_GT(file.size(), game.size());
+    const std::string section = file.substr(game.size());
+    EXPECT_EQ(section.substr(0, 12), std::string("OXELSAVE\x02\x00\x00\x00", 12))
+        << "two sections, the mod's and the changes";
+    EXPECT_EQ(section.find("OXELSAVE", 1), std::string::npos);
+    ASSERT_EQ(p.LoadSlot(mod, 2), 1);
+    EXPECT_EQ(p.GetChange(mod, "l", "n", -1), 1);
+}
+
 TEST_F(SlotsTest, LevelChangesAreTheCallersOwn) {
     ASSERT_EQ(p.RememberChange(mod, "l", "a", 1), 1);
     ASSERT_EQ(p.RememberChange(other, "l", "a", 2), 1);
