@@ -26,13 +26,30 @@ SkipList SkipList::FromText(const std::string& file) {
     return list;
 }
 
-bool SkipList::Contains(const std::string& name) {
-    static const SkipList list = [] {
-        std::string text;
-        if (!Platform::ReadWholeFile(Paths::Join(Paths::ModsFolder(), u"skip.txt"), text)) {
-            return SkipList();
-        }
-        return FromText(text);
-    }();
-    return list.Has(name);
+namespace {
+
+struct ReadList {
+    bool read = false;
+    SkipList list;
+};
+
+ReadList& State() {
+    static ReadList state;
+    return state;
 }
+
+}  // namespace
+
+bool SkipList::Contains(const std::string& name) {
+    ReadList& state = State();
+    if (!state.read) {
+        state.read = true;
+        std::string text;
+        state.list = Platform::ReadWholeFile(Paths::Join(Paths::ModsFolder(), u"skip.txt"), text)
+                         ? FromText(text)
+                         : SkipList();
+    }
+    return state.list.Has(name);
+}
+
+void SkipList::ReadAgain() { State() = ReadList{}; }

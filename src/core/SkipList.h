@@ -9,6 +9,9 @@ class SkipList {
 public:
     // The process-wide answer: whether skip.txt names the capability exactly.
     static bool Contains(const std::string& name);
+    // For tests that boot the loader more than once in one process: the next question reads
+    // the file again, as the first question of a new process would.
+    static void ReadAgain();
 
     // Parses the file's text: a leading UTF-8 byte-order mark is dropped, each line loses its
     // trailing CRs and blanks, empty lines are ignored, and every name is logged at WARN as

@@ -251,8 +251,19 @@ TEST_F(CrashGuardTest, AFaultInsideTheReportEndsOnlyThatReport) {
 TEST_F(CrashGuardTest, TwoThreadsFaultingAtOnceWriteWholeReportsOneAfterTheOther) {
     const ChildEnd end = RunInChild([&] {
         if (!StartReporting()) return 2;
-        // Every line takes a while, so the two reports overlap in time.
-        PosixControl::OnDebugOutput([](const char*) { usleep(2000); });
+        // The first report's first line waits until the other thread, faulting too, waits for
+        // its turn (or, were there no turns, for the log's lock): the two reports overlap.
+        static std::atomic<bool> held{false};
+        static uint32_t sleeps = 0;
+        static uint32_t waits = 0;
+        sleeps = PosixControl::BriefSleeps();
+        waits = PosixControl::LockWaits();
+        PosixControl::OnDebugOutput([](const char*) {
+            if (held.exchange(true)) return;
+            while (PosixControl::BriefSleeps() == sleeps && PosixControl::LockWaits() == waits) {
+                std::this_thread::yield();
+            }
+        });
         std::atomic<int> ready{0};
         std::atomic<int> caught{0};
         auto fault = [&](void (*routine)(void*)) {

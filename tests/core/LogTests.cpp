@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -288,11 +287,13 @@ TEST_F(LogTest, CloseWaitsForALineBeingWritten) {
         changed.wait(lock, [] { return inside; });
     }
     std::atomic<bool> closed{false};
+    const uint32_t waitsBefore = PosixControl::LockWaits();
     std::thread closer([&closed] {
         Log::Close();
         closed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Until Close either blocks on the log's lock or, not taking it, finishes.
+    while (PosixControl::LockWaits() == waitsBefore && !closed) std::this_thread::yield();
     EXPECT_FALSE(closed);
     EXPECT_TRUE(Log::IsOpen());
     {

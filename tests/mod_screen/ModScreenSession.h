@@ -54,6 +54,7 @@ protected:
         Standin::Textures::Reset(Image());
         Standin::GameWindow::Create(Image());
         *Image().At<uint8_t>(Standin::kConsoleOpenAddress) = 0;
+        HeldByte() = 0;  // as the game starts; a case before may have left it set
     }
     void TearDown() override {
         Shutdown::Run();

@@ -19,7 +19,9 @@
 #include "LogLines.h"
 #include "standin/menus/MenuRoutines.h"
 #include "WindowsPath.h"
+#include "core/Log.h"
 #include "core/Paths.h"
+#include "core/SkipList.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/RoutineProbe.h"
@@ -30,14 +32,21 @@ protected:
         PosixControl::Reset();
         image_ = new Standin::GameImage();
         ASSERT_TRUE(image_->Map()) << image_->Error();
-        folder_ = new Standin::GameFolder(VESTREL_LIBRARY_PATH);
-        ASSERT_TRUE(folder_->Ok()) << folder_->Error();
+        // The loader's paths are set once a process, so every suite shares the one game
+        // folder, emptied to the library and an empty mods folder.
+        static Standin::GameFolder folder(VESTREL_LIBRARY_PATH);
+        ASSERT_TRUE(folder.Ok()) << folder.Error();
+        folder_ = &folder;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Folder(), error)) {
+            if (entry.path() != folder.Library()) std::filesystem::remove_all(entry.path(), error);
+        }
+        ASSERT_TRUE(std::filesystem::create_directory(folder.Mods(), error)) << error.message();
         PosixControl::OverrideModuleFileName(kLoaderModule, WideWindowsPath(folder_->Library()));
         Paths::SetLoaderModule(kLoaderModule);
         ASSERT_TRUE(Paths::Init());
     }
     static void TearDownTestSuite() {
-        delete folder_;
         folder_ = nullptr;
         delete image_;
         image_ = nullptr;
@@ -45,6 +54,10 @@ protected:
     }
 
     void SetUp() override {
+        // Each case boots as a new process would: its boot makes the log anew (shutdown
+        // leaves it open for the process's last lines) and reads its own skip.txt.
+        Log::Close();
+        SkipList::ReadAgain();
         Standin::LoadingScreen::Reset();
         Standin::LoadingScreen::Hide(Image());
         Standin::MenuRegistrations::Reset();

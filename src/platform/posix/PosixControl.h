@@ -120,6 +120,14 @@ void FailHmac(bool fail);
 // Defined beside it (PosixFaults.cpp).
 void FixClock(uint32_t now);
 void FreeClock();
+// How many times SleepBriefly was called, so a test knows that a thread is waiting its turn.
+// Never reset; callers take differences.
+uint32_t BriefSleeps();
+
+// How many times EnterLock found its lock held by another thread and waited for it, so a test
+// knows that a thread is blocked on a lock. Defined beside the locks (PosixPlatform.cpp).
+// Never reset; callers take differences.
+uint32_t LockWaits();
 
 // The crash report's symbol engine: defined beside the symbols (PosixSymbols.cpp).
 // StartSymbols fails, as when the debug-help library cannot be loaded or initialised.

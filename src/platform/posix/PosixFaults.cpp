@@ -74,6 +74,7 @@ std::atomic<Platform::FaultRoutine> faultRoutine{nullptr};
 // The clock a test fixed (PosixControl::FixClock), read by Milliseconds while set.
 std::atomic<bool> clockFixed{false};
 std::atomic<uint32_t> clockNow{0};
+std::atomic<uint32_t> briefSleeps{0};
 thread_local GuardFrame* innermostGuard = nullptr;
 pthread_key_t alternateStackKey;
 
@@ -274,6 +275,7 @@ uint32_t CurrentThreadId() {
 }
 
 void SleepBriefly() {
+    ++briefSleeps;
     const timespec pause{0, 1000 * 1000};
     nanosleep(&pause, nullptr);
 }
@@ -297,5 +299,7 @@ void FixClock(uint32_t now) {
 }
 
 void FreeClock() { clockFixed.store(false); }
+
+uint32_t BriefSleeps() { return briefSleeps.load(); }
 
 }  // namespace PosixControl

@@ -9,11 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/posix/PosixControl.h"
 #include "platform/posix/PosixState.h"
 
 std::string PosixState::NativePath(const std::u16string& path) {
@@ -69,6 +71,8 @@ bool RealModuleName(void* module, std::string& name) {
 
 // The console stands for the console window of the real loader: standard error.
 constexpr int kConsoleFd = 2;
+
+std::atomic<uint32_t> lockWaits{0};
 
 }  // namespace
 
@@ -259,7 +263,11 @@ LockHandle CreateLock(uint32_t) {
 }
 
 void EnterLock(LockHandle lock) {
-    if (lock != nullptr) pthread_mutex_lock(static_cast<pthread_mutex_t*>(lock));
+    if (lock == nullptr) return;
+    auto* mutex = static_cast<pthread_mutex_t*>(lock);
+    if (pthread_mutex_trylock(mutex) == 0) return;
+    ++lockWaits;
+    pthread_mutex_lock(mutex);
 }
 
 void LeaveLock(LockHandle lock) {
@@ -274,3 +282,9 @@ void DeleteLock(LockHandle lock) {
 }
 
 }  // namespace Platform
+
+namespace PosixControl {
+
+uint32_t LockWaits() { return lockWaits.load(); }
+
+}  // namespace PosixControl

@@ -342,6 +342,22 @@ TEST(InflateStreams, DecodeToTheEncodedData) {
     }
 }
 
+// Every check above compares each build of the loops this processor runs; this case says so
+// when the BMI2 build is not among them.
+TEST(InflateStreams, TheBmi2BuildDecodesEveryStream) {
+    if (!CpuFeatures::HasBmi2()) {
+        GTEST_SKIP() << "this processor has no BMI2: only the generic build of the table-driven "
+                        "loops is checked";
+    }
+    for (const Fixture& f : Fixtures()) {
+        SCOPED_TRACE(f.name);
+        const uint32_t size = static_cast<uint32_t>(f.raw.size());
+        const Result result = RunDecoder(f.stream, size, Decoder::TablesBmi2);
+        ExpectSame(result, RunDecoder(f.stream, size, Decoder::BitByBit), "the BMI2 build");
+        EXPECT_TRUE(result.output == f.raw);
+    }
+}
+
 // One byte too few declared: a stored block refuses its LEN, a Huffman block its symbol.
 // One byte too many: the final block ends short. Half the size: the refusal comes far from
 // the end of the input, inside the table-driven loop.
