@@ -3,7 +3,8 @@
 # with a copy of <build dir>/Vestrel.so and the sample mods built into <build dir>/mods/ (and
 # any further archives named) in its mods/, then torve.log on stdout, the stand-in's lines and
 # its verdict on stderr, and last a line saying whether the session held. The exit status is
-# the stand-in's: non-zero when a check of the session failed or the stand-in crashed.
+# the stand-in's: non-zero when a check of the session failed or the stand-in crashed, and then
+# the temporary game folder is kept (its torve.log, a crash report) and its path printed.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -14,13 +15,15 @@ build=$1
 shift
 # VESTREL_GAME_FOLDER names a folder to play in and keep, for a session played again in the
 # same game folder (its scores.dat and the mods' kept settings stay).
+keep=no
 if [ -n "${VESTREL_GAME_FOLDER:-}" ]; then
   folder=$VESTREL_GAME_FOLDER
   mkdir -p "$folder"
+  keep=yes
 else
   folder=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-game-XXXXXX")
-  trap 'rm -rf "$folder"' EXIT
 fi
+trap '[ "$keep" = yes ] || rm -rf "$folder"' EXIT
 cp "$build/Vestrel.so" "$folder/Vestrel.so"
 mkdir -p "$folder/mods"
 shopt -s nullglob
@@ -53,5 +56,6 @@ if [ $status -gt 128 ]; then
 else
   how="exited with status $status"
 fi
-echo "run-standin: the session failed: standin-game $how"
+keep=yes
+echo "run-standin: the session failed: standin-game $how; its game folder is kept in $folder"
 exit $status
