@@ -85,8 +85,8 @@ def play(build_dir, setup, leave_out=None, trace=None):
                 skip.write("".join(name + "\r\n" for name in capabilities()).encode())
         figures = os.path.join(folder, "frames.txt")
         env = dict(os.environ, STANDIN_FRAME_FIGURES=figures)
-        # Without one of the sample mods the session's own checks of that mod fail, and it says
-        # so in its exit code; its frames are timed all the same.
+        # Without the sample mods, or one of them, the session's own checks of those mods fail,
+        # and it says so in its exit code; its frames are timed all the same.
         pristine = folder + ".pristine"
         if trace:
             shutil.copytree(folder, pristine)
@@ -100,8 +100,8 @@ def play(build_dir, setup, leave_out=None, trace=None):
                 shutil.copytree(pristine, folder)
             subprocess.run(["qemu-i386-static"] + options +
                            [os.path.join(build_dir, "standin/standin-game"), folder], env=env,
-                           check=leave_out is None, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
+                           check=setup == "mods" and leave_out is None,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             frames = {}
             for line in open(figures):
                 if line.startswith("# marks "):

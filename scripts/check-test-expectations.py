@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
 """Fails when a test's expected output holds a ';'. CMake splits such an expression into a
-list, and the test then passes when any one piece matches: the rest is never checked."""
+list, and the test then passes when any one piece matches: the rest is never checked. Read are
+the PASS_REGULAR_EXPRESSION and FAIL_REGULAR_EXPRESSION of the tests' properties and the PASS
+and FAIL of vestrel_add_session_check, in every CMakeLists.txt and .cmake file."""
 import glob
 import os
 import re
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EXPRESSION = re.compile(r'((?:PASS|FAIL)_REGULAR_EXPRESSION)\s+"((?:[^"\\]|\\.)*)"')
+EXPRESSION = re.compile(r'\b((?:PASS|FAIL)(?:_REGULAR_EXPRESSION)?)\s+"((?:[^"\\]|\\.)*)"')
 
 
 def main():
     bad = []
-    for path in sorted(glob.glob(os.path.join(ROOT, '**', 'CMakeLists.txt'), recursive=True)):
+    paths = glob.glob(os.path.join(ROOT, '**', 'CMakeLists.txt'), recursive=True)
+    paths += glob.glob(os.path.join(ROOT, '**', '*.cmake'), recursive=True)
+    for path in sorted(paths):
         relative = os.path.relpath(path, ROOT)
         if relative.startswith('build'):
             continue

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Vestrel.dll, then boots the loader inside the stand-in game with the sample mods,
-# plays the scripted session and prints the torve.log it wrote. Of the test build only what
-# the session needs is built: the loader library, the stand-in and the sample mods.
+# plays the scripted session and prints the torve.log it wrote, ending with the session's
+# verdict (the exit status too). Of the test build only what the session needs is built: the
+# loader library, the stand-in and the sample mods.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

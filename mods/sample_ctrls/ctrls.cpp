@@ -46,7 +46,7 @@ void Start(ModHandle* handle, unsigned long long frame) {
     Say("holding the lift's think beside the game's: %d",
         c->Drive(handle, lift, OXEL_CTRL_DRIVE_BOTH, &HearLift, 0));
     Say("listening to the door's touches: %d", c->OnTouch(handle, door, &HearDoor, 0));
-    PropertyValue faster = {0};
+    PropertyValue faster = {};
     faster.kind = OXEL_VALUE_FLOATS;
     faster.count = 1;
     faster.floats[0] = 2.0f;

@@ -166,7 +166,7 @@ struct Shading {
 };
 
 Shading ShadingOf(const Stage& stage, const Direct3D::Draw& draw) {
-    Shading shading{stage};
+    Shading shading{stage, nullptr, {}, {}};
     if (!draw.pixelProgram) return shading;
     shading.pixel = draw.pixelProgram.get();
     shading.constants = draw.pixelConstants

@@ -252,7 +252,7 @@ std::optional<Processed> Process(const Direct3D::Draw& draw, uint32_t width, uin
         layout->transformed ? Lighting{} : LightingOf(draw, out.lightsLeftOut);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at = draw.vertices.data() + static_cast<size_t>(i) * draw.stride;
-        ScreenVertex vertex{FloatAt(at), FloatAt(at + 4), true, FromArgb(kWhite), 0, 0};
+        ScreenVertex vertex{FloatAt(at), FloatAt(at + 4), true, FromArgb(kWhite), 0, 0, {}};
         std::optional<Colour> colour;
         if (layout->diffuse) {
             uint32_t argb;

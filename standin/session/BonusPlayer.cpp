@@ -8,6 +8,7 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Bonuses.h"
 #include "standin/world/Level.h"
 
@@ -37,11 +38,11 @@ void CheckTable(const GameImage& image, const char* when) {
         if (now[i] != 0) same = false;
     }
     if (now.size() > read.size()) added = (now.size() - read.size()) / sizeof(BonusTypeRecord);
-    std::fprintf(stderr,
-                 "standin-game: %s the bonus table %s as the game read it (%d types, %zu "
-                 "record(s) added and %s)\n",
-                 when, same ? "is" : "is not", Bonuses::Count(image), added,
-                 same ? "zeroed" : "not zeroed");
+    SessionVerdict::Check(same,
+                          "standin-game: %s the bonus table %s as the game read it (%d types, %zu "
+                          "record(s) added and %s)\n",
+                          when, same ? "is" : "is not", Bonuses::Count(image), added,
+                          same ? "zeroed" : "not zeroed");
 }
 
 
@@ -62,8 +63,9 @@ void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kTableFrame) {
         const bool read = Bonuses::LoadTable(image);
         State().tableAsRead = Bonuses::TableBytes(image);
-        std::fprintf(stderr, "standin-game: frame %d, the game read its bonus table: %s, %d types\n",
-                     frame, read ? "yes" : "no", Bonuses::Count(image));
+        SessionVerdict::Check(
+            read, "standin-game: frame %d, the game read its bonus table: %s, %d types\n", frame,
+            read ? "yes" : "no", Bonuses::Count(image));
     }
     if (frame == kOffFrame) Console::TypeInSession(image, std::string("mods off ") + kMod);
 }
@@ -79,10 +81,11 @@ void AfterFrame(const GameImage& image, int frame) {
 void AfterShutdown(const GameImage& image) {
     CheckTable(image, "after the loader's shutdown");
     Bonuses::FreeResources(image);
-    std::fprintf(stderr,
-                 "standin-game: the game freed its bonus resources: %zu word(s), %zu of them "
-                 "twice\n",
-                 Bonuses::Seen().freed.size(), Bonuses::FreedTwice());
+    SessionVerdict::Check(
+        Bonuses::FreedTwice() == 0,
+        "standin-game: the game freed its bonus resources: %zu word(s), %zu of them "
+        "twice\n",
+        Bonuses::Seen().freed.size(), Bonuses::FreedTwice());
 }
 
 }  // namespace Standin::BonusPlayer

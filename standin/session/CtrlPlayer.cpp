@@ -10,6 +10,7 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Ctrls.h"
 #include "standin/world/Level.h"
 
@@ -109,12 +110,13 @@ void Load(const GameImage& image, int frame) {
     }
     seen.routines = RoutineBytes(image);
     seen.atLoad = after;
-    std::fprintf(stderr,
-                 "standin-game: frame %d, the game loaded '%s': %s; its room files gave %u block "
-                 "record(s), %u name(s) it did not know; %zu ctrl(s) stand in room %d\n",
-                 frame, Ctrls::kCtrlLevelPath, loaded ? "yes" : "no", after.parsed - before.parsed,
-                 after.skipped - before.skipped, seen.entities.size(),
-                 loaded ? Level::Object(image)->currentRoom->number : -1);
+    SessionVerdict::Check(
+        loaded,
+        "standin-game: frame %d, the game loaded '%s': %s; its room files gave %u block "
+        "record(s), %u name(s) it did not know; %zu ctrl(s) stand in room %d\n",
+        frame, Ctrls::kCtrlLevelPath, loaded ? "yes" : "no", after.parsed - before.parsed,
+        after.skipped - before.skipped, seen.entities.size(),
+        loaded ? Level::Object(image)->currentRoom->number : -1);
 }
 
 void ReportPlay(const GameImage& image, int frame) {
@@ -209,15 +211,16 @@ void Check(const GameImage& image, const std::string& when, bool gameBytes) {
     }
     const bool freeOwn = *image.At<uint32_t>(kBlockFreePointerAddress) ==
                          static_cast<uint32_t>(image.Address(kBlockFreeAddress));
-    std::fprintf(stderr,
-                 "standin-game: %s %zu of the %zu ctrl record(s) the game parsed are as it made "
-                 "them, %zu changed, %zu gone; %zu of the %zu ctrl(s) in the room run routines of "
-                 "the game's only, %zu with other routines than at the load; %d of the %zu ctrl "
-                 "routines open %s; the free routine pointer is %s\n",
-                 when.c_str(), same, seen.records.size(), changed, gone, own, ctrls.size(), moved,
-                 routinesSame, kRoutineCount,
-                 gameBytes ? "with the game's bytes" : "as at the load",
-                 freeOwn ? "the game's" : "not the game's");
+    SessionVerdict::Check(
+        changed == 0 && own == ctrls.size() && moved == 0 &&
+            routinesSame == static_cast<int32_t>(kRoutineCount) && freeOwn,
+        "standin-game: %s %zu of the %zu ctrl record(s) the game parsed are as it made "
+        "them, %zu changed, %zu gone; %zu of the %zu ctrl(s) in the room run routines of "
+        "the game's only, %zu with other routines than at the load; %d of the %zu ctrl "
+        "routines open %s; the free routine pointer is %s\n",
+        when.c_str(), same, seen.records.size(), changed, gone, own, ctrls.size(), moved,
+        routinesSame, kRoutineCount, gameBytes ? "with the game's bytes" : "as at the load",
+        freeOwn ? "the game's" : "not the game's");
 }
 
 // What the game built in the first room for a mod's kinds and from a mod's block text: the

@@ -13,6 +13,7 @@
 #include "standin/render/FramePicture.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/session/DrawPlayerPicture.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/GameModels.h"
 #include "standin/world/Level.h"
 
@@ -72,19 +73,22 @@ Look& KeptLook() {
     return look;
 }
 
-void CheckLook(const GameImage& image, const std::string& when) {
+// The renderer's slots count only once the loader is gone: while it is up, the other mods'
+// models are drawn through them.
+void CheckLook(const GameImage& image, const std::string& when, bool loaderGone) {
     const Look now = LookOf(image);
     const Look& kept = KeptLook();
     std::string slots;
     for (size_t i = 0; i < kept.rendererSlots.size() && i < now.rendererSlots.size(); ++i) {
         if (kept.rendererSlots[i] != now.rendererSlots[i]) slots += " " + std::to_string(i);
     }
-    std::fprintf(stderr,
-                 "standin-game: %s the room model's normals are %s, its colours %s; renderer "
-                 "slots replaced:%s\n",
-                 when.c_str(), now.mesh == kept.mesh ? "as before" : "not as before",
-                 now.rendered == kept.rendered ? "as before" : "not as before",
-                 slots.empty() ? " none" : slots.c_str());
+    SessionVerdict::Check(
+        now.mesh == kept.mesh && now.rendered == kept.rendered && (!loaderGone || slots.empty()),
+        "standin-game: %s the room model's normals are %s, its colours %s; renderer "
+        "slots replaced:%s\n",
+        when.c_str(), now.mesh == kept.mesh ? "as before" : "not as before",
+        now.rendered == kept.rendered ? "as before" : "not as before",
+        slots.empty() ? " none" : slots.c_str());
 }
 
 // The game's own room model is what every room shows first; a mod's model is anything else.
@@ -104,8 +108,10 @@ size_t RoomsAsTheGameHasThem(const GameImage& image) {
 }
 
 void Check(const GameImage& image, const std::string& when) {
-    std::fprintf(stderr, "standin-game: %s %zu of %d room(s) show the game's own model\n",
-                 when.c_str(), RoomsAsTheGameHasThem(image), Level::kRoomCount);
+    const size_t same = RoomsAsTheGameHasThem(image);
+    SessionVerdict::Check(same == static_cast<size_t>(Level::kRoomCount),
+                          "standin-game: %s %zu of %d room(s) show the game's own model\n",
+                          when.c_str(), same, Level::kRoomCount);
 }
 
 // The picture of the frame just presented, read where the sample's models must show.
@@ -114,11 +120,13 @@ void CheckPicture(const GameImage& image, int frame) {
     const std::optional<FramePicture> picture =
         renderer == nullptr ? std::nullopt : FramePicture::LastPresented(renderer->device);
     if (!picture) {
-        std::fprintf(stderr, "standin-game: frame %d presented no picture to read\n", frame);
+        SessionVerdict::Check(false, "standin-game: frame %d presented no picture to read\n",
+                              frame);
         return;
     }
-    std::fprintf(stderr, "standin-game: frame %d pictured %s\n", frame,
-                 DrawPlayerPicture::Check(*picture).c_str());
+    const DrawPlayerPicture::Seen seen = DrawPlayerPicture::Check(*picture);
+    SessionVerdict::Check(seen.asPut, "standin-game: frame %d pictured %s\n", frame,
+                          seen.line.c_str());
 }
 
 }  // namespace
@@ -139,14 +147,15 @@ void AfterFrame(const GameImage& image, int frame) {
     if (frame != kOffCheckFrame) return;
     const std::string when = "frame " + std::to_string(frame) + ", with " + kMod + " switched off,";
     Check(image, when);
-    std::fprintf(stderr, "standin-game: %s the rooms' models are %s\n", when.c_str(),
-                 ModelsOf(image) == Kept() ? "as before" : "not as before");
-    CheckLook(image, when);
+    const bool same = ModelsOf(image) == Kept();
+    SessionVerdict::Check(same, "standin-game: %s the rooms' models are %s\n", when.c_str(),
+                          same ? "as before" : "not as before");
+    CheckLook(image, when, false);
 }
 
 void AfterShutdown(const GameImage& image) {
     Check(image, "after the loader's shutdown");
-    CheckLook(image, "after the loader's shutdown,");
+    CheckLook(image, "after the loader's shutdown,", true);
 }
 
 }  // namespace Standin::DrawPlayer

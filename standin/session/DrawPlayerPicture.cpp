@@ -104,7 +104,7 @@ std::string Told(const Look& look) {
 
 }  // namespace
 
-std::string Check(const FramePicture& picture) {
+Seen Check(const FramePicture& picture) {
     // The camera's axes are the view's columns, the eye its translation turned back.
     const Scene::Matrix& view = Camera::Seen().view;
     float eye[3], forward[3], right[3];
@@ -130,7 +130,9 @@ std::string Check(const FramePicture& picture) {
         line += (line.empty() ? "" : ", ") + Told(look);
         all = all && look.matches;
     }
-    return line + (all ? ": as" : ": not as") + " the transforms, the tint and the light put them";
+    return Seen{
+        line + (all ? ": as" : ": not as") + " the transforms, the tint and the light put them",
+        all};
 }
 
 }  // namespace Standin::DrawPlayerPicture

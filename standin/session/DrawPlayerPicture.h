@@ -12,9 +12,14 @@ class FramePicture;
 
 namespace DrawPlayerPicture {
 
-// One line for the session's output, ending in "as the transforms, the tint and the light put
-// them" or "not as the transforms, the tint and the light put them".
-std::string Check(const FramePicture& picture);
+struct Seen {
+    // One line for the session's output, ending in "as the transforms, the tint and the light
+    // put them" or "not as the transforms, the tint and the light put them".
+    std::string line;
+    bool asPut = false;
+};
+
+Seen Check(const FramePicture& picture);
 
 }  // namespace DrawPlayerPicture
 

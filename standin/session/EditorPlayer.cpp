@@ -2,8 +2,6 @@
 // the checks after the mod's switch-off and after the shutdown compare with the game's own.
 #include "EditorPlayer.h"
 
-#include "LevelPlayer.h"
-
 #include <stdlib.h>
 
 #include <cstdio>
@@ -14,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "LevelPlayer.h"
 #include "standin/console/GameConsole.h"
+#include "standin/editor/Editor.h"
 #include "standin/editor/EditorFiles.h"
 #include "standin/editor/MazeEditor.h"
-#include "standin/editor/Editor.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 
 namespace Standin::EditorPlayer {
 
@@ -74,8 +74,8 @@ std::string PaletteChanges(const GameImage& image) {
     return changes;
 }
 
-void Say(const char* when, const std::string& what) {
-    std::fprintf(stderr, "standin-game: %s %s\n", when, what.c_str());
+void Say(bool held, const char* when, const std::string& what) {
+    SessionVerdict::Check(held, "standin-game: %s %s\n", when, what.c_str());
 }
 
 void Paint(const GameImage& image, int frame) {
@@ -102,7 +102,11 @@ void Paint(const GameImage& image, int frame) {
 void SaveAndReadBack(const GameImage& image, int frame) {
     const char* kept = std::getenv("STANDIN_EDITOR_FILES");
     char made[] = "/tmp/standin-editor-XXXXXX";
-    if (kept == nullptr && mkdtemp(made) == nullptr) return;
+    if (kept == nullptr && mkdtemp(made) == nullptr) {
+        SessionVerdict::Check(false, "standin-game: frame %d, no folder for the editor's files\n",
+                              frame);
+        return;
+    }
     const std::string folder = kept != nullptr ? kept : made;
     const int32_t height = Editor::Object(image)->maze->height;
     MazeEditor::GrowRows(image, 3);
@@ -129,19 +133,17 @@ void SaveAndReadBack(const GameImage& image, int frame) {
     std::stringstream levelBytes, roomBytes;
     levelBytes << levelText.rdbuf();
     roomBytes << roomText.rdbuf();
-    std::fprintf(stderr,
-                 "standin-game: frame %d, F2 %s the level; the game read back %zu of %zu room(s) "
-                 "whole, %s, %s, and the saved room %s and %s\n",
-                 frame, saved != 0 ? "wrote" : "did not write", whole, read.rooms.size(),
-                 star ? "the star in layer 1" : "no star",
-                 levelBytes.str().find("$sample_editor") != std::string::npos
-                     ? "the mod's block at the end of the level"
-                     : "no block of the mod",
-                 roomBytes.str().find("$layer_1") != std::string::npos ? "keeps layer 1"
-                                                                      : "lost layer 1",
-                 roomBytes.str().find("$sample_lamp") != std::string::npos
-                     ? "holds the mod's lamp"
-                     : "holds no lamp");
+    const bool block = levelBytes.str().find("$sample_editor") != std::string::npos;
+    const bool layer = roomBytes.str().find("$layer_1") != std::string::npos;
+    const bool lamp = roomBytes.str().find("$sample_lamp") != std::string::npos;
+    SessionVerdict::Check(
+        saved != 0 && whole == read.rooms.size() && star && block && layer && lamp,
+        "standin-game: frame %d, F2 %s the level; the game read back %zu of %zu room(s) "
+        "whole, %s, %s, and the saved room %s and %s\n",
+        frame, saved != 0 ? "wrote" : "did not write", whole, read.rooms.size(),
+        star ? "the star in layer 1" : "no star",
+        block ? "the mod's block at the end of the level" : "no block of the mod",
+        layer ? "keeps layer 1" : "lost layer 1", lamp ? "holds the mod's lamp" : "holds no lamp");
     if (kept != nullptr) return;
     std::error_code error;
     std::filesystem::remove_all(folder, error);
@@ -172,8 +174,10 @@ void AfterFrame(const GameImage& image, int frame) {
     if (frame == kOffCheckFrame) {
         const std::string changes = PaletteChanges(image);
         const EditorObject* editor = Editor::Object(image);
-        Say(("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str(),
-            (changes.empty() ? std::string("the palette is the game's own") : "the palette differs:" + changes) +
+        Say(changes.empty() && editor->icons[0] == nullptr,
+            ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str(),
+            (changes.empty() ? std::string("the palette is the game's own")
+                             : "the palette differs:" + changes) +
                 (editor->icons[0] == nullptr ? " and its icons are the game's"
                                              : " and icon 0 is not the game's"));
     }
@@ -192,8 +196,9 @@ void AfterShutdown(const GameImage& image) {
     const std::string changes = PaletteChanges(image);
     const bool slot = *image.At<uint32_t>(kEditorKeySlotAddress) ==
                       static_cast<uint32_t>(image.Address(kEditorKeyRoutineAddress));
-    Say("after the loader's shutdown",
-        (changes.empty() ? std::string("the palette is the game's own") : "the palette differs:" + changes) +
+    Say(changes.empty() && slot, "after the loader's shutdown",
+        (changes.empty() ? std::string("the palette is the game's own")
+                         : "the palette differs:" + changes) +
             (slot ? " and the editor's key slot holds the game's routine"
                   : " and the editor's key slot does not hold the game's routine"));
     MazeEditor::FreeGrown(image);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -59,11 +58,16 @@ bool GameFolder::WriteModsFile(const std::string& name, const std::string& bytes
     return static_cast<bool>(file.flush());
 }
 
+// One sized read: the loader library a game folder holds is tens of megabytes.
 std::optional<std::string> GameFolder::ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::streamoff size = file.tellg();
+    if (size < 0 || !file.seekg(0)) return std::nullopt;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    file.read(bytes.data(), size);
     if (file.bad()) return std::nullopt;
+    bytes.resize(static_cast<size_t>(file.gcount()));
     return bytes;
 }
 

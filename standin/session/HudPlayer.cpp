@@ -6,6 +6,7 @@
 
 #include "CtrlPlayer.h"
 #include "standin/render/FramePicture.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Hud.h"
 
 namespace Standin::HudPlayer {
@@ -19,16 +20,17 @@ Hud::State& Before() {
 
 void Check(const GameImage& image, const char* when) {
     const Hud::State now = Hud::Capture(image);
-    std::fprintf(stderr, "standin-game: %s the HUD's values and its %d image(s) are %s\n", when,
-                 now.count, now == Before() ? "as before the mod's change" : "NOT as before");
+    const bool same = now == Before();
+    SessionVerdict::Check(same, "standin-game: %s the HUD's values and its %d image(s) are %s\n",
+                          when, now.count, same ? "as before the mod's change" : "NOT as before");
 }
 
 }  // namespace
 
 void StartGame(const GameImage& image) {
     const bool read = Hud::ReadScript(image);
-    std::fprintf(stderr, "standin-game: the game read its HUD: %s, %d image(s)\n",
-                 read ? "yes" : "no", Hud::Capture(image).count);
+    SessionVerdict::Check(read, "standin-game: the game read its HUD: %s, %d image(s)\n",
+                          read ? "yes" : "no", Hud::Capture(image).count);
 }
 
 void BeforeFrame(const GameImage& image, int frame) {

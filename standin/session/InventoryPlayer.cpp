@@ -9,6 +9,7 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/InventoryRoutines.h"
 #include "standin/world/Level.h"
 
@@ -51,8 +52,8 @@ void PickUp(const GameImage& image, int frame) {
     GameEntity* player = Player(image);
     const uint8_t* type = FirstType(image);
     if (player == nullptr || type == nullptr) {
-        std::fprintf(stderr, "standin-game: frame %d, no player or bonus type to pick up\n",
-                     frame);
+        SessionVerdict::Check(false, "standin-game: frame %d, no player or bonus type to pick up\n",
+                              frame);
         return;
     }
     const int32_t taken = Inventory::Take(image, player, type);
@@ -79,11 +80,11 @@ std::string Walked(const GameImage& image, std::vector<InventorySlot>* first5) {
 
 void Check(const GameImage& image, const char* when) {
     const bool code = Inventory::CodeBytes(image) == State().code;
-    std::fprintf(stderr, "standin-game: %s the game's inventory code is %s\n", when,
-                 code ? "byte for byte as before the mod" : "not as before the mod");
+    SessionVerdict::Check(code, "standin-game: %s the game's inventory code is %s\n", when,
+                          code ? "byte for byte as before the mod" : "not as before the mod");
     GameEntity* player = Player(image);
     if (player == nullptr || State().carried.size() != kInventorySlots) {
-        std::fprintf(stderr, "standin-game: %s there are no slots to check\n", when);
+        SessionVerdict::Check(false, "standin-game: %s there are no slots to check\n", when);
         return;
     }
     // The game makes its player anew with each level it loads: what he carried went with the
@@ -97,9 +98,9 @@ void Check(const GameImage& image, const char* when) {
     }
     const bool kept = std::memcmp(Inventory::PlayerSlots(player), State().carried.data(),
                                   sizeof(InventorySlot) * kInventorySlots) == 0;
-    std::fprintf(stderr, "standin-game: %s the player's five slots %s ('%s' first)\n", when,
-                 kept ? "hold what he carried before" : "lost what he carried",
-                 Inventory::PlayerSlots(player)[0].name);
+    SessionVerdict::Check(kept, "standin-game: %s the player's five slots %s ('%s' first)\n", when,
+                          kept ? "hold what he carried before" : "lost what he carried",
+                          Inventory::PlayerSlots(player)[0].name);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/memory/Allocator.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelFrame.h"
 #include "standin/world/PlayerRoutines.h"
@@ -38,18 +39,20 @@ void KeepSnapshot(const GameImage& image) {
 
 void Check(const GameImage& image, const char* when) {
     if (!State().taken || !Level::Loaded(image)) {
-        std::fprintf(stderr, "standin-game: %s there is no level to check\n", when);
+        SessionVerdict::Check(false, "standin-game: %s there is no level to check\n", when);
         return;
     }
     const std::vector<std::string> differences =
         Level::Differences(State().beforeTheMod, Level::Take(image));
     if (differences.empty()) {
-        std::fprintf(stderr, "standin-game: %s the level is byte for byte as before the mod "
-                             "changed it\n", when);
+        SessionVerdict::Check(true,
+                              "standin-game: %s the level is byte for byte as before the "
+                              "mod changed it\n",
+                              when);
     }
     for (const std::string& difference : differences) {
-        std::fprintf(stderr, "standin-game: %s the level is not as before: %s\n", when,
-                     difference.c_str());
+        SessionVerdict::Check(false, "standin-game: %s the level is not as before: %s\n", when,
+                              difference.c_str());
     }
 }
 
@@ -57,12 +60,13 @@ void Load(const GameImage& image, int frame, const char* path) {
     const bool loaded = Level::Load(image, path);
     const GameLevel* level = Level::Object(image);
     const std::vector<GameEntity*> entities = Level::Entities(image);
-    std::fprintf(stderr,
-                 "standin-game: frame %d, the game loaded '%s': %s, %d rooms, room %d current, "
-                 "%zu entities with the %s first\n",
-                 frame, path, loaded ? "yes" : "no", level->roomCount,
-                 level->currentRoom != nullptr ? level->currentRoom->number : -1, entities.size(),
-                 !entities.empty() && entities[0]->type == kEntityPlayer ? "player" : "nobody");
+    SessionVerdict::Check(
+        loaded,
+        "standin-game: frame %d, the game loaded '%s': %s, %d rooms, room %d current, "
+        "%zu entities with the %s first\n",
+        frame, path, loaded ? "yes" : "no", level->roomCount,
+        level->currentRoom != nullptr ? level->currentRoom->number : -1, entities.size(),
+        !entities.empty() && entities[0]->type == kEntityPlayer ? "player" : "nobody");
 }
 
 void Free(const GameImage& image, const char* when) {

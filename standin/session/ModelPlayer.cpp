@@ -11,8 +11,9 @@
 #include "standin/image/GameImage.h"
 #include "standin/models/GameAnims.h"
 #include "standin/models/ModelRoutines.h"
-#include "standin/world/Level.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/GameModels.h"
+#include "standin/world/Level.h"
 
 namespace Standin::ModelPlayer {
 
@@ -47,9 +48,10 @@ void CheckAnims(const GameImage& image, const std::string& when) {
     for (const std::string& difference : differences) {
         std::fprintf(stderr, "standin-game: %s %s\n", when.c_str(), difference.c_str());
     }
-    std::fprintf(stderr, "standin-game: %s the game's %zu animation(s) and their boxes are %s\n",
-                 when.c_str(), GameAnims::List(image).size(),
-                 differences.empty() ? "as before" : "not as before");
+    SessionVerdict::Check(differences.empty(),
+                          "standin-game: %s the game's %zu animation(s) and their boxes are %s\n",
+                          when.c_str(), GameAnims::List(image).size(),
+                          differences.empty() ? "as before" : "not as before");
 }
 
 std::vector<Look>& Kept() {
@@ -91,10 +93,11 @@ void Check(const GameImage& image, const std::string& when) {
             ++same;
         }
     }
-    std::fprintf(stderr,
-                 "standin-game: %s %zu of the game's %zu model(s) are as before the mod changed "
-                 "them; %zu model(s) listed\n",
-                 when.c_str(), same, Kept().size(), listed.size());
+    SessionVerdict::Check(
+        same == Kept().size(),
+        "standin-game: %s %zu of the game's %zu model(s) are as before the mod changed "
+        "them; %zu model(s) listed\n",
+        when.c_str(), same, Kept().size(), listed.size());
 }
 
 }  // namespace
@@ -104,8 +107,8 @@ void BeforeFrame(const GameImage& image, int frame) {
         using LoadRoutine = GameModelRecord*(__attribute__((cdecl))*)(const char* path);
         const auto load = reinterpret_cast<LoadRoutine>(image.Address(kLoadOrFindModelAddress));
         const GameModelRecord* box = load(kBox);
-        std::fprintf(stderr, "standin-game: frame %d, the game loaded '%s': %s\n", frame, kBox,
-                     box != nullptr ? "yes" : "no");
+        SessionVerdict::Check(box != nullptr, "standin-game: frame %d, the game loaded '%s': %s\n",
+                              frame, kBox, box != nullptr ? "yes" : "no");
     }
     if (frame == kKeepFrame) {
         Keep(image);

@@ -6,13 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "LevelPlayer.h"
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
-#include "LevelPlayer.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Level.h"
 #include "standin/world/MonsterSpawns.h"
 #include "standin/world/Monsters.h"
@@ -35,19 +37,20 @@ std::vector<uint8_t>& TypesAsRead() {
 }
 
 // Whether the game's own types hold what it read (types defined since stay, after them), and
-// what the jump keys hold.
-void CheckTypes(const GameImage& image, const char* when) {
+// what the jump keys hold. While the mod is on they need not: then the line only tells.
+void CheckTypes(const GameImage& image, const char* when, bool modOn) {
     const std::vector<uint8_t> now = Monsters::TableBytes(image);
     const std::vector<uint8_t>& read = TypesAsRead();
     const bool same = !read.empty() && now.size() >= read.size() &&
                       std::equal(read.begin(), read.end(), now.begin());
     const std::array<uint8_t, 2> keys = Monsters::JumpKeys(image);
-    std::fprintf(stderr,
-                 "standin-game: %s the game's %zu monster type(s) are %s, %zu type(s) in the "
-                 "table; the jump keys hold %02X %02X\n",
-                 when, read.size() / sizeof(MonsterTypeRecord),
-                 same ? "as the game read them" : "not as the game read them",
-                 now.size() / sizeof(MonsterTypeRecord), keys[0], keys[1]);
+    SessionVerdict::Check(
+        modOn || same,
+        "standin-game: %s the game's %zu monster type(s) are %s, %zu type(s) in the "
+        "table; the jump keys hold %02X %02X\n",
+        when, read.size() / sizeof(MonsterTypeRecord),
+        same ? "as the game read them" : "not as the game read them",
+        now.size() / sizeof(MonsterTypeRecord), keys[0], keys[1]);
 }
 
 std::vector<Start>& Starts() {
@@ -77,13 +80,13 @@ void Load(const GameImage& image, int frame) {
     const bool loaded = Level::Load(image, MonsterSpawns::kMonsterLevelPath);
     if (loaded) LevelPlayer::LevelChangedElsewhere(image);
     const MonsterSpawns::Ledger& after = MonsterSpawns::Seen();
-    std::fprintf(stderr,
-                 "standin-game: frame %d, the game loaded '%s': %s; its room files gave %u "
-                 "monster(s), %u name(s) it did not know; %zu monster(s) stand in room %d\n",
-                 frame, MonsterSpawns::kMonsterLevelPath, loaded ? "yes" : "no",
-                 after.parsed - before.parsed, after.refused - before.refused,
-                 GameMonsters(image).size(),
-                 loaded ? Level::Object(image)->currentRoom->number : -1);
+    SessionVerdict::Check(
+        loaded,
+        "standin-game: frame %d, the game loaded '%s': %s; its room files gave %u "
+        "monster(s), %u name(s) it did not know; %zu monster(s) stand in room %d\n",
+        frame, MonsterSpawns::kMonsterLevelPath, loaded ? "yes" : "no",
+        after.parsed - before.parsed, after.refused - before.refused, GameMonsters(image).size(),
+        loaded ? Level::Object(image)->currentRoom->number : -1);
     Starts().clear();
     for (const GameEntity* entity : Level::Entities(image)) {
         if (entity->type == kEntityPlayer) continue;
@@ -120,10 +123,11 @@ void CheckMonsters(const GameImage& image, const char* when) {
     for (const GameEntity* entity : monsters) {
         if (!RunsGameRoutines(image, *entity)) ++foreign;
     }
-    std::fprintf(stderr,
-                 "standin-game: %s %zu of the %zu monster(s) the game spawned run%s "
-                 "routines of the game's only\n",
-                 when, monsters.size() - foreign, monsters.size(), foreign == 0 ? "" : " not all");
+    SessionVerdict::Check(foreign == 0,
+                          "standin-game: %s %zu of the %zu monster(s) the game spawned run%s "
+                          "routines of the game's only\n",
+                          when, monsters.size() - foreign, monsters.size(),
+                          foreign == 0 ? "" : " not all");
 }
 
 }  // namespace
@@ -132,9 +136,9 @@ void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kTableFrame) {
         const bool read = Monsters::LoadTable(image);
         TypesAsRead() = Monsters::TableBytes(image);
-        std::fprintf(stderr,
-                     "standin-game: frame %d, the game read its monster table: %s, %d types\n",
-                     frame, read ? "yes" : "no", Monsters::Count(image));
+        SessionVerdict::Check(
+            read, "standin-game: frame %d, the game read its monster table: %s, %d types\n", frame,
+            read ? "yes" : "no", Monsters::Count(image));
     }
     if (frame == kLoadFrame) Load(image, frame);
     if (frame == kOffFrame) Console::TypeInSession(image, std::string("mods off ") + kMod);
@@ -143,11 +147,13 @@ void BeforeFrame(const GameImage& image, int frame) {
 void AfterFrame(const GameImage& image, int frame) {
     if (frame == kOffFrame - 1) {
         ReportMoves(image, frame);
-        CheckTypes(image, ("frame " + std::to_string(frame) + ", with " + kMod + " on,").c_str());
+        CheckTypes(image, ("frame " + std::to_string(frame) + ", with " + kMod + " on,").c_str(),
+                   true);
     }
     if (frame == kOffCheckFrame) {
         CheckTypes(image,
-                   ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str());
+                   ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str(),
+                   false);
         CheckMonsters(
             image,
             ("frame " + std::to_string(frame) + ", with " + kMod + " switched off,").c_str());
@@ -155,7 +161,7 @@ void AfterFrame(const GameImage& image, int frame) {
 }
 
 void AfterShutdown(const GameImage& image) {
-    CheckTypes(image, "after the loader's shutdown");
+    CheckTypes(image, "after the loader's shutdown", false);
     size_t entities = 0, foreign = 0;
     for (const GameEntity* entity : Level::Entities(image)) {
         ++entities;
@@ -167,18 +173,19 @@ void AfterShutdown(const GameImage& image) {
     static constexpr uint8_t kOpenings[3][5] = {{0x81, 0xEC, 0x5C, 0x01, 0x00},
                                                 {0x57, 0x8B, 0x7C, 0x24, 0x08},
                                                 {0x83, 0xEC, 0x0C, 0x56, 0x8B}};
-    int opened = 0;
-    for (int i = 0; i < 3; ++i) {
+    size_t opened = 0;
+    for (size_t i = 0; i < std::size(routines); ++i) {
         if (std::memcmp(image.At<uint8_t>(routines[i]), kOpenings[i], 5) == 0) ++opened;
     }
     for (uint32_t touch : kMonsterTouchAddresses) {
         if (*image.At<uint8_t>(touch) == 0x53) ++opened;
     }
-    std::fprintf(stderr,
-                 "standin-game: after the loader's shutdown %zu of the %zu entities run routines "
-                 "of the game's only, and %d of the 9 monster spawn, kill and touch routines "
-                 "open with the game's bytes\n",
-                 entities - foreign, entities, opened);
+    const size_t all = std::size(routines) + std::size(kMonsterTouchAddresses);
+    SessionVerdict::Check(foreign == 0 && opened == all,
+                          "standin-game: after the loader's shutdown %zu of the %zu entities run "
+                          "routines of the game's only, and %zu of the %zu monster spawn, kill and "
+                          "touch routines open with the game's bytes\n",
+                          entities - foreign, entities, opened, all);
     // As it exits the game frees its monster resources and table.
     Monsters::FreeResources(image);
 }

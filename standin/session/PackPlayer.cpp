@@ -11,6 +11,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/progress/GamePacks.h"
+#include "standin/session/SessionVerdict.h"
 
 namespace Standin::PackPlayer {
 
@@ -33,15 +34,15 @@ Levels Sorted(Levels levels) {
 
 void SayWhetherThePlayers(const char* what, const Levels& levels) {
     const bool players = Sorted(levels) == Sorted(Players());
-    std::fprintf(stderr, "standin-game: %s %s: %s\n", what,
-                 players ? "only the player's levels" : "not only the player's levels",
-                 Packs::Joined(Sorted(levels)).c_str());
+    SessionVerdict::Check(players, "standin-game: %s %s: %s\n", what,
+                          players ? "only the player's levels" : "not only the player's levels",
+                          Packs::Joined(Sorted(levels)).c_str());
 }
 
 void WriteAndCheck(const GameImage& image, const char* when) {
     const uint32_t written = Packs::Write(image);
     if (written == 0) {
-        std::fprintf(stderr, "standin-game: %s the game could not write packs.sav\n", when);
+        SessionVerdict::Check(false, "standin-game: %s the game could not write packs.sav\n", when);
         return;
     }
     SayWhetherThePlayers((std::string(when) + " the game wrote packs.sav, which holds").c_str(),

@@ -8,6 +8,7 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelFrame.h"
 #include "standin/world/PlayerRoutines.h"
@@ -35,15 +36,16 @@ GameEntity* ThePlayer(const GameImage& image) { return Level::Run(image)->player
 void Check(const GameImage& image, const char* when) {
     const GameEntity* player = ThePlayer(image);
     if (!Routines().taken || player == nullptr) {
-        std::fprintf(stderr, "standin-game: %s there is no player to check\n", when);
+        SessionVerdict::Check(false, "standin-game: %s there is no player to check\n", when);
         return;
     }
     const bool think = player->think == Routines().think;
     const bool kill = player->kill == Routines().kill;
-    std::fprintf(stderr, "standin-game: %s the player's think routine is %s and his kill routine "
-                         "%s\n",
-                 when, think ? "the game's as before" : "not the game's",
-                 kill ? "the game's as before" : "not the game's");
+    SessionVerdict::Check(think && kill,
+                          "standin-game: %s the player's think routine is %s and his kill routine "
+                          "%s\n",
+                          when, think ? "the game's as before" : "not the game's",
+                          kill ? "the game's as before" : "not the game's");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "standin/input/Keyboard.h"
 #include "standin/menus/GameMenus.h"
 #include "standin/progress/Demo.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelFrame.h"
 
@@ -54,8 +55,8 @@ void LoadLevel(const GameImage& image, int frame, const char* path) {
     if (Level::Loaded(image)) Level::Free(image);
     const bool loaded = Level::Load(image, path);
     if (loaded) LevelPlayer::LevelChangedElsewhere(image);
-    std::fprintf(stderr, "standin-game: frame %d, the game loaded '%s': %s\n", frame, path,
-                 loaded ? "yes" : "no");
+    SessionVerdict::Check(loaded, "standin-game: frame %d, the game loaded '%s': %s\n", frame, path,
+                          loaded ? "yes" : "no");
 }
 
 void ShowDemo(const GameImage& image, int frame) {
@@ -95,12 +96,13 @@ void Check(const std::string& when) {
         else if (found->contents == Demo::Contents(script)) ++same;
         else ++changed;
     }
-    std::fprintf(stderr,
-                 "standin-game: %s the demo list holds %d script(s): %d as the game read them, "
-                 "%d changed, %d the game did not read; %d of the %zu the game read are not in "
-                 "it\n",
-                 when.c_str(), list->count, same, changed, others,
-                 static_cast<int32_t>(made.size()) - same - changed, made.size());
+    const int32_t missing = static_cast<int32_t>(made.size()) - same - changed;
+    SessionVerdict::Check(
+        changed == 0 && others == 0 && missing == 0,
+        "standin-game: %s the demo list holds %d script(s): %d as the game read them, "
+        "%d changed, %d the game did not read; %d of the %zu the game read are not in "
+        "it\n",
+        when.c_str(), list->count, same, changed, others, missing, made.size());
 }
 
 void CheckOpenings(const GameImage& image) {
@@ -111,10 +113,11 @@ void CheckOpenings(const GameImage& image) {
             ++same;
         }
     }
-    std::fprintf(stderr,
-                 "standin-game: after the loader's shutdown %zu of the %zu demo routines open "
-                 "with the game's bytes\n",
-                 same, Openings().size());
+    SessionVerdict::Check(
+        same == Openings().size(),
+        "standin-game: after the loader's shutdown %zu of the %zu demo routines open "
+        "with the game's bytes\n",
+        same, Openings().size());
 }
 
 }  // namespace

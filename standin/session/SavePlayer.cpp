@@ -7,6 +7,7 @@
 
 #include "standin/image/GameImage.h"
 #include "standin/progress/SaveRoutines.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Level.h"
 
 namespace Standin::SavePlayer {
@@ -33,8 +34,8 @@ void InGameFolder(Work&& work) {
     const std::filesystem::path before = std::filesystem::current_path(error);
     std::filesystem::current_path(TheState().folder, error);
     if (error) {
-        std::fprintf(stderr, "standin-game: cannot enter the game folder: %s\n",
-                     error.message().c_str());
+        SessionVerdict::Check(false, "standin-game: cannot enter the game folder: %s\n",
+                              error.message().c_str());
         return;
     }
     work();
@@ -71,11 +72,12 @@ void BeforeFrame(const GameImage& image, int frame) {
             std::error_code error;
             const auto size = std::filesystem::file_size(kSlotPath, error);
             const size_t game = Saves::kLevelNameOffset + TheState().saved.size();
-            std::fprintf(stderr,
-                         "standin-game: frame %d, the game %s %s: %zu bytes of its own and %lld "
-                         "after them\n",
-                         frame, written != 0 ? "saved" : "could not save", kSlotPath, game,
-                         error ? -1LL : static_cast<long long>(size) - static_cast<long long>(game));
+            SessionVerdict::Check(
+                written != 0,
+                "standin-game: frame %d, the game %s %s: %zu bytes of its own and %lld "
+                "after them\n",
+                frame, written != 0 ? "saved" : "could not save", kSlotPath, game,
+                error ? -1LL : static_cast<long long>(size) - static_cast<long long>(game));
         });
     }
     if (frame == kPlayFrame) {
@@ -86,8 +88,8 @@ void BeforeFrame(const GameImage& image, int frame) {
     if (frame == kLoadFrame) {
         InGameFolder([&] {
             const uint8_t read = Saves::Read(image, kSlotPath);
-            std::fprintf(stderr, "standin-game: frame %d, the game %s %s\n", frame,
-                         read != 0 ? "loaded" : "could not load", kSlotPath);
+            SessionVerdict::Check(read != 0, "standin-game: frame %d, the game %s %s\n", frame,
+                                  read != 0 ? "loaded" : "could not load", kSlotPath);
         });
     }
 }
@@ -95,8 +97,8 @@ void BeforeFrame(const GameImage& image, int frame) {
 void AfterFrame(const GameImage& image, int frame) {
     if (frame != kLoadFrame) return;
     const bool same = !TheState().saved.empty() && Saves::LevelSection(image) == TheState().saved;
-    std::fprintf(stderr, "standin-game: frame %d, the level %s\n", frame,
-                 same ? "is as it was saved" : "is not as it was saved");
+    SessionVerdict::Check(same, "standin-game: frame %d, the level %s\n", frame,
+                          same ? "is as it was saved" : "is not as it was saved");
 }
 
 }  // namespace Standin::SavePlayer

@@ -8,6 +8,7 @@
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Camera.h"
 #include "standin/world/Particles.h"
 #include "standin/world/Sound.h"
@@ -63,12 +64,16 @@ void Compare(const Kept& expected, const Kept& now, const char* when) {
     }
     const int playing = Sound::Playing();
     if (differs.empty() && playing == 0) {
-        std::fprintf(stderr, "standin-game: %s the camera, the look-at pointer and the particle "
-                             "allocator pointers are as before, and no voice plays\n", when);
+        SessionVerdict::Check(true,
+                              "standin-game: %s the camera, the look-at pointer and the "
+                              "particle allocator pointers are as before, and no voice "
+                              "plays\n",
+                              when);
         return;
     }
-    std::fprintf(stderr, "standin-game: %s the scene is not as before:%s; %d voice(s) playing\n",
-                 when, differs.c_str(), playing);
+    SessionVerdict::Check(false,
+                          "standin-game: %s the scene is not as before:%s; %d voice(s) playing\n",
+                          when, differs.c_str(), playing);
 }
 
 void Report(const GameImage& image, int frame) {

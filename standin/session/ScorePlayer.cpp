@@ -8,6 +8,7 @@
 
 #include "standin/image/GameImage.h"
 #include "standin/progress/Scores.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelRecords.h"
 
@@ -54,7 +55,7 @@ bool SameFields(const GameScoreEntry& a, const GameScoreEntry& b) {
 void SayWhatTheFileHolds(const char* when) {
     const std::optional<std::vector<Scores::FileEntry>> file = Scores::FileEntries();
     if (!file) {
-        std::fprintf(stderr, "standin-game: %s there is no scores.dat\n", when);
+        SessionVerdict::Check(false, "standin-game: %s there is no scores.dat\n", when);
         return;
     }
     Castles written(Players().size());
@@ -74,23 +75,24 @@ void SayWhatTheFileHolds(const char* when) {
     }
     std::string text;
     for (const auto& castle : written) text += (text.empty() ? "" : "; ") + Scores::Described(castle);
-    std::fprintf(stderr, "standin-game: %s scores.dat holds %s: %s\n", when,
-                 players ? "only the player's scores" : "not only the player's scores",
-                 text.c_str());
+    SessionVerdict::Check(players, "standin-game: %s scores.dat holds %s: %s\n", when,
+                          players ? "only the player's scores" : "not only the player's scores",
+                          text.c_str());
 }
 
 void SayWhetherThePlayers(const GameImage& image, const std::string& when) {
     const Castles now = Scores::Capture(image);
     if (SameBytes(now, Players())) {
-        std::fprintf(stderr, "standin-game: %s the score table is byte for byte the player's, "
-                             "%zu score(s)\n",
-                     when.c_str(), CountOf(now));
+        SessionVerdict::Check(true,
+                              "standin-game: %s the score table is byte for byte the player's, "
+                              "%zu score(s)\n",
+                              when.c_str(), CountOf(now));
         return;
     }
     std::string text;
     for (const auto& castle : now) text += (text.empty() ? "" : "; ") + Scores::Described(castle);
-    std::fprintf(stderr, "standin-game: %s the score table is NOT the player's: %s\n",
-                 when.c_str(), text.c_str());
+    SessionVerdict::Check(false, "standin-game: %s the score table is NOT the player's: %s\n",
+                          when.c_str(), text.c_str());
 }
 
 void EnterThePlayersScore(const GameImage& image, int frame) {

@@ -13,6 +13,7 @@
 #include "standin/image/GameImage.h"
 #include "standin/render/Direct3D.h"
 #include "standin/render/FramePicture.h"
+#include "standin/session/SessionVerdict.h"
 #include "standin/world/GameModels.h"
 
 namespace Standin::ShaderPlayer {
@@ -51,7 +52,8 @@ void Keep(const GameImage& image, void* device) {
 void ReadPicture(void* device, int frame) {
     const std::optional<FramePicture> picture = FramePicture::LastPresented(device);
     if (!picture) {
-        std::fprintf(stderr, "standin-game: frame %d presented no picture to read\n", frame);
+        SessionVerdict::Check(false, "standin-game: frame %d presented no picture to read\n",
+                              frame);
         return;
     }
     std::fprintf(stderr,
@@ -66,23 +68,23 @@ void ReadPicture(void* device, int frame) {
         const int want = static_cast<int>((kQuadColour >> shift) & 0xFF);
         if (got < want - 2 || got > want + 2) shaded = false;
     }
-    std::fprintf(stderr, "standin-game: frame %d, the quad at (%d, %d) is %s\n", frame, kQuadX,
-                 kQuadY, shaded ? "drawn in its shaders' colour" : "NOT drawn in its shaders' colour");
+    SessionVerdict::Check(
+        shaded, "standin-game: frame %d, the quad at (%d, %d) is %s\n", frame, kQuadX, kQuadY,
+        shaded ? "drawn in its shaders' colour" : "NOT drawn in its shaders' colour");
     // The sample's model is tinted red where it lands: red outweighs the other two there.
     const uint32_t at = picture->Pixel(kModelX, kModelY);
     const uint32_t red = (at >> 16) & 0xFF, green = (at >> 8) & 0xFF, blue = at & 0xFF;
-    std::fprintf(stderr, "standin-game: frame %d, the model at (%d, %d) is %s\n", frame, kModelX,
-                 kModelY,
-                 red >= 64 && red >= 2 * green && red >= 2 * blue ? "drawn, tinted red"
-                                                                  : "NOT drawn tinted red");
+    const bool tinted = red >= 64 && red >= 2 * green && red >= 2 * blue;
+    SessionVerdict::Check(tinted, "standin-game: frame %d, the model at (%d, %d) is %s\n", frame,
+                          kModelX, kModelY, tinted ? "drawn, tinted red" : "NOT drawn tinted red");
 }
 
 void WritePicture(void* device, int frame, const std::string& folder, const char* name) {
     const std::optional<FramePicture> picture = FramePicture::LastPresented(device);
     const std::string path = folder + "/" + name + ".png";
     if (!picture || !picture->WritePng(path)) {
-        std::fprintf(stderr, "standin-game: the picture of frame %d could not be written\n",
-                     frame);
+        SessionVerdict::Check(false, "standin-game: the picture of frame %d could not be written\n",
+                              frame);
         return;
     }
     std::fprintf(stderr, "standin-game: the picture of frame %d (%u draw(s) left out) is %s\n",
@@ -131,26 +133,28 @@ void Check(const GameImage& image, void* device, const std::string& when) {
     for (const GameModelRecord* model : GameModels::Listed(image)) {
         if (kept.models.count(model) == 0) models += std::string(" '") + model->name + "'";
     }
-    std::fprintf(stderr, "standin-game: %s the game's model list holds %s\n", when.c_str(),
-                 models.empty() ? "no model made in the window"
-                                : ("models made in the window:" + models).c_str());
+    SessionVerdict::Check(models.empty(), "standin-game: %s the game's model list holds %s\n",
+                          when.c_str(),
+                          models.empty() ? "no model made in the window"
+                                         : ("models made in the window:" + models).c_str());
     const Direct3D::DeviceRecord* record = Direct3D::Device(device);
     if (record == nullptr) return;
     uint32_t left = 0;
     for (const auto& shader : Direct3D::LiveShaders(device)) {
         if (kept.shaders.count(shader->handle) == 0) ++left;
     }
-    std::fprintf(stderr,
-                 "standin-game: %s %u shader(s) made in the window are left on the device\n",
-                 when.c_str(), left);
+    SessionVerdict::Check(
+        left == 0, "standin-game: %s %u shader(s) made in the window are left on the device\n",
+        when.c_str(), left);
     const std::string states = ChangedStates(*record, kept.renderStates);
-    std::fprintf(stderr,
-                 "standin-game: %s the device's render states are %s; its pixel shader is %s\n",
-                 when.c_str(),
-                 states.empty() ? "the game's or as before the window"
-                                : ("left by the window:" + states).c_str(),
-                 record->pixelShader == kept.pixelShader ? "as before the window"
-                                                         : "NOT as before the window");
+    SessionVerdict::Check(
+        states.empty() && record->pixelShader == kept.pixelShader,
+        "standin-game: %s the device's render states are %s; its pixel shader is %s\n",
+        when.c_str(),
+        states.empty() ? "the game's or as before the window"
+                       : ("left by the window:" + states).c_str(),
+        record->pixelShader == kept.pixelShader ? "as before the window"
+                                                : "NOT as before the window");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // standin-game <game folder>: plays the game's side of a short session against the loader in
 // the folder (its Vestrel.so and mods/) and prints the folder's torve.log to standard output
-// as it is. Exit codes: 0 the session ran, 1 usage, 2 no image or no loader, 3 no log.
+// as it is, then the session's verdict. Exit codes: 0 the session held, 1 usage, 2 no image or
+// no loader, 3 no log, 4 a check of the session failed.
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -8,56 +9,59 @@
 #include <utility>
 #include <vector>
 
-#include "standin/memory/Allocator.h"
-#include "standin/input/CursorRoutines.h"
-#include "standin/console/CvarRoutines.h"
-#include "standin/render/Direct3D.h"
-#include "standin/game/ExitRoutines.h"
-#include "standin/render/FramePicture.h"
-#include "standin/game/FrameRoutines.h"
-#include "standin/image/GameAddresses.h"
-#include "standin/console/GameConsole.h"
-#include "FrameFigures.h"
-#include "GameFolder.h"
-#include "standin/image/GameGlobals.h"
-#include "standin/image/GameImage.h"
-#include "standin/menus/GameMenus.h"
-#include "standin/render/GameRenderer.h"
-#include "standin/fonts/FontRoutines.h"
-#include "standin/fonts/GameFonts.h"
-#include "standin/image/GameSnapshot.h"
-#include "standin/stage/GameStateRoutines.h"
-#include "standin/input/Keyboard.h"
-#include "standin/input/KeyBindings.h"
-#include "standin/launcher/LauncherRoutines.h"
-#include "standin/stage/LoadingRoutines.h"
-#include "standin/menus/MenuContents.h"
-#include "standin/menus/MenuElementTables.h"
 #include "BonusPlayer.h"
 #include "CtrlPlayer.h"
-#include "HudPlayer.h"
 #include "DrawPlayer.h"
 #include "EditorPlayer.h"
+#include "FrameFigures.h"
+#include "GameFolder.h"
+#include "HudPlayer.h"
 #include "InventoryPlayer.h"
 #include "LevelPlayer.h"
+#include "ModScreenPlayer.h"
 #include "ModelPlayer.h"
 #include "MonsterPlayer.h"
+#include "PackPlayer.h"
 #include "PlayerPlayer.h"
 #include "ReplayPlayer.h"
-#include "ScorePlayer.h"
-#include "ModScreenPlayer.h"
-#include "PackPlayer.h"
 #include "SavePlayer.h"
 #include "ScenePlayer.h"
+#include "ScorePlayer.h"
+#include "SessionVerdict.h"
 #include "ShaderPlayer.h"
+#include "Starter.h"
+#include "standin/console/CvarRoutines.h"
+#include "standin/console/GameConsole.h"
 #include "standin/files/PackageRoutines.h"
+#include "standin/fonts/FontRoutines.h"
+#include "standin/fonts/GameFonts.h"
+#include "standin/game/ExitRoutines.h"
+#include "standin/game/FrameRoutines.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameGlobals.h"
+#include "standin/image/GameImage.h"
+#include "standin/image/GameSnapshot.h"
+#include "standin/input/CursorRoutines.h"
+#include "standin/input/KeyBindings.h"
+#include "standin/input/Keyboard.h"
+#include "standin/launcher/LauncherRoutines.h"
+#include "standin/memory/Allocator.h"
+#include "standin/menus/GameMenus.h"
+#include "standin/menus/MenuContents.h"
+#include "standin/menus/MenuElementTables.h"
+#include "standin/render/Direct3D.h"
+#include "standin/render/FramePicture.h"
+#include "standin/render/GameRenderer.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
-#include "standin/world/ScoringRoutines.h"
-#include "Starter.h"
+#include "standin/stage/GameStateRoutines.h"
+#include "standin/stage/LoadingRoutines.h"
 #include "standin/textures/TextureRoutines.h"
+#include "standin/world/ScoringRoutines.h"
 
 namespace {
+
+namespace Verdict = Standin::SessionVerdict;
 
 // About twenty-one seconds at 60 frames a second: the menus, the first level, the second
 // level, where the player plays on, the level editor, the ctrl level, where models and shaders
@@ -91,13 +95,12 @@ void RunLauncher(const Standin::GameImage& image) {
     for (uint32_t command : run.commands) {
         commands += (commands.empty() ? "" : ", ") + std::to_string(command);
     }
-    std::fprintf(stderr,
-                 "standin-game: the launcher %s; the game saw the commands %s; its title was "
-                 "'%s', Play read '%s' and the banner was %s (%dx%d)\n",
-                 played != 0 ? "ended with Play" : "did not end with Play", commands.c_str(),
-                 run.title.c_str(), run.items.at(Launcher::kPlay).text.c_str(),
-                 run.gamesBanner ? "the game's" : "a mod's", run.banner.width,
-                 run.banner.height);
+    Verdict::Check(played != 0,
+                   "standin-game: the launcher %s; the game saw the commands %s; its title was "
+                   "'%s', Play read '%s' and the banner was %s (%dx%d)\n",
+                   played != 0 ? "ended with Play" : "did not end with Play", commands.c_str(),
+                   run.title.c_str(), run.items.at(Launcher::kPlay).text.c_str(),
+                   run.gamesBanner ? "the game's" : "a mod's", run.banner.width, run.banner.height);
 }
 
 // The game's start: its loading screen is up when it registers its menus, the moment the
@@ -182,10 +185,11 @@ void SaveSettings(const Standin::GameImage& image) {
     *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 1;
     TypeAndShow(image, "sensitivity 7");
     const uint32_t written = Standin::Cvars::WriteConfig(image);
-    std::fprintf(stderr,
-                 "standin-game: the player set sensitivity 7 and the game %s Morvanth.cfg; then "
-                 "the console shows: %s\n",
-                 written != 0 ? "wrote" : "could not write", TypeAndShow(image, "volume").c_str());
+    Verdict::Check(written != 0,
+                   "standin-game: the player set sensitivity 7 and the game %s Morvanth.cfg; then "
+                   "the console shows: %s\n",
+                   written != 0 ? "wrote" : "could not write",
+                   TypeAndShow(image, "volume").c_str());
     *image.At<uint8_t>(Standin::kConsoleOpenAddress) = 0;
 }
 
@@ -209,8 +213,9 @@ void CheckConsoleCommands(const Standin::GameImage& image) {
         if (std::find(own.begin(), own.end(), name) != own.end()) continue;
         others += (others.empty() ? "" : ", ") + name;
     }
-    std::fprintf(stderr, "standin-game: after the loader's shutdown the console knows %s\n",
-                 others.empty() ? "only the game's own commands" : others.c_str());
+    Verdict::Check(others.empty(),
+                   "standin-game: after the loader's shutdown the console knows %s\n",
+                   others.empty() ? "only the game's own commands" : others.c_str());
 }
 
 // The picture of the frame the device presented last, written beside torve.log as
@@ -221,10 +226,10 @@ void WriteFramePicture(void* device, const std::string& folder, int frame,
         Standin::FramePicture::LastPresented(device);
     const std::string path = folder + "/" + name + ".png";
     if (!picture) {
-        std::fprintf(stderr, "standin-game: frame %d presented nothing to picture\n", frame);
+        Verdict::Check(false, "standin-game: frame %d presented nothing to picture\n", frame);
     } else if (!picture->WritePng(path)) {
-        std::fprintf(stderr, "standin-game: the picture of frame %d could not be written to %s\n",
-                     frame, path.c_str());
+        Verdict::Check(false, "standin-game: the picture of frame %d could not be written to %s\n",
+                       frame, path.c_str());
     } else {
         std::fprintf(stderr, "standin-game: the picture of frame %d (%ux%u, %u draw(s) left out) "
                              "is %s\n",
@@ -342,10 +347,11 @@ void ReportTexts(const Standin::GameImage& image) {
             ++titlesInOwnFont;
         }
     }
-    std::fprintf(stderr, "standin-game: Font_Draw drew the game's title %zu time(s) (%zu in its "
-                         "own font) and %zu other text(s), %zu glyph(s) in all; %u stale "
-                         "glyph texture(s)\n",
-                 titles, titlesInOwnFont, others, glyphs, Standin::FontDraws::StaleTextures());
+    Verdict::Check(Standin::FontDraws::StaleTextures() == 0,
+                   "standin-game: Font_Draw drew the game's title %zu time(s) (%zu in its "
+                   "own font) and %zu other text(s), %zu glyph(s) in all; %u stale "
+                   "glyph texture(s)\n",
+                   titles, titlesInOwnFont, others, glyphs, Standin::FontDraws::StaleTextures());
 }
 
 // The game loading the textures of its first level, and later a texture it needs on the way.
@@ -359,16 +365,17 @@ LevelTextures LoadLevelTextures(const Standin::GameImage& image) {
     LevelTextures textures;
     textures.wall = Standin::Textures::LoadOrFind(image, "textures/wall.tex");
     textures.floor = Standin::Textures::LoadOrFind(image, "textures/floor.tex");
-    std::fprintf(stderr, "standin-game: the game loaded %s and %s\n",
-                 textures.wall != nullptr ? "its wall" : "no wall",
-                 textures.floor != nullptr ? "its floor" : "no floor");
+    Verdict::Check(textures.wall != nullptr && textures.floor != nullptr,
+                   "standin-game: the game loaded %s and %s\n",
+                   textures.wall != nullptr ? "its wall" : "no wall",
+                   textures.floor != nullptr ? "its floor" : "no floor");
     return textures;
 }
 
 void LoadSky(const Standin::GameImage& image, LevelTextures& textures) {
     textures.sky = Standin::Textures::LoadOrFind(image, "TEXTURES\\sky.tex");
     if (textures.sky == nullptr) {
-        std::fprintf(stderr, "standin-game: the game has no sky\n");
+        Verdict::Check(false, "standin-game: the game has no sky\n");
     } else if (textures.sky->madeFromPixels != 0) {
         std::fprintf(stderr, "standin-game: the game asked for its sky and got a %dx%d texture a "
                              "mod made\n", textures.sky->width, textures.sky->height);
@@ -401,10 +408,10 @@ void OpenFiles(const Standin::GameImage& image) {
     for (const char* name : {"data/motd.txt", "data/credits.txt"}) {
         const Standin::PackageFiles::Opened opened = Standin::PackageFiles::Open(image, name);
         if (!opened.found) {
-            std::fprintf(stderr, "standin-game: the game has no '%s'\n", name);
+            Verdict::Check(false, "standin-game: the game has no '%s'\n", name);
         } else if (!opened.problem.empty()) {
-            std::fprintf(stderr, "standin-game: '%s' came in a record the game cannot free: %s\n",
-                         name, opened.problem.c_str());
+            Verdict::Check(false, "standin-game: '%s' came in a record the game cannot free: %s\n",
+                           name, opened.problem.c_str());
         } else {
             std::fprintf(stderr, "standin-game: the game read '%s' (%zu bytes): %s", name,
                          opened.bytes.size(), opened.bytes.c_str());
@@ -415,8 +422,9 @@ void OpenFiles(const Standin::GameImage& image) {
 // The game ending by itself: its own exit routine, which the loader tears itself down with.
 void ExitGame(const Standin::GameImage& image) {
     reinterpret_cast<Standin::AppShutdownRoutine>(image.Address(Standin::kAppShutdownAddress))();
-    std::fprintf(stderr, "standin-game: the game's App_Shutdown ran %u time(s)\n",
-                 Standin::GameExits::Count());
+    Verdict::Check(Standin::GameExits::Count() == 1,
+                   "standin-game: the game's App_Shutdown ran %u time(s)\n",
+                   Standin::GameExits::Count());
 }
 
 // What the loader leaves behind once it is gone: nothing it changed in the game, nothing of
@@ -424,14 +432,15 @@ void ExitGame(const Standin::GameImage& image) {
 void CheckWhatIsLeft(const Standin::GameSnapshot& beforeBoot, const std::string& folder) {
     const std::vector<std::string> changes = beforeBoot.Changes();
     if (changes.empty()) {
-        std::fprintf(stderr, "standin-game: the game's image and Direct3D tables are byte for "
-                             "byte as before boot\n");
+        Verdict::Check(true,
+                       "standin-game: the game's image and Direct3D tables "
+                       "are byte for byte as before boot\n");
     }
     for (const std::string& change : changes) {
-        std::fprintf(stderr, "standin-game: not as before boot: %s\n", change.c_str());
+        Verdict::Check(false, "standin-game: not as before boot: %s\n", change.c_str());
     }
     for (const std::string& name : Standin::GameFolder::CacheEntriesOfThisProcess(folder)) {
-        std::fprintf(stderr, "standin-game: left in the cache: %s\n", name.c_str());
+        Verdict::Check(false, "standin-game: left in the cache: %s\n", name.c_str());
     }
 }
 
@@ -447,11 +456,15 @@ int Run(const std::string& folder) {
         return 2;
     }
     const Standin::GameSnapshot beforeBoot(image);
-    if (!starter.Boot()) std::fprintf(stderr, "standin-game: Vestrel_Boot returned false\n");
+    if (!starter.Boot()) {
+        Verdict::Check(false, "standin-game: Vestrel_Boot returned false\n");
+    }
 
     RunLauncher(image);
     // The game makes its console during its start-up, once the launcher has closed.
-    if (!Standin::Console::Start(image)) std::fprintf(stderr, "standin-game: no console\n");
+    if (!Standin::Console::Start(image)) {
+        Verdict::Check(false, "standin-game: no console\n");
+    }
     // Then its variables, with the player's values from its config file when it has one.
     Standin::Cvars::AddGameOwn(image);
     Standin::Cvars::SetGameFolder(folder);
@@ -472,7 +485,7 @@ int Run(const std::string& folder) {
     // game creates its device.
     Standin::GameRenderer renderer(starter.HookD3d8(Standin::Direct3D::Create()));
     if (D3d8Interface::Failed(renderer.CreateDevice())) {
-        std::fprintf(stderr, "standin-game: CreateDevice failed\n");
+        Verdict::Check(false, "standin-game: CreateDevice failed\n");
     }
     // The session looks at its frames one at a time: the device keeps no history of them.
     if (Standin::Direct3D::DeviceRecord* record = Standin::Direct3D::Device(renderer.Device())) {
@@ -483,7 +496,7 @@ int Run(const std::string& folder) {
     Standin::Textures::UseDevice(renderer.Device());
     // The game's fonts get their glyph texture once it has a device.
     if (!Standin::GameFonts::Load(image, renderer.Device())) {
-        std::fprintf(stderr, "standin-game: the game's fonts were not loaded\n");
+        Verdict::Check(false, "standin-game: the game's fonts were not loaded\n");
     }
     LevelTextures textures = LoadLevelTextures(image);
 
@@ -540,20 +553,21 @@ int Run(const std::string& folder) {
     Standin::ReplayPlayer::EndGame();
     Standin::ScorePlayer::EndGame(image);
     for (const std::string& problem : Standin::Bindings::Release(image)) {
-        std::fprintf(stderr, "standin-game: the game's key bindings: %s\n", problem.c_str());
+        Verdict::Check(false, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }
     for (const std::string& problem : Standin::Console::Release(image)) {
-        std::fprintf(stderr, "standin-game: the game's console: %s\n", problem.c_str());
+        Verdict::Check(false, "standin-game: the game's console: %s\n", problem.c_str());
     }
     const size_t leftBlocks = Standin::Allocator::LiveBlocks().size();
     if (leftBlocks != 0) {
-        std::fprintf(stderr, "standin-game: %zu block(s) of the game allocator were never freed\n",
-                     leftBlocks);
+        Verdict::Check(false, "standin-game: %zu block(s) of the game allocator were never freed\n",
+                       leftBlocks);
     }
     CheckWhatIsLeft(beforeBoot, folder);
     if (PosixWindows::LiveGdiObjects() != 0) {
-        std::fprintf(stderr, "standin-game: %zu bitmap(s) or device context(s) were never deleted\n",
-                     PosixWindows::LiveGdiObjects());
+        Verdict::Check(false,
+                       "standin-game: %zu bitmap(s) or device context(s) were never deleted\n",
+                       PosixWindows::LiveGdiObjects());
     }
     starter.Unload();
     image.Unmap();
@@ -561,11 +575,14 @@ int Run(const std::string& folder) {
     const std::string logPath = folder + "/torve.log";
     const std::optional<std::string> log = Standin::GameFolder::ReadFile(logPath);
     if (!log) {
-        std::fprintf(stderr, "standin-game: there is no %s\n", logPath.c_str());
+        Verdict::Check(false, "standin-game: there is no %s\n", logPath.c_str());
+        Verdict::Tell();
         return 3;
     }
     std::fwrite(log->data(), 1, log->size(), stdout);
-    return 0;
+    // The verdict comes after the log, as the last line wherever both streams go.
+    std::fflush(stdout);
+    return Verdict::Tell() ? 0 : 4;
 }
 
 }  // namespace

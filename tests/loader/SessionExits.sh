@@ -4,7 +4,8 @@
 # starter's Vestrel_Shutdown afterwards finds nothing to do, and the stand-in then finds its
 # image and Direct3D tables as before boot and nothing of the session in the cache.
 set -uo pipefail
-out=$(bash "$(dirname "$0")/../../scripts/run-standin.sh" "$1" 2>&1) || { echo "$out"; exit 1; }
+source "$(dirname "$0")/../SessionOutput.sh"
+out=$(session_output "$1") || { echo "$out"; exit 1; }
 status=0
 expect() { grep -qE "$1" <<<"$out" || { echo "missing: $1"; status=1; }; }
 expect "App_Shutdown hooked at 0x00424EF0, the loader will be torn down with the game"

@@ -5,7 +5,8 @@
 # demo script, read at each round of the menus' demo), and every record
 # the game got was one it could free.
 set -uo pipefail
-out=$(bash "$(dirname "$0")/../../scripts/run-standin.sh" "$1" 2>&1) || { echo "$out"; exit 1; }
+source "$(dirname "$0")/../SessionOutput.sh"
+out=$(session_output "$1") || { echo "$out"; exit 1; }
 status=0
 grep -qF "'data/motd.txt' served by 'sample_greeter'" <<<"$out" || status=1
 grep -qF "Package_OpenFile restored, 11 request(s) were served by mods" <<<"$out" || status=1

@@ -28,9 +28,14 @@ const char kReservedType[] = "the stream contains a reserved block type";
 const char kDifferentAmount[] = "the stream produced a different amount of data than the directory declares";
 
 Bytes ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     EXPECT_TRUE(file.good()) << path;
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const std::streamoff size = file.tellg();
+    Bytes bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
 }
 
 Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }

@@ -4,15 +4,13 @@
 # that the game then draws through the mod; the mod draws over the editor and puts its texture
 # on an icon; switched off, it leaves the game's palette and icons; after the shutdown the key
 # slot and every detoured routine are the game's again. The level and room files the session
-# wrote are kept and read back by the loader's block-document reader ($2), apart from the
-# game's own reader.
+# wrote are kept in the session folder's editor-files and read back by the loader's
+# block-document reader ($2), apart from the game's own reader.
 set -uo pipefail
-kept=$(mktemp -d "${TMPDIR:-/tmp}/vestrel-editor-files-XXXXXX")
-trap 'rm -rf "$kept"' EXIT
-out=$(STANDIN_EDITOR_FILES="$kept" bash "$(dirname "$0")/../../../scripts/run-standin.sh" "$1" 2>&1) ||
-  { echo "$out"; exit 1; }
+source "$(dirname "$0")/../../SessionOutput.sh"
+out=$(session_output "$1") || { echo "$out"; exit 1; }
 status=0
-read_back=$(qemu-i386-static "$2" "$kept" 2>&1) || { echo "$read_back"; status=1; }
+read_back=$(qemu-i386-static "$2" "$1/editor-files" 2>&1) || { echo "$read_back"; status=1; }
 expect() { grep -qE "$1" <<<"$out" || { echo "missing: $1"; status=1; }; }
 expect "Level editor interface installed"
 expect "\[sample_editor\] added brush group 2 'Marks' with the brush 'Star' painting '\*'"

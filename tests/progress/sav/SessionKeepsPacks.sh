@@ -4,7 +4,8 @@
 # of the mod's changes is left in the game's open list once the player switched it off and
 # after the loader's shutdown.
 set -uo pipefail
-out=$(bash "$(dirname "$0")/../../../scripts/run-standin.sh" "$1" 2>&1) || { echo "$out"; exit 1; }
+source "$(dirname "$0")/../../SessionOutput.sh"
+out=$(session_output "$1") || { echo "$out"; exit 1; }
 status=0
 expect() { grep -qE "$1" <<<"$out" || { echo "missing: $1"; status=1; }; }
 expect "\[INFO \] Progress interface installed"

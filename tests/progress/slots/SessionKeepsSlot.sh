@@ -4,7 +4,8 @@
 # the level and the mod's change; the game loads the slot, the level is as it was saved and
 # the mod reads back what it kept.
 set -uo pipefail
-out=$(bash "$(dirname "$0")/../../../scripts/run-standin.sh" "$1" 2>&1) || { echo "$out"; exit 1; }
+source "$(dirname "$0")/../../SessionOutput.sh"
+out=$(session_output "$1") || { echo "$out"; exit 1; }
 status=0
 expect() { grep -qE "$1" <<<"$out" || { echo "missing: $1"; status=1; }; }
 expect "\[sample_saves\] keeps its bytes in every save slot, and remembers lamps_lit = 3"
