@@ -55,7 +55,7 @@ def main():
         if sorted(imports[:2]) != ["KERNEL32.dll", "msvcrt.dll"]:
             fail(f"the Win32 DLL imports {imports[:2]}, not only system libraries", output)
         crash = open(os.path.join(hello, "crash.txt"), encoding="utf-8", errors="replace").read()
-        kept = re.search(r"game folder is kept at (\S+)", crash)
+        kept = re.search(r"game folder is kept in (\S+)", crash)
         if not kept or not os.path.isfile(os.path.join(kept.group(1), "torve.log")):
             fail("the crashed session did not keep its game folder and torve.log", crash[-4000:])
         # addr2line on the stand-in's library, then on the Win32 DLL: both name the routine
