@@ -38,7 +38,7 @@ std::string LoadLibraryFailure(uint32_t code) {
             return "the DLL depends on a library that is not present; build mods with the "
                    "static runtime (/MT)";
         case Platform::kErrorBadExeFormat:
-            return "the DLL is not a 32-bit module; mods must be built for Win32";
+            return Platform::WrongModuleFormatReason();
         default: {
             char text[64];
             std::snprintf(text, sizeof text, "the DLL could not be loaded (error %lu)",

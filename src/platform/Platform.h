@@ -204,6 +204,9 @@ std::string ErrorMessage(uint32_t code);
 // when a library it depends on is missing, ERROR_BAD_EXE_FORMAT (193) when it is not a
 // module of this machine.
 ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error);
+// Why a library that is no module of this machine (ERROR_BAD_EXE_FORMAT) is refused, naming
+// the kind of library this build loads, so a mod built for the wrong target says so.
+const char* WrongModuleFormatReason();
 // GetProcAddress by name; nullptr when the library does not export it.
 void* FindExport(ModuleHandle module, const char* name);
 // FreeLibrary; none does nothing.

@@ -15,7 +15,9 @@ namespace {
 using Standin::LoadingScreen::Calls;
 
 const char* const kReportedFailure = "the mod reported a failure";
-const char* const kNotALibrary = "the DLL is not a 32-bit module; mods must be built for Win32";
+const char* const kNotALibrary =
+    "the library is not an i386 ELF shared object; mods for the test build are built with gcc "
+    "-m32 -shared";
 
 class FailureRecord : public InProcessLoader {
 protected:

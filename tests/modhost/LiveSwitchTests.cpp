@@ -124,7 +124,9 @@ TEST_F(LiveSwitch, ALoadThatFailsIsLoggedKeptAndNotRetriedUntilSwitchedAgain) {
     Start("switcher:1:on:broken;switcher:3:info:broken");
     const size_t failures = ModHost::FailureCount();
     std::vector<std::string> lines = PlayTo(3);
-    const std::string reason = "the DLL is not a 32-bit module; mods must be built for Win32";
+    const std::string reason =
+        "the library is not an i386 ELF shared object; mods for the test build are built with "
+        "gcc -m32 -shared";
     EXPECT_TRUE(Has(lines, "[WARN ] 'broken' was not reloaded: " + reason));
     EXPECT_EQ(ModHost::FailureText("broken"), reason);
     EXPECT_EQ(ModHost::FailureCount(), failures + 1);

@@ -21,7 +21,9 @@ const Refusal kRefusals[] = {
     {"needs_misspelt", nullptr,
      "the mod requires the 'Frame' subsystem, which this loader did not install", false},
     {"empty_entry", nullptr, "the entry is empty", false},
-    {"not_a_library", nullptr, "the DLL is not a 32-bit module; mods must be built for Win32",
+    {"not_a_library", nullptr,
+     "the library is not an i386 ELF shared object; mods for the test build are built with gcc "
+     "-m32 -shared",
      false},
     {"missing_dependency", nullptr,
      "the DLL depends on a library that is not present; build mods with the static runtime "

@@ -66,7 +66,8 @@ TEST_F(ModsTable, EveryModGetsTheTableAndItsRecordDescribesEachMod) {
     ASSERT_EQ(mods.GetModInfo(Mine(), IndexOf("files_only"), &info), 1);
     EXPECT_EQ(info.inEffect, 1);
     EXPECT_STREQ(mods.GetModFailure(Mine(), IndexOf("broken")),
-                 "the DLL is not a 32-bit module; mods must be built for Win32");
+                 "the library is not an i386 ELF shared object; mods for the test build are built "
+                 "with gcc -m32 -shared");
     EXPECT_EQ(mods.AnyModPending(Mine()), 1);  // broken: on, not loaded
 }
 

@@ -45,6 +45,12 @@ void* OpenHandle(Platform::ModuleHandle module) {
 
 namespace Platform {
 
+// The test build loads i386 ELF libraries; a Win32 DLL is the wrong target here, not too wide.
+const char* WrongModuleFormatReason() {
+    return "the library is not an i386 ELF shared object; mods for the test build are built "
+           "with gcc -m32 -shared";
+}
+
 ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error) {
     error = 0;
     std::string native = PosixState::NativePath(path);

@@ -5,6 +5,10 @@
 
 namespace Platform {
 
+const char* WrongModuleFormatReason() {
+    return "the DLL is not a 32-bit module; mods must be built for Win32";
+}
+
 ModuleHandle LoadLibrary(const std::u16string& path, uint32_t& error) {
     error = 0;
     HMODULE module = LoadLibraryW(Win32::Wide(path));
