@@ -13,7 +13,6 @@ using ActivateRoom = int32_t(__attribute__((thiscall)) *)(void* level, uint32_t 
 LevelLoad gameLoad = nullptr;
 void* gameFree = nullptr;
 ActivateRoom gameActivateRoom = nullptr;
-bool loading = false;
 
 constexpr int32_t kNoRoom = -1;
 
@@ -35,8 +34,6 @@ void* EnterLevelFree() {
 
 namespace World {
 
-bool LevelLoading() { return loading; }
-
 void SetLevelRoutines(void* load, void* free, void* activateRoom) {
     gameLoad = reinterpret_cast<LevelLoad>(load);
     gameFree = free;
@@ -47,9 +44,9 @@ void SetLevelRoutines(void* load, void* free, void* activateRoom) {
 __attribute__((thiscall, force_align_arg_pointer)) uint8_t LevelLoadDetour(void* level,
                                                                            uint32_t argument) {
     EnterRoomActivation();
-    loading = true;
+    SetLevelLoading(true);
     const uint8_t loaded = gameLoad != nullptr ? gameLoad(level, argument) : 0;
-    loading = false;
+    SetLevelLoading(false);
     LeaveRoomActivation();
     // Whatever the load did, what was cached under the level before is stale now.
     RaiseLevelStamp();

@@ -11,9 +11,6 @@ namespace World {
 // routine whose hook could not be written back keeps jumping to its detour, so the uninstall
 // hands the kept trampolines over again.
 void SetLevelRoutines(void* load, void* free, void* activateRoom);
-// True while the game's Level_Load runs: what is made then belongs to the level it loads,
-// whose stamp comes when the load ends.
-bool LevelLoading();
 
 // Level_Load: this in ECX, one stack argument the routine removes; a byte, non-zero on success.
 __attribute__((thiscall)) uint8_t LevelLoadDetour(void* level, uint32_t argument);

@@ -14,6 +14,7 @@ namespace {
 
 GameLevel* level = nullptr;
 uint32_t stamp = 1;
+bool levelLoading = false;
 // Level loads and room activations of the game's under way (one may run inside the other).
 uint32_t activations = 0;
 RoomBody* roomBeingBuilt = nullptr;
@@ -71,6 +72,10 @@ bool HasLevel() {
 }
 
 uint32_t LevelStamp() { return stamp; }
+
+bool LevelLoading() { return levelLoading; }
+
+void SetLevelLoading(bool loading) { levelLoading = loading; }
 
 void RaiseLevelStamp() {
     // 0 is the stamp no cache ever matches, so the counter steps over it.

@@ -25,6 +25,10 @@ bool HasLevel();
 // stores the stamp it was built under; a stored 0 never matches.
 uint32_t LevelStamp();
 void RaiseLevelStamp();
+// True while the game's Level_Load runs (set around it by its detour): what is made then
+// belongs to the level it loads, whose stamp comes when the load ends.
+bool LevelLoading();
+void SetLevelLoading(bool loading);
 
 // Set only by the ctrls interface while a mod kind hears a room-file block.
 RoomBody* RoomBeingBuilt();

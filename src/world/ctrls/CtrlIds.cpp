@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "world/access/LevelDetours.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlWalk.h"
 
