@@ -72,7 +72,8 @@ protected:
 
     // Boots over the installed mods with a back buffer of that size and loads them.
     void Start(int32_t width = 640, int32_t height = 480) {
-        first_ = LinesFrom().size();
+        // The boot makes the log anew, so its lines are all this case's.
+        first_ = 0;
         ASSERT_TRUE(Boot::Run());
         game = std::make_unique<Standin::GameRenderer>(D3d8::Hook(Standin::Direct3D::Create()));
         ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);

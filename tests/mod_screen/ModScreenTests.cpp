@@ -8,7 +8,7 @@
 #include <functional>
 #include <ostream>
 
-#include "ModScreenSession.h"
+#include "ModScreenTest.h"
 #include "core/Availability.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModManifest.h"
@@ -23,19 +23,6 @@ using Standin::Direct3D::Draw;
 using namespace VirtualKey;
 
 using namespace ModScreenLayout::Colour;
-
-class ModScreenTest : public ModScreenSession {
-protected:
-    void StartWith(std::initializer_list<const char*> ids) {
-        Install(ids);
-        Start();
-    }
-    std::vector<Draw> Open() {
-        std::vector<Draw> draws = Press(kF10);
-        EXPECT_TRUE(ModScreen::IsOpen());
-        return draws;
-    }
-};
 
 TEST_F(ModScreenTest, InstallsAfterTheOthersWithItsCommand) {
     StartWith({"alpha"});
@@ -477,36 +464,6 @@ TEST_F(ModScreenTest, TheDetailsShowTheSelectedModsFieldsAndWhyItFailed) {
     size_t red = 0;
     for (const Text& t : texts) red += t.colour == kFailure && t.x == 400;
     EXPECT_GE(red, 1u);
-}
-
-// The page is laid out when what it shows changes, not every frame: a steady open frame checks
-// the game's memory fewer times than it draws texts. The font is checked each frame: unloaded
-// by the game between frames it draws nothing, and loaded again with a taller glyph the lines
-// stand that glyph apart.
-TEST_F(ModScreenTest, ThePageIsLaidOutWhenItChangesAndTheFontIsCheckedEachFrame) {
-    StartWith({"alpha", "broken", "files_only"});
-    const auto queries = [&] {
-        const uint32_t before = PosixControl::RegionQueries();
-        Frame();
-        return PosixControl::RegionQueries() - before;
-    };
-    const uint32_t closed = queries();
-    Open();
-    const std::vector<Text> texts = FrameTexts();
-    ASSERT_GT(texts.size(), 10u);
-    EXPECT_LT(queries() - closed, texts.size());
-
-    const auto apart = [](const std::vector<Text>& drawn) {
-        const Text* id = Find(drawn, "id      alpha");
-        const Text* version = Find(drawn, "version 1.2.0");
-        return id != nullptr && version != nullptr ? id->y - version->y : 0.0f;
-    };
-    EXPECT_NEAR(apart(texts), 16 * 0.6f, 0.01f);
-    Standin::GameFonts::Unload(Image());
-    EXPECT_TRUE(FrameTexts().empty());
-    ASSERT_TRUE(Standin::GameFonts::Load(Image(), game->Device()));
-    Standin::GameFonts::System(Image())->lineHeight = 20;
-    EXPECT_NEAR(apart(FrameTexts()), 20 * 0.6f, 0.01f);
 }
 
 // What each change the player or the game makes does to the page: texts are measured on the

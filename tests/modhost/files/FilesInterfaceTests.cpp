@@ -59,9 +59,8 @@ protected:
 };
 
 TEST_F(FilesTable, RefusalsAndBadHandles) {
-    // Before boot the game's reader is not known.
-    EXPECT_EQ(ReadText(first, "data/motd.txt"),
-              "error 3: the game's own file reader is not reachable");
+    // Before boot the game's reader is not known: checked in the package hook's refusal
+    // program, whose process has never bound the game's routines.
     Install({"wall_a"});
     ASSERT_TRUE(Boot::Run());
 

@@ -8,10 +8,12 @@
 
 #include "LogLines.h"
 #include "core/GameFunctions.h"
+#include "core/ModHandle.h"
 #include "core/HostModule.h"
 #include "core/Signatures.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
+#include "modhost/files/FilesInterface.h"
 #include "modhost/files/PackageHook.h"
 #include "standin/files/PackageRoutines.h"
 
@@ -26,8 +28,9 @@ protected:
     void TearDown() override { Shutdown::Run(); }
 };
 
-// The package hook refused, step by step: the game's routine stays as it was until the hook
-// can be placed, and placing it twice changes nothing.
+// A file read before the game's routines are bound, and the package hook refused step by step:
+// the game's routine stays as it was until the hook can be placed, and placing it twice
+// changes nothing.
 TEST_F(PackageHookRefusal, EachRefusalOfThePackageHookLeavesTheRoutineAsItWas) {
     uint8_t* const routine = Image().At<uint8_t>(Standin::kPackageOpenFileAddress);
     const std::vector<uint8_t> original(routine, routine + 16);
@@ -38,6 +41,15 @@ TEST_F(PackageHookRefusal, EachRefusalOfThePackageHookLeavesTheRoutineAsItWas) {
         ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_EXEC), 0);
     };
     const auto code = [&] { return std::vector<uint8_t>(routine, routine + 16); };
+
+    // Before the routines are bound a mod cannot reach the game's own file reader either.
+    ModHandle* mod = ModHandle::New();
+    mod->id = "reader";
+    char buffer[8] = {};
+    EXPECT_EQ(Files::Read(mod, "data/motd.txt", buffer, sizeof buffer), 0);
+    EXPECT_EQ(mod->lastErrorCode, 3);
+    EXPECT_EQ(mod->lastErrorText, "the game's own file reader is not reachable");
+    ModHandle::Delete(mod);
 
     PosixControl::Reset();
     EXPECT_FALSE(PackageHook::Install());

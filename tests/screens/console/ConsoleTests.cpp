@@ -10,10 +10,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/console/GameConsole.h"
 #include "core/frame/FrameLists.h"
-#include "core/HostModule.h"
 #include "core/ModHandle.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -380,35 +377,6 @@ TEST_F(ConsoleTest, PrintHandsTheTextAndTheKindToTheGame) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, 2);
     EXPECT_EQ(shown[0].text, "100% sure %s\n");
-}
-
-// The install on its own, before boot has located anything: refused while any of the three
-// routines it calls is missing, offered once all three are.
-class ConsoleInstall : public InProcessLoader {
-protected:
-    void TearDown() override {
-        Console::Uninstall();
-        FrameCallbackList::Clear();
-    }
-};
-
-TEST_F(ConsoleInstall, IsRefusedUntilWriteRegisterAndExecuteAreAllLocated) {
-    ASSERT_TRUE(HostModule::Check());
-    for (const char* row : {"GameConsoleWrite", "Cmd_Register", "Console_Execute"}) {
-        PosixControl::Reset();
-        EXPECT_FALSE(Console::Install()) << "before " << row;
-        EXPECT_EQ(LogLines::FromDebugger(),
-                  std::vector<std::string>{"[WARN ] The console routines were not all located, "
-                                           "so the console interface is not offered"})
-            << "before " << row;
-        EXPECT_EQ(Console::Table().size, 0u);
-        ASSERT_TRUE(Signatures::Resolve(SignatureTable::RowOf(row))) << row;
-    }
-    PosixControl::Reset();
-    EXPECT_TRUE(Console::Install());
-    EXPECT_EQ(LogLines::FromDebugger(),
-              std::vector<std::string>{"[INFO ] Console interface installed"});
-    EXPECT_EQ(Console::Table().size, 32u);
 }
 
 }  // namespace

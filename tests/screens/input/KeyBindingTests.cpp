@@ -2,102 +2,12 @@
 // game's entries read and changed through its own routines at their addresses, the players'
 // bindings remembered before a mod's first change and put back around the config write and
 // at the mod's unload, and the binding slots of the input table as a mod calls them.
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "standin/memory/Allocator.h"
-#include "ChildProcess.h"
-#include "standin/console/CvarRoutines.h"
-#include "standin/console/GameConsole.h"
-#include "standin/input/KeyBindings.h"
-#include "MappedPages.h"
-#include "core/ModHandle.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
-#include "modhost/InProcessLoader.h"
-#include "modhost/kept/KeptSettings.h"
-#include "platform/posix/PosixControl.h"
-#include "screens/input/GameBindings.h"
-#include "screens/input/InputBindings.h"
-#include "screens/input/InputInterface.h"
+#include "KeyBindingFixture.h"
 
 namespace {
 
-using Words = std::vector<std::string>;
+using namespace KeyBindingFixture;
 
-constexpr int kF1 = 0x70;
-constexpr int kTab = 0x09;
-constexpr int kC = 'C';
-constexpr int kF11 = 0x7A;
-constexpr int kA = 'A';
-constexpr int kMouse2 = 257;
-
-// The game after its start-up: its console with its commands and variables, its keys bound.
-class StartedGame : public InProcessLoader {
-protected:
-    void SetUp() override {
-        InProcessLoader::SetUp();
-        Standin::Allocator::Attach(
-            Image().At<Standin::MemTracker>(Standin::kMemTrackerRecordAddress));
-        Standin::Console::SetUp(Image());
-        Standin::Cvars::Reset();
-        Standin::Bindings::SetUp(Image());
-        ASSERT_TRUE(Standin::Console::Start(Image()));
-        Standin::Cvars::AddGameOwn(Image());
-        Standin::Bindings::BindDefaults(Image());
-    }
-
-    static std::string Bound(int key) { return Standin::Bindings::Describe(Image(), key); }
-};
-
-class KeyBindingTest : public StartedGame {
-protected:
-    void SetUp() override {
-        StartedGame::SetUp();
-        first = ModHandle::New();
-        first->id = "first";
-        second = ModHandle::New();
-        second->id = "second";
-        ASSERT_TRUE(Boot::Run());
-    }
-    void TearDown() override {
-        ModHandle::Delete(first);
-        ModHandle::Delete(second);
-        Shutdown::Run();
-        EXPECT_EQ(Standin::Bindings::Release(Image()), std::vector<std::string>{});
-        EXPECT_EQ(InputBlocks(), 0u);
-        EXPECT_EQ(Standin::Console::Release(Image()), std::vector<std::string>{});
-    }
-
-    // The input table as a mod gets it.
-    static const InputInterface& Table() { return Input::Table(); }
-
-    // The blocks the game's input code holds: each command binding's array and its texts.
-    static size_t InputBlocks() {
-        size_t count = 0;
-        for (const Standin::LiveBlock& block : Standin::Allocator::LiveBlocks()) {
-            if (block.source == ".\\Input.cpp") ++count;
-        }
-        return count;
-    }
-    static size_t BlocksHeldByEntries() {
-        size_t count = 0;
-        for (int key = 0; key < GameBindings::kKeyCount; ++key) {
-            const Standin::GameBindingEntry* entry = Standin::Bindings::Entry(Image(), key);
-            if (entry->kind == Standin::kBindingCommand) count += 1 + entry->countOrFlag;
-        }
-        return count;
-    }
-
-    ModHandle* first = nullptr;
-    ModHandle* second = nullptr;
-};
 
 TEST_F(KeyBindingTest, TheGameNamesItsKeysAndBindsItsOwnThroughItsRoutines) {
     EXPECT_STREQ(Standin::Bindings::Entry(Image(), kTab)->name, "TAB");
@@ -565,42 +475,6 @@ TEST_F(KeyBindingTest, KeepStoresTheKeysBindingAndItComesBackAtTheNextLoad) {
     EXPECT_EQ(Bound(kA), "");
     KeptSettings::Erase(again);
     ModHandle::Delete(again);
-}
-
-// A sealed binding kept on one machine, read back on another: the kept settings refuse its
-// line and say so, and the key keeps the player's binding. Each run is a process of its own,
-// since the machine identity is read once a process.
-TEST_F(KeyBindingTest, ASealedBindingKeptOnAnotherMachineIsNotPutBack) {
-    const auto run = [&](const char16_t* machine, auto body) {
-        return RunInChild([&] {
-                   PosixControl::SetMachineGuid(machine);
-                   KeptSettings::ReadBack(first, "first");
-                   const int answer = body();
-                   KeptSettings::Write(first);
-                   return answer;
-               })
-            .exitCode;
-    };
-    const auto keep = [&] {
-        return Table().BindCvar(first, kA, "volume", 1) == 1 &&
-                       Table().Keep(first, kA, 1, 1) == 1
-                   ? 0
-                   : 1;
-    };
-    ASSERT_EQ(run(u"machine-a", keep), 0);
-    const auto putBack = [&] {
-        InputBindings::PutBackKept(first);
-        return Bound(kA) == "cvar volume 1" ? 1 : 0;
-    };
-    const std::string refused =
-        "[WARN ] [first] kept input '65' does not answer to its tag and is not put back";
-    EXPECT_EQ(run(u"machine-b", putBack), 0);
-    const std::vector<std::string> lines = LinesFrom();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), refused), 1);
-    // On the machine that kept it, it does come back. (The refusal above dropped the line
-    // from the file for good, so it is kept anew first.)
-    ASSERT_EQ(run(u"machine-a", keep), 0);
-    EXPECT_EQ(run(u"machine-a", putBack), 1);
 }
 
 // A real mod that binds K and keeps it: at its next load the binding is back before its

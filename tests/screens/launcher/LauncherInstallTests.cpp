@@ -52,7 +52,8 @@ protected:
 
 TEST_F(LauncherInstall, ARoutineThatOpensDifferentlyCostsTheCapabilityAndLeavesNoHook) {
     const std::vector<uint8_t> initDialog = BytesAt(Standin::kLauncherOnInitDialogAddress, 9);
-    const size_t from = LinesFrom(0).size();
+    // The boot makes the log anew, so its lines are all this case's.
+    const size_t from = 0;
     {
         // The exception handler the command routine pushes is another one.
         ChangedByte changed(Image().Address(Standin::kLauncherOnCommandAddress) + 3, 0x47);
@@ -71,7 +72,7 @@ TEST_F(LauncherInstall, ARoutineThatOpensDifferentlyCostsTheCapabilityAndLeavesN
 }
 
 TEST_F(LauncherInstall, AnOwnRunThatOpensDifferentlyOnlyCostsTheSkip) {
-    const size_t from = LinesFrom(0).size();
+    const size_t from = 0;
     ChangedByte changed(Image().Address(Standin::kLauncherOwnRunAddress) + 3, 0x19);
     ASSERT_TRUE(Boot::Run());
     const std::vector<std::string> lines = LinesFrom(from);

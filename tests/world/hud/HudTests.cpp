@@ -40,6 +40,10 @@ class HudTest : public TwoModsLoader {
 protected:
     void SetUp() override {
         TwoModsLoader::SetUp();
+        // The image stays mapped for the suite: each case starts with the game's HUD values
+        // and no images, the array an earlier case had read freed.
+        Hud::Release(Image());
+        Hud::SetUp(Image());
         BootWith("hud");
         ASSERT_EQ(H().size, 36u);
     }

@@ -33,6 +33,8 @@ class LevelLights : public InProcessLoader {
 protected:
     void SetUp() override {
         InProcessLoader::SetUp();
+        // The image stays mapped for the suite: the scene's calls are counted from this case.
+        SceneLightCalls::SetUp(Image());
         ASSERT_TRUE(Boot::Run());
         // Until boot installs the world itself.
         if (WorldCapability::Table().size == 0) {

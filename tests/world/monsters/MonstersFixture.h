@@ -17,6 +17,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/world/Level.h"
 #include "standin/world/LevelControlRoutines.h"
+#include "standin/world/MonsterSpawns.h"
 #include "standin/world/Monsters.h"
 #include "world/monsters/MonstersInterface.h"
 
@@ -24,6 +25,10 @@ class MonstersTest : public InProcessLoader {
 protected:
     void SetUp() override {
         InProcessLoader::SetUp();
+        // The image stays mapped for the suite: each case starts with no monster table, as
+        // the game does before it reads monster_res.txt.
+        Standin::Monsters::SetUp(Image());
+        Standin::MonsterSpawns::SetUp(Image());
         mod = NewMod("monster_mod");
         other = NewMod("other_mod");
         BeforeBoot();

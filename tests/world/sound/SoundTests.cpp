@@ -22,6 +22,9 @@ class SoundTest : public TwoModsLoader {
 protected:
     void SetUp() override {
         TwoModsLoader::SetUp();
+        // The image stays mapped for the suite: each case starts with every voice silent and
+        // no calls, not with the stops an earlier case's shutdown made.
+        Sound::SetUp(Image());
         BootWith("sound");
         ASSERT_EQ(S().size, 52u);
     }

@@ -48,6 +48,8 @@ class WorldTest : public InProcessLoader {
 protected:
     void SetUp() override {
         InProcessLoader::SetUp();
+        // The image stays mapped for the suite: the level routines' record starts empty.
+        Standin::LevelControl::SetUp(Image());
         heard.clear();
         mod = ModHandle::New();
         mod->id = "world";
