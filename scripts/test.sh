@@ -6,7 +6,7 @@
 # budget (FUZZ_SECONDS, default 30). Tests run as many at a time as the machine has cores
 # (TEST_JOBS to change that).
 #
-# Each GoogleTest program is one ctest entry (or a few, split by suite) labelled unit, hostile
+# Each GoogleTest program is one ctest entry, started once and labelled unit, hostile
 # or native; the stand-in's scripted sessions are labelled session. The fast part, once the
 # test build is built (cmake --preset test && cmake --build --preset test):
 #   ctest --preset test -L unit -j "$(nproc)"
