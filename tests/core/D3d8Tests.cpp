@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
 #include "LogLines.h"
-#include "core/D3d8.h"
+#include "core/hooks/D3d8.h"
 #include "loader/Exports.h"
 #include "platform/posix/PosixControl.h"
+#include "standin/render/Direct3D.h"
+#include "standin/render/GameRenderer.h"
 
 namespace {
 
