@@ -74,7 +74,7 @@ struct TeardownStep {
 
 constexpr void (*kNotBuilt)() = nullptr;
 
-// Step 1, the booted flag's test, is Shutdown::Run's own.
+// The booted flag's test, before every step here, is Shutdown::Run's own.
 constexpr TeardownStep kSteps[] = {
     {2, "the teardown's first line", [] { Log::Write(LogLevel::Info, "Vestrel shutting down"); }},
     {3, "unloading the mods, the last loaded first", &ModHost::UnloadAll},
@@ -145,7 +145,7 @@ constexpr TeardownStep kSteps[] = {
     {32, "stage: its uninstall", &StageCapability::Uninstall},
     // The hooks these capabilities keep for the process come off here as well: left to the
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
-    // files keeps no hook of its own (the package hook is step 6).
+    // files keeps no hook of its own (the Package_OpenFile hook comes off above).
     {32, "bonuses: its hooks removed", &BonusesCapability::Uninstall},
     {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
