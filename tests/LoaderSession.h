@@ -60,6 +60,8 @@ protected:
         return LogLines::FromFile(bytes);
     }
     std::vector<std::string> Lines() const { return Lines(LogBytes()); }
+    // Whether the log holds line, whole.
+    bool Logged(const std::string& line) const { return LogLines::Has(Lines(), line); }
 
     Standin::GameImage image;
     Standin::GameFolder folder;
