@@ -60,6 +60,9 @@ protected:
         return LogLines::FromFile(bytes);
     }
     std::vector<std::string> Lines() const { return Lines(LogBytes()); }
+    // Whether the log holds line, whole, and how many times.
+    bool Logged(const std::string& line) const { return LogLines::Has(Lines(), line); }
+    size_t CountLogged(const std::string& line) const { return LogLines::Count(Lines(), line); }
 
     Standin::GameImage image;
     Standin::GameFolder folder;

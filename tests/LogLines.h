@@ -3,6 +3,7 @@
 // test compares "[INFO ] text" (or the separator's dashes) and never the clock.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -39,6 +40,16 @@ inline std::vector<std::string> FromDebugger() {
     std::vector<std::string> lines;
     for (const std::string& line : PosixControl::DebugOutput()) lines.push_back(Unstamped(line));
     return lines;
+}
+
+// How many of the lines are line, whole (its level tag included).
+inline size_t Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+// Whether line stands among the lines, whole.
+inline bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 // The lines that hold text anywhere, in order.

@@ -7,22 +7,14 @@
 
 #include "api/OxelHost.h"
 
-static const OxelHost* g_host;
+#include "SampleMod.h"
+
 static const BlockDocumentInterface* g_blocks;
 
 /* The object the mod hangs a document on: any address serves as a key. */
 static struct Lantern {
     int lit;
 } g_lantern;
-
-static void Say(int level, const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 /* Text written into a fixed buffer; what does not fit is cut. */
 typedef struct Writer {
@@ -120,7 +112,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     g_host = host;
     g_blocks = host->blockDocuments;
     if (g_blocks == NULL || g_blocks->size < sizeof(BlockDocumentInterface)) {
-        Say(OXEL_LOG_ERROR, "this loader has no block documents");
+        SayAt(OXEL_LOG_ERROR, "this loader has no block documents");
         return -1;
     }
     ModHandle* handle = host->handle;
@@ -128,12 +120,12 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     BlockNode* built = Build();
     Writer writer = {{0}, 0};
     Write(&writer, built);
-    Say(OXEL_LOG_INFO, "built '%s' and wrote it: %s", g_blocks->Name(handle, built), writer.text);
+    Say("built '%s' and wrote it: %s", g_blocks->Name(handle, built), writer.text);
 
     BlockNode* copy = g_blocks->Parse(handle, writer.text);
-    Say(Check(copy) ? OXEL_LOG_INFO : OXEL_LOG_ERROR, "parsed it back: %d key(s), %d block(s), %s",
-        g_blocks->KeyCount(handle, copy), g_blocks->ChildCount(handle, copy),
-        Check(copy) ? "the same values" : "different values");
+    SayAt(Check(copy) ? OXEL_LOG_INFO : OXEL_LOG_ERROR,
+          "parsed it back: %d key(s), %d block(s), %s", g_blocks->KeyCount(handle, copy),
+          g_blocks->ChildCount(handle, copy), Check(copy) ? "the same values" : "different values");
     g_blocks->Destroy(handle, built);
     g_blocks->Destroy(handle, copy);
 
@@ -142,14 +134,14 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     PropertyValue lit;
     const int found = g_blocks->FindNodeFor(handle, &g_lantern) == bound &&
                       g_blocks->GetValue(handle, bound, "lit", &lit) && lit.intValue == 1;
-    Say(found ? OXEL_LOG_INFO : OXEL_LOG_ERROR, "bound a document to the lantern: %s",
-        found ? "found again by its address" : "lost");
+    SayAt(found ? OXEL_LOG_INFO : OXEL_LOG_ERROR, "bound a document to the lantern: %s",
+          found ? "found again by its address" : "lost");
     return 0;
 }
 
 void OXEL_CALL OxelShutdown(void) {
     /* The loader frees a mod's documents before it calls OxelShutdown. */
     const int kept = g_blocks->FindNodeFor(g_host->handle, &g_lantern) != NULL;
-    Say(OXEL_LOG_INFO, "goodbye; the lantern's document is %s",
+    Say("goodbye; the lantern's document is %s",
         kept ? "still bound" : "already freed by the loader");
 }

@@ -3,29 +3,19 @@
  * comes up places a star a few cells ahead of the player, together with a game bonus that its
  * spawn listener keeps from appearing. When it is switched off the loader clears its type
  * and takes its star out of the level. */
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 /* Updates to wait after a level load before placing the star. */
 enum { kPlaceDelay = 60, kCellsAhead = 4 };
 
-static const OxelHost* g_host;
 static const BonusesInterface* g_bonuses;
 static const WorldInterface* g_world;
 static int g_updatesSinceLoad = -1;
 static float g_lastX;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static int OXEL_CALL OnTake(const BonusTakeEvent* event, void* user) {
     (void)user;

@@ -1,12 +1,12 @@
 /* A sample mod on the game's menus: when the game loads its main menu, the mod adds a button
  * of its own there from a fragment of menu script (built by the game's own parser), reads
  * and writes it by key, and handles the button's click itself, so the game never sees it. */
-#include <stdarg.h>
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
+
+#include "SampleMod.h"
 
 static const char kMenu[] = "main";
 static const char kButtonId[] = "ID_SAMPLE_BUTTON";
@@ -15,25 +15,15 @@ static const char kFragment[] =
     "  $button { $id ID_SAMPLE_BUTTON $group mods $text \"Sample Buttons\" $pos 320 400 $size 160 24 }\n"
     "}\n";
 
-static const OxelHost* g_host;
 static const MenuInterface* g_menus;
 static void* g_button;
 static unsigned g_clicks;
-
-static void Say(int level, const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 static void AddButton(void) {
     ModHandle* self = g_host->handle;
     g_button = g_menus->AddFromFragment(self, kMenu, kFragment);
     if (g_button == NULL) {
-        Say(OXEL_LOG_ERROR, "the game built nothing from the fragment");
+        SayAt(OXEL_LOG_ERROR, "the game built nothing from the fragment");
         return;
     }
     PropertyValue kind = {0};
@@ -44,7 +34,7 @@ static void AddButton(void) {
     caption.kind = 4;
     caption.text = "Made by a mod";
     const int written = g_menus->SetProperty(self, g_button, "caption.text", &caption);
-    Say(OXEL_LOG_INFO, "added %s '%s' to menu '%s', %.0f x %.0f; caption written: %d",
+    Say("added %s '%s' to menu '%s', %.0f x %.0f; caption written: %d",
         kind.text, g_menus->GetObjectId(self, g_button), kMenu, size.floats[0], size.floats[1],
         written);
 }
@@ -60,7 +50,7 @@ static void OXEL_CALL OnMenu(int event, void* data, void* user) {
     if (strcmp(click->item, kButtonId) != 0) return;
     ++g_clicks;
     click->handled = 1;
-    Say(OXEL_LOG_INFO, "handled the click on '%s' in menu '%s'", click->item, click->menu);
+    Say("handled the click on '%s' in menu '%s'", click->item, click->menu);
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
@@ -71,7 +61,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     g_button = NULL;
     g_clicks = 0;
     if (g_menus == NULL || g_menus->size < sizeof(MenuInterface)) {
-        Say(OXEL_LOG_ERROR, "the loader gave this mod no menu elements interface");
+        SayAt(OXEL_LOG_ERROR, "the loader gave this mod no menu elements interface");
         return -1;
     }
     if (g_menus->Subscribe(host->handle, OXEL_MENU_LOADED, &OnMenu, NULL) == 0 ||
@@ -82,5 +72,5 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    Say(OXEL_LOG_INFO, "handled %u click(s); its button stays in the game's menu", g_clicks);
+    Say("handled %u click(s); its button stays in the game's menu", g_clicks);
 }

@@ -1,25 +1,16 @@
 /* A sample mod: it adds the console command sample_hello, which answers on the game's console
  * with the words it was given and says in the log that it ran. The command goes with the mod:
  * once it is unloaded the game's console no longer knows the name. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 static const char kCommand[] = "sample_hello";
 
-static const OxelHost* g_host;
 static int g_runs;
-
-static void Say(int level, const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 /* The words after the command's name, joined by blanks. */
 static void JoinWords(int argc, char** argv, char* out, size_t size) {
@@ -39,7 +30,7 @@ static void OXEL_CALL Hello(int argc, char** argv, void* user) {
     snprintf(line, sizeof line, "%s, %s (%d word(s))\n", greeting, words[0] ? words : "nobody",
              argc - 1);
     g_host->console->Print(g_host->handle, 0, line);
-    Say(OXEL_LOG_INFO, "'%s' ran with %d word(s): %s", argv[0], argc - 1, words);
+    Say("'%s' ran with %d word(s): %s", argv[0], argc - 1, words);
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
@@ -49,17 +40,17 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     g_host = host;
     g_runs = 0;
     if (host->console == NULL || host->console->size < sizeof(ConsoleInterface)) {
-        Say(OXEL_LOG_ERROR, "the loader offers no console table");
+        SayAt(OXEL_LOG_ERROR, "the loader offers no console table");
         return -1;
     }
     if (!host->console->AddCommand(host->handle, kCommand, &Hello, (void*)kGreeting)) {
-        Say(OXEL_LOG_ERROR, "the console refused the command '%s'", kCommand);
+        SayAt(OXEL_LOG_ERROR, "the console refused the command '%s'", kCommand);
         return -1;
     }
-    Say(OXEL_LOG_INFO, "added the console command '%s'", kCommand);
+    Say("added the console command '%s'", kCommand);
     return 0;
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    Say(OXEL_LOG_INFO, "goodbye; '%s' ran %d time(s)", kCommand, g_runs);
+    Say("goodbye; '%s' ran %d time(s)", kCommand, g_runs);
 }

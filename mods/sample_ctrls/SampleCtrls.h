@@ -1,19 +1,18 @@
-/* What the sample's parts share: the host it was given, its log line, and each part's start
- * (from OxelInit; non-zero when the part cannot work) and step (from every OxelUpdate). */
+/* What the sample's parts share: each part's start (from OxelInit, handed the host for its
+ * file's g_host; non-zero when the part cannot work) and step (from every OxelUpdate). */
 #pragma once
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 namespace SampleCtrls {
 
-const OxelHost* Host();
-void Say(const char* format, ...);
-
-int StartCtrls();  // ctrls.cpp
+int StartCtrls(const OxelHost* host);  // ctrls.cpp
 void StepCtrls(const FrameInfo* frame);
-int StartKinds();  // kinds.cpp
+int StartKinds(const OxelHost* host);  // kinds.cpp
 void StepKinds(const FrameInfo* frame);
-int StartHud();    // hud.cpp
+int StartHud(const OxelHost* host);    // hud.cpp
 void StepHud(const FrameInfo* frame);
 
 }  // namespace SampleCtrls

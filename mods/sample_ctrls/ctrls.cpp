@@ -60,15 +60,15 @@ void Start(ModHandle* handle, unsigned long long frame) {
 
 }  // namespace
 
-int StartCtrls() {
-    const OxelHost* host = Host();
+int StartCtrls(const OxelHost* host) {
+    g_host = host;
     g_ctrls = host->ctrls;
     if (g_ctrls == 0 || g_ctrls->size < sizeof(CtrlsInterface) || host->world == 0) return 1;
     return host->world->SubscribeLevel(host->handle, 0, &LevelLoaded, 0) != 0 ? 0 : 1;
 }
 
 void StepCtrls(const FrameInfo* frame) {
-    ModHandle* handle = Host()->handle;
+    ModHandle* handle = g_host->handle;
     if (!g_started) {
         /* Looked for once after each level load: the door stands in the level's first room. */
         if (g_levelLoaded && g_ctrls->FindByTag(handle, "red_door") >= 0) {

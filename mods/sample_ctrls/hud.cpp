@@ -21,11 +21,11 @@ const HudInterface* g_hud;
 int g_updatesSinceLoad = -1;
 
 bool IsTheCtrlsLevel() {
-    const WorldInterface* world = Host()->world;
+    const WorldInterface* world = g_host->world;
     LevelRecord level;
     std::memset(&level, 0, sizeof level);
     level.size = sizeof level;
-    if (world == nullptr || !world->GetLevel(Host()->handle, &level)) return false;
+    if (world == nullptr || !world->GetLevel(g_host->handle, &level)) return false;
     // One of the level's texts is the file it was loaded from.
     for (const char* text : level.texts) {
         if (text != nullptr && std::strstr(text, kLevelName) != nullptr) return true;
@@ -45,11 +45,11 @@ void SetFloats(const char* key, float a, float b) {
     value.floats[0] = a;
     value.floats[1] = b;
     Say("HUD '%s' set to (%.0f, %.0f): %d", key, a, b,
-        g_hud->SetProperty(Host()->handle, key, &value));
+        g_hud->SetProperty(g_host->handle, key, &value));
 }
 
 void ChangeHud() {
-    ModHandle* handle = Host()->handle;
+    ModHandle* handle = g_host->handle;
     PropertyValue was;
     std::memset(&was, 0, sizeof was);
     if (g_hud->GetProperty(handle, "points_pos", &was)) {
@@ -72,12 +72,13 @@ void ChangeHud() {
 
 }  // namespace
 
-int StartHud() {
-    g_hud = Host()->hud;
+int StartHud(const OxelHost* host) {
+    g_host = host;
+    g_hud = host->hud;
     if (g_hud == nullptr) return -1;
-    if (const WorldInterface* world = Host()->world) {
-        world->SubscribeLevel(Host()->handle, OXEL_LEVEL_LOADED, &OnLevel, nullptr);
-        world->SubscribeLevel(Host()->handle, OXEL_LEVEL_FREED, &OnLevel, nullptr);
+    if (const WorldInterface* world = host->world) {
+        world->SubscribeLevel(host->handle, OXEL_LEVEL_LOADED, &OnLevel, nullptr);
+        world->SubscribeLevel(host->handle, OXEL_LEVEL_FREED, &OnLevel, nullptr);
     }
     return 0;
 }

@@ -47,7 +47,7 @@ BeaconRecord ReadBlock(const char* text) {
 }
 
 int OXEL_CALL Beacon(const CtrlKindRequest* request, void*) {
-    ModHandle* handle = Host()->handle;
+    ModHandle* handle = g_host->handle;
     switch (request->event) {
         case OXEL_CTRL_KIND_ROOM_BLOCK: {
             const BeaconRecord record = ReadBlock(request->blockText);
@@ -94,7 +94,7 @@ int OXEL_CALL BorrowedLift(const CtrlKindRequest* request, void*) {
 }
 
 void MakeCtrls() {
-    ModHandle* handle = Host()->handle;
+    ModHandle* handle = g_host->handle;
     Say("made %d ctrl(s) from block text",
         g_ctrls->Create(handle, "$lift {\n  $model models/lift.mdl\n  pos 5 20\n"
                                 "  move_speed 0.4\n  stop_time 1\n}\n"));
@@ -117,10 +117,11 @@ void MakeCtrls() {
 
 }  // namespace
 
-int StartKinds() {
-    g_ctrls = Host()->ctrls;
+int StartKinds(const OxelHost* host) {
+    g_host = host;
+    g_ctrls = host->ctrls;
     if (g_ctrls == nullptr) return -1;
-    g_beacon = g_ctrls->RegisterKind(Host()->handle, "beacon", &Beacon, nullptr);
+    g_beacon = g_ctrls->RegisterKind(host->handle, "beacon", &Beacon, nullptr);
     Say("registered the beacon: kind %u", g_beacon);
     return 0;
 }

@@ -7,11 +7,12 @@
  * colours of its own vertex by vertex and works its normals out from its faces. On frame 585
  * it gives the draw half back. Each step is logged with what the loader answered; the loader
  * puts the room's model, its normals and its colours back when the mod is switched off. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
+
+#include "SampleMod.h"
 
 enum { kFirstFrame = 560, kLastFrame = 585 };
 
@@ -23,7 +24,6 @@ static const float kAside = 3.0f;
 static const float kPyramidScale = 3.0f;
 static const uint32_t kBoxColour = 0xFFFF8040u;
 
-static const OxelHost* g_host;
 static const MmdInterface* g_mmd;
 static const StageInterface* g_stage;
 static uint32_t g_box;
@@ -33,15 +33,6 @@ static unsigned long g_frames;
 static int g_drawnLast;
 static unsigned long g_watched;
 static float g_watchedAt[3];
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 /* Where the camera is and which way it looks, from the game's view matrix (row vectors: the
  * camera's axes are its columns, its position the negated translation turned back). */

@@ -3,27 +3,18 @@
  * the editor, shows a status line of its own and puts a texture of its own on the editor's
  * first icon. It says when the game first draws its star and its overlay. The loader takes
  * the group, the brush, the line and the icon back when the mod goes. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 #include "files.h"
 
-static const OxelHost* g_host;
 static const LevelEditorInterface* g_editor;
 static int g_starsDrawn;
 static int g_overlays;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
 

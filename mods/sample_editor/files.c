@@ -6,14 +6,12 @@
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
 #include "files.h"
 
-static const OxelHost* g_host;
 static const LevelEditorInterface* g_editor;
 static char g_trailer[128];
 static int g_levelsWritten;
-
-static void Say(const char* text) { g_host->Log(g_host->handle, OXEL_LOG_INFO, text); }
 
 static const char* OXEL_CALL WriteLevelPart(const LevelWriteInfo* info, void* user) {
     (void)user;
@@ -21,29 +19,22 @@ static const char* OXEL_CALL WriteLevelPart(const LevelWriteInfo* info, void* us
     ++g_levelsWritten;
     snprintf(g_trailer, sizeof g_trailer, "$sample_editor\n{\n\t$written %d\n}\n\n",
              g_levelsWritten);
-    char line[256];
-    snprintf(line, sizeof line, "writes its block at the end of a level, its rooms in '%s'",
-             info->roomsFolder != NULL ? info->roomsFolder : "");
-    Say(line);
+    Say("writes its block at the end of a level, its rooms in '%s'",
+        info->roomsFolder != NULL ? info->roomsFolder : "");
     return g_trailer;
 }
 
 static const char* OXEL_CALL WriteRoomPart(const RoomWriteInfo* info, void* user) {
     (void)user;
     if (info->part != 1) return NULL;
-    char line[300];
-    snprintf(line, sizeof line, "puts its lamp in the statics of room %d,%d", info->column,
-             info->row);
-    Say(line);
+    Say("puts its lamp in the statics of room %d,%d", info->column, info->row);
     return "\t$sample_lamp 3 4\n";
 }
 
 static void OXEL_CALL HearRoomLoaded(const RoomLoadInfo* info, void* user) {
     (void)user;
-    char line[300];
-    snprintf(line, sizeof line, "heard room %d,%d read, its first cell '%c'", info->column,
-             info->row, g_editor->GetCell(g_host->handle, 0, 0, 0));
-    Say(line);
+    Say("heard room %d,%d read, its first cell '%c'", info->column, info->row,
+        g_editor->GetCell(g_host->handle, 0, 0, 0));
 }
 
 int SampleEditorFiles(const OxelHost* host, const LevelEditorInterface* editor) {

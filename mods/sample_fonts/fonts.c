@@ -4,26 +4,17 @@
  * frame it queues a frame counter in its own font near the bottom-left of the 640 x 480
  * virtual screen and its name in the game's font at the bottom-right, and the game's own
  * "title" font draws with the mod's font until the mod unloads. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
-static const OxelHost* g_host;
+#include "SampleMod.h"
+
 static const SpriteFontInterface* g_fonts;
 static int g_own;
 static int g_menu;
 static unsigned long g_frames;
-
-static void Say(int level, const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 /* The texture's cells, left to right and top to bottom; the last cell stays empty. */
 static const char kCharacters[] = "0123456789FONTS ";
@@ -71,18 +62,17 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     const int cut = g_fonts->CutGrid(host->handle, g_own, texture, kCharacters, kCell, kCell, 0);
     g_menu = g_fonts->UseGameFont(host->handle, "menu");
     const int count = g_fonts->GetGameFontCount(host->handle);
-    Say(OXEL_LOG_INFO,
-        "cut %d glyphs from its %dx%d texture (line height %g); the game has %d font(s), the "
+    Say("cut %d glyphs from its %dx%d texture (line height %g); the game has %d font(s), the "
         "first '%s'",
         cut, kWidth, kHeight, (double)g_fonts->GetLineHeight(host->handle, g_own), count,
         g_fonts->GetGameFont(host->handle, 0));
     if (g_own == 0 || cut == 0) {
-        Say(OXEL_LOG_WARN, "no font of its own: %s", host->GetLastErrorText(host->handle));
+        SayAt(OXEL_LOG_WARN, "no font of its own: %s", host->GetLastErrorText(host->handle));
     }
-    if (g_menu == 0) Say(OXEL_LOG_WARN, "the game has no 'menu' font");
+    if (g_menu == 0) SayAt(OXEL_LOG_WARN, "the game has no 'menu' font");
     /* The game's own titles draw with this font until the mod unloads. */
     if (g_fonts->DrawOver(host->handle, "title", g_own) != 0) {
-        Say(OXEL_LOG_INFO, "the game's 'title' font now draws with its own");
+        Say("the game's 'title' font now draws with its own");
     }
     return 0;
 }
@@ -95,8 +85,7 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     g_fonts->DrawText(handle, g_menu, 620, 24, "sample_fonts", 1.0f, 0xFF80E0FFu,
                       OXEL_ALIGN_RIGHT);
     if (g_frames == 0) {
-        Say(OXEL_LOG_INFO,
-            "queued '%s' in its own font (%g pixels wide) and 'sample_fonts' in the game's "
+        Say("queued '%s' in its own font (%g pixels wide) and 'sample_fonts' in the game's "
             "'menu' font (%g pixels wide) on frame %llu",
             counter, (double)g_fonts->MeasureText(handle, g_own, counter, 2.0f),
             (double)g_fonts->MeasureText(handle, g_menu, "sample_fonts", 1.0f),
@@ -106,5 +95,5 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    Say(OXEL_LOG_INFO, "queued its texts on %lu frames", g_frames);
+    Say("queued its texts on %lu frames", g_frames);
 }

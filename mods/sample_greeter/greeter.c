@@ -1,26 +1,14 @@
 /* A sample mod: it greets through the loader's log when it starts, reports the frame it is on
  * every 60 frames, and says what it saw when it stops. It checks the record it is handed
  * before it uses it, as every mod should: a shorter record comes from an older loader. */
-#include <stdarg.h>
-#include <stdio.h>
-
 #include "api/OxelHost.h"
+
+#include "SampleMod.h"
 
 enum { kReportEvery = 60 };
 
-static const OxelHost* g_host;
 static unsigned long g_updates;
 static FrameInfo g_last;
-
-/* The loader logs a mod's text as it is, so the mod formats it itself. */
-static void Say(int level, const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
     if (host == NULL) return -1;
@@ -30,12 +18,12 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
 
     const char* id = host->GetModId(host->handle);
     if (id[0] == '\0') {
-        Say(OXEL_LOG_ERROR, "the loader did not tell this mod its id");
+        SayAt(OXEL_LOG_ERROR, "the loader did not tell this mod its id");
         return -1;
     }
-    Say(OXEL_LOG_INFO, "hello from %s %s on Vestrel %s", id, host->GetModVersion(host->handle),
+    Say("hello from %s %s on Vestrel %s", id, host->GetModVersion(host->handle),
         host->GetLoaderVersion());
-    Say(OXEL_LOG_INFO, "record of %u bytes, API version %u (the loader says %d)",
+    Say("record of %u bytes, API version %u (the loader says %d)",
         (unsigned)host->size, (unsigned)host->apiVersion, host->GetApiVersion());
     return 0;
 }
@@ -45,16 +33,16 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     ++g_updates;
     g_last = *frame;
     if (frame->frameNumber % kReportEvery == 0) {
-        Say(OXEL_LOG_INFO, "frame %lu: %.4f s this frame, %.4f s in all",
+        Say("frame %lu: %.4f s this frame, %.4f s in all",
             (unsigned long)frame->frameNumber, frame->frameTime, frame->totalTime);
     }
 }
 
 void OXEL_CALL OxelShutdown(void) {
     if (g_updates == 0) {
-        Say(OXEL_LOG_INFO, "goodbye after no frames");
+        Say("goodbye after no frames");
         return;
     }
-    Say(OXEL_LOG_INFO, "goodbye after %lu frames; the last was frame %lu, %.4f s in all",
+    Say("goodbye after %lu frames; the last was frame %lu, %.4f s in all",
         g_updates, (unsigned long)g_last.frameNumber, g_last.totalTime);
 }

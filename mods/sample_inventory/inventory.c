@@ -8,13 +8,12 @@
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 enum { kSlots = 8, kFilledSlot = 5 };
 
-static const OxelHost* g_host;
 static const InventoryInterface* g_inventory;
 static int g_widened;
-
-static void Say(const char* text) { g_host->Log(g_host->handle, OXEL_LOG_INFO, text); }
 
 static void LogInventory(void) {
     ModHandle* handle = g_host->handle;
@@ -31,23 +30,19 @@ static void LogInventory(void) {
         snprintf(one, sizeof one, "; slot %d '%s' (%s)", i, slot.name, slot.resId);
         strncat(line, one, sizeof line - strlen(line) - 1);
     }
-    Say(line);
+    Say("%s", line);
 }
 
 static void OXEL_CALL OnEmptied(const SlotEmptiedEvent* event, void* user) {
     (void)user;
-    char line[160];
-    snprintf(line, sizeof line, "slot %d ('%s') was emptied, %s", event->slot, event->name,
-             event->used ? "used" : "its time ran out");
-    Say(line);
+    Say("slot %d ('%s') was emptied, %s", event->slot, event->name,
+        event->used ? "used" : "its time ran out");
 }
 
 static void OXEL_CALL OnChain(const ChainEvent* event, void* user) {
     (void)user;
-    char line[128];
-    snprintf(line, sizeof line, "the bonus chain is at %d, %d points%s", event->count,
-             event->total, event->ended ? ", and ended" : "");
-    Say(line);
+    Say("the bonus chain is at %d, %d points%s", event->count, event->total,
+        event->ended ? ", and ended" : "");
 }
 
 /* The res_id of the first thing the player carries; 0 when he carries nothing. A slot names
@@ -80,15 +75,12 @@ static int FirstCarried(char* resId, size_t size) {
 static void Widen(void) {
     ModHandle* handle = g_host->handle;
     char resId[64];
-    char line[160];
     if (!FirstCarried(resId, sizeof resId)) return;
     g_widened = 1;
-    snprintf(line, sizeof line, "the player carries '%s'; asking for %d slots: %d", resId, kSlots,
-             g_inventory->SetSlotCount(handle, kSlots));
-    Say(line);
-    snprintf(line, sizeof line, "filled slot %d with another '%s': %d", kFilledSlot, resId,
-             g_inventory->FillSlot(handle, kFilledSlot, resId, 0.0f, OXEL_SLOT_NO_TIMER));
-    Say(line);
+    Say("the player carries '%s'; asking for %d slots: %d", resId, kSlots,
+        g_inventory->SetSlotCount(handle, kSlots));
+    Say("filled slot %d with another '%s': %d", kFilledSlot, resId,
+        g_inventory->FillSlot(handle, kFilledSlot, resId, 0.0f, OXEL_SLOT_NO_TIMER));
     LogInventory();
 }
 

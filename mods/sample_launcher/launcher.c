@@ -2,29 +2,20 @@
  * up before the dialog runs; it hears each of the dialog's events, renames the Play button,
  * shows the Mods button the game hides, answers the Readme button instead of the game and
  * puts a banner of its own (a .bmp it draws itself) on the dialog. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 /* The banner: 64 x 16 pixels, 24 bits, a gradient. */
 enum { kBannerWidth = 64, kBannerHeight = 16, kRowBytes = kBannerWidth * 3 };
 enum { kBannerSize = 14 + 40 + kRowBytes * kBannerHeight };
 
-static const OxelHost* g_host;
 static const LauncherInterface* g_launcher;
 static unsigned char g_banner[kBannerSize];
 static unsigned g_events;
-
-static void Say(const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static void Put16(unsigned char* at, unsigned value) {
     at[0] = (unsigned char)value;

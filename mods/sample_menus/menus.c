@@ -6,25 +6,20 @@
  * takes the next time it reads the menu's click result. Each step says through the log what
  * it got. */
 #include <stddef.h>
-#include <stdio.h>
 
 #include "api/OxelHost.h"
 
-static const OxelHost* g_host;
+#include "SampleMod.h"
+
 static const MenuNavigationInterface* g_menus;
 static unsigned g_frames;
 
-static void Say(const char* text) { g_host->Log(g_host->handle, OXEL_LOG_INFO, text); }
-
 static void SayOnShow(const char* when) {
-    char line[160];
-    snprintf(line, sizeof line, "%s: menu '%s', box '%s'", when,
-             g_menus->CurrentMenuName(g_host->handle), g_menus->CurrentBoxName(g_host->handle));
-    Say(line);
+    Say("%s: menu '%s', box '%s'", when, g_menus->CurrentMenuName(g_host->handle),
+        g_menus->CurrentBoxName(g_host->handle));
 }
 
 int OXEL_CALL OxelInit(const OxelHost* host) {
-    char line[160];
     if (host == NULL || host->size < sizeof(OxelHost)) return -2;
     g_host = host;
     g_menus = host->boxMenu;
@@ -36,9 +31,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     const int fromScript = g_menus->RegisterMenuFromScript(handle, "vault", "menus/vault.menu");
     const int box = g_menus->RegisterMenu(handle, "vault_box");
     const int entered = g_menus->EnterMenu(handle, "vault");
-    snprintf(line, sizeof line, "vault from its script: %d, vault_box: %d, vault entered: %d",
-             fromScript, box, entered);
-    Say(line);
+    Say("vault from its script: %d, vault_box: %d, vault entered: %d", fromScript, box, entered);
     SayOnShow("at start");
     return 0;
 }
@@ -48,10 +41,7 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     ++g_frames;
     if (g_frames == 30) {
         SayOnShow("frame 30");
-        char line[96];
-        snprintf(line, sizeof line, "asked to enter the vault: %d",
-                 g_menus->EnterMenu(g_host->handle, "vault"));
-        Say(line);
+        Say("asked to enter the vault: %d", g_menus->EnterMenu(g_host->handle, "vault"));
     } else if (g_frames == 90) {
         SayOnShow("frame 90");
         g_menus->Back(g_host->handle);

@@ -6,27 +6,18 @@
  * sequence on an entity of the level and changes and grows an animation's boxes. Each step is
  * logged with what the loader answered. The loader puts the box and the boxes back, releases
  * the loaded model and animation and lets the built model go when the mod is switched off. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 /* The frame the mod does its work on. */
 enum { kWorkFrame = 165 };
 
-static const OxelHost* g_host;
 static const MmdInterface* g_mmd;
 static int g_done;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static void ReadGameModel(void) {
     ModHandle* handle = g_host->handle;

@@ -4,16 +4,15 @@
  * over the think of every spider, hears every monster touch and kill, keeps snakes from
  * spawning, and kills a skull a while after the level came up. When it is switched off the
  * loader takes its wisps out and gives the spiders their own think back. */
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 /* Updates after a level load: when the wisp is placed, when the skull is killed. */
 enum { kPlaceDelay = 10, kKillDelay = 40, kMoveEvery = 30, kMaxTouchLines = 3 };
 
-static const OxelHost* g_host;
 static const MonstersInterface* g_monsters;
 static const WorldInterface* g_world;
 static uint32_t g_wisp;
@@ -22,15 +21,6 @@ static int g_wispThinks;
 static int g_spiderThinks;
 static int g_touchLines;
 static int g_typeChanged;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 /* The wisp: described at spawn, moved now and then as it thinks, told of its touches. */
 static int OXEL_CALL Wisp(const MonsterKindEvent* event, void* user) {

@@ -3,25 +3,14 @@
  * textured quad beside it (the virtual screen is 640 x 480, y counted up from the bottom). It
  * follows the game's "play" button, writes a line when it starts drawing and one for each
  * event of the game's Direct3D device, and says how many frames it drew when it stops. */
-#include <stdarg.h>
-#include <stdio.h>
-
 #include "api/OxelHost.h"
 
-static const OxelHost* g_host;
+#include "SampleMod.h"
+
 static const RenderInterface* g_render;
 static GameTexture* g_checker;
 static unsigned long g_frames;
 static unsigned long g_buttonDraws;
-
-static void Say(int level, const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 /* Where the painter draws, in virtual pixels. */
 enum { kTextX = 20, kTextY = 440, kTextSize = 16 };
@@ -35,7 +24,7 @@ static void OXEL_CALL Paint(const FrameInfo* frame, void* user) {
         int width = 0;
         int height = 0;
         g_render->GetScreenSize(handle, &width, &height);
-        Say(OXEL_LOG_INFO, "painting on a %dx%d back buffer from frame %llu", width, height,
+        Say("painting on a %dx%d back buffer from frame %llu", width, height,
             (unsigned long long)frame->frameNumber);
     }
     g_render->DrawText(handle, NULL, kTextX, kTextY, "Vestrel", kTextSize, 0xFFFFE040u);
@@ -66,7 +55,7 @@ static const char* EventName(DeviceEvent event) {
 static void OXEL_CALL OnDevice(DeviceEvent event, void* device, void* user) {
     (void)device;
     (void)user;
-    Say(OXEL_LOG_INFO, "the game's device was %s (incarnation %u)", EventName(event),
+    Say("the game's device was %s (incarnation %u)", EventName(event),
         g_render->GetDeviceIncarnation(g_host->handle));
 }
 
@@ -92,15 +81,15 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
         }
         g_checker = host->textures->Create(host->handle, 4, 4, pixels, 0, 1);
     }
-    if (g_checker == NULL) Say(OXEL_LOG_WARN, "no texture of its own, so no quad");
+    if (g_checker == NULL) SayAt(OXEL_LOG_WARN, "no texture of its own, so no quad");
     if (g_render->AddElementDrawCallback(host->handle, "play", OXEL_ELEMENT_AFTER, &AfterButton,
                                          NULL) == 0) {
-        Say(OXEL_LOG_WARN, "the game's menu elements cannot be followed");
+        SayAt(OXEL_LOG_WARN, "the game's menu elements cannot be followed");
     }
     return 0;
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    Say(OXEL_LOG_INFO, "painted %lu frames; the play button was drawn %lu times", g_frames,
+    Say("painted %lu frames; the play button was drawn %lu times", g_frames,
         g_buttonDraws);
 }

@@ -3,29 +3,19 @@
  * (the game's think first, then its own look at him), stands in front of his death (it lets
  * each death be, but says so) and then stands in for his walking for a few frames, so he
  * stands still. What it holds when it is switched off the loader gives back to the game. */
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
+
+#include "SampleMod.h"
 
 static const char kCommand[] = "sample_player";
 /* Frames driven, then frames he is kept from walking. */
 enum { kDriveFrames = 4, kStandFrames = 4 };
 
-static const OxelHost* g_host;
 static const PlayerInterface* g_player;
 static int g_driven;
 static int g_stood;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
 

@@ -16,8 +16,8 @@ int g_drivenLeft = kDrivenSteps;
 bool g_levelScriptsBack = false;
 bool g_moveChanged = false;
 
-const DemoInterface* Demo() { return Host()->demo; }
-ModHandle* Handle() { return Host()->handle; }
+const DemoInterface* Demo() { return g_host->demo; }
+ModHandle* Handle() { return g_host->handle; }
 
 int OXEL_CALL DriveStep(uint32_t, uint32_t* dx, uint32_t* dy, uint32_t*, uint32_t, void*) {
     if (g_drivenLeft <= 0) return 0;
@@ -32,13 +32,13 @@ int OXEL_CALL DriveStep(uint32_t, uint32_t* dx, uint32_t* dy, uint32_t*, uint32_
 void ChangeLevelMove() {
     DemoMoveRecord move = {sizeof move, {0, 0, 0, 0, 0}, 0, 0, 0};
     if (!Demo()->GetMove(Handle(), 0, 0, &move)) {
-        Say("could not read the level's first move: %s", Host()->GetLastErrorText(Handle()));
+        Say("could not read the level's first move: %s", g_host->GetLastErrorText(Handle()));
         return;
     }
     const int32_t dx = static_cast<int32_t>(move.words[0]);
     move.words[0] = static_cast<uint32_t>(-dx);
     if (!Demo()->SetMove(Handle(), 0, 0, &move)) {
-        Say("could not change the level's first move: %s", Host()->GetLastErrorText(Handle()));
+        Say("could not change the level's first move: %s", g_host->GetLastErrorText(Handle()));
         return;
     }
     g_moveChanged = true;
@@ -67,7 +67,8 @@ void OXEL_CALL HearState(int state, int32_t script, void*) {
 
 }  // namespace
 
-int StartDemo() {
+int StartDemo(const OxelHost* host) {
+    g_host = host;
     const DemoInterface* demo = Demo();
     if (demo == nullptr || demo->size < sizeof(DemoInterface)) return 1;
     if (demo->OnState(Handle(), &HearState, nullptr) == 0 ||
@@ -76,7 +77,7 @@ int StartDemo() {
     }
     const int32_t index = demo->Add(Handle(), "demos/replays.dem");
     if (index < 0) {
-        Say("could not add its demo script: %s", Host()->GetLastErrorText(Handle()));
+        Say("could not add its demo script: %s", host->GetLastErrorText(Handle()));
         return 1;
     }
     Say("added its demo script 'demos/replays.dem' as script %d", index);

@@ -53,7 +53,7 @@ void NoteThePlayersScores(ModHandle* handle) {
 /* The first entry of the keep whose written flag is as asked: one the game wrote (0), new
  * since the player's scores were noted when newOnly, or one the loader wrote for a mod (1). */
 int FindOnKeep(int written, int newOnly, ScoreAnswer* answer) {
-    ModHandle* handle = Host()->handle;
+    ModHandle* handle = g_host->handle;
     const int count = g_scores->Count(handle);
     for (int i = 0; i < count; ++i) {
         answer->size = sizeof *answer;
@@ -74,7 +74,7 @@ void SubmitBelowThePlayer(ModHandle* handle) {
     const int points = player.points / 2;
     const int index = g_scores->Submit(handle, kLevel, name, 1.5f, points);
     if (index < 0) {
-        Say("could not submit a score: %s", Host()->GetLastErrorText(handle));
+        Say("could not submit a score: %s", g_host->GetLastErrorText(handle));
         return;
     }
     ScoreAnswer mine;
@@ -86,16 +86,16 @@ void SubmitBelowThePlayer(ModHandle* handle) {
     if (g_scores->Keep(handle, index, 1, 0) != 0) {
         Say("kept score %d for my next runs", index);
     } else {
-        Say("could not keep score %d: %s", index, Host()->GetLastErrorText(handle));
+        Say("could not keep score %d: %s", index, g_host->GetLastErrorText(handle));
     }
     Say("had the game save scores.dat: %s",
-        g_scores->SaveNow(handle) != 0 ? "yes" : Host()->GetLastErrorText(handle));
+        g_scores->SaveNow(handle) != 0 ? "yes" : g_host->GetLastErrorText(handle));
 }
 
 }  // namespace
 
-int StartScores() {
-    const OxelHost* host = Host();
+int StartScores(const OxelHost* host) {
+    g_host = host;
     g_scores = host->scores;
     if (g_scores == 0 || g_scores->size < sizeof(ScoresInterface)) return 1;
     ScoreAnswer kept;
@@ -115,7 +115,7 @@ int StartScores() {
 
 void StepScores(const FrameInfo*) {
     if (g_done) return;
-    ModHandle* handle = Host()->handle;
+    ModHandle* handle = g_host->handle;
     const int count = g_scores->Count(handle);
     /* The game has entered a score. */
     if (count > g_seen && g_seen >= 0) {

@@ -5,23 +5,14 @@
  * It also keeps bytes of its own in every save slot the game writes, and a level change (how
  * many lamps it lit in the second level); when it sees a save was made it lights more, and
  * when the slot is loaded again it reads its bytes back and finds the count the save held. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
-static const OxelHost* g_host;
-static const ProgressInterface* g_progress;
+#include "SampleMod.h"
 
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
+static const ProgressInterface* g_progress;
 
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
 

@@ -4,16 +4,15 @@
  * plays a splash where the player stands and a piece of music, and changes a sound of the
  * room. Everything it changed or started goes back or stops when it is switched off. */
 #include <math.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 /* Frames the mod drives the camera for. */
 enum { kDriveFrames = 10, kRing = 6 };
 
-static const OxelHost* g_host;
 static const CameraInterface* g_camera;
 static const ParticlesInterface* g_particles;
 static const SoundInterface* g_sound;
@@ -24,15 +23,6 @@ static int g_views;       /* views the game set up while watched */
 static int g_draws;       /* the game's particle draws seen */
 static int g_steps;       /* particle steps taken */
 static float g_angle;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
 

@@ -1,10 +1,12 @@
-/* What the sample's parts share: the host it was given, its log line, the frames it draws in,
- * and each part's start (once, when its window opens; non-zero when the part cannot work) and
+/* What the sample's parts share: the frames it draws in, and each part's start (once, when its
+ * window opens, handed the host for its file's g_host; non-zero when the part cannot work) and
  * draw (inside the game's draw half, every frame of the window). ulk.cpp loads and draws the
  * model, shader.cpp assembles the shaders and draws the quad. */
 #pragma once
 
 #include "api/OxelHost.h"
+
+#include "SampleMod.h"
 
 namespace SampleShaders {
 
@@ -20,12 +22,9 @@ constexpr int kQuadLeft = 380, kQuadTop = 30, kQuadRight = 540, kQuadBottom = 11
 constexpr float kModelAhead = 10.0f;
 constexpr float kModelAside = 3.0f;
 
-const OxelHost* Host();
-void Say(const char* format, ...);
-
-int StartUlk();  // ulk.cpp
+int StartUlk(const OxelHost* host);  // ulk.cpp
 void DrawUlk();
-int StartShaders();  // shader.cpp
+int StartShaders(const OxelHost* host);  // shader.cpp
 void DrawShaders();
 
 }  // namespace SampleShaders

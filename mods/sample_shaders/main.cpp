@@ -2,16 +2,12 @@
  * draw half and, after the game's own draw, draws a ULK1 model from its archive (ulk.cpp) and
  * a quad through shaders it assembles (shader.cpp). It draws until it is switched off; the
  * loader then frees its model and deletes its shaders. */
-#include <cstdarg>
-#include <cstdio>
-
 #include "SampleShaders.h"
 
 namespace SampleShaders {
 
 namespace {
 
-const OxelHost* g_host;
 int g_holding;
 unsigned long g_drawn;
 
@@ -23,25 +19,14 @@ void OXEL_CALL Draw(void*) {
 }
 
 void Start() {
-    const int ulk = StartUlk();
-    const int shaders = StartShaders();
+    const int ulk = StartUlk(g_host);
+    const int shaders = StartShaders(g_host);
     g_holding = g_host->stage->TakeDraw(g_host->handle, &Draw, nullptr);
     Say("started: the model %s, the shaders %s; took the draw half: %d",
         ulk == 0 ? "ready" : "not ready", shaders == 0 ? "ready" : "not ready", g_holding);
 }
 
 }  // namespace
-
-const OxelHost* Host() { return g_host; }
-
-void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 }  // namespace SampleShaders
 
@@ -65,8 +50,8 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    SampleShaders::Say("switched off after drawing in %lu frame(s); the draw half was %s",
-                       SampleShaders::g_drawn, SampleShaders::g_holding ? "held" : "not held");
+    Say("switched off after drawing in %lu frame(s); the draw half was %s", SampleShaders::g_drawn,
+        SampleShaders::g_holding ? "held" : "not held");
 }
 
 }

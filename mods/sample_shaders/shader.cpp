@@ -54,9 +54,9 @@ void** Methods(void* device) { return *static_cast<void***>(device); }
 
 SavedStates Save() {
     SavedStates saved;
-    const RenderInterface* render = Host()->render;
+    const RenderInterface* render = g_host->render;
     if (render == nullptr || render->size < sizeof(RenderInterface)) return saved;
-    saved.device = render->GetDevice(Host()->handle);
+    saved.device = render->GetDevice(g_host->handle);
     if (saved.device == nullptr) return saved;
     const auto get = reinterpret_cast<GetRenderState>(Methods(saved.device)[51]);
     for (int i = 0; i < kStateCount; ++i) get(saved.device, kStates[i], &saved.values[i]);
@@ -98,28 +98,29 @@ void OXEL_CALL OnDevice(DeviceEvent event, void*, void*) {
 
 }  // namespace
 
-int StartShaders() {
-    const ShaderInterface* s = Host()->shader;
+int StartShaders(const OxelHost* host) {
+    g_host = host;
+    const ShaderInterface* s = host->shader;
     if (s->size < sizeof(ShaderInterface)) {
         Say("no shader interface");
         return 1;
     }
-    g_vertex = s->AssembleVertexShader(Host()->handle, kVertexSource, kDeclaration);
-    g_pixel = s->AssemblePixelShader(Host()->handle, kPixelSource);
+    g_vertex = s->AssembleVertexShader(host->handle, kVertexSource, kDeclaration);
+    g_pixel = s->AssemblePixelShader(host->handle, kPixelSource);
     Say("assembled its vertex shader (id %d) and its pixel shader (id %d)", g_vertex, g_pixel);
     if (g_vertex == 0 || g_pixel == 0) return 1;
     MakeQuad();
-    const RenderInterface* render = Host()->render;
+    const RenderInterface* render = host->render;
     if (render != nullptr && render->size >= sizeof(RenderInterface)) {
-        render->AddDeviceCallback(Host()->handle, &OnDevice, nullptr);
+        render->AddDeviceCallback(host->handle, &OnDevice, nullptr);
     }
     return 0;
 }
 
 void DrawShaders() {
     if (g_vertex == 0 || g_pixel == 0) return;
-    const ShaderInterface* s = Host()->shader;
-    ModHandle* handle = Host()->handle;
+    const ShaderInterface* s = g_host->shader;
+    ModHandle* handle = g_host->handle;
     // The device forgets constants when it is reset, so they go with every frame's draw.
     const int vertexSet = s->SetVertexConstants(handle, 4, kVertexTint, 1);
     const int pixelSet = s->SetPixelConstants(handle, 0, kPixelTint, 1);

@@ -37,7 +37,7 @@ void CameraWorld(const float view[16], float out[16]) {
 
 // Where the model stands: kModelAside to the camera's left and kModelAhead before it.
 void ModelWorld(float out[16]) {
-    const OxelHost* host = Host();
+    const OxelHost* host = g_host;
     float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (host->mmd != nullptr) host->mmd->GetViewMatrix(host->handle, view);
     float camera[16];
@@ -52,8 +52,8 @@ void ModelWorld(float out[16]) {
 
 }  // namespace
 
-int StartUlk() {
-    const OxelHost* host = Host();
+int StartUlk(const OxelHost* host) {
+    g_host = host;
     const UlkInterface* ulk = host->ulk;
     ModHandle* mod = host->handle;
     g_model = ulk->LoadModel(mod, kModelPath);
@@ -87,7 +87,7 @@ void DrawUlk() {
     if (g_model == 0 || ++g_frames < kDrawFrom) return;
     float world[16];
     ModelWorld(world);
-    const int drawn = Host()->ulk->DrawModel(Host()->handle, g_model, world);
+    const int drawn = g_host->ulk->DrawModel(g_host->handle, g_model, world);
     if (!g_toldDrawn) {
         g_toldDrawn = true;
         Say("ulk: drew model %d ahead of the camera: %d mesh(es)", g_model, drawn);

@@ -2,27 +2,16 @@
  * them it clears the target to a dark blue, sets a camera of its own and has the game draw its
  * world from inside, then it gives the half back and the game draws as before. Loaded on the
  * loading screen, it comes too late for the game's data read, and says so. */
-#include <stdarg.h>
-#include <stdio.h>
-
 #include "api/OxelHost.h"
 
-static const OxelHost* g_host;
+#include "SampleMod.h"
+
 static const StageInterface* g_stage;
 static unsigned long g_drawn;
 static int g_holding;
 
 /* The frames of the stretch, counted by OxelUpdate from the first frame the mod sees. */
 enum { kTakeFrame = 145, kGiveBackFrame = 175 };
-
-static void Say(int level, const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 /* The draw half while the mod holds it. */
 static void OXEL_CALL Draw(void* user) {
@@ -47,7 +36,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     g_stage = host->stage;
     if (g_stage == NULL || g_stage->size < sizeof(StageInterface)) return -1;
     if (g_stage->TakeDataRead(host->handle, &ReadData, NULL) == 0) {
-        Say(OXEL_LOG_INFO, "the data read stays the game's: %s",
+        Say("the data read stays the game's: %s",
             host->GetLastErrorText(host->handle));
     }
     return 0;
@@ -57,13 +46,12 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
     ModHandle* handle = g_host->handle;
     if (frame->frameNumber == kTakeFrame) {
         g_holding = g_stage->TakeDraw(handle, &Draw, NULL);
-        Say(OXEL_LOG_INFO, "took the draw half of the frame on frame %llu: %d",
+        Say("took the draw half of the frame on frame %llu: %d",
             (unsigned long long)frame->frameNumber, g_holding);
     } else if (frame->frameNumber == kGiveBackFrame && g_holding) {
         g_stage->GiveBack(handle, OXEL_STAGE_DRAW);
         g_holding = 0;
-        Say(OXEL_LOG_INFO,
-            "gave the draw half back on frame %llu after %lu frames of its own, each with the "
+        Say("gave the draw half back on frame %llu after %lu frames of its own, each with the "
             "game's world drawn from inside; taken now: %d",
             (unsigned long long)frame->frameNumber, g_drawn,
             g_stage->IsTaken(handle, OXEL_STAGE_DRAW));
@@ -71,5 +59,5 @@ void OXEL_CALL OxelUpdate(const FrameInfo* frame) {
 }
 
 void OXEL_CALL OxelShutdown(void) {
-    Say(OXEL_LOG_INFO, "goodbye; the draw half was %s", g_holding ? "still held" : "the game's");
+    Say("goodbye; the draw half was %s", g_holding ? "still held" : "the game's");
 }

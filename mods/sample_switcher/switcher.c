@@ -3,27 +3,17 @@
  * queueing the switch, which the loader applies at the start of the next frame. Around each
  * switch it reads data/motd.txt through the files table, the file the greeter's archive
  * replaces, to show which copy the game gets. */
-#include <stdarg.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
+
+#include "SampleMod.h"
 
 enum { kOffFrame = 30, kOnFrame = 90 };
 
 static const char* const kTarget = "sample_greeter";
 static const char* const kServedFile = "data/motd.txt";
 
-static const OxelHost* g_host;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 /* The target's index in the mods table, or -1; its record in info. */
 static int FindMod(const char* id, ModInfo* info) {

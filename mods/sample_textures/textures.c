@@ -2,26 +2,16 @@
  * checkerboard over it, saves it as a PNG picture beside the loader, stands it in for the
  * game's sky texture and paints the game's own wall texture blue. It undoes none of it
  * itself: when it stops the loader gives its texture back and the wall its own pixels. */
-#include <stdarg.h>
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 enum { kSide = 8, kWallSide = 4 };
 static const char kSavedPath[] = "textures/sample_textures.png";
 
-static const OxelHost* g_host;
-
-static void Say(int level, const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, level, text);
-}
 
 /* Red and white squares of two pixels, the top left one red; half transparent white. */
 static void Checkerboard(uint8_t* pixels) {
@@ -43,7 +33,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     g_host = host;
     const TexturesInterface* textures = host->textures;
     if (textures == NULL || textures->size < sizeof(TexturesInterface)) {
-        Say(OXEL_LOG_ERROR, "the loader gave this mod no textures table");
+        SayAt(OXEL_LOG_ERROR, "the loader gave this mod no textures table");
         return -1;
     }
     ModHandle* self = host->handle;
@@ -57,7 +47,7 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     }
     GameTexture* made = textures->Create(self, kSide, kSide, pixels, 0, 0);
     if (made == NULL) {
-        Say(OXEL_LOG_ERROR, "the game would not make an %dx%d texture", kSide, kSide);
+        SayAt(OXEL_LOG_ERROR, "the game would not make an %dx%d texture", kSide, kSide);
         return -1;
     }
     Checkerboard(pixels);
@@ -66,17 +56,17 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
     memset(&info, 0, sizeof info);
     info.size = sizeof info;
     textures->GetInfo(self, made, &info);
-    Say(OXEL_LOG_INFO, "made a %dx%d texture and painted a checkerboard over it: %s",
+    Say("made a %dx%d texture and painted a checkerboard over it: %s",
         (int)info.width, (int)info.height, painted ? "done" : "refused");
 
     if (textures->Save(self, made, kSavedPath)) {
-        Say(OXEL_LOG_INFO, "saved it as %s", kSavedPath);
+        Say("saved it as %s", kSavedPath);
     } else {
-        Say(OXEL_LOG_WARN, "could not save it: %s", host->GetLastErrorText(self));
+        SayAt(OXEL_LOG_WARN, "could not save it: %s", host->GetLastErrorText(self));
     }
 
     if (textures->StandIn != NULL && textures->StandIn(self, "textures/sky.tex", made)) {
-        Say(OXEL_LOG_INFO, "it stands in for the game's textures/sky.tex from now on");
+        Say("it stands in for the game's textures/sky.tex from now on");
     }
 
     GameTexture* wall = textures->Find(self, "textures/wall.tex");
@@ -88,10 +78,10 @@ int OXEL_CALL OxelInit(const OxelHost* host) {
             blue[i * 4 + 2] = 0xE0;
             blue[i * 4 + 3] = 0xFF;
         }
-        Say(OXEL_LOG_INFO, "painted the game's textures/wall.tex blue: %s",
+        Say("painted the game's textures/wall.tex blue: %s",
             textures->SetPixels(self, wall, kWallSide, kWallSide, blue) ? "done" : "refused");
     } else {
-        Say(OXEL_LOG_WARN, "the game has not loaded textures/wall.tex");
+        SayAt(OXEL_LOG_WARN, "the game has not loaded textures/wall.tex");
     }
     return 0;
 }

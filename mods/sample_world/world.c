@@ -4,31 +4,22 @@
  * the current room once: it adds a box where the player walks, adds a light triangle, dims a
  * room light, hides a static and puts up a light for one frame. The loader puts every change
  * back when the mod is switched off. */
-#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "api/OxelHost.h"
 
+#include "SampleMod.h"
+
 /* Frames to wait after a room change before changing the room. */
 enum { kChangeDelay = 2 };
 
-static const OxelHost* g_host;
 static const WorldInterface* g_world;
 /* The frame the room is due to change on (0: none due), and whether this life of the mod has
  * changed a room already. */
 static uint64_t g_changeDue;
 static uint64_t g_lastFrame;
 static int g_changed;
-
-static void Say(const char* format, ...) {
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    g_host->Log(g_host->handle, OXEL_LOG_INFO, text);
-}
 
 static const char* ErrorText(void) { return g_host->GetLastErrorText(g_host->handle); }
 /* An append answers the new index, and 0 both for a first element and for a failure: the

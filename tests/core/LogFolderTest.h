@@ -30,6 +30,9 @@ protected:
     std::vector<std::string> Lines() const {
         return LogLines::FromFile(TestFiles::Read(folder.File("torve.log")));
     }
+    // Whether the log holds line, whole, and how many times.
+    bool Logged(const std::string& line) const { return LogLines::Has(Lines(), line); }
+    size_t CountLogged(const std::string& line) const { return LogLines::Count(Lines(), line); }
 
     TestFiles::Folder folder;
 };

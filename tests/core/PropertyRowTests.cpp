@@ -9,10 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "PropertyValues.h"
 #include "core/mods/PropertyRow.h"
 #include "standin/image/GameImage.h"
 
 namespace {
+
+using PropertyValues::Bool;
+using PropertyValues::Floats;
+using PropertyValues::Int;
+using PropertyValues::Text;
 
 #pragma pack(push, 1)
 struct Record {
@@ -85,28 +91,6 @@ Record Filled() {
     record.texture = 0x1234;
     record.unknown = 0x77;
     return record;
-}
-
-PropertyValue Whole(uint32_t kind, int32_t value) {
-    PropertyValue v{};
-    v.kind = kind;
-    v.intValue = value;
-    return v;
-}
-PropertyValue Int(int32_t value) { return Whole(OXEL_VALUE_INT, value); }
-PropertyValue Bool(int32_t value) { return Whole(OXEL_VALUE_BOOL, value); }
-PropertyValue Floats(std::vector<float> floats, uint32_t count) {
-    PropertyValue v{};
-    v.kind = OXEL_VALUE_FLOATS;
-    v.count = count;
-    for (size_t i = 0; i < floats.size() && i < 4; ++i) v.floats[i] = floats[i];
-    return v;
-}
-PropertyValue Text(const char* text) {
-    PropertyValue v{};
-    v.kind = OXEL_VALUE_TEXT;
-    v.text = text;
-    return v;
 }
 
 bool SameValue(const PropertyValue& a, const PropertyValue& b) {

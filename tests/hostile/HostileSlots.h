@@ -1,6 +1,7 @@
 // What the hostile-call sweep is made of: the hostile pointers and integers, the real things a
 // call names beside them, and one table slot with the value it answers when it fails and
-// when it must fail. The slots of each table are listed where the sweep gathers them.
+// when it must fail. Each table's slots are listed in a file of their own, which the sweep
+// gathers.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@ enum class Failure { Zero, EmptyText, None };
 // reads as ""), or unless the integer is 0 (a valid index or a value the operation accepts).
 enum class When { Always, UnlessEmptyText, UnlessNullOrEmptyText, UnlessZero, Never };
 
+// A slot's call: (handle, p the hostile pointer, n the hostile integer, the real things).
 using Call = std::function<uintptr_t(ModHandle*, void*, int, const Real&)>;
 
 struct Slot {
@@ -52,6 +54,27 @@ Record* Out(void* p) {
 }
 // A hostile pointer as the text a slot reads.
 inline const char* AsText(void* p) { return static_cast<const char*>(p); }
+
+// The hostile integer as an index into count items: 0 becomes the first one past the end.
+inline int PastTheEnd(int n, int count) { return n == 0 ? count : n; }
+
+// The mods installed for the mods table, and the capabilities the one mod declares.
+constexpr int kInstalledMods = 1;
+constexpr int kDeclared = 2;
+
+// The first tables' slots, each in the file of its name (LauncherSlots.cpp and on): launcher,
+// box menu, objects menu, render, textures, console, config, input, mods, sprite font, stage.
+std::vector<Slot> LauncherSlots();
+std::vector<Slot> BoxMenuSlots();
+std::vector<Slot> ObjectsMenuSlots();
+std::vector<Slot> RenderSlots();
+std::vector<Slot> TexturesSlots();
+std::vector<Slot> ConsoleSlots();
+std::vector<Slot> ConfigSlots();
+std::vector<Slot> InputSlots();
+std::vector<Slot> ModsSlots();
+std::vector<Slot> SpriteFontSlots();
+std::vector<Slot> StageSlots();
 
 // The block-document table's slots (BlockDocumentSlots.cpp).
 std::vector<Slot> BlockDocumentSlots();

@@ -73,7 +73,7 @@ protected:
     // Boots over the installed mods with a back buffer of that size and loads them.
     void Start(int32_t width = 640, int32_t height = 480) {
         // The boot makes the log anew, so its lines are all this case's.
-        first_ = 0;
+        firstLine = 0;
         ASSERT_TRUE(Boot::Run());
         game = std::make_unique<Standin::GameRenderer>(D3d8::Hook(Standin::Direct3D::Create()));
         ASSERT_EQ(game->CreateDevice(), D3d8Interface::kOk);
@@ -126,11 +126,7 @@ protected:
     static uint8_t& HeldByte() { return *Image().At<uint8_t>(0x680681); }
 
     // This boot's log lines.
-    std::vector<std::string> Log() const { return LinesFrom(first_); }
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = Log();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    std::vector<std::string> Log() const { return LinesFrom(firstLine); }
 
     // The untextured rectangles drawn, as {colour, left, top, right, bottom} in pixels.
     struct Rect {
@@ -207,5 +203,4 @@ protected:
     bool withFont = true;
 
 private:
-    size_t first_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "LogLines.h"
 #include "WindowsPath.h"
 #include "core/log/Log.h"
+#include "core/mods/ModHandle.h"
 #include "core/mods/SkipList.h"
 #include "core/text/Paths.h"
 #include "modhost/ModDiscovery.h"
@@ -111,6 +112,21 @@ protected:
         return std::vector<std::string>(lines.begin() + std::min(first, lines.size()),
                                         lines.end());
     }
+    // Whether the log holds line, whole, from firstLine on, and how many times.
+    bool Logged(const std::string& line) const {
+        return LogLines::Has(LinesFrom(firstLine), line);
+    }
+    size_t CountLogged(const std::string& line) const {
+        return LogLines::Count(LinesFrom(firstLine), line);
+    }
+
+    // A mod's last error as the tests compare it: its code and its text.
+    static std::string Error(const ModHandle* handle) {
+        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
+    }
+
+    // Where a case's own lines begin: a fixture sets it once the loader has booted.
+    size_t firstLine = 0;
 
 private:
     // Stands for the loader's module: only its file name is ever asked for.

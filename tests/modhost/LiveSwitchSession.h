@@ -63,13 +63,6 @@ protected:
     // This boot's lines.
     std::vector<std::string> Log() const { return LinesFrom(first_); }
 
-    static bool Has(const std::vector<std::string>& lines, const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    static size_t CountOf(const std::vector<std::string>& lines, const std::string& line) {
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-
     static ModHandle* Handle(const std::string& id) {
         for (ModHandle* handle : ModHost::Loaded()) {
             if (handle->id == id) return handle;

@@ -27,8 +27,8 @@ TEST_F(LiveSwitch, AModSwitchesAnotherOffAndOnAndTheFileItServesFollows) {
 
     // Queued at frame 2: the switch is written at once, the mod goes at the next tick.
     std::vector<std::string> lines = PlayTo(2);
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 2: off target: set 1, queued 1"));
-    EXPECT_TRUE(Has(lines, "[INFO ] 'target' will be left out on the next start"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] 2: off target: set 1, queued 1"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] 'target' will be left out on the next start"));
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"target 0"});
     EXPECT_TRUE(ModHost::IsLoaded("target"));
     EXPECT_EQ(GameReads("data/motd.txt"), kTargetMotd);
@@ -44,7 +44,7 @@ TEST_F(LiveSwitch, AModSwitchesAnotherOffAndOnAndTheFileItServesFollows) {
     const auto at = std::find(lines.begin(), lines.end(), down[0]);
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(std::vector<std::string>(at, at + std::min<long>(4, lines.end() - at)), down);
-    EXPECT_FALSE(Has(lines, "[INFO ] [target] update 3"));
+    EXPECT_FALSE(LogLines::Has(lines, "[INFO ] [target] update 3"));
     EXPECT_FALSE(ModHost::IsLoaded("target"));
     EXPECT_EQ(Handle("target"), nullptr);
     EXPECT_EQ(GameReads("data/motd.txt"), kGameMotd);
@@ -74,11 +74,11 @@ TEST_F(LiveSwitch, AModSwitchesAnotherOffAndOnAndTheFileItServesFollows) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Mods 0 of 1", "Mods 1 of 1"}));
 
     lines = PlayTo(6);
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 5: on target: set 1, queued 1"));
-    EXPECT_TRUE(Has(lines, "[INFO ] 'target' was brought up while the game was running"));
-    EXPECT_TRUE(Has(lines, "[INFO ] Resource overrides: 2 file(s)"));
-    EXPECT_TRUE(Has(lines, "[INFO ] [target] update 6"));
-    EXPECT_FALSE(Has(lines, "[INFO ] [target] update 5"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] 5: on target: set 1, queued 1"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] 'target' was brought up while the game was running"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] Resource overrides: 2 file(s)"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [target] update 6"));
+    EXPECT_FALSE(LogLines::Has(lines, "[INFO ] [target] update 5"));
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"target 1"});
     EXPECT_TRUE(ModHost::IsLoaded("target"));
     EXPECT_EQ(GameReads("data/motd.txt"), kTargetMotd);
@@ -90,10 +90,10 @@ TEST_F(LiveSwitch, AModThatSwitchesItselfOffInItsUpdateGetsNoFurtherUpdate) {
     Install({"switcher", "target"});
     Start("target:1:off:target");
     const std::vector<std::string> lines = PlayTo(4);
-    EXPECT_TRUE(Has(lines, "[INFO ] [target] 1: off target: set 1, queued 1"));
-    EXPECT_TRUE(Has(lines, "[INFO ] 'target' was taken down while the game was running"));
-    EXPECT_FALSE(Has(lines, "[INFO ] [target] update 2"));
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] update 4"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [target] 1: off target: set 1, queued 1"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] 'target' was taken down while the game was running"));
+    EXPECT_FALSE(LogLines::Has(lines, "[INFO ] [target] update 2"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] update 4"));
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"target 0"});
     EXPECT_EQ(GameReads("data/motd.txt"), kGameMotd);
 }
@@ -103,16 +103,18 @@ TEST_F(LiveSwitch, TwoSwitchesOfOneModInOneFrameLeaveItAsItWas) {
     Start("switcher:1:off:target;switcher:1:on:target");
     ModHandle* before = Handle("target");
     const std::vector<std::string> lines = PlayTo(3);
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 1: off target: set 1, queued 1"));
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 1: on target: set 1, queued 1"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] 1: off target: set 1, queued 1"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] 1: on target: set 1, queued 1"));
     // Both entries applied at frame 2 found the mod as switched: no unload, no load, the map
     // rebuilt once.
-    EXPECT_FALSE(Has(lines, "[INFO ] [target] shutdown"));
-    EXPECT_FALSE(Has(lines, "[INFO ] 'target' was taken down while the game was running"));
-    EXPECT_FALSE(Has(lines, "[INFO ] 'target' was brought up while the game was running"));
-    EXPECT_EQ(CountOf(lines, "[INFO ] Resource overrides: 2 file(s)"), 1u);
+    EXPECT_FALSE(LogLines::Has(lines, "[INFO ] [target] shutdown"));
+    EXPECT_FALSE(
+        LogLines::Has(lines, "[INFO ] 'target' was taken down while the game was running"));
+    EXPECT_FALSE(
+        LogLines::Has(lines, "[INFO ] 'target' was brought up while the game was running"));
+    EXPECT_EQ(LogLines::Count(lines, "[INFO ] Resource overrides: 2 file(s)"), 1u);
     EXPECT_EQ(Handle("target"), before);
-    EXPECT_TRUE(Has(lines, "[INFO ] [target] update 3"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [target] update 3"));
     // Every accepted change was written: an explicit line stays.
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"target 1"});
     EXPECT_EQ(GameReads("data/motd.txt"), kTargetMotd);
@@ -127,14 +129,14 @@ TEST_F(LiveSwitch, ALoadThatFailsIsLoggedKeptAndNotRetriedUntilSwitchedAgain) {
     const std::string reason =
         "the library is not an i386 ELF shared object; mods for the test build are built with "
         "gcc -m32 -shared";
-    EXPECT_TRUE(Has(lines, "[WARN ] 'broken' was not reloaded: " + reason));
+    EXPECT_TRUE(LogLines::Has(lines, "[WARN ] 'broken' was not reloaded: " + reason));
     EXPECT_EQ(ModHost::FailureText("broken"), reason);
     EXPECT_EQ(ModHost::FailureCount(), failures + 1);
     // Switched on, not loaded, the failure shown; nothing retried on the frames after.
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 3: info broken: on 1, in effect 0, launcher "
-                           "pending 0, pending 1, failure '" + reason + "'"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] 3: info broken: on 1, in effect 0, "
+                                     "launcher pending 0, pending 1, failure '" + reason + "'"));
     lines = PlayTo(6);
-    EXPECT_FALSE(Has(lines, "[WARN ] 'broken' was not reloaded: " + reason));
+    EXPECT_FALSE(LogLines::Has(lines, "[WARN ] 'broken' was not reloaded: " + reason));
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"broken 1"});
     EXPECT_TRUE(std::filesystem::is_empty(Folder().Mods() + "/.cache") ||
                 !std::filesystem::exists(Folder().Mods() + "/.cache/broken." +
@@ -148,11 +150,13 @@ TEST_F(LiveSwitch, AModRefusedAtBootIsRetriedWhenSwitchedOffAndOnAndItsFailureGo
     EXPECT_EQ(ModHost::FailureText("refusing"), "the mod reported a failure");
     unsetenv("VESTREL_TEST_REFUSE");
     const std::vector<std::string> lines = PlayTo(5);
-    EXPECT_TRUE(Has(lines, "[INFO ] [refusing] init"));
-    EXPECT_TRUE(Has(lines, "[INFO ] 'refusing' was brought up while the game was running"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [refusing] init"));
+    EXPECT_TRUE(
+        LogLines::Has(lines, "[INFO ] 'refusing' was brought up while the game was running"));
     EXPECT_EQ(ModHost::FailureText("refusing"), "");
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 5: info refusing: on 1, in effect 1, launcher "
-                           "pending 0, pending 0, failure ''"));
+    EXPECT_TRUE(LogLines::Has(lines,
+                              "[INFO ] [switcher] 5: info refusing: on 1, in effect 1, launcher "
+                              "pending 0, pending 0, failure ''"));
 }
 
 TEST_F(LiveSwitch, ALauncherModKeepsRunningAndItsSwitchWaitsForARestart) {
@@ -162,11 +166,13 @@ TEST_F(LiveSwitch, ALauncherModKeepsRunningAndItsSwitchWaitsForARestart) {
     ASSERT_NE(starter, nullptr);
     const std::vector<std::string> lines = PlayTo(4);
     // The table writes the switch but will not queue the mod.
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 1: off starter: set 1, queued 0"));
-    EXPECT_TRUE(Has(lines, "[WARN ] 'starter' changes the launcher, which has already run; it "
-                           "takes a restart, not a reload"));
-    EXPECT_TRUE(Has(lines, "[INFO ] [switcher] 2: info starter: on 0, in effect 1, launcher "
-                           "pending 1, pending 1, failure ''"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [switcher] 1: off starter: set 1, queued 0"));
+    EXPECT_TRUE(LogLines::Has(lines,
+                              "[WARN ] 'starter' changes the launcher, which has already run; it "
+                              "takes a restart, not a reload"));
+    EXPECT_TRUE(LogLines::Has(lines,
+                              "[INFO ] [switcher] 2: info starter: on 0, in effect 1, launcher "
+                              "pending 1, pending 1, failure ''"));
     EXPECT_EQ(Handle("starter"), starter);
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"starter 0"});
 
@@ -231,9 +237,10 @@ TEST_F(LiveSwitch, ASwitchAskedForInsideTheUnloadingModsShutdownUsesNoFreedHandl
     EXPECT_EQ(LiveSwitching::Queued().size(), 2u);
 
     lines = PlayTo(3);
-    EXPECT_TRUE(Has(lines, "[INFO ] 'target' was brought up while the game was running"));
-    EXPECT_TRUE(Has(lines, "[INFO ] 'switcher' was taken down while the game was running"));
-    EXPECT_TRUE(Has(lines, "[INFO ] [target] update 3"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] 'target' was brought up while the game was running"));
+    EXPECT_TRUE(
+        LogLines::Has(lines, "[INFO ] 'switcher' was taken down while the game was running"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] [target] update 3"));
     EXPECT_EQ(SwitchLines(), (std::vector<std::string>{"switcher 0", "target 1"}));
     EXPECT_EQ(GameReads("data/motd.txt"), kTargetMotd);
 }
@@ -254,7 +261,7 @@ TEST_F(LiveSwitch, AModBroughtUpBeforeTheLoadingScreenIsNotLoadedAgainThere) {
     RegisterMenus();
     EXPECT_EQ(Handle("target"), early);
     EXPECT_EQ(ModHost::Loaded().size(), 2u);
-    EXPECT_EQ(CountOf(Log(), "[INFO ] [target] init"), 1u);
+    EXPECT_EQ(LogLines::Count(Log(), "[INFO ] [target] init"), 1u);
 }
 
 // No dialog routine stored, or one at an address where nothing is mapped: the switches apply
@@ -266,8 +273,10 @@ TEST_F(LiveSwitch, WithoutTheGamesDialogRoutineTheSwitchesApplySilently) {
         Start("switcher:1:off:target;switcher:2:on:target");
         LoadingScreen::Store(LoadingScreen::SetProgress(), LoadingScreen::Slot(), routine);
         std::vector<std::string> lines = PlayTo(3);
-        EXPECT_TRUE(Has(lines, "[INFO ] 'target' was taken down while the game was running"));
-        EXPECT_TRUE(Has(lines, "[INFO ] 'target' was brought up while the game was running"));
+        EXPECT_TRUE(
+            LogLines::Has(lines, "[INFO ] 'target' was taken down while the game was running"));
+        EXPECT_TRUE(
+            LogLines::Has(lines, "[INFO ] 'target' was brought up while the game was running"));
         EXPECT_TRUE(Standin::Dialogs::Calls().empty());
         EXPECT_TRUE(Standin::LoadingScreen::Calls().empty());
         Shutdown::Run();

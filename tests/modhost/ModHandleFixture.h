@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "LogLines.h"
 #include "MappedFiles.h"
 #include "ModsFolderSession.h"
 #include "core/mods/ModHandle.h"
@@ -45,10 +46,7 @@ protected:
 
     // How many debugger lines hold text: every line of the log goes there too.
     static size_t Logged(const std::string& text) {
-        const std::vector<std::string> lines = PosixControl::DebugOutput();
-        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        });
+        return LogLines::Holding(PosixControl::DebugOutput(), text).size();
     }
 
     ModHandle* handle = ModHandle::New();

@@ -89,11 +89,6 @@ protected:
                                         lines.begin() + std::min(first + count, lines.size()));
     }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = Lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
     // Lines that mention a mod: "[id] " anywhere, or "'id'".
     std::vector<std::string> LinesAbout(const std::string& id) const {
         std::vector<std::string> found;

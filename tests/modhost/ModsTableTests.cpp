@@ -161,7 +161,7 @@ TEST_F(ModsTable, SetModEnabledOnlyWritesTheSwitchAndQueueModReloadAppliesIt) {
     EXPECT_EQ(SwitchLines(), std::vector<std::string>{"target 0"});
     std::vector<std::string> lines = PlayTo(1);
     EXPECT_TRUE(ModHost::IsLoaded("target"));
-    EXPECT_FALSE(Has(lines, "[INFO ] Resource overrides: 1 file(s)"));
+    EXPECT_FALSE(LogLines::Has(lines, "[INFO ] Resource overrides: 1 file(s)"));
 
     EXPECT_EQ(mods.QueueModReload(Mine(), target), 1);
     lines = PlayTo(2);
@@ -171,9 +171,11 @@ TEST_F(ModsTable, SetModEnabledOnlyWritesTheSwitchAndQueueModReloadAppliesIt) {
     // A queued mod whose switch did not change: nothing loads or unloads, the map is rebuilt.
     EXPECT_EQ(mods.QueueModReload(Mine(), IndexOf("switcher")), 1);
     lines = PlayTo(3);
-    EXPECT_TRUE(Has(lines, "[INFO ] Resource overrides: 1 file(s)"));
-    EXPECT_FALSE(Has(lines, "[INFO ] 'switcher' was taken down while the game was running"));
-    EXPECT_FALSE(Has(lines, "[INFO ] 'switcher' was brought up while the game was running"));
+    EXPECT_TRUE(LogLines::Has(lines, "[INFO ] Resource overrides: 1 file(s)"));
+    EXPECT_FALSE(
+        LogLines::Has(lines, "[INFO ] 'switcher' was taken down while the game was running"));
+    EXPECT_FALSE(
+        LogLines::Has(lines, "[INFO ] 'switcher' was brought up while the game was running"));
 }
 
 TEST_F(ModsTable, AFilesOnlyModSwitchedOffLosesItsFilesAtTheNextFrameButKeepsItsIcon) {
@@ -211,10 +213,11 @@ TEST_F(ModsTable, IconsAreExtractedOnceAndRemovedAtShutdownUnlessAnotherGameRuns
         ASSERT_EQ(mods.GetModInfo(Mine(), IndexOf("missing_icon"), &info), 1);
         EXPECT_STREQ(info.iconPath, "");
     }
-    EXPECT_EQ(CountOf(LinesFrom(before),
-                      "[WARN ] [missing_icon] declares the icon 'nowhere.bmp', which is not in "
-                      "its archive"),
-              1u);
+    EXPECT_EQ(
+        LogLines::Count(LinesFrom(before),
+                        "[WARN ] [missing_icon] declares the icon 'nowhere.bmp', which is not in "
+                        "its archive"),
+        1u);
     // A mod without an icon gets an entry too, empty, and no line.
     ASSERT_EQ(mods.GetModInfo(Mine(), IndexOf("switcher"), &info), 1);
     EXPECT_STREQ(info.iconPath, "");

@@ -40,10 +40,6 @@ protected:
     void RunFrame(void* gameObject) const {
         reinterpret_cast<FrameTickRoutine>(FrameTickCode())(gameObject);
     }
-    size_t Count(const std::string& line) const {
-        const auto lines = Lines();
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
     // The names of the summary's WARN line, or none.
     std::vector<std::string> Unavailable() const {
         const std::string prefix =
@@ -72,7 +68,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 
 TEST_F(FrameBoot, BootDetoursTheFrameTickAndShutdownPutsItBack) {
     ASSERT_TRUE(starter.Boot());
-    EXPECT_EQ(Count(kInstalled), 1u);
+    EXPECT_EQ(CountLogged(kInstalled), 1u);
     EXPECT_FALSE(Contains(Unavailable(), "frame"));
     EXPECT_EQ(FrameTickCode()[0], 0xE9);
 
@@ -87,17 +83,18 @@ TEST_F(FrameBoot, BootDetoursTheFrameTickAndShutdownPutsItBack) {
     EXPECT_TRUE(FrameTickBytes() == asMapped);
     RunFrame(&object);
     EXPECT_EQ(Standin::FrameTicks::Count(&object), 3u);
-    EXPECT_EQ(Count("[INFO ] [frame_greeter] frame 0: 0.2500 s this frame, 0.2500 s in all"), 1u);
-    EXPECT_EQ(Count("[INFO ] [frame_greeter] goodbye after 2 frames; the last was frame 1, "
-                    "0.7500 s in all"),
+    EXPECT_EQ(CountLogged("[INFO ] [frame_greeter] frame 0: 0.2500 s this frame, 0.2500 s in all"),
+              1u);
+    EXPECT_EQ(CountLogged("[INFO ] [frame_greeter] goodbye after 2 frames; the last was frame 1, "
+                          "0.7500 s in all"),
               1u);
 }
 
 TEST_F(FrameBoot, FrameNamedInSkipTxtIsNeverInstalledAndNoFrameReachesTheMod) {
     ASSERT_TRUE(folder.WriteModsFile("skip.txt", "frame\r\n"));
     ASSERT_TRUE(starter.Boot());
-    EXPECT_EQ(Count("[WARN ] 'frame' is named in skip.txt and is not installed"), 1u);
-    EXPECT_EQ(Count(kInstalled), 0u);
+    EXPECT_EQ(CountLogged("[WARN ] 'frame' is named in skip.txt and is not installed"), 1u);
+    EXPECT_EQ(CountLogged(kInstalled), 0u);
     EXPECT_TRUE(Contains(Unavailable(), "frame"));
     EXPECT_TRUE(FrameTickBytes() == asMapped) << "the routine is not detoured";
 
@@ -108,7 +105,7 @@ TEST_F(FrameBoot, FrameNamedInSkipTxtIsNeverInstalledAndNoFrameReachesTheMod) {
     EXPECT_EQ(Standin::FrameTicks::Count(&object), 2u);
     starter.Shutdown();
     EXPECT_TRUE(FrameTickBytes() == asMapped);
-    EXPECT_EQ(Count("[INFO ] [frame_greeter] goodbye after no frames"), 1u)
+    EXPECT_EQ(CountLogged("[INFO ] [frame_greeter] goodbye after no frames"), 1u)
         << "the mod was loaded, but no frame reached it";
 }
 

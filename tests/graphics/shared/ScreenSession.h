@@ -56,11 +56,6 @@ protected:
         Standin::LoadingScreen::Hide(image);
     }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = Lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-
     std::unique_ptr<Standin::GameRenderer> game;
 
 private:

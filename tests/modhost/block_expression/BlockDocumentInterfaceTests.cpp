@@ -7,17 +7,17 @@
 #include <string>
 
 #include "FailingAllocator.h"
+#include "PropertyValues.h"
 #include "core/ModFixture.h"
 #include "modhost/block_expression/BlockDocs.h"
+#include "modhost/block_expression/BlockExpressionCapability.h"
 #include "modhost/block_expression/BlockExpressionCapability.h"
 
 namespace {
 
-PropertyValue Int(int32_t number) { return {OXEL_VALUE_INT, 0, number, {}, nullptr}; }
-PropertyValue Text(const char* text) { return {OXEL_VALUE_TEXT, 0, 0, {}, text}; }
-PropertyValue Floats(uint32_t count, float a, float b = 0, float c = 0, float d = 0) {
-    return {OXEL_VALUE_FLOATS, count, 0, {a, b, c, d}, nullptr};
-}
+using PropertyValues::Floats;
+using PropertyValues::Int;
+using PropertyValues::Text;
 
 // A files table of which only Read is used here; Read serves g_file.
 std::string g_file;
@@ -63,11 +63,6 @@ protected:
         EXPECT_EQ(T(handle).GetValue(handle, node, key, &out), 1) << key;
         return out;
     }
-
-    bool Logged(const std::string& line) {
-        const auto lines = Lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
 };
 
 TEST_F(BlockDocumentTest, EveryModIsGivenTheFilledTable) {
@@ -97,7 +92,7 @@ TEST_F(BlockDocumentTest, BuildsATreeAndReadsItBack) {
 
     EXPECT_EQ(t.SetValue(mod, window, "width", nullptr), 0);
     const PropertyValue width = Int(640);
-    const PropertyValue scale = Floats(2, 1.5f, 2.5f);
+    const PropertyValue scale = Floats({1.5f, 2.5f});
     EXPECT_EQ(t.SetValue(mod, window, "width", &width), 1);
     EXPECT_EQ(t.SetValue(mod, window, "scale", &scale), 1);
     EXPECT_EQ(t.SetValue(mod, window, nullptr, &width), 0);

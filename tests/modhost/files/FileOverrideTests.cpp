@@ -212,11 +212,11 @@ TEST_F(FileOverrides, ARecordTheGameAllocatorRefusesGivesWayToTheNextSource) {
         Standin::Allocator::RefuseAt(0);
         EXPECT_EQ(LiveBlocks(), std::vector<std::string>{}) << c.name << ", " << c.refused;
     }
-    EXPECT_EQ(Count("[ERROR] 'textures/wall.bmp' from 'wall_a' could not be allocated through "
-                    "the game allocator, the game's own copy is used instead"),
+    EXPECT_EQ(CountLogged("[ERROR] 'textures/wall.bmp' from 'wall_a' could not be allocated "
+                          "through the game allocator, the game's own copy is used instead"),
               2u);
-    EXPECT_EQ(Count("[ERROR] 'data/motd.txt' from 'wall_a' could not be allocated through the "
-                    "game allocator, the game's own copy is used instead"),
+    EXPECT_EQ(CountLogged("[ERROR] 'data/motd.txt' from 'wall_a' could not be allocated through "
+                          "the game allocator, the game's own copy is used instead"),
               0u);
     const std::vector<std::string> shutdown = ShutDown();
     EXPECT_NE(IndexOf(shutdown, "[INFO ] Package_OpenFile restored, 3 request(s) were served by "
@@ -271,9 +271,9 @@ TEST_F(FileOverrides, AModServesFilesWhileTheGameRunsNewestFirstAndTakesThemBack
 
     Tick();
     EXPECT_EQ(Contents("DATA\\MOTD.TXT"), second);
-    EXPECT_EQ(Count("[INFO ] [server] Serve data/motd.txt: 1"), 1u);
-    EXPECT_EQ(Count("[INFO ] 'data/motd.txt' is answered by a mod from now on (" +
-                    std::to_string(second.size()) + " bytes)"),
+    EXPECT_EQ(CountLogged("[INFO ] [server] Serve data/motd.txt: 1"), 1u);
+    EXPECT_EQ(CountLogged("[INFO ] 'data/motd.txt' is answered by a mod from now on (" +
+                          std::to_string(second.size()) + " bytes)"),
               0u);
 
     Tick();
@@ -293,8 +293,10 @@ TEST_F(FileOverrides, AModServesFilesWhileTheGameRunsNewestFirstAndTakesThemBack
 TEST_F(FileOverrides, OfTwoModsServingAFileTheNewestAnswers) {
     InstallMods({"server", "server_two", "wall_a"});
     ASSERT_TRUE(BootAndLoadMods());
-    EXPECT_EQ(Count("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (32 bytes)"), 1u);
-    EXPECT_EQ(Count("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (28 bytes)"), 1u);
+    EXPECT_EQ(CountLogged("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (32 bytes)"),
+              1u);
+    EXPECT_EQ(CountLogged("[INFO ] 'Data\\MOTD.txt' is answered by a mod from now on (28 bytes)"),
+              1u);
     EXPECT_EQ(Contents("data/motd.txt"), "server_two: motd, first edition\n");
     Tick();
     EXPECT_EQ(Contents("data/motd.txt"), "server_two: motd, second edition\n");

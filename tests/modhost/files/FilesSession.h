@@ -50,11 +50,6 @@ protected:
         return blocks;
     }
 
-    size_t Count(const std::string& line) const {
-        const std::vector<std::string> lines = Lines();
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-
     static constexpr const char* kGameMotd = "Welcome to Morvanth.\n";
     static constexpr const char* kGameCredits = "Morvanth was made by a small team, long ago.\n";
 };

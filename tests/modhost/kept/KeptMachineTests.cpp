@@ -61,10 +61,6 @@ protected:
         });
     }
 
-    static size_t Logged(const std::string& line) {
-        const std::vector<std::string> lines = LinesFrom();
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
 };
 
 const char* const kRefused =
@@ -76,29 +72,29 @@ TEST_F(KeptMachine, AKeptFileCopiedToAnotherMachineIsRefusedThere) {
     Install({kGreeter});
     ASSERT_EQ(KeepVolume(u"machine-a"), 0);
     EXPECT_EQ(ReadBack(u"machine-a"), 1);
-    EXPECT_EQ(Logged(kRefused), 0u);
+    EXPECT_EQ(CountLogged(kRefused), 0u);
 
     EXPECT_EQ(ReadBack(u"machine-b"), 0);
-    EXPECT_EQ(Logged(kRefused), 1u);
+    EXPECT_EQ(CountLogged(kRefused), 1u);
     // The write at its unload left the refused line out for good.
     EXPECT_FALSE(std::filesystem::exists(Folder().Mods() + "/state/sample_greeter.torve"));
 
     ASSERT_EQ(KeepVolume(u"machine-a"), 0);
     EXPECT_EQ(ReadBack(kUnreadable), 0);
-    EXPECT_EQ(Logged(kRefused), 1u);
-    EXPECT_EQ(Logged(kNotTied), 1u);
+    EXPECT_EQ(CountLogged(kRefused), 1u);
+    EXPECT_EQ(CountLogged(kNotTied), 1u);
 }
 
 TEST_F(KeptMachine, BetweenMachinesThatCannotReadTheirGuidAKeptFileTravels) {
     Install({kGreeter});
     ASSERT_EQ(KeepVolume(kUnreadable), 0);
-    EXPECT_EQ(Logged(kNotTied), 1u);
+    EXPECT_EQ(CountLogged(kNotTied), 1u);
     EXPECT_EQ(ReadBack(kUnreadable), 1);
-    EXPECT_EQ(Logged(kNotTied), 1u);
-    EXPECT_EQ(Logged(kRefused), 0u);
+    EXPECT_EQ(CountLogged(kNotTied), 1u);
+    EXPECT_EQ(CountLogged(kRefused), 0u);
     // A machine that reads its MachineGuid is another machine.
     EXPECT_EQ(ReadBack(u"machine-a"), 0);
-    EXPECT_EQ(Logged(kRefused), 1u);
+    EXPECT_EQ(CountLogged(kRefused), 1u);
 }
 
 }  // namespace

@@ -65,10 +65,6 @@ protected:
         Standin::Demo::Release();
     }
 
-    static std::string Error(const ModHandle* handle) {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
-
     // A script file in the game folder's demos folder; its path as the game names it. The test
     // cases run side by side in processes of their own, each with its own game folder.
     static std::string File(const std::string& name, const std::string& text) {

@@ -32,9 +32,6 @@ protected:
         Standin::Editor::TearDown(Image());
     }
 
-    static std::string Error(const ModHandle* handle) {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
     static Standin::BrushPalette& Palette() { return *Standin::Editor::Palette(Image()); }
 
     const LevelEditorInterface& table = LevelEditorCapability::Table();

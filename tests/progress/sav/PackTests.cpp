@@ -69,9 +69,6 @@ protected:
         KeptSettings::ReadBack(handle, id);
         return handle;
     }
-    static std::string Error(const ModHandle* handle) {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
     Levels Open() const { return Packs::OpenLevels(Image()); }
     Levels WrittenByTheGame() const {
         EXPECT_EQ(Packs::Write(Image()), 1u);

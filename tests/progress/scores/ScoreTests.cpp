@@ -90,9 +90,6 @@ protected:
         KeptSettings::ReadBack(handle, id);
         return handle;
     }
-    static std::string Error(const ModHandle* handle) {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
     // The game's write of scores.dat, as it saves when the player ends a level.
     std::vector<std::string> SavedByTheGame() const {
         Scores::Save(Image());

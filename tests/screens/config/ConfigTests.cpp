@@ -64,9 +64,6 @@ protected:
     void PlayerSets(const char* name, const char* value) const {
         Standin::Cvars::SetString(Image(), Standin::Cvars::Find(Image(), name), value);
     }
-    static std::string Error(const ModHandle* handle) {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
     std::string ConfigFile() const {
         return Standin::GameFolder::ReadFile(Standin::Cvars::ConfigPath()).value_or("(none)");
     }

@@ -55,17 +55,5 @@ protected:
         return Standin::Menus::Update(image);
     }
 
-    bool Logged(const std::string& line) const {
-        for (const std::string& each : Lines()) {
-            if (each == line) return true;
-        }
-        return false;
-    }
-    size_t CountLogged(const std::string& line) const {
-        size_t count = 0;
-        for (const std::string& each : Lines()) count += each == line ? 1 : 0;
-        return count;
-    }
-
     Standin::GameImage image;
 };

@@ -67,13 +67,8 @@ protected:
         return ours;
     }
     std::vector<std::string> NewLines() const { return LinesFrom(firstLine); }
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = NewLines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
 
     ModHandle* mod = nullptr;
-    size_t firstLine = 0;
 };
 
 static_assert(sizeof(GameClickResult) == sizeof(Standin::GameClickResult));

@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "GameMemory.h"
+#include "PropertyValues.h"
 #include "screens/objects_menu/MenuPropertyTable.h"
 #include "screens/shared/menus/MenuElement.h"
 
 namespace {
 
 using namespace MenuElement;
+using PropertyValues::Bool;
+using PropertyValues::Floats;
+using PropertyValues::Int;
+using PropertyValues::Text;
 
 // An element's memory, zeroed, big enough for every kind.
 struct Element {
@@ -41,28 +46,6 @@ struct List : Element {
         Put<int32_t>(1884, 3);
     }
 };
-
-PropertyValue Int(int32_t value, uint32_t kind = 2) {
-    PropertyValue v{};
-    v.kind = kind;
-    v.intValue = value;
-    return v;
-}
-
-PropertyValue Floats(std::vector<float> floats) {
-    PropertyValue v{};
-    v.kind = 3;
-    v.count = static_cast<uint32_t>(floats.size());
-    for (size_t i = 0; i < floats.size(); ++i) v.floats[i] = floats[i];
-    return v;
-}
-
-PropertyValue Text(const char* text) {
-    PropertyValue v{};
-    v.kind = 4;
-    v.text = text;
-    return v;
-}
 
 std::vector<float> Read(uint8_t* element, uint32_t kind, const char* key) {
     PropertyValue out{};
@@ -138,7 +121,7 @@ TEST(MenuPropertyArrays, IndexReadsARecordAndTheBareKeyIsTheCount) {
     EXPECT_EQ(MenuProperties::Set(list.data(), kList, "items", &five), 0);
     EXPECT_EQ(MenuProperties::Set(list.data(), kList, "items", &negative), 0);
     EXPECT_EQ(MenuProperties::Set(list.data(), kList, "items", &asFloats), 0);
-    const PropertyValue one = Int(1, 1);
+    const PropertyValue one = Bool(1);
     ASSERT_EQ(MenuProperties::Set(list.data(), kList, "items", &one), 1);
     EXPECT_EQ(list.At<int32_t>(1884), 1);
     EXPECT_EQ(MenuProperties::Get(list.data(), kList, "items[1]", &out), 0);
@@ -173,7 +156,7 @@ TEST(MenuPropertyRows, EachValueTypeIsWrittenAndReadAtItsField) {
     const Case cases[] = {
         {kItem, "caption.offs", Floats({3, 4}), 1792},
         {kItem, "plank_width", Int(77), 1944},
-        {kTable, "line_count", Int(9, 1), 124},
+        {kTable, "line_count", Bool(9), 124},
         {kImage, "texture", Int(12), 0},
         {kAnimatedImage, "size", Floats({5, 6}), 8},
         {kStaticText, "font_color", Floats({0.1f, 0.2f, 0.3f, 0.4f}), 1108},

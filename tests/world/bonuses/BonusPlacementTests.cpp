@@ -168,7 +168,7 @@ TEST_F(BonusPlacements, ANameNoTypeAndNoKindHasIsReportedOnce) {
         "asking for it is skipped";
     Standin::Bonuses::Spawn(Image(), placement);
     Standin::Bonuses::Spawn(Image(), placement);
-    EXPECT_EQ(Count(warning), 1u);
+    EXPECT_EQ(CountLogged(warning), 1u);
 }
 
 TEST_F(BonusPlacements, PlacementsAreReadAndWrittenThroughTheirKeyTable) {

@@ -96,17 +96,6 @@ protected:
         return Standin::Bonuses::TouchEntity(entity, Player());
     }
 
-    // Whether a log line since the test began equals text (its level tag included).
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = LinesFrom(firstLine);
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    size_t Count(const std::string& line) const {
-        const std::vector<std::string> lines = LinesFrom(firstLine);
-        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-    }
-
     ModHandle* mod = nullptr;
     ModHandle* other = nullptr;
-    size_t firstLine = 0;
 };

@@ -123,10 +123,6 @@ protected:
         return reinterpret_cast<Routine>(entity->touch)(entity, Player(), 0);
     }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = LinesFrom(firstLine);
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
     // The text of the log line made by the format and the value, as the loader's log makes it.
     static std::string Formatted(const char* format, int kind, const void* record) {
         char text[256];
@@ -138,7 +134,6 @@ protected:
 
     ModHandle* mod = nullptr;
     ModHandle* other = nullptr;
-    size_t firstLine = 0;
 };
 
 inline int OXEL_CALL HearKind(const CtrlKindRequest* request, void* user) {

@@ -3,10 +3,14 @@
 #include <deque>
 
 #include "CtrlsFixture.h"
+#include "PropertyValues.h"
 #include "standin/world/CtrlBodies.h"
 
 namespace {
 
+using PropertyValues::Float;
+using PropertyValues::Int;
+using PropertyValues::Text;
 using Standin::ConveyerRecord;
 using Standin::DoorRecord;
 using Standin::LiftRecord;

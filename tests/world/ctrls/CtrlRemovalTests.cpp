@@ -2,11 +2,13 @@
 // and goes to the game's free only when no ctrl of the current room stands on it; nothing the
 // loader kept about it is used afterwards.
 #include "CtrlsFixture.h"
+#include "PropertyValues.h"
 #include "standin/memory/Allocator.h"
 #include "standin/world/CtrlBodies.h"
 
 namespace {
 
+using PropertyValues::Float;
 using Standin::ConveyerRecord;
 
 class CtrlRemovalTest : public CtrlsTest {

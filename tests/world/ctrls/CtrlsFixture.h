@@ -76,35 +76,6 @@ protected:
         return entity != nullptr ? static_cast<Record*>(entity->placement) : nullptr;
     }
 
-    static PropertyValue Float(float f) {
-        PropertyValue value{};
-        value.kind = OXEL_VALUE_FLOATS;
-        value.count = 1;
-        value.floats[0] = f;
-        return value;
-    }
-    static PropertyValue Int(int32_t number) {
-        PropertyValue value{};
-        value.kind = OXEL_VALUE_INT;
-        value.intValue = number;
-        return value;
-    }
-    static PropertyValue Text(const char* text) {
-        PropertyValue value{};
-        value.kind = OXEL_VALUE_TEXT;
-        value.text = text;
-        return value;
-    }
-
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = LinesFrom(firstLine);
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    static std::string Error(ModHandle* handle) {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
-
     ModHandle* mod = nullptr;
     ModHandle* other = nullptr;
-    size_t firstLine = 0;
 };

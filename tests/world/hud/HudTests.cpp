@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "PropertyValues.h"
 #include "core/mods/ModError.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
@@ -19,14 +20,14 @@
 #include "standin/world/LevelControlRoutines.h"
 #include "world/TwoModsLoader.h"
 #include "world/hud/HudCapability.h"
+#include "world/hud/HudCapability.h"
 
 namespace {
 
 namespace Hud = Standin::Hud;
-
-PropertyValue Floats(float a, float b) { return PropertyValue{OXEL_VALUE_FLOATS, 2, 0, {a, b}, nullptr}; }
-PropertyValue Float(float a) { return PropertyValue{OXEL_VALUE_FLOATS, 1, 0, {a}, nullptr}; }
-PropertyValue Text(const char* text) { return PropertyValue{OXEL_VALUE_TEXT, 0, 0, {}, text}; }
+using PropertyValues::Float;
+using PropertyValues::Floats;
+using PropertyValues::Text;
 
 // Three images, each block as the game's HUD script writes them.
 constexpr char kThreeImages[] =
@@ -108,7 +109,7 @@ TEST_F(HudTest, TheTableNamesItsTenKeysAndRefusesWhatItCannotDo) {
 
     // Failures set no error, and a success leaves none either.
     PropertyValue value{};
-    const PropertyValue two = Floats(1.0f, 2.0f);
+    const PropertyValue two = Floats({1.0f, 2.0f});
     struct Case {
         const char* what;
         std::function<int()> call;
@@ -143,7 +144,7 @@ TEST_F(HudTest, ValuesAreReadAndWrittenInTheGamesBlock) {
     EXPECT_EQ(value.count, 1u);
     EXPECT_EQ(value.floats[0], 1.25f);
 
-    const PropertyValue moved = Floats(12.0f, 34.0f);
+    const PropertyValue moved = Floats({12.0f, 34.0f});
     ASSERT_EQ(H().SetProperty(mod, "pbar_offs", &moved), 1);
     EXPECT_EQ(Game().pbarOffs[0], 12.0f);
     EXPECT_EQ(Game().pbarOffs[1], 34.0f);
@@ -169,7 +170,7 @@ TEST_F(HudTest, ValuesAreReadAndWrittenInTheGamesBlock) {
 TEST_F(HudTest, TheFirstModToChangeTheHudOwnsTheBackupAndOnlyItsUnloadPutsItBack) {
     const Hud::State before = Hud::Capture(Image());
     const PropertyValue scale = Float(3.0f);
-    const PropertyValue points = Floats(5.0f, 6.0f);
+    const PropertyValue points = Floats({5.0f, 6.0f});
     ASSERT_EQ(H().SetProperty(mod, "bonus_pulse_scale", &scale), 1);
     ASSERT_EQ(H().SetProperty(other, "points_pos", &points), 1);
 
@@ -191,7 +192,7 @@ TEST_F(HudTest, TheFirstModToChangeTheHudOwnsTheBackupAndOnlyItsUnloadPutsItBack
 
 TEST_F(HudTest, OnlyTheFieldsOfTheKeysArePutBack) {
     // The game moves its own bytes in the block while the backup is held: those stay.
-    const PropertyValue points = Floats(5.0f, 6.0f);
+    const PropertyValue points = Floats({5.0f, 6.0f});
     ASSERT_EQ(H().SetProperty(mod, "points_pos", &points), 1);
     Game().reserved116[0] = 0x5A;
     HudCapability::DropMod(*mod);
@@ -220,7 +221,7 @@ TEST_F(HudTest, AddedImagesAreReadByTheGameAndGoWithTheirOwner) {
         EXPECT_EQ(H().AddImages(mod, nothing), 0) << nothing;
     }
     EXPECT_EQ(H().AddImages(mod, nullptr), 0);
-    const PropertyValue points = Floats(1.0f, 1.0f);
+    const PropertyValue points = Floats({1.0f, 1.0f});
     ASSERT_EQ(H().SetProperty(other, "points_pos", &points), 1);
     HudCapability::DropMod(*other);
     ASSERT_TRUE(Hud::Capture(Image()) == before) << "the other mod took the backup, not this one";
@@ -305,7 +306,7 @@ TEST_F(HudTest, TheFramesPictureShowsTheModsImageAndValuesUntilItUnloads) {
     ASSERT_NE(under, 0xFFFF0000u);
 
     ASSERT_EQ(H().AddImages(mod, "$images { $image { $pos 320 20 $size 20 30 $color 255 0 0 255 } }"), 1);
-    const PropertyValue points = Floats(100.0f, 300.0f);
+    const PropertyValue points = Floats({100.0f, 300.0f});
     ASSERT_EQ(H().SetProperty(mod, "points_pos", &points), 1);
     picture = Frame();
     EXPECT_EQ(picture.Pixel(330, 35), 0xFFFF0000u);

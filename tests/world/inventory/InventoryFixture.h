@@ -119,12 +119,6 @@ protected:
         record.size = sizeof record;
         return v.GetSlot(first, slot, &record) == 1 ? record.name : "<none>";
     }
-    bool Logged(const std::string& line) const {
-        for (const std::string& logged : LinesFrom()) {
-            if (logged == line) return true;
-        }
-        return false;
-    }
 
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;

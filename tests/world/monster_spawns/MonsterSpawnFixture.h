@@ -133,15 +133,10 @@ protected:
             &Standin::Level::Object(Image())->currentRoom->body, placement);
     }
 
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = LinesFrom(firstLine);
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
     std::string LastError() const { return mod->lastErrorText; }
     int LastCode() const { return mod->lastErrorCode; }
 
     ModHandle* mod = nullptr;
     ModHandle* other = nullptr;
-    size_t firstLine = 0;
     bool dropped = false;
 };

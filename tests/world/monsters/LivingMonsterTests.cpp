@@ -8,11 +8,15 @@
 
 #include "ChildProcess.h"
 #include "MappedPages.h"
+#include "PropertyValues.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/GameAnims.h"
 #include "standin/world/PlayerRoutines.h"
 
 namespace {
+
+using PropertyValues::Floats;
+using PropertyValues::Int;
 
 class LivingMonsters : public MonstersTest {
 protected:
@@ -40,7 +44,7 @@ protected:
     MonsterInfo Info(int index) {
         MonsterInfo info{};
         info.size = sizeof info;
-        EXPECT_EQ(M().Get(mod, index, &info), 1) << LastError(mod);
+        EXPECT_EQ(M().Get(mod, index, &info), 1) << Error(mod);
         return info;
     }
 
@@ -68,10 +72,10 @@ TEST_F(LivingMonsters, EachIsDescribedAndAnIndexPastThemIsNamedWithTheCount) {
     MonsterInfo out{};
     out.size = sizeof out;
     EXPECT_EQ(M().Get(mod, first + 7, &out), 0);
-    EXPECT_EQ(LastError(mod), "1 there is no monster " + std::to_string(first + 7) +
+    EXPECT_EQ(Error(mod), "1 there is no monster " + std::to_string(first + 7) +
                                   "; the room has " + std::to_string(first + 3));
     EXPECT_EQ(M().Get(mod, first, nullptr), 0);
-    EXPECT_EQ(LastError(mod), "2 Get was given nowhere to put the monster");
+    EXPECT_EQ(Error(mod), "2 Get was given nowhere to put the monster");
 }
 
 TEST_F(LivingMonsters, ADeadPlacementLeavesTheNumberingButKeepsItsPlacedIndex) {
@@ -88,7 +92,7 @@ TEST_F(LivingMonsters, ADeadPlacementLeavesTheNumberingButKeepsItsPlacedIndex) {
     EXPECT_EQ(placed.livingIndex, -1);
     EXPECT_EQ(placed.placedIndex, placedBat);
     EXPECT_EQ(M().GetPlaced(mod, -1, 999, &placed), 0);
-    EXPECT_EQ(LastError(mod), "0 ");
+    EXPECT_EQ(Error(mod), "0 ");
 }
 
 TEST_F(LivingMonsters, HandlesLastWhileTheMonsterLives) {
@@ -97,12 +101,12 @@ TEST_F(LivingMonsters, HandlesLastWhileTheMonsterLives) {
     EXPECT_EQ(M().GetHandle(mod, first), h);
     EXPECT_EQ(M().IndexOfHandle(mod, h), first);
     EXPECT_EQ(M().GetHandle(mod, first + 3), 0u);
-    EXPECT_EQ(LastError(mod), "1 there is no monster " + std::to_string(first + 3) + " in this room");
+    EXPECT_EQ(Error(mod), "1 there is no monster " + std::to_string(first + 3) + " in this room");
     EXPECT_EQ(M().IndexOfHandle(mod, 0), -1);
-    EXPECT_EQ(LastError(mod), "2 monster 0 is not in this room any more");
+    EXPECT_EQ(Error(mod), "2 monster 0 is not in this room any more");
     spider->taken = 1;
     EXPECT_EQ(M().IndexOfHandle(mod, h), -1);
-    EXPECT_EQ(LastError(mod), "1 monster " + std::to_string(h) + " is not in this room any more");
+    EXPECT_EQ(Error(mod), "1 monster " + std::to_string(h) + " is not in this room any more");
     spider->taken = 0;
     EXPECT_NE(M().GetHandle(mod, first), h) << "a monster that comes back is another one";
 }
@@ -112,13 +116,13 @@ TEST_F(LivingMonsters, FindTakesANameAndOptionallyItsCell) {
     EXPECT_EQ(M().Find(mod, "spider_15_7"), spiderHandle);
     EXPECT_EQ(M().Find(mod, "spider"), spiderHandle);
     EXPECT_EQ(M().Find(mod, "spider_15_8"), 0u);
-    EXPECT_EQ(LastError(mod), "1 no 'spider' is standing on 15,8 in this room");
+    EXPECT_EQ(Error(mod), "1 no 'spider' is standing on 15,8 in this room");
     EXPECT_EQ(M().Find(mod, "owl"), 0u);
-    EXPECT_EQ(LastError(mod), "1 no 'owl' is standing in this room");
+    EXPECT_EQ(Error(mod), "1 no 'owl' is standing in this room");
     EXPECT_EQ(M().Find(mod, "spider_x"), 0u) << "no cell: the whole text is the name";
-    EXPECT_EQ(LastError(mod), "1 no 'spider_x' is standing in this room");
+    EXPECT_EQ(Error(mod), "1 no 'spider_x' is standing in this room");
     EXPECT_EQ(M().Find(mod, ""), 0u);
-    EXPECT_EQ(LastError(mod), "2 Find wants a name and a cell, like 'spider_15_7'");
+    EXPECT_EQ(Error(mod), "2 Find wants a name and a cell, like 'spider_15_7'");
     // Within 0.05 of the cell's centre only.
     PlacementOf(spider)->position[0] += 0.06f;
     EXPECT_EQ(M().Find(mod, "spider_15_7"), 0u);
@@ -126,11 +130,11 @@ TEST_F(LivingMonsters, FindTakesANameAndOptionallyItsCell) {
     const int placedSpider = M().GetPlacedCount(mod, -1) - 3;
     EXPECT_EQ(M().FindPlaced(mod, -1, "bat_20_5"), placedSpider + 1);
     EXPECT_EQ(M().FindPlaced(mod, -1, "bat_20_6"), -1);
-    EXPECT_EQ(LastError(mod), "1 room -1 was given no 'bat' on 20,6");
+    EXPECT_EQ(Error(mod), "1 room -1 was given no 'bat' on 20,6");
     EXPECT_EQ(M().FindPlaced(mod, 0, "owl"), -1);
-    EXPECT_EQ(LastError(mod), "1 room 0 was given no 'owl'");
+    EXPECT_EQ(Error(mod), "1 room 0 was given no 'owl'");
     EXPECT_EQ(M().FindPlaced(mod, 0, nullptr), -1);
-    EXPECT_EQ(LastError(mod), "2 FindPlaced wants a name and a cell, like 'spider_15_7'");
+    EXPECT_EQ(Error(mod), "2 FindPlaced wants a name and a cell, like 'spider_15_7'");
 }
 
 // Mods look for their monster every frame: a Find reads each living monster once, so its
@@ -189,7 +193,7 @@ TEST_F(LivingMonsters, SpeedIsTheSpawnSpeedAndReachesTheEntityOnlyForSpeciesThat
     };
     for (const Case& c : cases) {
         EXPECT_EQ(M().SetProperty(mod, c.index, c.key, c.value), 0) << c.key;
-        EXPECT_EQ(LastError(mod), c.error);
+        EXPECT_EQ(Error(mod), c.error);
     }
     // Entity keys reach the entity, placement keys the placement.
     ASSERT_EQ(M().SetProperty(mod, first, "x", &far), 1);
@@ -200,11 +204,11 @@ TEST_F(LivingMonsters, SpeedIsTheSpawnSpeedAndReachesTheEntityOnlyForSpeciesThat
     EXPECT_EQ(M().HasProperty(mod, first, "speed"), 1);
     EXPECT_EQ(M().HasProperty(mod, first + 3, "speed"), 0);
     EXPECT_EQ(M().GetProperty(mod, first, "sped", &read), 0);
-    EXPECT_EQ(LastError(mod), "1 a monster has no property called 'sped'");
+    EXPECT_EQ(Error(mod), "1 a monster has no property called 'sped'");
     EXPECT_EQ(M().GetProperty(mod, first, "x", nullptr), 0);
-    EXPECT_EQ(LastError(mod), "2 GetProperty was given nowhere to put 'x'");
+    EXPECT_EQ(Error(mod), "2 GetProperty was given nowhere to put 'x'");
     EXPECT_EQ(M().GetProperty(mod, first + 3, "x", &read), 0);
-    EXPECT_EQ(LastError(mod), "1 there is no monster " + missing + " to read 'x' off");
+    EXPECT_EQ(Error(mod), "1 there is no monster " + missing + " to read 'x' off");
     // Placements by room: no error of their own.
     const int placed = M().GetPlacedCount(mod, -1) - 1;
     ASSERT_EQ(M().SetPlacedProperty(mod, -1, placed, "walk_time", &two), 0) << "two floats";
@@ -212,7 +216,7 @@ TEST_F(LivingMonsters, SpeedIsTheSpawnSpeedAndReachesTheEntityOnlyForSpeciesThat
     ASSERT_EQ(M().SetPlacedProperty(mod, -1, placed, "walk_time", &pair), 1);
     EXPECT_FLOAT_EQ(PlacementOf(mummy)->walkTime[1], 4.0f);
     EXPECT_EQ(M().GetPlacedProperty(mod, -1, placed, "x", &read), 0) << "not a placement key";
-    EXPECT_EQ(LastError(mod), "0 ");
+    EXPECT_EQ(Error(mod), "0 ");
 }
 
 // Every property read writes its answer only into memory the mod can write: an answer record
@@ -257,11 +261,11 @@ TEST_F(LivingMonsters, BoxesStepsAndAnimations) {
     MonsterBox box{};
     box.size = sizeof box;
     EXPECT_EQ(M().GetBoxAt(mod, first, 1, &box), 0);
-    EXPECT_EQ(LastError(mod), "2 a living monster carries the main box and the object box, not 1");
+    EXPECT_EQ(Error(mod), "2 a living monster carries the main box and the object box, not 1");
     EXPECT_EQ(M().GetBox(mod, first, nullptr), 0);
-    EXPECT_EQ(LastError(mod), "2 GetBox was given nowhere to put the box");
+    EXPECT_EQ(Error(mod), "2 GetBox was given nowhere to put the box");
     EXPECT_EQ(M().SetBoxAt(mod, first + 3, 0, &box), 0);
-    EXPECT_EQ(LastError(mod), "1 there is no monster " + std::to_string(first + 3) +
+    EXPECT_EQ(Error(mod), "1 there is no monster " + std::to_string(first + 3) +
                                   " to write a box on");
     const MonsterBox wide{sizeof(MonsterBox), {-1, -2, -3, 1, 2, 3}};
     ASSERT_EQ(M().SetBoxAt(mod, first, 0, &wide), 1);
@@ -277,13 +281,13 @@ TEST_F(LivingMonsters, BoxesStepsAndAnimations) {
     EXPECT_EQ(step.lastStep[2], 1);
     EXPECT_FLOAT_EQ(step.lastAmount, 0.25f);
     EXPECT_EQ(M().Move(mod, first + 3, 1, 0, 0), -1);
-    EXPECT_EQ(LastError(mod), "1 there is no monster " + std::to_string(first + 3) + " to move");
+    EXPECT_EQ(Error(mod), "1 there is no monster " + std::to_string(first + 3) + " to move");
     // Without an animation there is nothing to play.
     ObjectAnimInfo anim{};
     anim.size = sizeof anim;
     EXPECT_EQ(M().PlayAnimation(mod, first, "walk"), 0);
     EXPECT_EQ(M().GetAnimation(mod, first, &anim), 0);
-    EXPECT_EQ(LastError(mod), "0 ");
+    EXPECT_EQ(Error(mod), "0 ");
     ASSERT_TRUE(Standin::GameAnims::Dress(Image(), spider, "anims/walker.anm"));
     EXPECT_EQ(M().PlayAnimation(mod, first, ""), 0);
     ASSERT_EQ(M().PlayAnimation(mod, first, "run"), 1);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "PropertyValues.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/world/GameModels.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+using PropertyValues::Floats;
+using PropertyValues::Text;
 using Standin::Monsters::kSpeciesCount;
 constexpr int kSpider = 6;
 constexpr int kBat = 3;
@@ -145,12 +148,12 @@ TEST_F(TypeTable, TypePropertiesAndTheirErrors) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(M().SetTypeProperty(mod, c.type, c.key, c.value), 0) << c.key;
-        EXPECT_EQ(LastError(mod), c.error);
+        EXPECT_EQ(Error(mod), c.error);
     }
     EXPECT_EQ(M().GetTypeProperty(mod, "owl", "speed", &read), 0);
-    EXPECT_EQ(LastError(mod), "1 the game knows no monster called 'owl'");
+    EXPECT_EQ(Error(mod), "1 the game knows no monster called 'owl'");
     ASSERT_EQ(M().SetTypeProperty(mod, "bat", "speed", &fast), 1);
-    EXPECT_EQ(LastError(mod), "0 ");
+    EXPECT_EQ(Error(mod), "0 ");
     EXPECT_FLOAT_EQ(Type(kBat)->speed, 2.5f);
 }
 
@@ -233,10 +236,10 @@ TEST_F(TypeTable, TypeBoxesAndTheirErrors) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(M().SetTypeBox(mod, c.type, c.box, c.record), 0) << c.error;
-        EXPECT_EQ(LastError(mod), c.error);
+        EXPECT_EQ(Error(mod), c.error);
     }
     EXPECT_EQ(M().GetTypeBox(mod, "bat", 1, nullptr), 0);
-    EXPECT_EQ(LastError(mod), "2 GetTypeBox was given nowhere to put the box");
+    EXPECT_EQ(Error(mod), "2 GetTypeBox was given nowhere to put the box");
     const int32_t word0 = Type(kBat)->boxes[1].word0;
     ASSERT_EQ(M().SetTypeBox(mod, "bat", 1, &wide), 1);
     EXPECT_EQ(Type(kBat)->boxes[1].word0, word0) << "word 0 is the game's";

@@ -67,34 +67,7 @@ protected:
         ASSERT_TRUE(BytePatch::Write(Image().At<uint8_t>(Standin::kJumpKeysAddress + offset),
                                      &byte, 1));
     }
-    static PropertyValue Floats(std::initializer_list<float> values) {
-        PropertyValue value{};
-        value.kind = 3;
-        for (float f : values) value.floats[value.count++] = f;
-        return value;
-    }
-    static PropertyValue Text(const char* text) {
-        PropertyValue value{};
-        value.kind = 4;
-        value.text = text;
-        return value;
-    }
-    static PropertyValue Int(int32_t number) {
-        PropertyValue value{};
-        value.kind = OXEL_VALUE_INT;
-        value.intValue = number;
-        return value;
-    }
-
-    bool Logged(const std::string& line) const {
-        const std::vector<std::string> lines = LinesFrom(firstLine);
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    std::string LastError(ModHandle* handle) const {
-        return std::to_string(handle->lastErrorCode) + " " + handle->lastErrorText;
-    }
 
     ModHandle* mod = nullptr;
     ModHandle* other = nullptr;
-    size_t firstLine = 0;
 };
