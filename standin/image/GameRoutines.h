@@ -49,7 +49,7 @@ std::vector<Routine> LevelControlRoutines();
 // Scene_SortObjects and Scene_AddLight (SceneLights.h).
 std::vector<Routine> SceneLightRoutines();
 
-// The HUD's image reader and its image array's append (standin/world/Hud.h).
+// The HUD's image reader and its image array's append (standin/world/hud/Hud.h).
 std::vector<Routine> HudRoutines();
 
 // The camera's routines and the game's look-at (Camera.h).
@@ -66,22 +66,22 @@ std::vector<Routine> ParticleRoutines();
 std::vector<Routine> PlayerRoutines();
 
 // Bonus_OnTouch, Bonuses_FreeResources, Bonus_Spawn, BonusRes_FindByResId, the bonus table's
-// grow, the placement copier and adder and the entity allocator (standin/world/Bonuses.h).
+// grow, the placement copier and adder and the entity allocator (standin/world/bonuses/Bonuses.h).
 std::vector<Routine> BonusRoutines();
 
 // Monster_ParseSpawn, Monster_SpawnPlacement, Monster_Kill, the six species' touches and the
-// script block's key finder and float reader (standin/world/MonsterSpawns.h).
+// script block's key finder and float reader (standin/world/monsters/MonsterSpawns.h).
 std::vector<Routine> MonsterSpawnRoutines();
 
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).
 std::vector<Routine> InventoryRoutines();
 
 // Entities_ParseFile, the ctrl bring-to-life routine, the block record free routine and the
-// ctrls' think and touch (standin/world/Ctrls.h).
+// ctrls' think and touch (standin/world/ctrls/Ctrls.h).
 std::vector<Routine> CtrlRoutines();
 
 // Monsters_FreeResources, MonsterRes_FindByName, MonsterTable_Grow, the nine species' thinks,
-// the movement kinds' spawns and the jump keys (standin/world/Monsters.h).
+// the movement kinds' spawns and the jump keys (standin/world/monsters/Monsters.h).
 std::vector<Routine> MonsterRoutines();
 
 // The inventory's walks over the player's slots and Inventory_ClearSlot (InventoryRoutines.h).

@@ -26,8 +26,8 @@
 #include "ScorePlayer.h"
 #include "SessionVerdict.h"
 #include "ShaderPlayer.h"
-#include "standin/render/FramePicture.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/FramePicture.h"
+#include "standin/game/GameRenderer.h"
 
 namespace Standin::SessionPlayers {
 

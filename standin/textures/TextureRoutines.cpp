@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "standin/memory/Allocator.h"
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "PackageImages.h"

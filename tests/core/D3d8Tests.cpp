@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "LogLines.h"
 #include "core/D3d8.h"
 #include "loader/Exports.h"

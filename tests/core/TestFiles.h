@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "core/Text.h"
 
 namespace TestFiles {

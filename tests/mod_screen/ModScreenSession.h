@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
-#include "standin/fonts/FontRoutines.h"
-#include "standin/render/FramePicture.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/render/FontRoutines.h"
+#include "standin/direct3d/FramePicture.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/console/GameConsole.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/input/GameWindow.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/textures/TextureRoutines.h"

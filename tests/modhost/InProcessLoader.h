@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "standin/image/GameAddresses.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "standin/stage/LoadingRoutines.h"
 #include "LogLines.h"

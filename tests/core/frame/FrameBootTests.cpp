@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "standin/game/FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameGlobals.h"
 #include "standin/image/GameAddresses.h"
 #include "LoaderSession.h"

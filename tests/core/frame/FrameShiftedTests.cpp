@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "standin/game/FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameGlobals.h"
 #include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"

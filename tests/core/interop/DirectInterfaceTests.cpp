@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "standin/game/FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "core/ModFixture.h"
 #include "standin/MappedGame.h"
-#include "standin/world/ScoringRoutines.h"
+#include "standin/world/bonuses/ScoringRoutines.h"
 #include "core/interop/DirectInterface.h"
 #include "core/BytePatch.h"
 #include "core/HostModule.h"

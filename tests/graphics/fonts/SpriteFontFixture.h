@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "standin/fonts/FontRoutines.h"
+#include "standin/render/FontRoutines.h"
 #include "standin/fonts/GameFonts.h"
 #include "graphics/render/RenderFixture.h"
 #include "graphics/textures/TextureSnapshot.h"

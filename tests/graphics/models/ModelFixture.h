@@ -13,7 +13,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
 #include "standin/models/ModelRoutines.h"
-#include "standin/world/GameModels.h"
+#include "standin/models/GameModels.h"
 #include "core/ModHandle.h"
 #include "graphics/models/MmdInterface.h"
 #include "graphics/models/ModelRegistry.h"

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/ModFixture.h"
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "core/D3d8.h"

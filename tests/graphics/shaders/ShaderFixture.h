@@ -11,8 +11,8 @@
 #include "core/D3d8.h"
 #include "graphics/models/ModelFixture.h"
 #include "graphics/shaders/ShaderInterface.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/textures/TextureRoutines.h"
 

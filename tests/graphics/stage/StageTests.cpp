@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameGlobals.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/input/Keyboard.h"
 #include "standin/render/Renderer2D.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "standin/memory/Allocator.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
 #include "core/ModHandle.h"
 #include "graphics/textures/TexturesInterface.h"

@@ -3,7 +3,7 @@
 // loader kept about it is used afterwards.
 #include "CtrlsFixture.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/CtrlBodies.h"
+#include "standin/world/ctrls/CtrlBodies.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "modhost/InProcessLoader.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelRecords.h"
-#include "standin/world/RoomRoutines.h"
-#include "standin/world/SceneLights.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelRecords.h"
+#include "standin/world/level/RoomRoutines.h"
+#include "standin/world/level/SceneLights.h"
 #include "core/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"

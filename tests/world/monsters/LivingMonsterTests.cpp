@@ -10,7 +10,7 @@
 #include "MappedPages.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/GameAnims.h"
-#include "standin/world/PlayerRoutines.h"
+#include "standin/world/player/PlayerRoutines.h"
 
 namespace {
 

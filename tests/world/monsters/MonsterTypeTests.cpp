@@ -9,7 +9,7 @@
 
 #include "platform/posix/PosixControl.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/world/GameModels.h"
+#include "standin/models/GameModels.h"
 #include "world/monsters/MonsterTypes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 #include "world/world/RoomParts.h"
 #include "world/world/WorldInterface.h"
 

@@ -16,8 +16,8 @@
 #include "graphics/render/RenderLists.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
 #include "world/access/World.h"
 #include "world/world/WorldInterface.h"
 
