@@ -11,7 +11,7 @@
 #include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "GameNames.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/files/FilesArea.h"
 #include "PackageRoutines.h"
 
 namespace Standin {

@@ -5,7 +5,7 @@
 
 #include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/game/MainLoopArea.h"
 #include "standin/progress/Demo.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/world/camera/Camera.h"

@@ -9,13 +9,13 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/models/ModelsArea.h"
 #include "standin/memory/Allocator.h"
 #include "standin/models/ModelRoutines.h"
 #include "standin/direct3d/Direct3D.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/textures/TextureRoutines.h"
-#include "standin/world/level/Level.h"
+#include "standin/stage/SceneRecords.h"
 
 namespace Standin {
 

@@ -11,7 +11,7 @@
 #include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/render/RenderArea.h"
 #include "standin/render/Renderer2D.h"
 
 namespace Standin {

@@ -9,7 +9,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/fonts/GameFonts.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/render/RenderArea.h"
 #include "Renderer2D.h"
 
 namespace Standin {

@@ -26,7 +26,7 @@
 #include "standin/game/ExitRoutines.h"
 #include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/GameSnapshot.h"
 #include "standin/input/CursorRoutines.h"

@@ -12,7 +12,7 @@
 #include "standin/image/GameImage.h"
 #include "PackageImages.h"
 #include "standin/files/GameNames.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/textures/TexturesArea.h"
 
 namespace Standin {
 

@@ -3,7 +3,7 @@
 // routines the loader only calls, never detours, are one jump to their C++ body.
 #include "BonusBodies.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 namespace Standin {
 

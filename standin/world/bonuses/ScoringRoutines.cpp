@@ -1,7 +1,7 @@
 // Bonus_PointsFor and its table, written into the code section as the game's compiler laid
 // them out: the routine indexes the table by the class it is given, after one bounds check.
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 #include "ScoringRoutines.h"
 #include "BonusBodies.h"
 

@@ -8,7 +8,7 @@
 #include "standin/world/level/Level.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 namespace Standin {
 

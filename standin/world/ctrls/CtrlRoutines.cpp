@@ -3,7 +3,7 @@
 // to Ctrls.cpp; the bring-to-life, free, think and touch routines are one jump each.
 #include "CtrlCalls.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 namespace Standin {
 

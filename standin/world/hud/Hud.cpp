@@ -8,7 +8,7 @@
 #include "standin/world/level/Level.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 #include "standin/memory/Allocator.h"
 #include "standin/menus/MenuParser.h"
 #include "standin/direct3d/Direct3D.h"

@@ -7,7 +7,7 @@
 #include "LevelBuilder.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 #include "standin/image/ThreadBlock.h"
 
 namespace Standin {

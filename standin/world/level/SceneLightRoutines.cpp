@@ -8,7 +8,7 @@
 #include "SceneLights.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 namespace Standin {
 

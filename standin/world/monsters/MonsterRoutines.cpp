@@ -4,7 +4,7 @@
 // handling, held as data.
 #include "MonsterBodies.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 #include <string>
 #include <utility>

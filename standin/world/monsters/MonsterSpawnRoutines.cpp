@@ -3,7 +3,7 @@
 // arguments to MonsterSpawns.cpp. The script block's two readers are one jump each.
 #include "MonsterSpawnBodies.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 namespace Standin {
 

@@ -9,7 +9,7 @@
 #include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 #include "standin/direct3d/Direct3D.h"
 #include "standin/render/Renderer2D.h"
 

@@ -11,7 +11,7 @@
 #include "PlayerWalk.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/world/WorldArea.h"
 
 namespace Standin {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "standin/stage/FrameTicks.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/GameAddresses.h"
 #include "LoaderSession.h"
 

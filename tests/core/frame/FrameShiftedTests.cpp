@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "standin/stage/FrameTicks.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"
 #include "core/frame/FrameHook.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "core/HookedGame.h"
 #include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"

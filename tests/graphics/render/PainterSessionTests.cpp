@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "standin/direct3d/Direct3D.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/game/GameRenderer.h"
 #include "graphics/shared/ScreenSession.h"
 

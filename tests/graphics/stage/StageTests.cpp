@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "standin/direct3d/Direct3D.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/game/GameRenderer.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/input/Keyboard.h"
