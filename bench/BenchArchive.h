@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Text.h"
+#include "core/text/Text.h"
 #include "modhost/archive/Crc32.h"
 
 namespace BenchArchive {

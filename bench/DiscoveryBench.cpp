@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/log/Log.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "graphics/models/DrawMath.h"
-#include "graphics/models/SceneLayers.h"
+#include "graphics/mmd/DrawMath.h"
+#include "graphics/mmd/SceneLayers.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BenchArchive.h"
-#include "core/Log.h"
-#include "core/Paths.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModSwitches.h"

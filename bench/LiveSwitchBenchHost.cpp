@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 
 bool ModHandle::Load(ModHandle*, const ModManifest&, std::string&) {
     std::fputs("live_switch_bench: a files-only switch loaded a library\n", stderr);

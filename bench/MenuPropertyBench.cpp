@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "screens/menus/MenuElement.h"
-#include "screens/menus/MenuPropertyTable.h"
+#include "screens/objects_menu/MenuPropertyTable.h"
+#include "screens/shared/menus/MenuElement.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/models/ModelFile.h"
+#include "graphics/mmd/ModelFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics/models/ModelListSnapshot.h"
+#include "graphics/mmd/ModelListSnapshot.h"
 
 namespace {
 

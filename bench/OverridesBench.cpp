@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/log/Log.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/files/Overrides.h"
 #include "platform/posix/PosixControl.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PropertyRow.h"
+#include "core/mods/PropertyRow.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-// The memory-readability check the entity walk makes once a node (Api::IsCommitted of an
+// The memory-readability check the entity walk makes once a node (Memory::IsCommitted of an
 // entity's 1492 bytes), timed in the i386 test build: run it under qemu-i386-static to see what
 // the check costs where the tests run. Printed: ns per check beside ns per plain read.
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/WorldRecords.h"
 
 int main() {
@@ -17,8 +17,8 @@ int main() {
     bool all = true;
     auto start = Clock::now();
     for (int i = 0; i < kCalls; ++i) {
-        all &= Api::IsCommitted(entities.data() + (i % kNodes) * kGameEntitySize,
-                                kGameEntitySize);
+        all &= Memory::IsCommitted(entities.data() + (i % kNodes) * kGameEntitySize,
+                                   kGameEntitySize);
     }
     const double check = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Pattern.h"
-#include "core/SignatureTable.h"
+#include "core/game/Pattern.h"
+#include "core/game/SignatureTable.h"
 
 #include "BenchRandom.h"
 

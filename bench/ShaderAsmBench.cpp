@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/shaders/BuiltinShaders.h"
-#include "graphics/shaders/ShaderAsm.h"
+#include "graphics/shader/BuiltinShaders.h"
+#include "graphics/shader/ShaderAsm.h"
 
 namespace {
 

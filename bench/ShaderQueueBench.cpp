@@ -12,9 +12,9 @@
 #include <random>
 #include <vector>
 
-#include "core/D3d8.h"
-#include "graphics/models/ModelDrawing.h"
-#include "graphics/shaders/ShaderDrawQueue.h"
+#include "core/hooks/D3d8.h"
+#include "graphics/mmd/ModelDrawing.h"
+#include "graphics/shader/ShaderDrawQueue.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "platform/D3d8Interface.h"
 

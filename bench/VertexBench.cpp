@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/models/VertexMath.h"
+#include "graphics/mmd/VertexMath.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The world access layer's per-frame paths over a level in the benchmark's memory: the entity
 // walk of a room of 400 entities (EntityCount and the last EntityAt), EntityAt and RoomBodyAt
 // lookups, each beside a plain loop over the same records, and one readability check alone
-// (Api::IsCommitted of an entity, the query every step of the walk makes). Printed: ns per
+// (Memory::IsCommitted of an entity, the query every step of the walk makes). Printed: ns per
 // walk, per lookup and per check.
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 
 namespace {
@@ -115,7 +115,7 @@ void BenchRoomBodyAtPlain(benchmark::State& state) {
 void BenchReadabilityCheck(benchmark::State& state) {
     BenchLevel bench;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Api::IsCommitted(&bench.entities[200], kGameEntitySize));
+        benchmark::DoNotOptimize(Memory::IsCommitted(&bench.entities[200], kGameEntitySize));
     }
 }
 

@@ -2,29 +2,29 @@
 # natively for the benchmarks, the fuzzers and the sanitizer runs of their tests.
 # One line per source, paths relative to the source tree.
 set(VESTREL_PORTABLE_SOURCES
-  src/core/Log.cpp
-  src/core/Paths.cpp
+  src/core/log/Log.cpp
+  src/core/text/Paths.cpp
   src/core/frame/FrameLists.cpp
   src/core/frame/FrameStamp.cpp
   src/core/frame/GameMemoryCheck.cpp
   src/world/world/LightPicker.cpp
-  src/core/Guard.cpp
-  src/core/Pattern.cpp
-  src/core/Text.cpp
-  src/core/CommittedMemory.cpp
-  src/core/ModText.cpp
-  src/core/HostModule.cpp
-  src/core/PropertyRow.cpp
-  src/core/RangeCommitted.cpp
-  src/core/CpuFeatures.cpp
+  src/core/crash/Guard.cpp
+  src/core/game/Pattern.cpp
+  src/core/text/Text.cpp
+  src/core/memory/CommittedMemory.cpp
+  src/core/text/ModText.cpp
+  src/core/game/HostModule.cpp
+  src/core/mods/PropertyRow.cpp
+  src/core/memory/RangeCommitted.cpp
+  src/core/game/CpuFeatures.cpp
   src/graphics/textures/PixelConvert.cpp
-  src/graphics/models/ModelFile.cpp
-  src/screens/menus/MenuElement.cpp
-  src/screens/menus/MenuPropertyTable.cpp
-  src/modhost/blocks/BlockDoc.cpp
-  src/modhost/blocks/BlockDocs.cpp
-  src/modhost/blocks/BlockNode.cpp
-  src/modhost/blocks/BlockStore.cpp
+  src/graphics/mmd/ModelFile.cpp
+  src/screens/shared/menus/MenuElement.cpp
+  src/screens/objects_menu/MenuPropertyTable.cpp
+  src/modhost/block_expression/BlockDoc.cpp
+  src/modhost/block_expression/BlockDocs.cpp
+  src/modhost/block_expression/BlockNode.cpp
+  src/modhost/block_expression/BlockStore.cpp
   src/modhost/archive/Crc32.cpp
   src/modhost/archive/Crc32Carryless.cpp
   src/modhost/archive/Inflate.cpp
@@ -48,7 +48,7 @@ set(VESTREL_PORTABLE_SOURCES
   src/graphics/shared/SpriteBatch.cpp
   src/screens/console/ConsoleCommands.cpp
   src/screens/console/TimeScaleGuard.cpp
-  src/core/PlainText.cpp
+  src/core/text/PlainText.cpp
   src/screens/input/KeyPresses.cpp
   src/world/access/World.cpp
   src/world/access/BonusTable.cpp
@@ -63,14 +63,14 @@ set(VESTREL_PORTABLE_SOURCES
   src/world/monsters/LivingWalk.cpp
   src/world/ctrls/RoomBlockScan.cpp
   src/world/ctrls/GridWalkedBlocks.cpp
-  src/graphics/models/MeshFrames.cpp
-  src/graphics/models/ModelListSnapshot.cpp
-  src/graphics/models/ModelNames.cpp
-  src/graphics/models/DrawMath.cpp
+  src/graphics/mmd/MeshFrames.cpp
+  src/graphics/mmd/ModelListSnapshot.cpp
+  src/graphics/mmd/ModelNames.cpp
+  src/graphics/mmd/DrawMath.cpp
   src/graphics/ulk/UlkMath.cpp
-  src/graphics/models/VertexMath.cpp
-  src/graphics/models/SceneLayers.cpp
-  src/graphics/shaders/ShaderAsm.cpp
+  src/graphics/mmd/VertexMath.cpp
+  src/graphics/mmd/SceneLayers.cpp
+  src/graphics/shader/ShaderAsm.cpp
   src/graphics/ulk/UlkReader.cpp
   src/graphics/ulk/UlkMeshes.cpp
 )

@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "modhost/blocks/BlockDoc.h"
-#include "modhost/blocks/BlockDocs.h"
-#include "modhost/blocks/BlockNode.h"
-#include "modhost/blocks/BlockStore.h"
+#include "modhost/block_expression/BlockDoc.h"
+#include "modhost/block_expression/BlockDocs.h"
+#include "modhost/block_expression/BlockNode.h"
+#include "modhost/block_expression/BlockStore.h"
 
 namespace {
 

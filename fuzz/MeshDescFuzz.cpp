@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/models/MeshFrames.h"
+#include "graphics/mmd/MeshFrames.h"
 
 namespace {
 

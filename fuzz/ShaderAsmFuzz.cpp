@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/shaders/ShaderAsm.h"
+#include "graphics/shader/ShaderAsm.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Text.h"
+#include "core/text/Text.h"
 #include "modhost/archive/ZipArchive.h"
 
 namespace {

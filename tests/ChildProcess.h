@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "core/GameThread.h"
+#include "core/game/GameThread.h"
 
 struct ChildEnd {
     int exitCode = -1;  // -1 when the child did not exit by itself

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/Text.h"
+#include "core/text/Text.h"
 
 inline std::string WindowsPath(const std::string& posixPath) {
     std::string path = "Z:" + posixPath;

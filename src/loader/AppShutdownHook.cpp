@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
 #include "loader/Shutdown.h"
 
 namespace {

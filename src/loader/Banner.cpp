@@ -1,10 +1,10 @@
 // Boot's banner and load-order blocks.
 #include "loader/Banner.h"
 
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
-#include "core/Version.h"
+#include "core/log/Log.h"
+#include "core/mods/Version.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 
 namespace Banner {
 

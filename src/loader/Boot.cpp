@@ -2,21 +2,20 @@
 // check, then what the game may be given. Nothing in the game is touched before the check.
 #include "loader/Boot.h"
 
-#include "core/CrashReport.h"
+#include "core/crash/CrashReport.h"
+#include "core/crash/Guard.h"
 #include "core/frame/FrameLists.h"
-#include "core/GameThread.h"
-#include "core/GameFunctions.h"
-#include "core/Guard.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Signatures.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/GameThread.h"
+#include "core/game/HostModule.h"
+#include "core/game/Signatures.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
 #include "loader/AppShutdownHook.h"
 #include "loader/Banner.h"
 #include "loader/Capabilities.h"
 #include "loader/Shutdown.h"
 #include "modhost/Amsi.h"
-#include "modhost/kept/KeptSettings.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
@@ -26,6 +25,7 @@
 #include "modhost/ModsInterface.h"
 #include "modhost/files/Overrides.h"
 #include "modhost/files/PackageHook.h"
+#include "modhost/kept/KeptSettings.h"
 
 namespace {
 

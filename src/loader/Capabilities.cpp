@@ -4,80 +4,80 @@
 
 #include <string>
 
-#include "core/Availability.h"
-#include "core/interop/DirectInterface.h"
-#include "core/frame/FrameHook.h"
-#include "core/Guard.h"
-#include "core/Log.h"
-#include "core/SkipList.h"
-#include "graphics/textures/TexturesInterface.h"
-#include "modhost/blocks/BlockDocumentInterface.h"
-#include "modhost/files/FilesInterface.h"
-#include "screens/config/ConfigInterface.h"
-#include "screens/console/ConsoleInterface.h"
-#include "screens/input/InputInterface.h"
-#include "screens/launcher/LauncherInterface.h"
-#include "screens/menus/MenuInterface.h"
-#include "screens/menus/MenuNavigationInterface.h"
-#include "mod_screen/ModScreen.h"
-#include "graphics/render/RenderInterface.h"
-#include "graphics/stage/StageInterface.h"
-#include "graphics/fonts/SpriteFontInterface.h"
-#include "graphics/ulk/UlkInterface.h"
-#include "graphics/shaders/ShaderInterface.h"
+#include "core/crash/Guard.h"
+#include "core/frame/FrameCapability.h"
+#include "core/interop/InteropCapability.h"
+#include "core/log/Log.h"
+#include "core/mods/Availability.h"
+#include "core/mods/SkipList.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/shader/ShaderCapability.h"
+#include "graphics/sprite_font/SpriteFontCapability.h"
+#include "graphics/stage/StageCapability.h"
+#include "graphics/textures/TexturesCapability.h"
+#include "graphics/ulk/UlkCapability.h"
 #include "loader/MmdEntities.h"
+#include "mod_screen/ModScreenCapability.h"
+#include "modhost/block_expression/BlockExpressionCapability.h"
+#include "modhost/files/FilesCapability.h"
 #include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
-#include "progress/sav/ProgressCapability.h"
+#include "progress/sav/SavCapability.h"
 #include "progress/scores/ScoresCapability.h"
-#include "world/camera/CameraInterface.h"
-#include "world/ctrls/CtrlsInterface.h"
-#include "world/hud/HudInterface.h"
-#include "world/particles/ParticlesInterface.h"
-#include "world/sound/SoundInterface.h"
-#include "world/bonuses/BonusesInterface.h"
-#include "world/monsters/MonstersInterface.h"
-#include "world/inventory/InventoryInterface.h"
-#include "world/player/PlayerInterface.h"
-#include "world/world/WorldInterface.h"
+#include "screens/box_menu/BoxMenuCapability.h"
+#include "screens/config/ConfigCapability.h"
+#include "screens/console/ConsoleCapability.h"
+#include "screens/input/InputCapability.h"
+#include "screens/launcher/LauncherCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "world/bonuses/BonusesCapability.h"
+#include "world/camera/CameraCapability.h"
+#include "world/ctrls/CtrlsCapability.h"
+#include "world/hud/HudCapability.h"
+#include "world/inventory/InventoryCapability.h"
+#include "world/monsters/MonstersCapability.h"
+#include "world/particles/ParticlesCapability.h"
+#include "world/player/PlayerCapability.h"
+#include "world/sound/SoundCapability.h"
+#include "world/world/WorldCapability.h"
 
 namespace Capabilities {
 
 namespace {
 
 constexpr Row kTable[kCount] = {
-    {"launcher", &Launcher::Install, false},
-    {"objects_menu", &ObjectsMenu::Install, false},
-    {"box_menu", &MenuNavigation::Install, false},
-    {"frame", &FrameHook::Install, false},
-    {"console", &Console::Install, false},
-    {"render", &Render::Install, false},
+    {"launcher", &LauncherCapability::Install, false},
+    {"objects_menu", &ObjectsMenuCapability::Install, false},
+    {"box_menu", &BoxMenuCapability::Install, false},
+    {"frame", &FrameCapability::Install, false},
+    {"console", &ConsoleCapability::Install, false},
+    {"render", &RenderCapability::Install, false},
     {"world", &WorldCapability::Install, false},
     {"bonuses", &BonusesCapability::Install, false},
     {"inventory", &InventoryCapability::Install, false},
     {"hud", &HudCapability::Install, false},
     {"monsters", &MonstersCapability::Install, false},
     {"mmd", &MmdEntities::Install, false},
-    {"textures", &Textures::Install, false},
+    {"textures", &TexturesCapability::Install, false},
     {"sound", &SoundCapability::Install, false},
     {"player", &PlayerCapability::Install, false},
     {"ctrls", &CtrlsCapability::Install, false},
     {"camera", &CameraCapability::Install, false},
     {"particles", &ParticlesCapability::Install, false},
-    {"files", &Files::Install, false},
-    {"config", &Config::Install, false},
+    {"files", &FilesCapability::Install, false},
+    {"config", &ConfigCapability::Install, false},
     {"scores", &ScoresCapability::Install, false},
-    {"sav", &Progress::Install, false},
-    {"interop", &Interop::Install, false},
-    {"input", &Input::Install, false},
-    {"level_editor", &LevelEditor::Install, false},
-    {"demo", &Demo::Install, false},
-    {"sprite_font", &SpriteFonts::Install, false},
-    {"stage", &Stage::Install, false},
+    {"sav", &SavCapability::Install, false},
+    {"interop", &InteropCapability::Install, false},
+    {"input", &InputCapability::Install, false},
+    {"level_editor", &LevelEditorCapability::Install, false},
+    {"demo", &DemoCapability::Install, false},
+    {"sprite_font", &SpriteFontCapability::Install, false},
+    {"stage", &StageCapability::Install, false},
     {"ulk", &UlkCapability::Install, false},
     {"shader", &ShaderCapability::Install, false},
-    {"mod_screen", &ModScreen::Install, false},
-    {"block_expression", &BlockDocumentTable::Provide, true},
+    {"mod_screen", &ModScreenCapability::Install, false},
+    {"block_expression", &BlockExpressionCapability::Provide, true},
 };
 
 }  // namespace

@@ -3,30 +3,30 @@
 // ties it to the library. Release entries are taken out uncalled, since their code is going.
 #include "CodeWithdrawal.h"
 
-#include "core/CodeRange.h"
+#include "core/crash/Guard.h"
 #include "core/frame/FrameLists.h"
-#include "core/Guard.h"
-#include "core/interop/DirectInterface.h"
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
-#include "graphics/models/MmdInterface.h"
-#include "graphics/render/RenderInterface.h"
-#include "graphics/stage/StageInterface.h"
+#include "core/hooks/CodeRange.h"
+#include "core/interop/InteropCapability.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/stage/StageCapability.h"
 #include "modhost/ModHost.h"
 #include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
 #include "progress/sav/SaveSlots.h"
-#include "screens/console/ConsoleInterface.h"
-#include "screens/launcher/LauncherInterface.h"
-#include "screens/menus/MenuInterface.h"
-#include "world/camera/CameraInterface.h"
-#include "world/particles/ParticlesInterface.h"
-#include "world/bonuses/BonusesInterface.h"
-#include "world/ctrls/CtrlsInterface.h"
-#include "world/monsters/MonstersInterface.h"
-#include "world/inventory/InventoryInterface.h"
-#include "world/player/PlayerInterface.h"
-#include "world/world/WorldInterface.h"
+#include "screens/console/ConsoleCapability.h"
+#include "screens/launcher/LauncherCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "world/bonuses/BonusesCapability.h"
+#include "world/camera/CameraCapability.h"
+#include "world/ctrls/CtrlsCapability.h"
+#include "world/inventory/InventoryCapability.h"
+#include "world/monsters/MonstersCapability.h"
+#include "world/particles/ParticlesCapability.h"
+#include "world/player/PlayerCapability.h"
+#include "world/world/WorldCapability.h"
 
 namespace {
 
@@ -37,11 +37,11 @@ struct CodeList {
 
 constexpr CodeList kLists[] = {
     {"the updates in the code of a mod being unloaded", &UpdateList::DropCode},
-    {"the launcher handlers in the code of a mod being unloaded", &Launcher::DropCode},
-    {"the menu subscriptions in the code of a mod being unloaded", &ObjectsMenu::DropCode},
-    {"the console commands in the code of a mod being unloaded", &Console::DropCode},
-    {"the render callbacks in the code of a mod being unloaded", &Render::DropCode},
-    {"the stage claims in the code of a mod being unloaded", &Stage::DropCode},
+    {"the launcher handlers in the code of a mod being unloaded", &LauncherCapability::DropCode},
+    {"the menu subscriptions in the code of a mod being unloaded", &ObjectsMenuCapability::DropCode},
+    {"the console commands in the code of a mod being unloaded", &ConsoleCapability::DropCode},
+    {"the render callbacks in the code of a mod being unloaded", &RenderCapability::DropCode},
+    {"the stage claims in the code of a mod being unloaded", &StageCapability::DropCode},
     {"the draw watchers in the code of a mod being unloaded", &MmdCapability::DropCode},
     {"the level subscriptions in the code of a mod being unloaded", &WorldCapability::DropCode},
     {"the camera holds in the code of a mod being unloaded", &CameraCapability::DropCode},
@@ -55,11 +55,11 @@ constexpr CodeList kLists[] = {
     {"the inventory listeners in the code of a mod being unloaded",
      &InventoryCapability::DropCode},
     {"the player handlers in the code of a mod being unloaded", &PlayerCapability::DropCode},
-    {"the direct hooks in the code of a mod being unloaded", &Interop::DropCode},
+    {"the direct hooks in the code of a mod being unloaded", &InteropCapability::DropCode},
     {"the save slot handlers in the code of a mod being unloaded", &SaveSlots::DropCode},
     {"the level editor handlers and brushes in the code of a mod being unloaded",
-     &LevelEditor::DropCode},
-    {"the demo handlers in the code of a mod being unloaded", &Demo::DropCode},
+     &LevelEditorCapability::DropCode},
+    {"the demo handlers in the code of a mod being unloaded", &DemoCapability::DropCode},
     {"the release entries in the code of a mod being unloaded",
      [](const CodeRange& code) {
          for (ModHandle* handle : ModHost::Loaded()) ReleaseList::DropCode(handle->releases, code);

@@ -2,9 +2,9 @@
 // no exception raised inside the loader leaves through here.
 #include "loader/Exports.h"
 
-#include "core/D3d8.h"
-#include "core/Guard.h"
-#include "core/Paths.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/D3d8.h"
+#include "core/text/Paths.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "platform/Platform.h"

@@ -1,8 +1,8 @@
 #include "loader/MmdEntities.h"
 
-#include "graphics/models/MmdInterface.h"
-#include "graphics/models/MmdSlots.h"
-#include "graphics/models/RoomModels.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/mmd/MmdSlots.h"
+#include "graphics/mmd/RoomModels.h"
 #include "world/access/World.h"
 
 namespace MmdEntities {

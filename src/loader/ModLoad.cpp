@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "core/Availability.h"
+#include "core/crash/Guard.h"
 #include "core/frame/FrameLists.h"
-#include "core/Guard.h"
-#include "core/Log.h"
-#include "core/ModApi.h"
-#include "core/ModHandle.h"
-#include "core/Paths.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModApi.h"
+#include "core/mods/ModHandle.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 #include "modhost/Amsi.h"
 #include "modhost/FormatWide.h"
-#include "modhost/kept/KeptSettings.h"
 #include "modhost/ModManifest.h"
+#include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
-#include "progress/sav/ProgressCapability.h"
+#include "progress/sav/SavCapability.h"
 #include "progress/scores/ScoresCapability.h"
-#include "screens/config/ConfigInterface.h"
+#include "screens/config/ConfigCapability.h"
 #include "screens/input/InputBindings.h"
 
 namespace {
@@ -126,13 +126,13 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
     // settings put theirs back here, in this order: config, input, scores, packs.
     KeptSettings::ReadBack(handle, handle->id);
     // config: each kept variable put back, the player's value set aside first.
-    Config::PutBackKept(handle);
+    ConfigCapability::PutBackKept(handle);
     // input: each kept binding put back, the player's binding of its key remembered first.
     InputBindings::PutBackKept(handle);
     // scores: each kept entry written into the table, or waiting for the game to build it.
     ScoresCapability::PutBackKept(handle);
     // packs: each kept level opened or closed as the mod's own change.
-    Progress::PutBackKept(handle);
+    SavCapability::PutBackKept(handle);
 
     const int result = init(&handle->host);
     if (result != 0) {

@@ -6,44 +6,44 @@
 // goes back through the withdrawal run once more, which therefore must find nothing to do
 // the second time round. Each step is guarded on its own: one that throws loses its own
 // work, and the library is still freed and the record cleared.
-#include "core/interop/DirectInterface.h"
+#include "core/crash/Guard.h"
 #include "core/frame/FrameLists.h"
-#include "core/Guard.h"
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
-#include "graphics/textures/TexturesInterface.h"
+#include "core/interop/InteropCapability.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/shader/ShaderCapability.h"
+#include "graphics/sprite_font/SpriteFontCapability.h"
+#include "graphics/stage/StageCapability.h"
+#include "graphics/textures/TexturesCapability.h"
+#include "graphics/ulk/UlkCapability.h"
 #include "loader/CodeWithdrawal.h"
 #include "loader/StepOrder.h"
-#include "modhost/blocks/BlockDocs.h"
-#include "modhost/files/FilesInterface.h"
+#include "modhost/block_expression/BlockDocs.h"
+#include "modhost/files/FilesCapability.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
 #include "progress/demo/DemoCapability.h"
 #include "progress/level_editor/LevelEditorCapability.h"
-#include "progress/sav/ProgressCapability.h"
+#include "progress/sav/SavCapability.h"
 #include "progress/scores/ScoresCapability.h"
-#include "screens/config/ConfigInterface.h"
-#include "screens/console/ConsoleInterface.h"
-#include "screens/input/InputInterface.h"
-#include "screens/launcher/LauncherInterface.h"
-#include "screens/menus/MenuInterface.h"
-#include "screens/menus/RegisteredMenu.h"
-#include "graphics/render/RenderInterface.h"
-#include "graphics/stage/StageInterface.h"
-#include "graphics/fonts/SpriteFontInterface.h"
-#include "graphics/shaders/ShaderInterface.h"
-#include "graphics/models/MmdInterface.h"
-#include "graphics/ulk/UlkInterface.h"
-#include "world/camera/CameraInterface.h"
-#include "world/particles/ParticlesInterface.h"
-#include "world/sound/SoundInterface.h"
-#include "world/bonuses/BonusesInterface.h"
-#include "world/ctrls/CtrlsInterface.h"
-#include "world/monsters/MonstersInterface.h"
-#include "world/inventory/InventoryInterface.h"
-#include "world/hud/HudInterface.h"
-#include "world/player/PlayerInterface.h"
-#include "world/world/WorldInterface.h"
+#include "screens/config/ConfigCapability.h"
+#include "screens/console/ConsoleCapability.h"
+#include "screens/input/InputCapability.h"
+#include "screens/launcher/LauncherCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "screens/shared/menus/RegisteredMenu.h"
+#include "world/bonuses/BonusesCapability.h"
+#include "world/camera/CameraCapability.h"
+#include "world/ctrls/CtrlsCapability.h"
+#include "world/hud/HudCapability.h"
+#include "world/inventory/InventoryCapability.h"
+#include "world/monsters/MonstersCapability.h"
+#include "world/particles/ParticlesCapability.h"
+#include "world/player/PlayerCapability.h"
+#include "world/sound/SoundCapability.h"
+#include "world/world/WorldCapability.h"
 
 namespace {
 
@@ -67,10 +67,10 @@ constexpr UnloadStep kSteps[] = {
     {1, "the update list entries of a mod being unloaded",
      [](ModHandle& handle) { UpdateList::Remove(&handle); }},
     // Its launcher handlers; their release entries then find nothing.
-    {2, "the launcher handlers of a mod being unloaded", &Launcher::DropMod},
+    {2, "the launcher handlers of a mod being unloaded", &LauncherCapability::DropMod},
     // Its menu subscriptions; what it built stays in the game's menus.
     {2, "the menu-element handlers of a mod being unloaded",
-     [](ModHandle& handle) { ObjectsMenu::DropMod(&handle); }},
+     [](ModHandle& handle) { ObjectsMenuCapability::DropMod(&handle); }},
     // Its registered menus retired: disabled and out of the game's menu manager.
     {3, "the registered menus of a mod being unloaded",
      [](ModHandle& handle) { RegisteredMenus::DropMod(&handle); }},
@@ -79,9 +79,9 @@ constexpr UnloadStep kSteps[] = {
      [](ModHandle& handle) { BlockDocs::DropMod(&handle); }},
     // Its commands taken out of the game's console and out of the command map.
     {5, "the console commands of a mod being unloaded",
-     [](ModHandle& handle) { Console::DropMod(&handle); }},
+     [](ModHandle& handle) { ConsoleCapability::DropMod(&handle); }},
     // Its render callbacks, from every list; the patched slots and swapped pointers stay.
-    {6, "the render callbacks of a mod being unloaded", &Render::DropMod},
+    {6, "the render callbacks of a mod being unloaded", &RenderCapability::DropMod},
     {7, "the world changes of a mod being unloaded", &WorldCapability::DropMod},
     // The ctrls' drop withdraws the mod's object kinds, whichever capability registered them,
     // so their placements are no longer built.
@@ -94,16 +94,16 @@ constexpr UnloadStep kSteps[] = {
     {12, "the monsters of a mod being unloaded", &MonstersCapability::DropMod},
     {13, "the models of a mod being unloaded", &MmdCapability::DropMod},
     // The halves of the frame it holds go back to the game from the next frame on.
-    {14, "the stage claims of a mod being unloaded", &Stage::DropMod},
+    {14, "the stage claims of a mod being unloaded", &StageCapability::DropMod},
     {15, "the ulk models of a mod being unloaded", &UlkCapability::DropMod},
     {16, "the shaders of a mod being unloaded", &ShaderCapability::DropMod},
     // Its queued texts, its draw-overs (the game fonts get their data back), then its fonts,
     // with the draw-overs and texts of other mods that use them.
-    {17, "the sprite fonts of a mod being unloaded", &SpriteFonts::DropMod},
+    {17, "the sprite fonts of a mod being unloaded", &SpriteFontCapability::DropMod},
     // Its stand-ins end, the textures it changed first get their pixels back and what it
     // loaded or made is given back to the game.
     {17, "the textures of a mod being unloaded",
-     [](ModHandle& handle) { Textures::DropMod(&handle); }},
+     [](ModHandle& handle) { TexturesCapability::DropMod(&handle); }},
     // Its voices stopped, then its room sound changes of the loaded level put back.
     {17, "the sounds of a mod being unloaded", &SoundCapability::DropMod},
     {18, "the player handlers and holds of a mod being unloaded", &PlayerCapability::DropMod},
@@ -112,25 +112,25 @@ constexpr UnloadStep kSteps[] = {
     // Its served files: the game gets an earlier mod's copy, an override or its own file
     // from the next request on.
     {21, "the served files of a mod being unloaded",
-     [](ModHandle& handle) { Files::DropMod(&handle); }},
+     [](ModHandle& handle) { FilesCapability::DropMod(&handle); }},
     // Its kept variables follow the values it leaves; those it changed first get the player's.
     {22, "the config values of a mod being unloaded",
-     [](ModHandle& handle) { Config::DropMod(&handle); }},
+     [](ModHandle& handle) { ConfigCapability::DropMod(&handle); }},
     // Its kept entries take the values they have, then its changes to the score table are
     // undone, the last first.
     {22, "the scores of a mod being unloaded", &ScoresCapability::DropMod},
     // Its opened and closed levels go back to the player's state (a kept state takes the live
     // one first), its blocks and slot handlers go; its level changes stay.
-    {22, "the level-pack changes of a mod being unloaded", &Progress::DropMod},
+    {22, "the level-pack changes of a mod being unloaded", &SavCapability::DropMod},
     // Its hold, screen changes, brush edits and handlers go; its brushes and groups leave the
     // palette, the others renumbered.
-    {22, "the level-editor handlers of a mod being unloaded", &LevelEditor::DropMod},
+    {22, "the level-editor handlers of a mod being unloaded", &LevelEditorCapability::DropMod},
     // Its handlers and suppression go, its added scripts leave the list, and the script bytes
     // it changed first get their saved bytes back.
-    {22, "the demo handlers of a mod being unloaded", &Demo::DropMod},
+    {22, "the demo handlers of a mod being unloaded", &DemoCapability::DropMod},
     // Its presses, holds and mouse claim end; the player's bindings come back.
     {22, "the key bindings of a mod being unloaded",
-     [](ModHandle& handle) { Input::DropMod(&handle); }},
+     [](ModHandle& handle) { InputCapability::DropMod(&handle); }},
     // Its kept settings written, then its record forgotten, also when the write throws.
     {23, "the kept settings of a mod being unloaded",
      [](ModHandle& handle) {
@@ -140,7 +140,7 @@ constexpr UnloadStep kSteps[] = {
      }},
     // Its direct hooks come off before the release list runs, so their release entries then
     // find nothing; the game bytes it wrote are put back with them.
-    {24, "the direct hooks of a mod being unloaded", &Interop::DropMod},
+    {24, "the direct hooks of a mod being unloaded", &InteropCapability::DropMod},
     {25, "the release list of a mod being unloaded",
      [](ModHandle& handle) { ReleaseList::ReleaseAll(handle.releases); }},
     {26, "the OxelShutdown of a mod being unloaded",

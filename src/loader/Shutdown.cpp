@@ -8,56 +8,56 @@
 // at the game check touches no game memory.
 #include "loader/Shutdown.h"
 
-#include "core/Availability.h"
-#include "core/CrashReport.h"
-#include "core/D3d8.h"
-#include "core/interop/DirectInterface.h"
-#include "core/frame/FrameHook.h"
+#include "core/crash/CrashReport.h"
+#include "core/crash/Guard.h"
+#include "core/frame/FrameCapability.h"
 #include "core/frame/FrameStamp.h"
-#include "core/Guard.h"
-#include "core/KindRegistry.h"
-#include "core/Log.h"
-#include "graphics/textures/TexturesInterface.h"
+#include "core/hooks/D3d8.h"
+#include "core/interop/InteropCapability.h"
+#include "core/log/Log.h"
+#include "core/mods/Availability.h"
+#include "core/mods/KindRegistry.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/shader/ShaderCapability.h"
+#include "graphics/sprite_font/SpriteFontCapability.h"
+#include "graphics/stage/StageCapability.h"
+#include "graphics/textures/TexturesCapability.h"
+#include "graphics/ulk/UlkCapability.h"
 #include "loader/AppShutdownHook.h"
 #include "loader/Boot.h"
 #include "loader/StepOrder.h"
+#include "mod_screen/ModScreenCapability.h"
 #include "modhost/Amsi.h"
-#include "modhost/files/IconMap.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
-#include "progress/demo/DemoCapability.h"
-#include "progress/level_editor/LevelEditorCapability.h"
-#include "progress/sav/ProgressCapability.h"
-#include "progress/scores/ScoresCapability.h"
 #include "modhost/ModSwitches.h"
+#include "modhost/files/IconMap.h"
 #include "modhost/files/Overrides.h"
 #include "modhost/files/PackageHook.h"
+#include "progress/demo/DemoCapability.h"
+#include "progress/level_editor/LevelEditorCapability.h"
+#include "progress/sav/SavCapability.h"
+#include "progress/scores/ScoresCapability.h"
+#include "screens/box_menu/BoxMenuCapability.h"
 #include "screens/config/ConfigWriteHook.h"
-#include "screens/console/ConsoleInterface.h"
-#include "screens/input/InputInterface.h"
-#include "screens/launcher/LauncherInterface.h"
-#include "screens/menus/MenuInterface.h"
-#include "screens/menus/MenuNavigationInterface.h"
-#include "mod_screen/ModScreen.h"
-#include "graphics/render/RenderInterface.h"
-#include "graphics/stage/StageInterface.h"
-#include "graphics/fonts/SpriteFontInterface.h"
-#include "graphics/shaders/ShaderInterface.h"
-#include "graphics/models/MmdInterface.h"
-#include "graphics/ulk/UlkInterface.h"
-#include "world/camera/CameraInterface.h"
-#include "world/particles/ParticlesInterface.h"
-#include "world/sound/SoundInterface.h"
-#include "world/bonuses/BonusesInterface.h"
-#include "world/ctrls/CtrlsInterface.h"
-#include "world/monsters/MonstersInterface.h"
-#include "world/inventory/InventoryInterface.h"
-#include "world/hud/HudInterface.h"
-#include "world/player/PlayerInterface.h"
-#include "world/world/WorldInterface.h"
+#include "screens/console/ConsoleCapability.h"
+#include "screens/input/InputCapability.h"
+#include "screens/launcher/LauncherCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "world/bonuses/BonusesCapability.h"
+#include "world/camera/CameraCapability.h"
+#include "world/ctrls/CtrlsCapability.h"
+#include "world/hud/HudCapability.h"
+#include "world/inventory/InventoryCapability.h"
+#include "world/monsters/MonstersCapability.h"
+#include "world/particles/ParticlesCapability.h"
+#include "world/player/PlayerCapability.h"
+#include "world/sound/SoundCapability.h"
+#include "world/world/WorldCapability.h"
 
 namespace {
 
@@ -74,12 +74,12 @@ struct TeardownStep {
 
 constexpr void (*kNotBuilt)() = nullptr;
 
-// Step 1, the booted flag's test, is Shutdown::Run's own.
+// The booted flag's test, before every step here, is Shutdown::Run's own.
 constexpr TeardownStep kSteps[] = {
     {2, "the teardown's first line", [] { Log::Write(LogLevel::Info, "Vestrel shutting down"); }},
     {3, "unloading the mods, the last loaded first", &ModHost::UnloadAll},
     {4, "the mod screen: the game byte and the cursor put back, its icon textures released",
-     &ModScreen::Shutdown},
+     &ModScreenCapability::Shutdown},
     {5, "removing the Menu_RegisterAll hook", &MenuRegisterAllHook::Uninstall},
     {5, "the reload worker's flag that it opened the game's loading dialog cleared",
      &LiveSwitching::ForgetLoadingScreen},
@@ -90,15 +90,15 @@ constexpr TeardownStep kSteps[] = {
     // Inside the game's exit the hook stays until its detour has called the game's routine.
     {8, "removing the App_Shutdown hook", &AppShutdownHook::Uninstall},
     // The launcher dialog's five detours come off and its handlers are forgotten.
-    {9, "removing the launcher hooks", &Launcher::Uninstall},
-    {9, "objects_menu: its uninstall", &ObjectsMenu::Uninstall},
+    {9, "removing the launcher hooks", &LauncherCapability::Uninstall},
+    {9, "objects_menu: its uninstall", &ObjectsMenuCapability::Uninstall},
     // The menus mods registered forgotten, those retired destroyed where the game no longer
     // holds them.
-    {10, "box_menu: its menus destroyed, its state and table zeroed", &MenuNavigation::Uninstall},
-    {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameHook::Uninstall},
+    {10, "box_menu: its menus destroyed, its state and table zeroed", &BoxMenuCapability::Uninstall},
+    {11, "removing the Game_FrameTick hook and emptying the frame lists", &FrameCapability::Uninstall},
     // Every command the loader handed the game comes out of its console again.
     {12, "console: the mods' commands taken out of the game's console, the table zeroed",
-     &Console::Uninstall},
+     &ConsoleCapability::Uninstall},
     {13, "hud: the game's HUD values put back, the table zeroed",
      &HudCapability::Uninstall},
     {14, "monsters: its uninstall", &MonstersCapability::Uninstall},
@@ -107,7 +107,7 @@ constexpr TeardownStep kSteps[] = {
      &ShaderCapability::Shutdown},
     {17, "mmd: its uninstall", &MmdCapability::Uninstall},
     {18, "textures: the LoadOrFindTexture hook removed, its lists emptied, the table zeroed",
-     &Textures::Uninstall},
+     &TexturesCapability::Uninstall},
     {19, "sound: its lists emptied, its array backups destroyed, the table zeroed",
      &SoundCapability::Uninstall},
     {20, "player: the player's think and kill routines put back, its hooks removed",
@@ -128,29 +128,29 @@ constexpr TeardownStep kSteps[] = {
      &CameraCapability::Uninstall},
     // The draw pointers, element slots and frame detours put back, its lists and the present
     // lists emptied, its table zeroed.
-    {26, "render: its uninstall", &Render::Uninstall},
+    {26, "render: its uninstall", &RenderCapability::Uninstall},
     // The three level hooks come off here, so none of them outlives the log.
     {26, "world: its uninstall", &WorldCapability::Uninstall},
     // Mods' detours and the game bytes they wrote, should any be left after the mods went.
-    {27, "removing the direct hooks", &Interop::Uninstall},
+    {27, "removing the direct hooks", &InteropCapability::Uninstall},
     // Put back only while they still hold ours: a later subclasser calls on through ours.
     {28, "input: the window procedure and the keyboard import slot put back, its hook removed",
-     &Input::Uninstall},
+     &InputCapability::Uninstall},
     // Brush names, colours, icons and the palette's groups back; the key slot back while it
     // holds ours; the table zeroed.
-    {29, "level_editor: its uninstall", &LevelEditor::Uninstall},
-    {30, "demo: the saved script bytes written back, its four hooks removed", &Demo::Uninstall},
-    {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFonts::Uninstall},
+    {29, "level_editor: its uninstall", &LevelEditorCapability::Uninstall},
+    {30, "demo: the saved script bytes written back, its four hooks removed", &DemoCapability::Uninstall},
+    {31, "sprite_font: the game's fonts put back, its hook removed", &SpriteFontCapability::Uninstall},
     // The game state's four slots get the game's routines back, while they still hold ours.
-    {32, "stage: its uninstall", &Stage::Uninstall},
+    {32, "stage: its uninstall", &StageCapability::Uninstall},
     // The hooks these capabilities keep for the process come off here as well: left to the
     // library's unload they would go after the log has closed, unrecorded. Their tables stay;
-    // files keeps no hook of its own (the package hook is step 6).
+    // files keeps no hook of its own (the Package_OpenFile hook comes off above).
     {32, "bonuses: its hooks removed", &BonusesCapability::Uninstall},
     {32, "inventory: its hooks removed", &InventoryCapability::Uninstall},
     {32, "config: its hooks removed", &ConfigWriteHook::Uninstall},
     {32, "scores: its hooks removed", &ScoresCapability::RemoveHooks},
-    {32, "sav: its hooks removed", &Progress::RemoveHooks},
+    {32, "sav: its hooks removed", &SavCapability::RemoveHooks},
     // No file request is answered from the archives any more; they close with the manifests.
     {33, "emptying the override map", &Overrides::Clear},
     {33, "stopping AMSI", &Amsi::Stop},

@@ -5,21 +5,21 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Log.h"
+#include "ModScreenCapability.h"
+#include "ModScreenState.h"
+#include "core/log/Log.h"
+#include "graphics/shared/DeviceCalls.h"
+#include "graphics/shared/DrawStates.h"
+#include "graphics/shared/GameRenderer.h"
 #include "graphics/shared/GameTexture.h"
+#include "graphics/shared/SpriteBatch.h"
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "modhost/ModManifest.h"
 #include "modhost/files/Overrides.h"
 #include "platform/D3d8Interface.h"
-#include "graphics/shared/DeviceCalls.h"
-#include "graphics/shared/DrawStates.h"
-#include "graphics/shared/GameRenderer.h"
-#include "ModScreen.h"
-#include "ModScreenState.h"
-#include "graphics/shared/SpriteBatch.h"
 
-namespace ModScreen {
+namespace ModScreenCapability {
 
 namespace {
 
@@ -111,4 +111,4 @@ void ReleaseIcons() {
     state.icons.clear();
 }
 
-}  // namespace ModScreen
+}  // namespace ModScreenCapability

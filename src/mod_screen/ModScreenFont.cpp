@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace ModScreenFont {
 
@@ -38,7 +38,7 @@ bool Located() {
 Checked Check() {
     Checked checked;
     auto* font = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kSystemFontAddress));
-    if (!Api::IsCommitted(font, kReadSize)) return checked;
+    if (!Memory::IsCommitted(font, kReadSize)) return checked;
     std::memcpy(&checked.textures, font + kTexturesOffset, sizeof checked.textures);
     if (checked.textures == 0) return checked;
     checked.font = font;

@@ -2,15 +2,15 @@
 // alone is read, every poll; the others are read on every poll while it is open, in front or
 // not, and on the poll that opens it, where they count as held, not pressed: a key held while
 // the game was away or the screen closed is no press when they come back.
+#include "ModScreenCapability.h"
+#include "ModScreenLayout.h"
+#include "ModScreenState.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/Window.h"
 #include "screens/input/GameInput.h"
-#include "ModScreen.h"
-#include "ModScreenLayout.h"
-#include "ModScreenState.h"
 #include "screens/input/WindowWatch.h"
 
-namespace ModScreen {
+namespace ModScreenCapability {
 
 namespace {
 
@@ -98,4 +98,4 @@ void Input() {
     if (pressed[kReturn] || pressed[kSpace]) SwitchSelected();
 }
 
-}  // namespace ModScreen
+}  // namespace ModScreenCapability

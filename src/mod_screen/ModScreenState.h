@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/shared/VirtualScreen.h"
 #include "ModScreenFont.h"
+#include "graphics/shared/VirtualScreen.h"
 
 struct GameTexture;
 struct ModManifest;
 
-namespace ModScreen {
+namespace ModScreenCapability {
 
 // The keys polled for their edges, as GetAsyncKeyState numbers them.
 enum Key : int {
@@ -116,4 +116,4 @@ void PlaceDetails(const ModManifest& manifest);
 // The placed texts through the game's font routine.
 void DrawPlaced();
 
-}  // namespace ModScreen
+}  // namespace ModScreenCapability

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "modhost/ModHost.h"
-#include "modhost/ModManifest.h"
-#include "ModScreen.h"
+#include "ModScreenCapability.h"
 #include "ModScreenFont.h"
 #include "ModScreenLayout.h"
 #include "ModScreenState.h"
 #include "graphics/render/RenderDrawing.h"
+#include "modhost/ModHost.h"
+#include "modhost/ModManifest.h"
 
-namespace ModScreen {
+namespace ModScreenCapability {
 
 namespace {
 
@@ -170,4 +170,4 @@ void PlaceDetails(const ModManifest& manifest) {
     }
 }
 
-}  // namespace ModScreen
+}  // namespace ModScreenCapability

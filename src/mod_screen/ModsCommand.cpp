@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <string>
 
+#include "ModScreenCapability.h"
+#include "ModScreenLayout.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"
 #include "screens/shared/GameConsole.h"
-#include "ModScreen.h"
-#include "ModScreenLayout.h"
 
-namespace ModScreen {
+namespace ModScreenCapability {
 
 namespace {
 
@@ -72,4 +72,4 @@ void ModsCommand(int argc, char** argv) {
     }
 }
 
-}  // namespace ModScreen
+}  // namespace ModScreenCapability

@@ -3,8 +3,8 @@
 // failure of the service itself lets libraries load unscanned.
 #include "modhost/Amsi.h"
 
-#include "core/Log.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/text/Text.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Text.h"
+#include "core/text/Text.h"
 
 size_t FormatWide(char16_t (&buffer)[kFormatWideLength], const char* format, ...) {
     buffer[0] = u'\0';

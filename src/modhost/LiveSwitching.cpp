@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Log.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "modhost/LoadingScreen.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
@@ -48,7 +48,7 @@ constexpr size_t kLineSize = 64;
 // Dialog_Show where it was stored, when its first byte is there to run; else null.
 DialogShowRoutine DialogShow() {
     const uintptr_t address = LoadingScreen::DialogShow();
-    return Api::IsCommitted(reinterpret_cast<const void*>(address), 1)
+    return Memory::IsCommitted(reinterpret_cast<const void*>(address), 1)
                ? reinterpret_cast<DialogShowRoutine>(address)
                : nullptr;
 }
@@ -69,7 +69,7 @@ bool PutLoadingScreenUp() {
     State& state = Held();
     void* record = LoadingScreen::Slot();
     const DialogShowRoutine show = DialogShow();
-    if (state.showing || show == nullptr || !Api::IsCommitted(record, sizeof(DialogWords))) {
+    if (state.showing || show == nullptr || !Memory::IsCommitted(record, sizeof(DialogWords))) {
         return false;
     }
     state.saved = *static_cast<const DialogWords*>(record);
@@ -84,7 +84,7 @@ void PutEarlierDialogBack() {
     state.showing = false;
     void* record = LoadingScreen::Slot();
     const DialogShowRoutine show = DialogShow();
-    if (show == nullptr || !Api::IsCommitted(record, sizeof(DialogWords))) return;
+    if (show == nullptr || !Memory::IsCommitted(record, sizeof(DialogWords))) return;
     show(record, 0, state.saved.type, state.saved.first, state.saved.second);
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Guard.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/mods/ModHandle.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Log.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"
@@ -64,10 +64,10 @@ State& Held() {
 
 GameLoadingScreen* Up() {
     const auto* record = static_cast<const GameDialogRecord*>(Held().slot);
-    if (!Api::IsCommitted(record, sizeof *record)) return nullptr;
+    if (!Memory::IsCommitted(record, sizeof *record)) return nullptr;
     if (record->type != LoadingScreen::kLoadingScreenType || record->object == 0) return nullptr;
     auto* object = reinterpret_cast<GameLoadingScreen*>(static_cast<uintptr_t>(record->object));
-    return Api::IsCommitted(object, sizeof *object) ? object : nullptr;
+    return Memory::IsCommitted(object, sizeof *object) ? object : nullptr;
 }
 
 // Copies the line, cut to fit, always terminated.

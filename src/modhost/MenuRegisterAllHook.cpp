@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "modhost/LoadingScreen.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool Install(const std::vector<ModManifest>& manifests) {
     void* slot = reinterpret_cast<void*>(GameAddress(LoadingScreen::kCurrentDialogAddress));
     LoadingScreen::Store(reinterpret_cast<LoadingScreen::SetProgressRoutine>(setProgress), slot,
                          GameAddress(LoadingScreen::kDialogShowAddress));
-    if (setProgress == 0 || !Api::IsCommitted(slot, LoadingScreen::kCurrentDialogSize)) {
+    if (setProgress == 0 || !Memory::IsCommitted(slot, LoadingScreen::kCurrentDialogSize)) {
         // Nothing is kept that a later reader could take for the screen.
         LoadingScreen::Store(nullptr, nullptr, 0);
         Log::Write(LogLevel::Warn,

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 
 namespace ModCache {
 

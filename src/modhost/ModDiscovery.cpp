@@ -10,10 +10,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/Guard.h"
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 #include "platform/Platform.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // they are filed until shutdown (or live switching) takes them out again.
 #include "modhost/ModHost.h"
 
-#include "core/Guard.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/mods/ModHandle.h"
 
 namespace {
 

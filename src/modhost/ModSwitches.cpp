@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 #include "modhost/files/ReplacedFile.h"
 #include "platform/Platform.h"
 

@@ -2,7 +2,7 @@
 // never costs the lines around it.
 #include "modhost/ModSwitchesText.h"
 
-#include "core/Text.h"
+#include "core/text/Text.h"
 
 namespace ModSwitches {
 

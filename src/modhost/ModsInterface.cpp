@@ -7,11 +7,11 @@
 #include <map>
 #include <string>
 
-#include "core/Log.h"
-#include "core/ModApi.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/mods/ModApi.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
+#include "core/text/Text.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"

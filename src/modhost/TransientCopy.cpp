@@ -3,8 +3,8 @@
 // once the handle and the loaded image are, however the process ends.
 #include <cstdio>
 
-#include "core/ModHandle.h"
-#include "core/Paths.h"
+#include "core/mods/ModHandle.h"
+#include "core/text/Paths.h"
 #include "platform/Platform.h"
 
 namespace {

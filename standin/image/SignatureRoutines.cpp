@@ -6,7 +6,7 @@
 
 #include "SignatureRoutines.h"
 #include "PatternText.h"
-#include "core/SignatureTable.h"
+#include "src/core/game/SignatureTable.h"
 
 namespace Standin {
 

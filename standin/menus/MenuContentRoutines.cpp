@@ -4,12 +4,12 @@
 // signatures' own branches land; rel8 and rel32 wildcards are filled to reach them.
 #include <cstring>
 
+#include "MenuContentCalls.h"
+#include "MenuContents.h"
+#include "src/core/game/SignatureTable.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/menus/MenusArea.h"
-#include "MenuContentCalls.h"
-#include "MenuContents.h"
-#include "core/SignatureTable.h"
 
 namespace Standin {
 

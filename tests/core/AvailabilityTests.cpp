@@ -1,7 +1,7 @@
 // The availability list: unique exact names in order of first recording.
 #include <gtest/gtest.h>
 
-#include "core/Availability.h"
+#include "core/mods/Availability.h"
 
 namespace {
 

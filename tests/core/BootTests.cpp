@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "LoaderSession.h"
-#include "core/SignatureTable.h"
+#include "core/game/SignatureTable.h"
 
 namespace {
 

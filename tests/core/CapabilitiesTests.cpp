@@ -6,8 +6,8 @@
 #include <set>
 
 #include "TestFiles.h"
-#include "core/Availability.h"
-#include "core/Log.h"
+#include "core/log/Log.h"
+#include "core/mods/Availability.h"
 #include "loader/Capabilities.h"
 
 namespace {

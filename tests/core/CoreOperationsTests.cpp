@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "ModFixture.h"
-#include "core/Api.h"
-#include "core/CoreOperations.h"
-#include "core/LogBudget.h"
-#include "core/Paths.h"
+#include "core/log/LogBudget.h"
+#include "core/mods/CoreOperations.h"
+#include "core/mods/ModError.h"
+#include "core/text/Paths.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_F(CoreOperationsTest, RefusedLinesAreCutToTheRateToo) {
 }
 
 TEST_F(CoreOperationsTest, GettersAnswerEmptyOrZeroForInvalidHandles) {
-    Api::SetError(mod, OXEL_ERROR_REFUSED, "held by %s", "another mod");
+    ModError::Set(mod, OXEL_ERROR_REFUSED, "held by %s", "another mod");
     EXPECT_STREQ(CoreOperations::GetModId(mod), "tester");
     EXPECT_STREQ(CoreOperations::GetModVersion(mod), "2.3.4");
     EXPECT_STREQ(CoreOperations::GetLastErrorText(mod), "held by another mod");

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "standin/game/CrashRoutines.h"
 #include "CrashTestSupport.h"
-#include "standin/files/GameFolder.h"
-#include "standin/image/GameImage.h"
 #include "LogLines.h"
-#include "standin/session/Starter.h"
 #include "TestFiles.h"
-#include "core/CrashReport.h"
-#include "core/GuardedCall.h"
-#include "core/Log.h"
+#include "core/crash/CrashReport.h"
+#include "core/crash/GuardedCall.h"
+#include "core/log/Log.h"
 #include "platform/posix/PosixControl.h"
+#include "standin/game/CrashRoutines.h"
+#include "standin/image/GameImage.h"
+#include "standin/files/GameFolder.h"
+#include "standin/session/Starter.h"
 
 // Deeper until the stack runs out.
 extern "C" __attribute__((noinline)) int Standin_Recurse(int depth) {

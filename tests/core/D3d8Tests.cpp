@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "standin/direct3d/Direct3D.h"
-#include "standin/game/GameRenderer.h"
 #include "LogLines.h"
-#include "core/D3d8.h"
+#include "core/hooks/D3d8.h"
 #include "loader/Exports.h"
 #include "platform/posix/PosixControl.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 
 namespace {
 

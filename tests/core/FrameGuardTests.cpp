@@ -71,7 +71,7 @@ protected:
 
 TEST_P(FrameGuardTest, AFailedAllocationCostsItsOwnPieceOfTheFrame) {
     const FrameCase& c = GetParam();
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     FrameCallbackList::Append(&CallbackA);
     FrameCallbackList::Append(&CallbackB);
     UpdateList::Append(Handle(1), &UpdateOne);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "standin/memory/Allocator.h"
-#include "standin/image/GameImage.h"
 #include "LogLines.h"
-#include "core/GameFunctions.h"
-#include "core/HostModule.h"
-#include "core/Signatures.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/HostModule.h"
+#include "core/game/Signatures.h"
 #include "platform/posix/PosixControl.h"
+#include "standin/image/GameImage.h"
+#include "standin/memory/Allocator.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 
 #include "FailingAllocator.h"
 #include "ModFixture.h"
-#include "core/Api.h"
-#include "core/CoreOperations.h"
-#include "core/Guard.h"
-#include "core/Paths.h"
-#include "core/ReleaseList.h"
+#include "core/crash/Guard.h"
+#include "core/mods/CoreOperations.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ReleaseList.h"
+#include "core/mods/ReleaseSlots.h"
+#include "core/text/Paths.h"
 
 namespace {
 
@@ -124,11 +125,11 @@ TEST_F(OperationGuardTest, LogLosesOnlyTheLineItCouldNotWrite) {
 // The handle is made with room for the longest error, so keeping one needs no memory; a
 // handle whose room cannot be made is not made at all.
 TEST_F(OperationGuardTest, SetErrorKeepsItsTextInTheRoomTheHandleWasMadeWith) {
-    const std::string longest(Api::kMaxErrorText - 4, 'm');
-    Api::SetError(mod, OXEL_ERROR_NOT_FOUND, "an older error");
+    const std::string longest(ModError::kMaxText - 4, 'm');
+    ModError::Set(mod, OXEL_ERROR_NOT_FOUND, "an older error");
 
     FailingAllocator::FailAt(1);
-    Api::SetError(mod, OXEL_ERROR_BAD_ARGUMENT, "bad %s", longest.c_str());
+    ModError::Set(mod, OXEL_ERROR_BAD_ARGUMENT, "bad %s", longest.c_str());
     const unsigned failures = FailingAllocator::Failures();
     FailingAllocator::Disarm();
     EXPECT_EQ(failures, 0u);
@@ -153,7 +154,7 @@ TEST_F(OperationGuardTest, ARegistrationWhoseEntryCannotBeKeptAnswersZeroAndUses
 
     EXPECT_EQ(ReleaseList::Register(*mod, &CountRelease, 10), 1u);
     EXPECT_EQ(ReleaseList::Register(*mod, &CountRelease, 100), 2u);
-    Api::Release(mod, 1);
+    ReleaseSlots::Release(mod, 1);
     EXPECT_EQ(g_released, 10);
     EXPECT_EQ(Lines(), std::vector<std::string>{
                            "[ERROR] Lost a mod's registration (its release entry could not be "
@@ -170,7 +171,7 @@ TEST_F(OperationGuardTest, AReleaseThatThrowsAnswersTheModAndTheOtherEntriesStay
     ASSERT_EQ(ReleaseList::Register(*mod, &CountRelease, 100), 3u);
 
     FailingAllocator::FailAt(1);
-    Api::ReleaseKeepError(mod, 2);
+    ReleaseSlots::ReleaseKeepError(mod, 2);
     EXPECT_EQ(FailingAllocator::Failures(), 1u);
     ASSERT_EQ(mod->releases.size(), 2u);
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "ModFixture.h"
-#include "core/Api.h"
-#include "core/HandlerList.h"
-#include "core/Operation.h"
+#include "core/mods/HandlerList.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_F(OperationTest, AHandleWithoutTheTagGetsTheFailureAndTheBodyDoesNotRun) {
 
 TEST_F(OperationTest, TheLastErrorIsClearedOnlyWhereTheInterfaceSaysSo) {
     ModHandle* mod = NewHandle("mod");
-    Api::SetError(mod, static_cast<ApiError>(6), "earlier");
+    ModError::Set(mod, static_cast<ApiError>(6), "earlier");
     EXPECT_EQ(Operation::Run("a mod's call of Probe", mod, 0, LastError::Keep, [] { return 7; }),
               7);
     EXPECT_EQ(mod->lastErrorCode, 6);

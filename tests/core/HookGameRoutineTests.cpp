@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "HookedGame.h"
-#include "core/Hook.h"
+#include "core/hooks/Hook.h"
 #include "standin/RoutineProbe.h"
 
 namespace {

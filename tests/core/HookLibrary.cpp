@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Hook.h"
+#include "core/hooks/Hook.h"
 
 namespace {
 

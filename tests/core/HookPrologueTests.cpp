@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Hook.h"
+#include "core/hooks/Hook.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The two core operations that reach the game: the game's module and the fatal stop, which
 // calls the game's fatal-error routine (the stand-in's keeps the message and returns). Both
 // follow the host check, which keeps its result for the life of the process: one test.
+#include "ModFixture.h"
+#include "core/game/HostModule.h"
+#include "core/mods/CoreOperations.h"
 #include "standin/game/FatalRoutine.h"
 #include "standin/image/GameImage.h"
-#include "ModFixture.h"
-#include "core/CoreOperations.h"
-#include "core/HostModule.h"
 
 namespace {
 

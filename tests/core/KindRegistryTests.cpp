@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/frame/FrameTestSupport.h"
 #include "KindRoom.h"
 #include "LogLines.h"
-#include "core/frame/FrameHook.h"
+#include "core/frame/FrameCapability.h"
 #include "core/frame/FrameLists.h"
-#include "core/KindRegistry.h"
+#include "core/frame/FrameTestSupport.h"
+#include "core/mods/KindRegistry.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ TEST_F(KindRegistryTest, APlacementThatCannotBeReadIsOfClassZero) {
 }
 
 TEST_F(KindRegistryTest, WhenTheGameReplacesTheSlotTheNextFramePutsDispatchBack) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     ASSERT_TRUE(KindRegistry::InstallSlot());
     ASSERT_TRUE(KindRegistry::InstallSlot());  // the rearming joins the frame once
     EXPECT_EQ(FrameCallbackList::Size(), 1u);

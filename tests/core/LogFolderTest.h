@@ -11,7 +11,7 @@
 
 #include "LogLines.h"
 #include "TestFiles.h"
-#include "core/Log.h"
+#include "core/log/Log.h"
 #include "platform/posix/PosixControl.h"
 
 class LogFolderTest : public ::testing::Test {

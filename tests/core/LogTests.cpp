@@ -12,7 +12,7 @@
 
 #include "LogLines.h"
 #include "TestFiles.h"
-#include "core/Log.h"
+#include "core/log/Log.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 

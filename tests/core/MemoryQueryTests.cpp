@@ -10,9 +10,9 @@
 #include <string>
 
 #include "MappedPages.h"
-#include "core/Api.h"
-#include "core/CommittedPages.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/CommittedPages.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 
@@ -46,7 +46,7 @@ struct Case {
 TEST_F(ApiIsCommitted, AnswersForRangesOverCommittedReservedAndReleasedPages) {
     int onStack = 0;
     void* onHeap = std::malloc(100);
-    const auto* code = reinterpret_cast<const uint8_t*>(&Api::IsCommitted);
+    const auto* code = reinterpret_cast<const uint8_t*>(&Memory::IsCommitted);
     const Case cases[] = {
         {"a committed page", Page(0), page, true},
         {"two committed pages", Page(0), 2 * page, true},
@@ -68,7 +68,7 @@ TEST_F(ApiIsCommitted, AnswersForRangesOverCommittedReservedAndReleasedPages) {
          16, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Api::IsCommitted(c.address, c.length), c.committed) << c.what;
+        EXPECT_EQ(Memory::IsCommitted(c.address, c.length), c.committed) << c.what;
     }
     std::free(onHeap);
 }
@@ -92,7 +92,7 @@ TEST_F(ApiIsCommitted, AnArrayCountsOnlyWhenItsWholeTotalIsCommitted) {
         {"a count whose total wraps 64 bits", INT64_MAX, 4, false},
     };
     for (const ArrayCase& c : cases) {
-        EXPECT_EQ(Api::IsCommittedArray(Page(0), c.count, c.size), c.committed) << c.what;
+        EXPECT_EQ(Memory::IsCommittedArray(Page(0), c.count, c.size), c.committed) << c.what;
     }
 }
 

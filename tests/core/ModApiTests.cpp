@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ModFixture.h"
-#include "core/CoreOperations.h"
+#include "core/mods/CoreOperations.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "LogFolderTest.h"
 #include "TestFiles.h"
-#include "core/ModApi.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModApi.h"
+#include "core/mods/ModHandle.h"
 #include "modhost/archive/ZipArchive.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"

@@ -6,7 +6,7 @@
 
 #include "ModFixture.h"
 #include "core/frame/FrameLists.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ReleaseList.h"
 
 namespace {
 

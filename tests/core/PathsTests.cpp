@@ -1,7 +1,7 @@
 // Module file names with a growing buffer, and the folders derived from them.
 #include <gtest/gtest.h>
 
-#include "core/Paths.h"
+#include "core/text/Paths.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Pattern.h"
+#include "core/game/Pattern.h"
 
 namespace {
 

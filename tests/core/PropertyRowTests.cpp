@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/mods/PropertyRow.h"
 #include "standin/image/GameImage.h"
-#include "core/PropertyRow.h"
 
 namespace {
 

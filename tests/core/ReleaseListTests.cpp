@@ -4,9 +4,10 @@
 
 #include "MappedPages.h"
 #include "ModFixture.h"
-#include "core/Api.h"
-#include "core/ReleaseList.h"
-#include "core/SizedRecord.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ReleaseList.h"
+#include "core/mods/ReleaseSlots.h"
+#include "core/mods/SizedRecord.h"
 
 namespace {
 
@@ -75,25 +76,25 @@ TEST_F(ReleaseListTest, ReleaseSlotsClearOrKeepTheLastError) {
     const uint32_t kept = ReleaseList::Register(*mod, &Note, 1);
     const uint32_t cleared = ReleaseList::Register(*mod, &Note, 2);
 
-    Api::SetError(mod, OXEL_ERROR_NOT_FOUND, "no such thing");
-    Api::ReleaseKeepError(mod, kept);
+    ModError::Set(mod, OXEL_ERROR_NOT_FOUND, "no such thing");
+    ReleaseSlots::ReleaseKeepError(mod, kept);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_FOUND);
     EXPECT_EQ(mod->lastErrorText, "no such thing");
 
-    Api::Release(mod, cleared);
+    ReleaseSlots::Release(mod, cleared);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NONE);
     EXPECT_EQ(mod->lastErrorText, "");
     EXPECT_EQ(g_calls, (std::vector<uint32_t>{1, 2}));
 
     // An unknown id still clears the error; an invalid handle is not touched.
-    Api::SetError(mod, OXEL_ERROR_NOT_FOUND, "again");
-    Api::Release(mod, 99);
+    ModError::Set(mod, OXEL_ERROR_NOT_FOUND, "again");
+    ReleaseSlots::Release(mod, 99);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NONE);
     const uint32_t id = ReleaseList::Register(*mod, &Note, 3);
     mod->tag = 0;
-    Api::Release(mod, id);
-    Api::ReleaseKeepError(mod, id);
-    Api::Release(nullptr, id);
+    ReleaseSlots::Release(mod, id);
+    ReleaseSlots::ReleaseKeepError(mod, id);
+    ReleaseSlots::Release(nullptr, id);
     EXPECT_EQ(mod->releases.size(), 1u);
     EXPECT_EQ(g_calls.size(), 2u);
 }
@@ -113,24 +114,24 @@ TEST_F(ReleaseListTest, SetErrorStoresTheCodeAndAtMost511Characters) {
         {"empty", OXEL_ERROR_NOT_IN_THIS_BUILD, "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Api::SetError(mod, c.code, "%s", c.text.c_str()), 0) << c.what;
+        EXPECT_EQ(ModError::Set(mod, c.code, "%s", c.text.c_str()), 0) << c.what;
         EXPECT_EQ(mod->lastErrorCode, c.code) << c.what;
         EXPECT_EQ(mod->lastErrorText, c.stored) << c.what;
     }
 
     // A format the C library cannot complete (a wide character the "C" locale has no byte
     // for) stores the code with an empty text.
-    EXPECT_EQ(Api::SetError(mod, OXEL_ERROR_NOT_AVAILABLE_NOW, "summer %ls", L"\u00E9t\u00E9"), 0);
+    EXPECT_EQ(ModError::Set(mod, OXEL_ERROR_NOT_AVAILABLE_NOW, "summer %ls", L"\u00E9t\u00E9"), 0);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_AVAILABLE_NOW);
     EXPECT_EQ(mod->lastErrorText, "");
 
     // Nothing is stored without a format or on an invalid handle.
-    Api::SetError(mod, OXEL_ERROR_NOT_FOUND, "kept");
-    EXPECT_EQ(Api::SetError(mod, OXEL_ERROR_REFUSED, nullptr), 0);
+    ModError::Set(mod, OXEL_ERROR_NOT_FOUND, "kept");
+    EXPECT_EQ(ModError::Set(mod, OXEL_ERROR_REFUSED, nullptr), 0);
     EXPECT_EQ(mod->lastErrorText, "kept");
     mod->tag = 0;
-    EXPECT_EQ(Api::SetError(mod, OXEL_ERROR_REFUSED, "lost"), 0);
-    EXPECT_EQ(Api::SetError(nullptr, OXEL_ERROR_REFUSED, "lost"), 0);
+    EXPECT_EQ(ModError::Set(mod, OXEL_ERROR_REFUSED, "lost"), 0);
+    EXPECT_EQ(ModError::Set(nullptr, OXEL_ERROR_REFUSED, "lost"), 0);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_FOUND);
     EXPECT_EQ(mod->lastErrorText, "kept");
 }

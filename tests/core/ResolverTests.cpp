@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "LoaderSession.h"
+#include "core/game/SignatureTable.h"
 #include "standin/image/PeHeaders.h"
 #include "standin/image/ScanLayout.h"
-#include "core/SignatureTable.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SignatureTable.h"
+#include "core/game/SignatureTable.h"
 
 namespace {
 

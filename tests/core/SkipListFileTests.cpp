@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "TestFiles.h"
-#include "core/Paths.h"
-#include "core/SkipList.h"
+#include "core/mods/SkipList.h"
+#include "core/text/Paths.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "core/Log.h"
-#include "core/SkipList.h"
+#include "core/log/Log.h"
+#include "core/mods/SkipList.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "core/text/Text.h"
 #include "standin/files/GameFolder.h"
-#include "core/Text.h"
 
 namespace TestFiles {
 

@@ -2,7 +2,7 @@
 // log's safe form of a text.
 #include <gtest/gtest.h>
 
-#include "core/Text.h"
+#include "core/text/Text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "core/WritePath.h"
+#include "core/text/WritePath.h"
 
 namespace {
 

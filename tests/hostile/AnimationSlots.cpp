@@ -3,7 +3,7 @@
 // id, index, room, entity, frame or count; no hostile integer is an id the loader handed out.
 #include "HostileSlots.h"
 
-#include "graphics/models/MmdInterface.h"
+#include "graphics/mmd/MmdCapability.h"
 
 std::vector<Slot> AnimationSlots() {
     const MmdInterface& m = MmdCapability::Table();

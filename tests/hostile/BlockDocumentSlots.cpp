@@ -3,7 +3,7 @@
 // destroys again, so that the sweeping mod's one real root keeps its one key throughout.
 #include "HostileSlots.h"
 
-#include "modhost/blocks/BlockDocumentInterface.h"
+#include "modhost/block_expression/BlockExpressionCapability.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ BlockNode* Node(void* p) { return static_cast<BlockNode*>(p); }
 }  // namespace
 
 std::vector<Slot> BlockDocumentSlots() {
-    const BlockDocumentInterface& d = BlockDocumentTable::Table();
+    const BlockDocumentInterface& d = BlockExpressionCapability::Table();
     using F = Failure;
     using W = When;
     return {

@@ -4,7 +4,7 @@
 // null routine, so none is ever kept.
 #include "HostileSlots.h"
 
-#include "world/bonuses/BonusesInterface.h"
+#include "world/bonuses/BonusesCapability.h"
 
 std::vector<Slot> BonusSlots() {
     const BonusesInterface& b = BonusesCapability::Table();

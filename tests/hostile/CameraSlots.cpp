@@ -3,7 +3,7 @@
 // driver mode or the index; handlers are never hostile (a null one gives a hold back).
 #include "HostileSlots.h"
 
-#include "world/camera/CameraInterface.h"
+#include "world/camera/CameraCapability.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // without a level, where nothing is found, and once over the ctrl level, where index 0 names
 // a real ctrl, room and placement.
 #include "HostileSlots.h"
-#include "world/ctrls/CtrlsInterface.h"
+#include "world/ctrls/CtrlsCapability.h"
 
 namespace {
 

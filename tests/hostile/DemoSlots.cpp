@@ -8,7 +8,7 @@
 #include "progress/demo/DemoCapability.h"
 
 std::vector<Slot> DemoSlots() {
-    const DemoInterface& d = Demo::Table();
+    const DemoInterface& d = DemoCapability::Table();
     using F = Failure;
     using W = When;
     return {

@@ -4,7 +4,7 @@
 // call must fail.
 #include "HostileSlots.h"
 
-#include "graphics/models/MmdInterface.h"
+#include "graphics/mmd/MmdCapability.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ const char* Text(void* p) { return static_cast<const char*>(p); }
 }  // namespace
 
 std::vector<Slot> EditorFileSlots() {
-    const LevelEditorInterface& s = LevelEditor::Table();
+    const LevelEditorInterface& s = LevelEditorCapability::Table();
     using F = Failure;
     using W = When;
     return {

@@ -13,7 +13,7 @@ const char* Text(void* p) { return static_cast<const char*>(p); }
 }  // namespace
 
 std::vector<Slot> EditorSlots() {
-    const LevelEditorInterface& s = LevelEditor::Table();
+    const LevelEditorInterface& s = LevelEditorCapability::Table();
     using F = Failure;
     using W = When;
     return {

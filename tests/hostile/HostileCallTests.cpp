@@ -12,63 +12,63 @@
 #include <thread>
 #include <vector>
 
-#include "standin/console/CvarRoutines.h"
-#include "standin/console/GameConsole.h"
-#include "standin/menus/GameMenus.h"
-#include "standin/progress/GamePacks.h"
-#include "standin/launcher/LauncherRoutines.h"
-#include "standin/stage/LoadingRoutines.h"
-#include "standin/world/ctrls/Ctrls.h"
-#include "standin/world/level/Level.h"
-#include "world/player/PlayerInterface.h"
-#include "standin/world/level/LevelControlRoutines.h"
 #include "HostileSlots.h"
-#include "core/ReleaseList.h"
-#include "progress/level_editor/LevelEditorCapability.h"
-#include "graphics/models/MmdInterface.h"
 #include "MappedPages.h"
-#include "standin/render/Renderer2D.h"
-#include "core/Availability.h"
-#include "core/ModApi.h"
+#include "core/hooks/D3d8.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModApi.h"
+#include "core/mods/ReleaseList.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/shader/ShaderCapability.h"
+#include "graphics/sprite_font/SpriteFontCapability.h"
+#include "graphics/sprite_font/SpriteFontQueue.h"
+#include "graphics/stage/StageCapability.h"
+#include "graphics/stage/StageClaims.h"
 #include "graphics/textures/TexturesSession.h"
+#include "graphics/ulk/UlkCapability.h"
+#include "graphics/ulk/UlkWriter.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/ModsInterface.h"
-#include "modhost/blocks/BlockDocumentInterface.h"
+#include "modhost/block_expression/BlockExpressionCapability.h"
+#include "modhost/files/FilesCapability.h"
+#include "modhost/files/PackageHook.h"
 #include "platform/posix/PosixWindows.h"
+#include "progress/level_editor/LevelEditorCapability.h"
+#include "progress/scores/ScoresCapability.h"
+#include "screens/box_menu/BoxMenuCapability.h"
+#include "screens/config/ConfigCapability.h"
+#include "screens/console/ConsoleCapability.h"
 #include "screens/console/ConsoleCommands.h"
-#include "screens/config/ConfigInterface.h"
-#include "screens/console/ConsoleInterface.h"
-#include "screens/input/InputInterface.h"
+#include "screens/input/InputCapability.h"
 #include "screens/input/KeyPresses.h"
-#include "screens/launcher/LauncherInterface.h"
-#include "screens/menus/MenuInterface.h"
-#include "screens/menus/MenuNavigationInterface.h"
-#include "graphics/render/RenderInterface.h"
-#include "graphics/fonts/SpriteFontInterface.h"
-#include "graphics/fonts/SpriteFontQueue.h"
-#include "graphics/stage/StageClaims.h"
-#include "graphics/stage/StageInterface.h"
-#include "standin/world/hud/Hud.h"
-#include "standin/world/monsters/Monsters.h"
-#include "standin/world/monsters/MonsterSpawns.h"
-#include "world/bonuses/BonusesInterface.h"
-#include "world/camera/CameraInterface.h"
-#include "world/ctrls/CtrlsInterface.h"
-#include "world/monsters/MonstersInterface.h"
-#include "world/hud/HudInterface.h"
-#include "core/D3d8.h"
-#include "graphics/shaders/ShaderInterface.h"
+#include "screens/launcher/LauncherCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "standin/console/CvarRoutines.h"
+#include "standin/console/GameConsole.h"
+#include "standin/launcher/LauncherRoutines.h"
+#include "standin/menus/GameMenus.h"
+#include "standin/models/ModelFile.h"
+#include "standin/progress/GamePacks.h"
+#include "standin/progress/Scores.h"
 #include "standin/direct3d/Direct3D.h"
 #include "standin/game/GameRenderer.h"
-#include "graphics/ulk/UlkInterface.h"
-#include "graphics/ulk/UlkWriter.h"
-#include "modhost/files/FilesInterface.h"
-#include "modhost/files/PackageHook.h"
-#include "standin/models/ModelFile.h"
-#include "progress/scores/ScoresCapability.h"
-#include "standin/progress/Scores.h"
+#include "standin/render/Renderer2D.h"
+#include "standin/stage/LoadingRoutines.h"
+#include "standin/world/ctrls/Ctrls.h"
+#include "standin/world/hud/Hud.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
+#include "standin/world/monsters/MonsterSpawns.h"
+#include "standin/world/monsters/Monsters.h"
+#include "world/bonuses/BonusesCapability.h"
+#include "world/camera/CameraCapability.h"
+#include "world/ctrls/CtrlsCapability.h"
+#include "world/hud/HudCapability.h"
+#include "world/monsters/MonstersCapability.h"
+#include "world/player/PlayerCapability.h"
 
 namespace {
 
@@ -113,17 +113,17 @@ void OXEL_CALL NoColour(void*, float*, float*, void*) {}
 void OXEL_CALL NoCommand(int, char**, void*) {}
 
 std::vector<Slot> Slots() {
-    const LauncherInterface& l = Launcher::Table();
-    const MenuNavigationInterface& b = MenuNavigation::Table();
-    const MenuInterface& m = ObjectsMenu::Table();
-    const RenderInterface& r = Render::Table();
-    const TexturesInterface& t = Textures::Table();
-    const ConsoleInterface& c = Console::Table();
-    const ConfigInterface& g = Config::Table();
-    const InputInterface& i = Input::Table();
+    const LauncherInterface& l = LauncherCapability::Table();
+    const MenuNavigationInterface& b = BoxMenuCapability::Table();
+    const MenuInterface& m = ObjectsMenuCapability::Table();
+    const RenderInterface& r = RenderCapability::Table();
+    const TexturesInterface& t = TexturesCapability::Table();
+    const ConsoleInterface& c = ConsoleCapability::Table();
+    const ConfigInterface& g = ConfigCapability::Table();
+    const InputInterface& i = InputCapability::Table();
     const ModsInterface& mods = Mods::Table();
-    const SpriteFontInterface& s = SpriteFonts::Table();
-    const StageInterface& st = Stage::Table();
+    const SpriteFontInterface& s = SpriteFontCapability::Table();
+    const StageInterface& st = StageCapability::Table();
     using F = Failure;
     using W = When;
     // p: the hostile pointer; n: the hostile integer.
@@ -908,7 +908,7 @@ protected:
         ASSERT_TRUE(Availability::IsAvailable("world"));
         ASSERT_TRUE(Availability::IsAvailable("sav"));
         ASSERT_TRUE(Availability::IsAvailable("inventory"));
-        const MenuInterface& m = ObjectsMenu::Table();
+        const MenuInterface& m = ObjectsMenuCapability::Table();
         ASSERT_NE(m.AddFromFragment(first,
                                     "main",
                                     "$text_buttons { $button { $id ID_TEXT $text Press } }\n"
@@ -920,7 +920,7 @@ protected:
         ASSERT_NE(real.element, nullptr);
         ASSERT_NE(real.table, nullptr);
         ASSERT_NE(real.texture, nullptr);
-        const BlockDocumentInterface& d = BlockDocumentTable::Table();
+        const BlockDocumentInterface& d = BlockExpressionCapability::Table();
         real.node = d.Create(second, "real");
         const PropertyValue seven{OXEL_VALUE_INT, 1, 7, {}, nullptr};
         ASSERT_EQ(d.SetValue(second, real.node, "k", &seven), 1);
@@ -959,15 +959,15 @@ protected:
     std::string State(ModHandle* handle) const {
         const std::string onShow =
             Standin::Menus::CurrentName(Image()) + "|" + Standin::Menus::BoxName(Image());
-        return onShow + "|" + std::to_string(Textures::Table().Count(first)) + "|" +
+        return onShow + "|" + std::to_string(TexturesCapability::Table().Count(first)) + "|" +
                std::to_string(handle->releases.size()) + "|" +
-               std::to_string(ObjectsMenu::Table().CountObjects(first, "main")) + "|" +
-               std::string(Textures::Table().IsValid(first, real.texture) ? "live" : "gone") +
+               std::to_string(ObjectsMenuCapability::Table().CountObjects(first, "main")) + "|" +
+               std::string(TexturesCapability::Table().IsValid(first, real.texture) ? "live" : "gone") +
                "|" + std::to_string(ConsoleCommands::Commands().size()) + "|" +
                std::to_string(KeyPresses::Process().SwallowCount()) + "|" +
                std::to_string(LiveSwitching::Queued().size()) + "|" +
                (ModSwitches::IsOn("listed") ? "on" : "off") + "|" + Variables() + "|" +
-               std::to_string(BlockDocumentTable::Table().KeyCount(second, real.node)) + "|" +
+               std::to_string(BlockExpressionCapability::Table().KeyCount(second, real.node)) + "|" +
                Standin::Packs::Joined(Standin::Packs::OpenLevels(Image())) + "|" +
                std::to_string(Standin::Packs::List(Image())->current);
     }
@@ -1047,8 +1047,8 @@ protected:
         file.append(reinterpret_cast<const char*>(trailer), sizeof trailer);
         file += wall;
         EXPECT_TRUE(PackageHook::Install());
-        EXPECT_EQ(Files::Table().Serve(first, "models/box.mdl", file.data(),
-                                       static_cast<int>(file.size())),
+        EXPECT_EQ(FilesCapability::Table().Serve(first, "models/box.mdl", file.data(),
+                                                 static_cast<int>(file.size())),
                   1);
         scene.present.served = m.LoadModel(second, "models/box.mdl");
         EXPECT_NE(scene.present.served, 0u);
@@ -1089,7 +1089,7 @@ protected:
         EXPECT_EQ(m.IsModel(first, scene.present.loaded), 0);
         EXPECT_EQ(m.IsModel(first, scene.present.theirs), 1);
         EXPECT_EQ(UlkCapability::Table().IsModel(first, scene.theirUlk), 1);
-        Files::Table().Unserve(first, "models/box.mdl");
+        FilesCapability::Table().Unserve(first, "models/box.mdl");
         UlkCapability::DropMod(*first);
         MmdCapability::DropMod(*first);
         EXPECT_EQ(m.IsModel(first, scene.present.theirs), 0);
@@ -1111,7 +1111,7 @@ TEST_F(HostileCallTest, EverySlotRefusesAHandleThatIsNullUnmappedUntaggedOrForge
     const std::vector<uint8_t> forgedBytes(handlePages.Page(1),
                                            handlePages.Page(1) + handlePages.page);
     const std::string state = State(first);
-    const MenuNavigationInterface& b = MenuNavigation::Table();
+    const MenuNavigationInterface& b = BoxMenuCapability::Table();
     std::vector<Slot> slots = Slots();
     slots.push_back({"box_menu.Back", Failure::None, When::Never,
                      [&](ModHandle* h, void*, int, const Real&) { return b.Back(h), Answer(0); }});
@@ -1140,7 +1140,7 @@ TEST_F(HostileCallTest, EverySlotSurvivesHostilePointersAndIntegersFromARealHand
 // of the game folder or onto something that is not a file: refused with code 2 and one WARN
 // line, and no file appears beside the game folder.
 TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
-    const TexturesInterface& t = Textures::Table();
+    const TexturesInterface& t = TexturesCapability::Table();
     struct Writer {
         const char* name;
         std::function<int(ModHandle*, const char*)> write;
@@ -1155,11 +1155,11 @@ TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
          }},
         {"level_editor.SaveLevel",
          [&](ModHandle* h, const char* path) {
-             return LevelEditor::Table().SaveLevel(h, path, 1, 0);
+             return LevelEditorCapability::Table().SaveLevel(h, path, 1, 0);
          }},
         {"level_editor.WriteRoom",
          [&](ModHandle* h, const char* path) {
-             return LevelEditor::Table().WriteRoom(h, 0, 0, path, 0);
+             return LevelEditorCapability::Table().WriteRoom(h, 0, 0, path, 0);
          }},
     };
     const std::filesystem::path game(Folder().Folder());
@@ -1192,8 +1192,8 @@ TEST_F(HostileCallTest, EveryFileWriteRefusesAPathThatLeavesTheGameFolder) {
 // any case and by any spelling of the game folder: refused with code 2 and one WARN naming
 // the mod, and every such file keeps its bytes.
 TEST_F(HostileCallTest, EveryFileWriteRefusesTheLoadersAndThePlayersOwnFiles) {
-    const TexturesInterface& t = Textures::Table();
-    const LevelEditorInterface& e = LevelEditor::Table();
+    const TexturesInterface& t = TexturesCapability::Table();
+    const LevelEditorInterface& e = LevelEditorCapability::Table();
     struct Writer {
         const char* name;
         std::function<int(ModHandle*, const char*)> write;
@@ -1272,7 +1272,7 @@ TEST_F(HostileCallTest, EverySlotButTheLogRefusesACallFromAnotherThread) {
     std::strcpy(buffer.data(), "ID_TEXT");
     const std::vector<Slot> slots = Slots();
     const std::string state = State(second);
-    const int textures = Textures::Table().Count(second);
+    const int textures = TexturesCapability::Table().Count(second);
     ASSERT_GT(textures, 0);
     const size_t before = LinesFrom().size();
 
@@ -1293,7 +1293,7 @@ TEST_F(HostileCallTest, EverySlotButTheLogRefusesACallFromAnotherThread) {
         EXPECT_EQ(host.GetLastErrorCode(second), 0);
         host.Fatal(second, "from a worker thread");
         host.Log(second, OXEL_LOG_INFO, "from a worker thread");
-        EXPECT_EQ(Textures::Table().Count(second), 0);
+        EXPECT_EQ(TexturesCapability::Table().Count(second), 0);
         EXPECT_EQ(Mods::Table().GetModCount(first), 0);
         EXPECT_EQ(Mods::Table().GetModCount(nullptr), 0);
     });
@@ -1313,7 +1313,7 @@ TEST_F(HostileCallTest, EverySlotButTheLogRefusesACallFromAnotherThread) {
     // Back on the game's thread the same handle is served again.
     EXPECT_EQ(Mods::Table().GetModCount(second), kInstalledMods);
     EXPECT_STREQ(second->host.GetModId(second), "second");
-    EXPECT_EQ(Textures::Table().Count(second), textures);
+    EXPECT_EQ(TexturesCapability::Table().Count(second), textures);
     EXPECT_EQ(second->lastErrorCode, OXEL_ERROR_NONE);
 }
 
@@ -1328,10 +1328,10 @@ TEST_F(HostileCallTest, TheLauncherSlotsSurviveThemWhileTheDialogIsUp) {
     for (const Slot& slot : Slots()) {
         if (std::strncmp(slot.name, "launcher.", 9) == 0) launcher.push_back(slot);
     }
-    ASSERT_NE(Launcher::Table().AddHandler(first, OXEL_LAUNCHER_SHOWN, &WhileShown, nullptr), 0u);
+    ASSERT_NE(LauncherCapability::Table().AddHandler(first, OXEL_LAUNCHER_SHOWN, &WhileShown, nullptr), 0u);
     bool shown = false;
     g_whileShown = [&] {
-        shown = Launcher::Table().IsOpen(second) == 1;
+        shown = LauncherCapability::Table().IsOpen(second) == 1;
         Sweep(launcher, second);
     };
     Standin::Launcher::Script({Standin::Launcher::kPlay});
@@ -1354,7 +1354,7 @@ TEST_F(HostileCallTest, TheStageSlotsSurviveThemWhileTheLoadingScreenIsUp) {
         }
     }
     Standin::LoadingScreen::Show(Image(), 30);
-    ASSERT_EQ(Stage::Table().LoadingScreenUp(second), 1);
+    ASSERT_EQ(StageCapability::Table().LoadingScreenUp(second), 1);
     Sweep(stage, second);
     const Standin::LoadingScreenObject& screen = Standin::LoadingScreen::Object();
     EXPECT_LT(strnlen(screen.text, sizeof screen.text), sizeof screen.text);

@@ -2,7 +2,7 @@
 // value or the fragment, the hostile integer for the key's index or the image's.
 #include "HostileSlots.h"
 
-#include "world/hud/HudInterface.h"
+#include "world/hud/HudCapability.h"
 
 std::vector<Slot> HudSlots() {
     const HudInterface& h = HudCapability::Table();

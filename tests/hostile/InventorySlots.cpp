@@ -4,7 +4,7 @@
 // and no slot to reach.
 #include "HostileSlots.h"
 
-#include "world/inventory/InventoryInterface.h"
+#include "world/inventory/InventoryCapability.h"
 
 namespace {
 

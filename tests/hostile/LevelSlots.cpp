@@ -4,7 +4,7 @@
 // the level has it.
 #include "HostileSlots.h"
 
-#include "world/world/WorldInterface.h"
+#include "world/world/WorldCapability.h"
 
 namespace {
 

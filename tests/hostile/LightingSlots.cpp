@@ -3,7 +3,7 @@
 // room 0 and element 0 are real while a level is loaded.
 #include "HostileSlots.h"
 
-#include "world/world/WorldInterface.h"
+#include "world/world/WorldCapability.h"
 
 std::vector<Slot> LightingSlots() {
     const WorldInterface& w = WorldCapability::Table();

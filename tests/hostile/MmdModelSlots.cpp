@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "graphics/models/MmdInterface.h"
+#include "graphics/mmd/MmdCapability.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // buffer, the hostile integer for the model id, frame, index or count.
 #include "HostileSlots.h"
 
-#include "graphics/models/MmdInterface.h"
+#include "graphics/mmd/MmdCapability.h"
 
 std::vector<Slot> MmdSlots() {
     const MmdInterface& m = MmdCapability::Table();

@@ -4,7 +4,7 @@
 // the game has read its monster table and without a level, where none of these finds anything;
 // another runs them over a level with its monsters spawned (HostileCallTests.cpp).
 #include "HostileSlots.h"
-#include "world/monsters/MonstersInterface.h"
+#include "world/monsters/MonstersCapability.h"
 
 namespace {
 

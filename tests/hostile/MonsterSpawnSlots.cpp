@@ -3,7 +3,7 @@
 // word; the hostile integer for the room, the index, the cell or the kind. Handlers are given as
 // null, so none is ever kept; the sweep runs without a level, where nothing can be placed.
 #include "HostileSlots.h"
-#include "world/monsters/MonstersInterface.h"
+#include "world/monsters/MonstersCapability.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // for the kind, the index, the groups, the mark and the count; handlers are never hostile.
 #include "HostileSlots.h"
 
-#include "world/particles/ParticlesInterface.h"
+#include "world/particles/ParticlesCapability.h"
 
 namespace {
 

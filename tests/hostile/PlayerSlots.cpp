@@ -4,7 +4,7 @@
 // Step and Ask fail with -1: their answer is raised by one, so a failure reads as 0.
 #include "HostileSlots.h"
 
-#include "world/player/PlayerInterface.h"
+#include "world/player/PlayerCapability.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // level 0 and pack 0 are real.
 #include "HostileSlots.h"
 
-#include "progress/sav/ProgressCapability.h"
+#include "progress/sav/SavCapability.h"
 
 std::vector<Slot> ProgressSlots() {
-    const ProgressInterface& s = Progress::Table();
+    const ProgressInterface& s = SavCapability::Table();
     using F = Failure;
     using W = When;
     return {

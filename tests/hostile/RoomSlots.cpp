@@ -3,7 +3,7 @@
 // integer for the room or the element; room 0 and element 0 are real while a level is loaded.
 #include "HostileSlots.h"
 
-#include "world/world/WorldInterface.h"
+#include "world/world/WorldCapability.h"
 
 std::vector<Slot> RoomSlots() {
     const WorldInterface& w = WorldCapability::Table();

@@ -4,7 +4,7 @@
 // the settings and the deletes answers 0, so the sweep runs them again with a device hooked.
 #include "HostileSlots.h"
 
-#include "graphics/shaders/ShaderInterface.h"
+#include "graphics/shader/ShaderCapability.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // so the sound slots need only not fall over.
 #include "HostileSlots.h"
 
-#include "world/sound/SoundInterface.h"
+#include "world/sound/SoundCapability.h"
 
 namespace {
 

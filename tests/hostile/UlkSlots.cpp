@@ -4,7 +4,7 @@
 // names none: every model slot then fails, whatever the index).
 #include "HostileSlots.h"
 
-#include "graphics/ulk/UlkInterface.h"
+#include "graphics/ulk/UlkCapability.h"
 
 namespace {
 

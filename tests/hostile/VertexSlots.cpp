@@ -4,7 +4,7 @@
 // the hostile pointer reaches the checks of the buffer itself.
 #include "HostileSlots.h"
 
-#include "graphics/models/MmdInterface.h"
+#include "graphics/mmd/MmdCapability.h"
 
 namespace {
 

@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "standin/direct3d/Direct3D.h"
-#include "standin/render/FontRoutines.h"
-#include "standin/direct3d/FramePicture.h"
-#include "standin/image/GameAddresses.h"
-#include "standin/console/GameConsole.h"
-#include "standin/game/GameRenderer.h"
-#include "standin/input/GameWindow.h"
-#include "standin/render/Renderer2D.h"
-#include "standin/textures/TextureRoutines.h"
-#include "core/D3d8.h"
+#include "core/hooks/D3d8.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixWindows.h"
+#include "standin/console/GameConsole.h"
+#include "standin/render/FontRoutines.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/input/GameWindow.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/direct3d/FramePicture.h"
+#include "standin/game/GameRenderer.h"
+#include "standin/render/Renderer2D.h"
+#include "standin/textures/TextureRoutines.h"
 
 // Virtual keys as the screen polls them.
 namespace VirtualKey {

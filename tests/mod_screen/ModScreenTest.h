@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ModScreenSession.h"
-#include "mod_screen/ModScreen.h"
+#include "mod_screen/ModScreenCapability.h"
 
 class ModScreenTest : public ModScreenSession {
 protected:
@@ -16,7 +16,7 @@ protected:
     }
     std::vector<Standin::Direct3D::Draw> Open() {
         std::vector<Standin::Direct3D::Draw> draws = Press(VirtualKey::kF10);
-        EXPECT_TRUE(ModScreen::IsOpen());
+        EXPECT_TRUE(ModScreenCapability::IsOpen());
         return draws;
     }
 };

@@ -9,13 +9,13 @@
 #include <ostream>
 
 #include "ModScreenTest.h"
-#include "core/Availability.h"
+#include "core/mods/Availability.h"
+#include "mod_screen/ModScreenCapability.h"
+#include "mod_screen/ModScreenLayout.h"
 #include "modhost/ModHost.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"
 #include "screens/console/ConsoleCommands.h"
-#include "mod_screen/ModScreen.h"
-#include "mod_screen/ModScreenLayout.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(ModScreenTest, SkippedItNeitherOpensNorHoldsTheByte) {
     EXPECT_FALSE(Availability::IsAvailable("mod_screen"));
     HeldByte() = 0x5A;
     EXPECT_TRUE(Press(kF10).empty());
-    EXPECT_FALSE(ModScreen::IsOpen());
+    EXPECT_FALSE(ModScreenCapability::IsOpen());
     EXPECT_EQ(HeldByte(), 0x5A);
 }
 
@@ -74,7 +74,7 @@ TEST_F(ModScreenTest, F10OpensHoldingTheGameByteAndTheCursorAndF10ClosesPuttingT
     Frame();
     EXPECT_EQ(HeldByte(), 1);
     Press(kF10);
-    EXPECT_FALSE(ModScreen::IsOpen());
+    EXPECT_FALSE(ModScreenCapability::IsOpen());
     EXPECT_EQ(HeldByte(), 0x5A);
     EXPECT_EQ(PosixWindows::CursorCount(), cursor);
     EXPECT_TRUE(Frame().empty());
@@ -83,10 +83,10 @@ TEST_F(ModScreenTest, F10OpensHoldingTheGameByteAndTheCursorAndF10ClosesPuttingT
     Open();
     Press(kRight);
     Press(kEscape);
-    EXPECT_FALSE(ModScreen::IsOpen());
+    EXPECT_FALSE(ModScreenCapability::IsOpen());
     EXPECT_EQ(HeldByte(), 0x5A);
     Open();
-    EXPECT_EQ(ModScreen::Selected(), 1);
+    EXPECT_EQ(ModScreenCapability::Selected(), 1);
 }
 
 TEST_F(ModScreenTest, WithoutTheSystemFontItOpensWithAWarningEachTimeAndDrawsOnlyShapes) {
@@ -112,20 +112,20 @@ TEST_F(ModScreenTest, WithoutTheSystemFontHundredsOfKilobytesOfTextStillDrawAFra
     ASSERT_GT(ModDiscovery::Manifests()[0].description.size(), 400000u);
     EXPECT_FALSE(Rects(Open()).empty());
     EXPECT_FALSE(Rects(Frame()).empty());
-    EXPECT_EQ(ModScreen::WrapText("two words", 0.6f, 182, 8), std::vector<std::string>{});
+    EXPECT_EQ(ModScreenCapability::WrapText("two words", 0.6f, 182, 8), std::vector<std::string>{});
 }
 
 TEST_F(ModScreenTest, AWindowNotInFrontIgnoresF10) {
     StartWith({"alpha"});
     PosixWindows::SetForeground(nullptr);
     EXPECT_TRUE(Press(kF10).empty());
-    EXPECT_FALSE(ModScreen::IsOpen());
+    EXPECT_FALSE(ModScreenCapability::IsOpen());
     // A key held while the game was away is no press once it is back.
     PosixWindows::SetKeyDown(kF10, true);
     Frame();
     PosixWindows::SetForeground(Standin::GameWindow::Handle(Image()));
     Frame();
-    EXPECT_FALSE(ModScreen::IsOpen());
+    EXPECT_FALSE(ModScreenCapability::IsOpen());
     PosixWindows::SetKeyDown(kF10, false);
     Frame();
     Open();
@@ -133,8 +133,8 @@ TEST_F(ModScreenTest, AWindowNotInFrontIgnoresF10) {
     PosixWindows::SetForeground(nullptr);
     Press(kDown);
     Press(kEscape);
-    EXPECT_TRUE(ModScreen::IsOpen());
-    EXPECT_EQ(ModScreen::Selected(), 0);
+    EXPECT_TRUE(ModScreenCapability::IsOpen());
+    EXPECT_EQ(ModScreenCapability::Selected(), 0);
 }
 
 // Closed, the screen reads F10 alone; the other keys are taken as they stand when it opens, so
@@ -144,11 +144,11 @@ TEST_F(ModScreenTest, AKeyHeldWhileTheScreenWasClosedIsNoPressWhenItOpens) {
     PosixWindows::SetKeyDown(kRight, true);
     Frame();
     Open();
-    EXPECT_EQ(ModScreen::Selected(), 0);
+    EXPECT_EQ(ModScreenCapability::Selected(), 0);
     PosixWindows::SetKeyDown(kRight, false);
     Frame();
     Press(kRight);
-    EXPECT_EQ(ModScreen::Selected(), 1);
+    EXPECT_EQ(ModScreenCapability::Selected(), 1);
 }
 
 struct Moves {
@@ -177,7 +177,7 @@ TEST_P(ModScreenMoves, KeysAndTheWheelMoveTheSelectionWithinTheMods) {
         Standin::GameWindow::Wheel(Image(), moves.wheel * 120);
         Frame();
     }
-    EXPECT_EQ(ModScreen::Selected(), moves.expected);
+    EXPECT_EQ(ModScreenCapability::Selected(), moves.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,7 +202,7 @@ TEST_F(ModScreenTest, SevenModsMakeTwoPagesAndTheSecondShowsOneTile) {
     EXPECT_EQ(CountColour(rects, kBorder), 5u * 4u);
     Press(kPageDown);
     rects = Rects(Frame());
-    EXPECT_EQ(ModScreen::Selected(), 6);
+    EXPECT_EQ(ModScreenCapability::Selected(), 6);
     EXPECT_EQ(CountColour(rects, kTileSelected), 1u);
     EXPECT_EQ(CountColour(rects, kBorder), 0u);
     EXPECT_EQ(CountColour(rects, kBorderSelected), 4u + 4u);  // the tile's and the button's
@@ -217,7 +217,7 @@ TEST_F(ModScreenTest, TheMouseHoversAndSelectsATileAndTheButtonSwitchesTheSelect
     // Over the third tile (x 280 .. 376, y 88 .. 200): hovered, not selected.
     PointAt(300, 120);
     std::vector<Rect> rects = Rects(Frame());
-    EXPECT_EQ(ModScreen::Hovered(), 2);
+    EXPECT_EQ(ModScreenCapability::Hovered(), 2);
     EXPECT_NE(std::find(rects.begin(), rects.end(), Rect{kTileHovered, 280, 88, 376, 200}),
               rects.end());
     EXPECT_EQ(CountColour(rects, kBorderHovered), 4u);
@@ -225,20 +225,20 @@ TEST_F(ModScreenTest, TheMouseHoversAndSelectsATileAndTheButtonSwitchesTheSelect
     // A click outside every tile and the button changes nothing.
     Click(10, 10);
     Click(300, 210);
-    EXPECT_EQ(ModScreen::Selected(), 0);
-    EXPECT_EQ(ModScreen::Hovered(), -1);
+    EXPECT_EQ(ModScreenCapability::Selected(), 0);
+    EXPECT_EQ(ModScreenCapability::Hovered(), -1);
     EXPECT_TRUE(ModSwitches::IsOn("alpha"));
 
     // A click on the tile selects it; one on the button switches it.
     Click(300, 120);
-    EXPECT_EQ(ModScreen::Selected(), 2);
+    EXPECT_EQ(ModScreenCapability::Selected(), 2);
     Click(0, 120);
-    EXPECT_EQ(ModScreen::Selected(), 2);
+    EXPECT_EQ(ModScreenCapability::Selected(), 2);
     Click(255, 199);
-    EXPECT_EQ(ModScreen::Selected(), 1);
+    EXPECT_EQ(ModScreenCapability::Selected(), 1);
     Click(20, 120);
     Click(40, 120);
-    EXPECT_EQ(ModScreen::Selected(), 0);
+    EXPECT_EQ(ModScreenCapability::Selected(), 0);
     ASSERT_TRUE(ModHost::IsLoaded("alpha"));
     PointAt(392, 398);
     PosixWindows::SetKeyDown(kLeftButton, true);
@@ -286,7 +286,7 @@ TEST_F(ModScreenTest, ReturnOrSpaceSwitchesTheSelectedModAndEachStateShowsWhatIt
     EXPECT_EQ(state("files_only"), ModState::Off);
     // A launcher mod waits for the next start.
     Press(kDown);
-    EXPECT_EQ(ModScreen::Selected(), 4);
+    EXPECT_EQ(ModScreenCapability::Selected(), 4);
     Press(kReturn);
     EXPECT_FALSE(ModSwitches::IsOn("starter"));
     EXPECT_TRUE(ModHost::IsLoaded("starter"));
@@ -560,7 +560,7 @@ TEST_F(ModScreenTest, ALostDeviceDrawsNothingAndTheScreenComesBackWithIt) {
     Standin::Renderer::Current(Image())->lost = 0;
     EXPECT_FALSE(Frame().empty());
     EXPECT_EQ(HeldByte(), 1);
-    ModScreen::SetOpen(false);
+    ModScreenCapability::SetOpen(false);
     EXPECT_EQ(HeldByte(), 0x5A);
 }
 
@@ -573,7 +573,7 @@ TEST_F(ModScreenTest, NoModsInstalledStillOpensAnEmptyScreen) {
     EXPECT_EQ(CountColour(rects, kTileSelected), 0u);
     Press(kReturn);
     Press(kDown);
-    EXPECT_EQ(ModScreen::Selected(), 0);
+    EXPECT_EQ(ModScreenCapability::Selected(), 0);
 }
 
 // What the console shows of one typed line.
@@ -621,10 +621,10 @@ TEST_F(ModsCommandTest, SwitchesByIdAndSaysWhyNot) {
     EXPECT_EQ(Type("mods")[2], " 3  starter                off RESTART  Starter\n");
 
     EXPECT_EQ(Type("mods screen"), std::vector<std::string>{});
-    EXPECT_TRUE(ModScreen::IsOpen());
+    EXPECT_TRUE(ModScreenCapability::IsOpen());
     EXPECT_EQ(HeldByte(), 1);
     Type("mods screen");
-    EXPECT_FALSE(ModScreen::IsOpen());
+    EXPECT_FALSE(ModScreenCapability::IsOpen());
 }
 
 TEST_F(ModsCommandTest, NoModsAreInstalled) {

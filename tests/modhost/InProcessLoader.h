@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "standin/image/GameAddresses.h"
-#include "standin/files/GameFolder.h"
-#include "standin/image/GameImage.h"
-#include "standin/stage/LoadingRoutines.h"
 #include "LogLines.h"
-#include "standin/menus/MenuRoutines.h"
 #include "WindowsPath.h"
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/SkipList.h"
+#include "core/log/Log.h"
+#include "core/mods/SkipList.h"
+#include "core/text/Paths.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/RoutineProbe.h"
+#include "standin/image/GameAddresses.h"
+#include "standin/image/GameImage.h"
+#include "standin/menus/MenuRoutines.h"
+#include "standin/files/GameFolder.h"
+#include "standin/stage/LoadingRoutines.h"
 
 class InProcessLoader : public ::testing::Test {
 protected:

@@ -4,8 +4,8 @@
 // owner withdraws them, and shutdown gives the game its routine back.
 #include "InProcessLoader.h"
 #include "KindRoom.h"
-#include "core/KindRegistry.h"
-#include "core/ModHandle.h"
+#include "core/mods/KindRegistry.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 

@@ -13,12 +13,12 @@
 
 #include "FailingAllocator.h"
 #include "InProcessLoader.h"
-#include "standin/files/PackageRoutines.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
+#include "standin/files/PackageRoutines.h"
 
 class LiveSwitchSession : public InProcessLoader {
 protected:

@@ -9,7 +9,7 @@
 #include "LogLines.h"
 #include "OpenFiles.h"
 #include "WindowsPath.h"
-#include "core/Text.h"
+#include "core/text/Text.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 

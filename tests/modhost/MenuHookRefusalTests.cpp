@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "InProcessLoader.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
 #include "modhost/LoadingScreen.h"
 #include "modhost/MenuRegisterAllHook.h"
 #include "modhost/ModDiscovery.h"

@@ -5,7 +5,7 @@
 // as loaded or has its failure counted, and an unload still frees the library.
 #include "FailingAllocator.h"
 #include "ModHandleFixture.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ReleaseList.h"
 #include "modhost/ModHost.h"
 
 namespace {

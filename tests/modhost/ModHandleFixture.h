@@ -13,8 +13,8 @@
 
 #include "MappedFiles.h"
 #include "ModsFolderSession.h"
-#include "core/ModHandle.h"
-#include "core/Text.h"
+#include "core/mods/ModHandle.h"
+#include "core/text/Text.h"
 #include "modhost/ModDiscovery.h"
 #include "platform/posix/PosixControl.h"
 

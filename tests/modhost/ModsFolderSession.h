@@ -12,9 +12,9 @@
 #include "LogLines.h"
 #include "WindowsPath.h"
 #include "core/TestFiles.h"
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 #include "platform/posix/PosixControl.h"
 
 class ModsFolderSession : public ::testing::Test {

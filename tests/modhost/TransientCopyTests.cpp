@@ -8,7 +8,7 @@
 
 #include "WindowsPath.h"
 #include "core/TestFiles.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 

@@ -3,8 +3,8 @@
 // with ("other" for what a second mod does), both gone and the loader shut down afterwards.
 #pragma once
 
-#include "core/Availability.h"
-#include "core/ModHandle.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Api.h"
 #include "core/frame/FrameStamp.h"
+#include "core/memory/CommittedMemory.h"
 
 class CheckedThisFrame {
 public:
@@ -18,7 +18,7 @@ public:
             size <= size_) {
             return true;
         }
-        if (!Api::IsCommitted(record, size)) return false;
+        if (!Memory::IsCommitted(record, size)) return false;
         frame_ = frame;
         epoch_ = epoch;
         record_ = record;

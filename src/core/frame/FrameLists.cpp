@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FrameDispatch.h"
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/RangeCommitted.h"
-#include "platform/D3d8Interface.h"
+#include "RenderHooks.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
 #include "graphics/shared/DeviceCalls.h"
 #include "graphics/shared/DrawStates.h"
 #include "graphics/shared/GameFonts.h"
 #include "graphics/shared/GameRenderer.h"
-#include "RenderHooks.h"
 #include "graphics/shared/SpriteBatch.h"
+#include "platform/D3d8Interface.h"
 
 namespace RenderDrawing {
 
@@ -52,7 +52,7 @@ void Text(void* font, float x, float y, const char* text, float size, uint32_t c
           uint32_t flags) {
     const RenderHooks::TextRoutine routine = RenderHooks::TextRoutineNow();
     size_t length = 0;
-    if (routine == nullptr || !Api::IsCommittedText(text, kMaxText, length)) return;
+    if (routine == nullptr || !Memory::IsCommittedText(text, kMaxText, length)) return;
     // The game's routine reads the font's glyphs and their textures: only a font of the game's
     // is one it can read.
     if (font == nullptr) {

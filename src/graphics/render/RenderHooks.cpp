@@ -8,20 +8,20 @@
 #include <memory>
 #include <string_view>
 
-#include "core/Api.h"
+#include "RenderLists.h"
+#include "core/crash/Guard.h"
 #include "core/frame/FrameStamp.h"
 #include "core/frame/GameMemoryCheck.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/RangeCommitted.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "core/SlotPatch.h"
-#include "core/VerifiedHook.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/SlotPatch.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
 #include "graphics/shared/GameRenderer.h"
-#include "RenderLists.h"
 
 namespace RenderHooks {
 
@@ -98,14 +98,14 @@ std::string_view GameText(const void* object, uint32_t offset) {
     if (object == nullptr) return {};
     const char* text = static_cast<const char*>(object) + offset;
     size_t length = 0;
-    if (!Api::IsCommittedText(text, kMaxName, length)) return {};
+    if (!Memory::IsCommittedText(text, kMaxName, length)) return {};
     return std::string_view(text, length);
 }
 
 // ---- Frame ---------------------------------------------------------------------------------
 
 __attribute__((fastcall, force_align_arg_pointer)) void PresentHook(void* renderer, void* edx) {
-    const bool there = Api::IsCommitted(renderer, GameRenderer::kSize);
+    const bool there = Memory::IsCommitted(renderer, GameRenderer::kSize);
     const bool lost = there && static_cast<const uint8_t*>(renderer)[GameRenderer::kLostOffset];
     if (there && !lost) {
         Guard::Run("the mods' frame callbacks of this frame",
@@ -123,7 +123,7 @@ __attribute__((thiscall, force_align_arg_pointer)) uint8_t BeginHook(void* rende
     auto game = reinterpret_cast<BeginRoutine>(S().begin.Trampoline());
     const uint8_t began = game != nullptr ? game(renderer) : 0;
     if (began != 0 && !RenderLists::Get().frameBegin.Empty() &&
-        Api::IsCommitted(renderer, GameRenderer::kSize) &&
+        Memory::IsCommitted(renderer, GameRenderer::kSize) &&
         static_cast<const uint8_t*>(renderer)[GameRenderer::kLostOffset] == 0) {
         Guard::Run("the mods' frame-begin callbacks of this frame",
                    [] { RenderLists::RunFrameBegin(FrameTime()); });

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
 
 namespace RenderLists {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
-#include "core/HandlerList.h"
+#include "core/hooks/CodeRange.h"
+#include "core/mods/HandlerList.h"
 
 namespace RenderLists {
 

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "core/D3d8.h"
+#include "core/hooks/D3d8.h"
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/TexturePixels.h"
 #include "graphics/textures/TextureSnapshot.h"
-#include "graphics/textures/TexturesInterface.h"
+#include "graphics/textures/TexturesCapability.h"
 
 namespace RenderTextures {
 
@@ -29,7 +29,7 @@ constexpr uint8_t kWhitePixel[4] = {255, 255, 255, 255};
 void* Resolve(void* handle) { return TextureSnapshot::Resolve(handle); }
 
 void* White() {
-    if (Textures::Table().size == 0) return nullptr;
+    if (TexturesCapability::Table().size == 0) return nullptr;
     if (white.texture != nullptr) {
         if (TextureSnapshot::Resolve(white.texture) != nullptr &&
             white.incarnation == D3d8::Incarnation()) {

@@ -1,15 +1,15 @@
 // The table test.
 #include "DeviceCalls.h"
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "platform/D3d8Interface.h"
 
 namespace DeviceCalls {
 
 bool HasMethods(void* device, std::initializer_list<uint32_t> slots) {
-    if (!Api::IsCommitted(device, sizeof(void*))) return false;
+    if (!Memory::IsCommitted(device, sizeof(void*))) return false;
     void** table = *static_cast<void***>(device);
-    if (!Api::IsCommitted(table, D3d8Interface::Device8::kSlotCount * sizeof(void*))) {
+    if (!Memory::IsCommitted(table, D3d8Interface::Device8::kSlotCount * sizeof(void*))) {
         return false;
     }
     for (uint32_t slot : slots) {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GameFonts {
 
@@ -13,7 +13,7 @@ namespace {
 template <typename T>
 bool ReadGlobal(uintptr_t preferred, T& value) {
     const auto* address = reinterpret_cast<const T*>(HostModule::GameAddress(preferred));
-    if (!Api::IsCommitted(address, sizeof(T))) return false;
+    if (!Memory::IsCommitted(address, sizeof(T))) return false;
     std::memcpy(&value, address, sizeof(T));
     return true;
 }
@@ -21,7 +21,7 @@ bool ReadGlobal(uintptr_t preferred, T& value) {
 GameFont* Records(int32_t count) {
     GameFont* list = nullptr;
     if (count <= 0 || !ReadGlobal(kFontListAddress, list)) return nullptr;
-    return Api::IsCommittedArray(list, count, sizeof(GameFont)) ? list : nullptr;
+    return Memory::IsCommittedArray(list, count, sizeof(GameFont)) ? list : nullptr;
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/HostModule.h"
 
 namespace GameRenderer {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
 struct ModHandle;
 

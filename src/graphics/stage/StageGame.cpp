@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace StageGame {
 
@@ -27,7 +27,7 @@ constexpr size_t kMusicPlayerSize = 2 * 276;
 
 void* MappedAt(uintptr_t preferred, size_t size) {
     void* address = reinterpret_cast<void*>(HostModule::GameAddress(preferred));
-    return Api::IsCommitted(address, size) ? address : nullptr;
+    return Memory::IsCommitted(address, size) ? address : nullptr;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void* GameStateObject() {
     const auto getter = GameRoutineAt<GetterRoutine>(kGetterAddress);
     if (getter == nullptr) return nullptr;
     void* object = getter();
-    return Api::IsCommitted(object, sizeof(void*)) ? object : nullptr;
+    return Memory::IsCommitted(object, sizeof(void*)) ? object : nullptr;
 }
 
 void* Scene() { return MappedAt(kSceneAddress, kSceneReach); }

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/ModText.h"
-#include "modhost/LoadingScreen.h"
-#include "platform/D3d8Interface.h"
+#include "StageGame.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/text/ModText.h"
+#include "graphics/render/RenderHooks.h"
 #include "graphics/shared/DeviceCalls.h"
 #include "graphics/shared/GameRenderer.h"
-#include "graphics/render/RenderHooks.h"
-#include "StageGame.h"
+#include "modhost/LoadingScreen.h"
+#include "platform/D3d8Interface.h"
 
 namespace StageLoading {
 
@@ -32,7 +32,7 @@ constexpr int32_t kFullProgress = 100;
 uint32_t GameWord(uintptr_t preferred) {
     const auto* address =
         reinterpret_cast<const uint32_t*>(HostModule::GameAddress(preferred));
-    return Api::IsCommitted(address, sizeof *address) ? *address : 0;
+    return Memory::IsCommitted(address, sizeof *address) ? *address : 0;
 }
 
 // The text as far as the fields keep it; false when it cannot be read.

@@ -7,16 +7,16 @@
 #include <array>
 #include <cstring>
 
-#include "api/OxelHost.h"
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/HostModule.h"
-#include "core/SlotPatch.h"
 #include "DrawNesting.h"
-#include "graphics/shared/GameRenderer.h"
-#include "screens/input/InputInterface.h"
 #include "StageClaims.h"
 #include "StageGame.h"
+#include "api/OxelHost.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/SlotPatch.h"
+#include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GameRenderer.h"
+#include "screens/input/InputCapability.h"
 
 namespace StageSlots {
 
@@ -110,7 +110,7 @@ __attribute__((thiscall, force_align_arg_pointer)) int32_t UpdateDetour(void* st
         return game != nullptr ? game(state, value) : 0;
     }
     // The game's update polls the keyboard; the mod's stands in for it.
-    Guard::Run("the keyboard poll before a mod's update", [] { Input::PollKeyboard(); });
+    Guard::Run("the keyboard poll before a mod's update", [] { InputCapability::PollKeyboard(); });
     const ObjectScope inside(Half::Update, state);
     return reinterpret_cast<OxelStageUpdateFunction>(claim.fn)(value, claim.user);
 }
@@ -152,7 +152,7 @@ Placed Place() {
     std::memcpy(&table, state, sizeof table);
     if (table != HostModule::GameAddress(StageGame::kVtableAddress)) return Placed::WrongObject;
     void** slots = reinterpret_cast<void**>(static_cast<uintptr_t>(table));
-    if (!Api::IsCommitted(slots, kTableWords * sizeof(void*))) return Placed::WrongObject;
+    if (!Memory::IsCommitted(slots, kTableWords * sizeof(void*))) return Placed::WrongObject;
     for (const Expected& expected : kExpected) {
         if (reinterpret_cast<uintptr_t>(slots[expected.index]) !=
             HostModule::GameAddress(expected.routine)) {

@@ -4,14 +4,14 @@
 
 #include <cstddef>
 
-#include "core/Api.h"
-#include "core/GuardedCall.h"
-#include "core/HostModule.h"
-#include "core/RangeCommitted.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
 #include "GameTextureList.h"
 #include "TextureSnapshot.h"
+#include "core/crash/GuardedCall.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
 #include "platform/D3d8Interface.h"
 
 namespace GameTextureCalls {
@@ -44,7 +44,7 @@ void* GameAddress(uint32_t preferred) {
     return reinterpret_cast<void*>(preferred + static_cast<uintptr_t>(HostModule::Delta()));
 }
 
-bool Mapped(const void* routine) { return routine != nullptr && Api::IsCommitted(routine, 1); }
+bool Mapped(const void* routine) { return routine != nullptr && Memory::IsCommitted(routine, 1); }
 
 void* LoadOrFindAddress() {
     return reinterpret_cast<void*>(Signatures::Resolved(kLoadOrFindRow));
@@ -53,9 +53,9 @@ void* LoadOrFindAddress() {
 // The slot of a COM object's function table, or null when the object or the table up to
 // that slot is not there to read.
 void* Method(void* object, uint32_t slot) {
-    if (!Api::IsCommitted(object, sizeof(void*))) return nullptr;
+    if (!Memory::IsCommitted(object, sizeof(void*))) return nullptr;
     void** table = *static_cast<void***>(object);
-    if (!Api::IsCommitted(table, (slot + 1) * sizeof(void*))) return nullptr;
+    if (!Memory::IsCommitted(table, (slot + 1) * sizeof(void*))) return nullptr;
     return table[slot];
 }
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GameTextureList {
 
@@ -23,7 +23,7 @@ GameTexture* Head() {
 }
 
 bool IsTextureRecord(const void* address) {
-    return Api::IsCommitted(address, kGameTextureSize) &&
+    return Memory::IsCommitted(address, kGameTextureSize) &&
            static_cast<const GameTexture*>(address)->tag == kGameTextureTag;
 }
 

@@ -5,13 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "graphics/shared/GameTexture.h"
 #include "TextureStandIns.h"
+#include "core/crash/Guard.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GameTexture.h"
 
 namespace LoadOrFindTextureHook {
 
@@ -31,7 +31,7 @@ Hook hook;
 
 GameTexture* StandInFor(const char* path) {
     size_t length = 0;
-    if (!Api::IsCommittedText(path, kMaxPath, length) || length == 0) return nullptr;
+    if (!Memory::IsCommittedText(path, kMaxPath, length) || length == 0) return nullptr;
     return TextureStandIns::Lookup(TextureStandIns::NormalisedName(path));
 }
 

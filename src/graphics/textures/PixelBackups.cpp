@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "core/GameFunctions.h"
 #include "GameTextureCalls.h"
 #include "GameTextureList.h"
 #include "TextureSnapshot.h"
+#include "core/game/GameFunctions.h"
 
 namespace PixelBackups {
 

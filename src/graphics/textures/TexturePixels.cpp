@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameFunctions.h"
-#include "core/Log.h"
-#include "core/RangeCommitted.h"
 #include "GameTextureCalls.h"
 #include "GameTextureList.h"
 #include "PixelBackups.h"
+#include "core/game/GameFunctions.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
 
 namespace TexturePixels {
 
@@ -72,7 +72,7 @@ GameTexture* Create(int32_t width, int32_t height, const uint8_t* rgba, bool fla
         GameTextureCalls::CopyAlphaToDevice(texture, pixels);
     }
     GameTexture*& head = *static_cast<GameTexture**>(manager);
-    if (Api::IsCommitted(head, kGameTextureSize)) head->previous = texture;
+    if (Memory::IsCommitted(head, kGameTextureSize)) head->previous = texture;
     texture->next = head;
     head = texture;
     return texture;

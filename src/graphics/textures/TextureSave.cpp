@@ -6,13 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/Log.h"
-#include "core/ModText.h"
-#include "core/RangeCommitted.h"
-#include "core/WritePath.h"
 #include "PixelConvert.h"
 #include "TexturePixels.h"
+#include "core/log/Log.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/text/ModText.h"
+#include "core/text/WritePath.h"
 #include "modhost/files/ReplacedFile.h"
 
 namespace TextureSave {
@@ -44,17 +44,17 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
     std::string_view text;
     if (texture == nullptr || ModText::Read(path, kMaxPath, text) != ModText::Status::Read ||
         text.empty()) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Save wants a texture and a path");
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Save wants a texture and a path");
     }
     if (texture->pixels == nullptr) {
-        return Api::SetError(handle, OXEL_ERROR_REFUSED,
+        return ModError::Set(handle, OXEL_ERROR_REFUSED,
                              "texture %u was read from a file, so its pixels are on the card "
                              "and not here",
                              HandleNumber(texture));
     }
     const size_t bytes = TexturePixels::BufferBytes(texture->width, texture->height);
     if (bytes == 0) {
-        return Api::SetError(handle, OXEL_ERROR_REFUSED, "texture %u is %dx%d",
+        return ModError::Set(handle, OXEL_ERROR_REFUSED, "texture %u is %dx%d",
                              HandleNumber(texture), texture->width, texture->height);
     }
     const std::string target(text);
@@ -75,7 +75,7 @@ int Save(ModHandle* handle, GameTexture* texture, const char* path) {
         });
     }
     if (!written) {
-        return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' could not be written",
+        return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' could not be written",
                              target.c_str());
     }
     Log::Write(LogLevel::Info, "texture %u written to '%s'", HandleNumber(texture),

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "graphics/models/MmdInterface.h"
-#include "graphics/shaders/ShaderDrawQueue.h"
+#include "core/memory/CommittedMemory.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/shader/ShaderDrawQueue.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool SetShader(const ModHandle* setter, const float* constants, int32_t first, i
         // The block must end within the shader's registers, as DrawList requires of an item.
         if (count > ShaderDrawQueue::kVertexRegisters ||
             first > ShaderDrawQueue::kVertexRegisters - count ||
-            !Api::IsCommittedArray(constants, count, 16)) {
+            !Memory::IsCommittedArray(constants, count, 16)) {
             return false;
         }
         next.constants = std::make_shared<const std::vector<float>>(constants, constants + count * 4);

@@ -2,7 +2,7 @@
 // through mmd and counted, and the queue shader set.
 #include <cstring>
 
-#include "core/GameThread.h"
+#include "core/game/GameThread.h"
 #include "graphics/ulk/UlkDrawQueue.h"
 #include "graphics/ulk/UlkSlots.h"
 

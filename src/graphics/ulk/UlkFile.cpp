@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/WritePath.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/WritePath.h"
 #include "modhost/files/Overrides.h"
 #include "platform/Platform.h"
 

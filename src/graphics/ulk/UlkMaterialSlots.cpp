@@ -3,7 +3,7 @@
 // meshes through the mmd table, so each asks at its call that the slots it needs are there.
 #include <vector>
 
-#include "graphics/models/MmdInterface.h"
+#include "graphics/mmd/MmdCapability.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "graphics/ulk/UlkSlots.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "graphics/models/DrawMath.h"
+#include "graphics/mmd/DrawMath.h"
 #include "graphics/ulk/UlkModel.h"
 
 namespace UlkMath {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/Log.h"
+#include "core/log/Log.h"
 #include "graphics/ulk/UlkReader.h"
 
 using namespace UlkFormat;

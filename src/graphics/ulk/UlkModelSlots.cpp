@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "graphics/models/MmdInterface.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
+#include "graphics/mmd/MmdCapability.h"
 #include "graphics/ulk/UlkFile.h"
 #include "graphics/ulk/UlkModels.h"
 #include "graphics/ulk/UlkReader.h"
@@ -56,7 +56,7 @@ int32_t OXEL_CALL LoadModel(ModHandle* handle, const char* path) {
         const std::string name(text);
         std::vector<uint8_t> bytes;
         if (!UlkFile::Load(name.c_str(), bytes)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "no model at %s", name.c_str());
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "no model at %s", name.c_str());
         }
         return UlkReader::Read(handle, name.c_str(), bytes.data(),
                                static_cast<uint32_t>(bytes.size()));

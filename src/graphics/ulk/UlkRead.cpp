@@ -2,17 +2,17 @@
 // model handed to the model list. Every refusal is one WARN line and leaves nothing behind.
 #include <utility>
 
-#include "core/Api.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
-#include "graphics/models/MmdInterface.h"
+#include "core/log/Log.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "graphics/mmd/MmdCapability.h"
 #include "graphics/ulk/UlkModels.h"
 #include "graphics/ulk/UlkReader.h"
 
 int32_t UlkReader::Read(ModHandle* owner, const char* name, const uint8_t* image,
                         uint32_t length) {
     if (!ModHandle::IsValid(owner)) return 0;
-    Api::ClearError(owner);
+    ModError::Clear(owner);
 
     UlkReader reader(image, length);
     if (const char* reason = reader.Walk()) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/shaders/ShaderDrawQueue.h"
+#include "graphics/shader/ShaderDrawQueue.h"
 #include "graphics/ulk/UlkDrawQueue.h"
 #include "graphics/ulk/UlkSlots.h"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/Operation.h"
 #include "graphics/ulk/UlkMath.h"
 #include "graphics/ulk/UlkModels.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/CpuFeatures.h"
+#include "core/game/CpuFeatures.h"
 
 namespace Crc32 {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/CpuFeatures.h"
 #include "Inflate.h"
 #include "InflateWord.h"
+#include "core/game/CpuFeatures.h"
 
 namespace InflateFast {
 

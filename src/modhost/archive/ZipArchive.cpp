@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "core/LockHold.h"
-#include "core/Text.h"
 #include "Crc32.h"
 #include "Inflate.h"
+#include "core/mods/LockHold.h"
+#include "core/text/Text.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ namespace GameFiles {
 
 bool Reachable() {
     const uintptr_t open = Signatures::Resolved(kOpenFileRow);
-    return open != 0 && Api::IsCommitted(reinterpret_cast<void*>(open), 1) &&
-           Api::IsCommitted(reinterpret_cast<void*>(CloseAddress()), 1);
+    return open != 0 && Memory::IsCommitted(reinterpret_cast<void*>(open), 1) &&
+           Memory::IsCommitted(reinterpret_cast<void*>(CloseAddress()), 1);
 }
 
 GameFileRecord* Open(const char* path) {

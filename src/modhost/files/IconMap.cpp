@@ -7,12 +7,12 @@
 #include <map>
 #include <vector>
 
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
+#include "ReplacedFile.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModManifest.h"
-#include "ReplacedFile.h"
 #include "platform/Platform.h"
 
 namespace {

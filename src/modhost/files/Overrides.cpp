@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <map>
 
-#include "core/LockHold.h"
-#include "core/Log.h"
+#include "core/log/Log.h"
+#include "core/mods/LockHold.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModSwitches.h"
 

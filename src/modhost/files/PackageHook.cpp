@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "core/GameFunctions.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "core/VerifiedHook.h"
 #include "Overrides.h"
 #include "ServedFiles.h"
+#include "core/crash/Guard.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
 
 namespace {
 

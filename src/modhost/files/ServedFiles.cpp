@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "core/Api.h"
-#include "core/LockHold.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/LockHold.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::string NormaliseServedPath(const char* path) {
 
 bool IsReadableName(const char* name) {
     size_t length = 0;
-    return Api::IsCommittedText(name, kLongestName, length);
+    return Memory::IsCommittedText(name, kLongestName, length);
 }
 
 bool FindServedFile(const std::string& path, const std::function<void(const ServedFile&)>& use) {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/Log.h"
-#include "core/Text.h"
+#include "core/log/Log.h"
+#include "core/text/Text.h"
 #include "platform/Platform.h"
 
 namespace KeptSeal {

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Log.h"
-#include "core/Paths.h"
-#include "core/Text.h"
 #include "KeptLine.h"
 #include "KeptSeal.h"
 #include "KeptSetting.h"
+#include "core/log/Log.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
 #include "modhost/files/ReplacedFile.h"
 #include "platform/Platform.h"
 

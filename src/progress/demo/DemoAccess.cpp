@@ -1,11 +1,11 @@
 // The player is found anew at every call, since the game may make or free it at any time.
 #include "progress/demo/DemoAccess.h"
 
-#include "core/Api.h"
-#include "core/GameFunctions.h"
-#include "core/GameRoutine.h"
-#include "core/GuardedCall.h"
-#include "core/HostModule.h"
+#include "core/crash/GuardedCall.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace DemoAccess {
 
@@ -31,14 +31,14 @@ T* At(uint32_t preferred) {
 template <typename Routine>
 Routine RoutineIn(uint32_t preferredWord) {
     const auto* word = At<uintptr_t>(preferredWord);
-    if (!Api::IsCommitted(word, sizeof *word)) return nullptr;
+    if (!Memory::IsCommitted(word, sizeof *word)) return nullptr;
     const auto routine = reinterpret_cast<const void*>(*word);
-    return Api::IsCommitted(routine, 1) ? reinterpret_cast<Routine>(*word) : nullptr;
+    return Memory::IsCommitted(routine, 1) ? reinterpret_cast<Routine>(*word) : nullptr;
 }
 
 void SetByte(uint32_t preferred, uint8_t value) {
     auto* byte = At<uint8_t>(preferred);
-    if (Api::IsCommitted(byte, 1)) *byte = value;
+    if (Memory::IsCommitted(byte, 1)) *byte = value;
 }
 
 }  // namespace
@@ -47,19 +47,19 @@ DemoList* List() {
     const Getter getter = RoutineIn<Getter>(kPlayerGetterPointer);
     if (getter == nullptr) return nullptr;
     DemoPlayer* player = getter();
-    if (!Api::IsCommitted(player, sizeof(DemoPlayer)) || player->tag != kPlayerTag) return nullptr;
-    return Api::IsCommitted(player->list, kListSize) ? player->list : nullptr;
+    if (!Memory::IsCommitted(player, sizeof(DemoPlayer)) || player->tag != kPlayerTag) return nullptr;
+    return Memory::IsCommitted(player->list, kListSize) ? player->list : nullptr;
 }
 
 DemoScript* Script(DemoList* list, int32_t index) {
     if (list == nullptr || index < 0 || index >= list->count) return nullptr;
-    if (!Api::IsCommittedArray(list->scripts, list->count, sizeof(DemoScript))) return nullptr;
+    if (!Memory::IsCommittedArray(list->scripts, list->count, sizeof(DemoScript))) return nullptr;
     return list->scripts + index;
 }
 
 DemoMove* Move(DemoScript* script, int32_t index) {
     if (script == nullptr || index < 0 || index >= script->moveCount) return nullptr;
-    if (!Api::IsCommittedArray(script->moves, script->moveCount, sizeof(DemoMove))) return nullptr;
+    if (!Memory::IsCommittedArray(script->moves, script->moveCount, sizeof(DemoMove))) return nullptr;
     return script->moves + index;
 }
 
@@ -73,14 +73,14 @@ EntryList* Entries(DemoMove* move, uint32_t listOffset) {
     if (listOffset == kTimeListOffset) entries = move->times;
     if (listOffset == kViewListOffset) entries = move->views;
     if (listOffset == kCameraListOffset) entries = move->cameras;
-    return Api::IsCommitted(entries, sizeof(EntryList)) ? entries : nullptr;
+    return Memory::IsCommitted(entries, sizeof(EntryList)) ? entries : nullptr;
 }
 
 uint8_t* Entry(DemoMove* move, uint32_t listOffset, int32_t index) {
     EntryList* entries = Entries(move, listOffset);
     if (entries == nullptr || index < 0 || index >= entries->count) return nullptr;
     const uint32_t size = EntrySize(listOffset);
-    if (!Api::IsCommittedArray(entries->entries, entries->count, size)) return nullptr;
+    if (!Memory::IsCommittedArray(entries->entries, entries->count, size)) return nullptr;
     return entries->entries + static_cast<uint32_t>(index) * size;
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "core/Log.h"
-#include "core/ModApi.h"
+#include "core/log/Log.h"
+#include "core/mods/ModApi.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoBackups.h"
 #include "progress/demo/DemoDetours.h"
@@ -12,7 +12,7 @@
 #include "progress/demo/DemoScripts.h"
 #include "progress/demo/DemoSlots.h"
 
-namespace Demo {
+namespace DemoCapability {
 
 namespace {
 
@@ -69,4 +69,4 @@ void Uninstall() {
 
 const ::DemoInterface& Table() { return table; }
 
-}  // namespace Demo
+}  // namespace DemoCapability

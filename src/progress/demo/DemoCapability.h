@@ -4,9 +4,9 @@
 #pragma once
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
-namespace Demo {
+namespace DemoCapability {
 
 bool Install();
 // A mod's unload; safe twice and for a mod that never used demos.
@@ -17,4 +17,4 @@ void Uninstall();
 
 const ::DemoInterface& Table();
 
-}  // namespace Demo
+}  // namespace DemoCapability

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModHandle.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoBackups.h"
 #include "progress/demo/DemoHandlers.h"
@@ -48,7 +48,7 @@ Hook loadListHook;
 
 // The current script's index in a readable list, else -1.
 int32_t CurrentIndex(const DemoList* list) {
-    if (!Api::IsCommitted(list, kListSize) || list->current == nullptr) return -1;
+    if (!Memory::IsCommitted(list, kListSize) || list->current == nullptr) return -1;
     return list->currentIndex;
 }
 
@@ -79,9 +79,9 @@ __attribute__((cdecl, force_align_arg_pointer)) DemoList* ActiveDetour() {
 }
 
 void MoveSeen(DemoList* list) {
-    if (!Api::IsCommitted(list, kListSize) || list->current == nullptr) return;
+    if (!Memory::IsCommitted(list, kListSize) || list->current == nullptr) return;
     DemoScript* script = list->current;
-    if (!Api::IsCommitted(script, sizeof *script)) return;
+    if (!Memory::IsCommitted(script, sizeof *script)) return;
     DemoHandlers::State& state = DemoHandlers::Current();
     if (script->currentMove == state.lastMove) return;
     state.lastMove = script->currentMove;
@@ -95,7 +95,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t GetMoveDetour(
     Guard::Run("the demo move handlers' call", [&] {
         if (DemoHandlers::Any(DemoHandlers::Kind::MoveChanged)) MoveSeen(list);
         if (!DemoHandlers::Any(DemoHandlers::Kind::Drive) || output == nullptr) return;
-        if (!Api::IsCommitted(output, 3 * sizeof *output)) return;
+        if (!Memory::IsCommitted(output, 3 * sizeof *output)) return;
         uint32_t words[3] = {output[0], output[1], output[2]};
         if (!DemoHandlers::CallDrive(a, words, b)) return;
         for (int i = 0; i < 3; ++i) output[i] = words[i];
@@ -105,10 +105,10 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t GetMoveDetour(
 
 __attribute__((fastcall, force_align_arg_pointer)) uint32_t BreakDetour(DemoList* list,
                                                                         uint32_t edx) {
-    const bool before = Api::IsCommitted(list, kListSize) && list->current != nullptr;
+    const bool before = Memory::IsCommitted(list, kListSize) && list->current != nullptr;
     const auto game = reinterpret_cast<BreakRoutine>(breakHook.Trampoline());
     const uint32_t answer = game != nullptr ? game(list, edx) : 0;
-    if (before && Api::IsCommitted(list, kListSize) && list->current == nullptr) {
+    if (before && Memory::IsCommitted(list, kListSize) && list->current == nullptr) {
         DemoHandlers::Current().broken = true;
     }
     return answer;
@@ -117,7 +117,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t BreakDetour(DemoList
 // The level's scripts out when a mod asks, the mods' scripts from files in.
 bool Reload(DemoList& list) {
     if (DemoHandlers::Suppressed()) {
-        if (Api::IsCommittedArray(list.scripts, list.count, sizeof(DemoScript))) {
+        if (Memory::IsCommittedArray(list.scripts, list.count, sizeof(DemoScript))) {
             for (int32_t i = 0; i < list.count; ++i) DemoAccess::FreeScript(&list.scripts[i]);
         }
         if (list.scripts != nullptr) DemoAccess::Free(list.scripts);
@@ -150,7 +150,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t LoadListDetour(
                                    [](const DemoScripts::Added& a) { return a.path.empty(); }),
                     added.end());
         if (!DemoHandlers::Suppressed() && added.empty()) return answer;
-        if (!Api::IsCommitted(list, kListSize)) return answer;
+        if (!Memory::IsCommitted(list, kListSize)) return answer;
         return Reload(*list) ? 1 : 0;
     });
 }

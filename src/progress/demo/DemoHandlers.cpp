@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/Guard.h"
-#include "core/HandlerList.h"
+#include "core/crash/Guard.h"
+#include "core/mods/HandlerList.h"
 
 namespace DemoHandlers {
 

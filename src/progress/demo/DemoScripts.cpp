@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoBackups.h"
 
@@ -17,7 +17,7 @@ using namespace DemoGame;
 std::vector<Added> added;
 
 void ZeroCursors(DemoScript& script) {
-    if (!Api::IsCommittedArray(script.moves, script.moveCount, sizeof(DemoMove))) return;
+    if (!Memory::IsCommittedArray(script.moves, script.moveCount, sizeof(DemoMove))) return;
     for (int32_t m = 0; m < script.moveCount; ++m) {
         for (uint32_t offset : {kTimeListOffset, kViewListOffset, kCameraListOffset}) {
             if (EntryList* entries = DemoAccess::Entries(&script.moves[m], offset)) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/Operation.h"
+#include "core/mods/Operation.h"
 #include "progress/demo/DemoRecords.h"
 
 namespace DemoSlots {

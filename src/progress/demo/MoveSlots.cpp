@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/Api.h"
+#include "core/mods/ModError.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoBackups.h"
 #include "progress/demo/DemoDetours.h"
@@ -36,14 +36,14 @@ int32_t CountOf(DemoMove* move, uint32_t listOffset) {
 }
 
 int NoMove(ModHandle* handle, int32_t script, int32_t move) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "demo script %d has no move %d", script,
+    return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "demo script %d has no move %d", script,
                          move);
 }
 
 int OXEL_CALL GetMove(ModHandle* handle, int32_t script, int32_t index, DemoMoveRecord* out) {
     return Run("a mod's call of GetMove", handle, 0, [&] {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetMove was given nowhere to put it");
         }
         DemoMove* move = MoveAt(script, index);
@@ -52,7 +52,7 @@ int OXEL_CALL GetMove(ModHandle* handle, int32_t script, int32_t index, DemoMove
                               CountOf(move, kViewListOffset), CountOf(move, kCameraListOffset)};
         std::memcpy(record.words, move->words, sizeof record.words);
         if (!CopyOut(out, &record, sizeof record)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetMove was given nowhere to put it");
         }
         return 1;
@@ -65,7 +65,7 @@ int OXEL_CALL SetMove(ModHandle* handle, int32_t script, int32_t index,
                       const DemoMoveRecord* in) {
     return Run("a mod's call of SetMove", handle, 0, [&] {
         if (!Holds(in, kMoveWordsEnd)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetMove was given nothing to write");
         }
         DemoMove* move = MoveAt(script, index);
@@ -77,14 +77,14 @@ int OXEL_CALL SetMove(ModHandle* handle, int32_t script, int32_t index,
 }
 
 int NoEntry(ModHandle* handle, const char* name, int32_t script, int32_t move, int32_t entry) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "%s: move %d of demo script %d has no %d",
+    return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "%s: move %d of demo script %d has no %d",
                          name, move, script, entry);
 }
 
 int GetEntry(const EntryKind& kind, ModHandle* handle, int32_t script, int32_t move,
              int32_t entry, DemoEntryRecord* out) {
     if (out == nullptr) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nowhere to put it",
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nowhere to put it",
                              kind.get);
     }
     const uint8_t* bytes = DemoAccess::Entry(MoveAt(script, move), kind.listOffset, entry);
@@ -95,7 +95,7 @@ int GetEntry(const EntryKind& kind, ModHandle* handle, int32_t script, int32_t m
     std::memcpy(&flag, bytes + kEntryFlagOffset, sizeof flag);
     record.flag = flag != 0 ? 1 : 0;
     if (!CopyOut(out, &record, sizeof record)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nowhere to put it",
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nowhere to put it",
                              kind.get);
     }
     return 1;
@@ -111,7 +111,7 @@ void EntryBytes(const DemoEntryRecord& in, uint8_t (&bytes)[kViewEntrySize]) {
 int SetEntry(const EntryKind& kind, ModHandle* handle, int32_t script, int32_t move,
              int32_t entry, const DemoEntryRecord* in) {
     if (!Holds(in, sizeof *in)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nothing to write",
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nothing to write",
                              kind.set);
     }
     uint8_t* bytes = DemoAccess::Entry(MoveAt(script, move), kind.listOffset, entry);
@@ -143,7 +143,7 @@ int OXEL_CALL SetView(ModHandle* handle, int32_t s, int32_t m, int32_t e,
 }
 
 int NoTime(ModHandle* handle, int32_t script, int32_t move, int32_t entry) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "move %d of demo script %d has no time %d",
+    return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "move %d of demo script %d has no time %d",
                          move, script, entry);
 }
 
@@ -151,7 +151,7 @@ int OXEL_CALL GetTime(ModHandle* handle, int32_t script, int32_t move, int32_t e
                       DemoTimeRecord* out) {
     return Run("a mod's call of GetTime", handle, 0, [&] {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetTime was given nowhere to put it");
         }
         const uint8_t* bytes = DemoAccess::Entry(MoveAt(script, move), kTimeListOffset, entry);
@@ -159,7 +159,7 @@ int OXEL_CALL GetTime(ModHandle* handle, int32_t script, int32_t move, int32_t e
         DemoTimeRecord record{sizeof(DemoTimeRecord), {}};
         std::memcpy(record.words, bytes, kTimeEntrySize);
         if (!CopyOut(out, &record, sizeof record)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetTime was given nowhere to put it");
         }
         return 1;
@@ -170,7 +170,7 @@ int OXEL_CALL SetTime(ModHandle* handle, int32_t script, int32_t move, int32_t e
                       const DemoTimeRecord* in) {
     return Run("a mod's call of SetTime", handle, 0, [&] {
         if (!Holds(in, sizeof *in)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetTime was given nothing to write");
         }
         uint8_t* bytes = DemoAccess::Entry(MoveAt(script, move), kTimeListOffset, entry);
@@ -225,7 +225,7 @@ int32_t AppendEntry(DemoMove* move, uint32_t listOffset, const uint8_t* bytes) {
 int32_t AddEntry(const EntryKind& kind, ModHandle* handle, int32_t script, int32_t index,
                  const DemoEntryRecord* in) {
     if (!Holds(in, sizeof *in)) {
-        Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nothing to write", kind.add);
+        ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nothing to write", kind.add);
         return -1;
     }
     DemoMove* move = MoveAt(script, index);
@@ -234,7 +234,7 @@ int32_t AddEntry(const EntryKind& kind, ModHandle* handle, int32_t script, int32
         return -1;
     }
     if (!(in->time > 0.0f)) {
-        Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                       "%s needs a time above zero, as the parser does", kind.add);
         return -1;
     }
@@ -242,7 +242,7 @@ int32_t AddEntry(const EntryKind& kind, ModHandle* handle, int32_t script, int32
     EntryBytes(*in, bytes);
     const int32_t added = AppendEntry(move, kind.listOffset, bytes);
     if (added < 0) {
-        Api::SetError(handle, OXEL_ERROR_REFUSED, "%s: the list could not be grown", kind.add);
+        ModError::Set(handle, OXEL_ERROR_REFUSED, "%s: the list could not be grown", kind.add);
     }
     return added;
 }
@@ -260,7 +260,7 @@ int32_t OXEL_CALL AddTime(ModHandle* handle, int32_t script, int32_t index,
                           const DemoTimeRecord* in) {
     return Run("a mod's call of AddTime", handle, -1, [&]() -> int32_t {
         if (!Holds(in, sizeof *in)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "AddTime was given nothing to write");
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "AddTime was given nothing to write");
             return -1;
         }
         DemoMove* move = MoveAt(script, index);
@@ -271,7 +271,7 @@ int32_t OXEL_CALL AddTime(ModHandle* handle, int32_t script, int32_t index,
         const int32_t added =
             AppendEntry(move, kTimeListOffset, reinterpret_cast<const uint8_t*>(in->words));
         if (added < 0) {
-            Api::SetError(handle, OXEL_ERROR_REFUSED, "AddTime: the list could not be grown");
+            ModError::Set(handle, OXEL_ERROR_REFUSED, "AddTime: the list could not be grown");
         }
         return added;
     });
@@ -280,18 +280,18 @@ int32_t OXEL_CALL AddTime(ModHandle* handle, int32_t script, int32_t index,
 int32_t OXEL_CALL AddMove(ModHandle* handle, int32_t index, const DemoMoveRecord* in) {
     return Run("a mod's call of AddMove", handle, -1, [&]() -> int32_t {
         if (!Holds(in, kMoveWordsEnd)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "AddMove was given nothing to write");
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "AddMove was given nothing to write");
             return -1;
         }
         DemoList* list = DemoAccess::List();
         DemoScript* script = DemoAccess::Script(list, index);
         if (script == nullptr || script->moveCount < 0) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
             return -1;
         }
         // The game's playback may hold on to the move array, which growing moves.
         if (list->current == script && DemoDetours::GameActive() != nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                           "demo script %d is playing, so no move can be added to it now", index);
             return -1;
         }
@@ -299,7 +299,7 @@ int32_t OXEL_CALL AddMove(ModHandle* handle, int32_t index, const DemoMoveRecord
         void* grown = script->moves == nullptr ? DemoAccess::Alloc(size)
                                                : DemoAccess::Realloc(script->moves, size);
         if (grown == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_REFUSED, "demo script %d could not be grown", index);
+            ModError::Set(handle, OXEL_ERROR_REFUSED, "demo script %d could not be grown", index);
             return -1;
         }
         script->moves = static_cast<DemoMove*>(grown);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "core/Api.h"
-#include "core/ModHandle.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoHandlers.h"
 #include "progress/demo/DemoScripts.h"
@@ -21,7 +22,7 @@ using namespace DemoGame;
 constexpr size_t kMaxPath = 1024;
 
 int NoScript(ModHandle* handle, int32_t index) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+    return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
 }
 
 int OXEL_CALL Play(ModHandle* handle, int32_t index) {
@@ -42,7 +43,7 @@ int OXEL_CALL Stop(ModHandle* handle) {
     return Run("a mod's call of Stop", handle, 0, [&] {
         DemoList* list = DemoAccess::List();
         if (list == nullptr || list->current == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no demo is playing");
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no demo is playing");
         }
         DemoHandlers::Current().broken = true;
         DemoScripts::Stop(*list);
@@ -54,12 +55,12 @@ int OXEL_CALL Next(ModHandle* handle) {
     return Run("a mod's call of Next", handle, 0, [&] {
         DemoList* list = DemoAccess::List();
         if (list == nullptr || list->count <= 0) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "this level has no demos");
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "this level has no demos");
         }
         DemoAccess::Next(list);
         DemoScript* script = list->current;
-        if (!Api::IsCommitted(script, sizeof *script)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "that was the level's last demo");
+        if (!Memory::IsCommitted(script, sizeof *script)) {
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "that was the level's last demo");
         }
         DemoScripts::Start(*script);
         DemoScripts::ClearPlayback(*list);
@@ -73,7 +74,7 @@ int32_t Append(ModHandle* handle, DemoList& list, DemoScript& script,
     // The record is made first, so that a list grown is never left without one.
     DemoScripts::AddedList().reserve(DemoScripts::AddedList().size() + 1);
     if (!DemoScripts::Append(list, script)) {
-        Api::SetError(handle, OXEL_ERROR_REFUSED, "the demo list could not be grown");
+        ModError::Set(handle, OXEL_ERROR_REFUSED, "the demo list could not be grown");
         return -1;
     }
     DemoScripts::AddedList().push_back({handle, file.game, file.shown});
@@ -83,8 +84,8 @@ int32_t Append(ModHandle* handle, DemoList& list, DemoScript& script,
 int32_t OXEL_CALL Add(ModHandle* handle, const char* path) {
     return Run("a mod's call of Add", handle, -1, [&]() -> int32_t {
         size_t length = 0;
-        if (!Api::IsCommittedText(path, kMaxPath, length)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Add was given no path");
+        if (!Memory::IsCommittedText(path, kMaxPath, length)) {
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Add was given no path");
             return -1;
         }
         const std::string text(path, length);
@@ -93,12 +94,12 @@ int32_t OXEL_CALL Add(ModHandle* handle, const char* path) {
         if (!ModPaths::ForRead(handle, text.c_str(), file)) return -1;
         DemoList* list = DemoAccess::List();
         if (list == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no level is loaded");
+            ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no level is loaded");
             return -1;
         }
         DemoScript script{};
         if (!DemoScripts::Read(file.game.c_str(), script)) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the demo script '%s' could not be read",
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "the demo script '%s' could not be read",
                           text.c_str());
             return -1;
         }
@@ -113,7 +114,7 @@ int32_t OXEL_CALL AddEmpty(ModHandle* handle) {
                                [&]() -> int32_t {
         DemoList* list = DemoAccess::List();
         if (list == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no level is loaded");
+            ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no level is loaded");
             return -1;
         }
         DemoScript script{};
@@ -129,13 +130,13 @@ int OXEL_CALL Remove(ModHandle* handle, int32_t index) {
         auto& added = DemoScripts::AddedList();
         const int32_t first = DemoScripts::IndexOfAdded(*list, 0);
         if (index < first) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "demo script %d is the level's own; SuppressLevelDemos drops those",
                                  index);
         }
         const auto record = added.begin() + (index - first);
         if (record->owner != handle) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "demo script %d belongs to '%s'",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "demo script %d belongs to '%s'",
                                  index, record->owner != nullptr ? record->owner->id.c_str() : "");
         }
         if (!DemoScripts::RemoveAt(*list, index)) return NoScript(handle, index);

@@ -2,9 +2,10 @@
 // start and player place. Readers answer 0 (or -1) when there is no player, list or script.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/RangeCommitted.h"
-#include "core/SizedRecord.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/SizedRecord.h"
 #include "progress/demo/DemoAccess.h"
 #include "progress/demo/DemoBackups.h"
 #include "progress/demo/DemoDetours.h"
@@ -13,10 +14,10 @@
 namespace DemoSlots {
 
 bool Holds(const void* record, uint32_t needed) {
-    if (!Api::IsCommitted(record, sizeof(uint32_t))) return false;
+    if (!Memory::IsCommitted(record, sizeof(uint32_t))) return false;
     uint32_t size = 0;
     std::memcpy(&size, record, sizeof size);
-    return size >= needed && Api::IsCommitted(record, needed);
+    return size >= needed && Memory::IsCommitted(record, needed);
 }
 
 bool CopyOut(void* record, const void* own, uint32_t ownSize) {
@@ -32,7 +33,7 @@ DemoScript* ScriptAt(int32_t index) { return DemoAccess::Script(DemoAccess::List
 DemoScript* Current() {
     DemoList* list = DemoAccess::List();
     if (list == nullptr || list->current == nullptr) return nullptr;
-    return Api::IsCommitted(list->current, sizeof(DemoScript)) ? list->current : nullptr;
+    return Memory::IsCommitted(list->current, sizeof(DemoScript)) ? list->current : nullptr;
 }
 
 int OXEL_CALL IsActive(ModHandle* handle) {
@@ -72,7 +73,7 @@ int OXEL_CALL SetScriptValue(ModHandle* handle, int32_t index, float value) {
     return Run("a mod's call of SetScriptValue", handle, 0, [&] {
         DemoScript* script = ScriptAt(index);
         if (script == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
         }
         DemoBackups::Save(handle, {index, -1, -1, 0, offsetof(DemoScript, value), 4});
         script->value = value;
@@ -103,10 +104,10 @@ int OXEL_CALL GetCameraStart(ModHandle* handle, int32_t index, float* position,
     return Run("a mod's call of GetCameraStart", handle, 0, [&] {
         const DemoScript* script = ScriptAt(index);
         if (script == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
         }
         if (script->cameraPresent == 0) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "demo script %d has no $camera_start", index);
         }
         if (WritableFloats(position)) std::memcpy(position, script->cameraPosition, 12);
@@ -120,11 +121,11 @@ int OXEL_CALL SetCameraStart(ModHandle* handle, int32_t index, const float* posi
     return Run("a mod's call of SetCameraStart", handle, 0, [&] {
         DemoScript* script = ScriptAt(index);
         if (script == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
         }
         DemoBackups::Save(handle, {index, -1, -1, 0, offsetof(DemoScript, cameraStarted), 28});
-        if (Api::IsCommitted(position, 12)) std::memcpy(script->cameraPosition, position, 12);
-        if (Api::IsCommitted(direction, 12)) std::memcpy(script->cameraDirection, direction, 12);
+        if (Memory::IsCommitted(position, 12)) std::memcpy(script->cameraPosition, position, 12);
+        if (Memory::IsCommitted(direction, 12)) std::memcpy(script->cameraDirection, direction, 12);
         script->cameraPresent = 1;
         return 1;
     });
@@ -133,21 +134,21 @@ int OXEL_CALL SetCameraStart(ModHandle* handle, int32_t index, const float* posi
 int OXEL_CALL GetPlace(ModHandle* handle, int32_t index, DemoPlaceRecord* out) {
     return Run("a mod's call of GetPlace", handle, 0, [&] {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetPlace was given nowhere to put it");
         }
         const DemoScript* script = ScriptAt(index);
         if (script == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no demo script %d", index);
         }
         if (script->placePresent == 0) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "demo script %d has no $player_place", index);
         }
         DemoPlaceRecord place{sizeof(DemoPlaceRecord), {}};
         std::memcpy(place.words, script->place, sizeof place.words);
         if (!CopyOut(out, &place, sizeof place)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetPlace was given nowhere to put it");
         }
         return 1;

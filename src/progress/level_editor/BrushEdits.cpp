@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace BrushEdits {
 
@@ -47,7 +47,7 @@ void DropCleared() {
                 edits.end());
 }
 
-bool Readable(const GameBrush* brush) { return Api::IsCommitted(brush, sizeof *brush); }
+bool Readable(const GameBrush* brush) { return Memory::IsCommitted(brush, sizeof *brush); }
 
 void Undo(Edit& edit) {
     if (!Readable(edit.brush)) return;
@@ -64,7 +64,7 @@ bool SetName(ModHandle* owner, GameBrush* brush, const char* name) {
     const auto answer = reinterpret_cast<NameSlot>(brush->table[EditorGame::kBrushName]);
     const char* read = answer(brush, 0);
     size_t length = 0;
-    return Api::IsCommittedText(read, EditorGame::kNameSize, length) &&
+    return Memory::IsCommittedText(read, EditorGame::kNameSize, length) &&
            std::strncmp(read, brush->name, EditorGame::kNameSize) == 0;
 }
 

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <memory>
 
-#include "core/Api.h"
-#include "core/GameFunctions.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace BrushGroups {
 
@@ -51,7 +51,7 @@ void RefreshView() {
     for (const auto& group : groups) groupView.push_back(group.get());
 }
 
-bool Readable(const GameBrushGroup* group) { return Api::IsCommitted(group, sizeof *group); }
+bool Readable(const GameBrushGroup* group) { return Memory::IsCommitted(group, sizeof *group); }
 
 // Hands the object a fresh tracked array of the list; the array handed before is freed only
 // while the object still points at it (the game may have freed or replaced it).
@@ -105,16 +105,16 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t NextDetour(BrushPale
 BrushPalette* GamePalette() {
     auto** pointer =
         reinterpret_cast<BrushPalette**>(HostModule::GameAddress(EditorGame::kPalettePointer));
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return nullptr;
+    if (!Memory::IsCommitted(pointer, sizeof *pointer)) return nullptr;
     BrushPalette* palette = *pointer;
-    return Api::IsCommitted(palette, sizeof *palette) ? palette : nullptr;
+    return Memory::IsCommitted(palette, sizeof *palette) ? palette : nullptr;
 }
 
 GameBrush* PaletteBrush(BrushPalette* palette) {
     const auto routine =
         reinterpret_cast<PaletteRoutine>(HostModule::GameAddress(EditorGame::kCurrentBrush));
     auto* brush = static_cast<GameBrush*>(routine(palette, 0));
-    return Api::IsCommitted(brush, sizeof *brush) ? brush : nullptr;
+    return Memory::IsCommitted(brush, sizeof *brush) ? brush : nullptr;
 }
 
 GameBrushGroup* PaletteGroup(BrushPalette* palette) {
@@ -127,7 +127,7 @@ GameBrushGroup* PaletteGroup(BrushPalette* palette) {
 int32_t CountOf(const GameBrushGroup* group) {
     if (group == nullptr || group->brushes == nullptr || group->count < 1 ||
         group->count > EditorGame::kMaxBrushes ||
-        !Api::IsCommitted(group->brushes, static_cast<size_t>(group->count) * sizeof(GameBrush*))) {
+        !Memory::IsCommitted(group->brushes, static_cast<size_t>(group->count) * sizeof(GameBrush*))) {
         return 0;
     }
     return group->count;
@@ -146,7 +146,7 @@ GameBrush* BrushAt(int32_t g, int32_t j) {
     const GameBrushGroup* group = Lookup(g);
     if (j < 0 || j >= CountOf(group)) return nullptr;
     GameBrush* brush = group->brushes[j];
-    return Api::IsCommitted(brush, sizeof *brush) ? brush : nullptr;
+    return Memory::IsCommitted(brush, sizeof *brush) ? brush : nullptr;
 }
 
 int32_t Count() { return static_cast<int32_t>(groups.size()) + kBuiltIn; }

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
 #include "progress/level_editor/BrushGroups.h"
 #include "progress/level_editor/ModBrushes.h"
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/Log.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
-#include "core/SizedRecord.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
+#include "core/text/ModText.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "progress/level_editor/BrushEdits.h"
 #include "progress/level_editor/BrushGroups.h"
@@ -35,7 +36,7 @@ char nameAnswer[EditorGame::kNameSize];
 
 const char* Answered(const char* text) {
     size_t length = 0;
-    if (!Api::IsCommittedText(text, kMaxName, length)) length = 0;
+    if (!Memory::IsCommittedText(text, kMaxName, length)) length = 0;
     std::memcpy(nameAnswer, text, length);
     nameAnswer[length] = '\0';
     return nameAnswer;
@@ -52,7 +53,7 @@ uint8_t ColourByte(float channel) {
 }
 
 int NoBrush(ModHandle* handle, int group, int index) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "group %d has no brush %d", group, index);
+    return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "group %d has no brush %d", group, index);
 }
 
 bool ReadName(const char* text, std::string& out) {
@@ -69,23 +70,23 @@ int32_t OXEL_CALL AddBrush(ModHandle* handle, const BrushInfo* info) {
                                [&]() -> int32_t {
         ModBrushes::Made made{};
         made.owner = handle;
-        const bool sized = info != nullptr && Api::IsCommitted(info, sizeof(uint32_t)) &&
+        const bool sized = info != nullptr && Memory::IsCommitted(info, sizeof(uint32_t)) &&
                            info->size >= kShortInfo &&
-                           Api::IsCommitted(info, info->size >= kFullInfo ? kFullInfo : kShortInfo);
+                           Memory::IsCommitted(info, info->size >= kFullInfo ? kFullInfo : kShortInfo);
         if (!sized || !ReadName(info->label, made.label)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "AddBrush wants a label");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "AddBrush wants a label");
         }
         if (info->group < 0 || info->group >= BrushGroups::Count()) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no brush group %d",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no brush group %d",
                                  info->group);
         }
         if (BrushGroups::Lookup(info->group) == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the brush palette is not up yet");
         }
         std::vector<GameBrush*>* list = BrushGroups::ListOf(info->group);
         if (list == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the brush palette is not up yet");
         }
         if (info->draw != nullptr && info->texture != nullptr) {
@@ -119,7 +120,7 @@ int OXEL_CALL RemoveBrush(ModHandle* handle, int32_t id) {
                           [&]() -> int {
                               ModBrushes::ModBrush* brush = ModBrushes::Find(handle, id);
                               if (brush == nullptr) {
-                                  return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+                                  return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                                        "this mod added no brush %d", id);
                               }
                               ModBrushes::Remove(brush);
@@ -135,7 +136,7 @@ int OXEL_CALL BrushCount(ModHandle* handle, int group) {
 int OXEL_CALL GetBrush(ModHandle* handle, int group, int index, BrushRecord* out) {
     return Operation::Run("a mod's call of GetBrush", handle, 0, LastError::Clear, [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetBrush wants somewhere to answer");
         }
         GameBrush* brush = BrushGroups::BrushAt(group, index);
@@ -170,7 +171,7 @@ int OXEL_CALL SelectedBrush(ModHandle* handle, int* group, int* index) {
                           [&]() -> int {
         const EditorGame::BrushPalette* palette = BrushGroups::GamePalette();
         if (palette == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the brush palette is not up yet");
         }
         const int32_t g = BrushGroups::FindModGroup(BrushGroups::Selected()) != nullptr
@@ -189,7 +190,7 @@ int OXEL_CALL SelectBrush(ModHandle* handle, int group, int index) {
         GameBrushGroup* object = BrushGroups::Lookup(group);
         if (BrushGroups::GamePalette() == nullptr || object == nullptr ||
             group >= BrushGroups::Count()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no brush group %d",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no brush group %d",
                                  group);
         }
         if (index < 0 || index >= BrushGroups::CountOf(object)) return NoBrush(handle, group, index);
@@ -220,10 +221,10 @@ int OXEL_CALL AddGroup(ModHandle* handle, const char* name, int layer) {
                                [&]() -> int {
         std::string text;
         if (!ReadName(name, text)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "AddGroup wants a name");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "AddGroup wants a name");
         }
         if (layer != 0 && layer != 1) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a group paints one of the two grids, and %d is neither", layer);
         }
         return BrushGroups::AddGroup(handle, text, layer);
@@ -247,7 +248,7 @@ int OXEL_CALL RemoveGroup(ModHandle* handle, int id) {
                           [&]() -> int {
                               const BrushGroups::ModGroup* group = BrushGroups::FindModGroup(id);
                               if (group == nullptr || group->owner != handle) {
-                                  return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+                                  return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                                        "this mod added no group %d", id);
                               }
                               RemoveGroupAt(id);
@@ -285,12 +286,12 @@ int OXEL_CALL SetBrushName(ModHandle* handle, int group, int index, const char* 
         std::string_view read;
         const ModText::Status status = ModText::ReadAtMost(name, kMaxName, read);
         if (status != ModText::Status::Null && status != ModText::Status::Read) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the name cannot be read");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "the name cannot be read");
         }
         const std::string text(read);
         if (ModBrushes::ModBrush* own = ModBrushes::Of(brush)) {
             if (name == nullptr) {
-                return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                      "a mod's own brush has no name to go back to");
             }
             std::snprintf(brush->name, sizeof brush->name, "%s", text.c_str());
@@ -302,7 +303,7 @@ int OXEL_CALL SetBrushName(ModHandle* handle, int group, int index, const char* 
             return 1;
         }
         if (!BrushEdits::SetName(handle, brush, text.c_str())) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "brush %d of group %d does not read its name from its record",
                                  index, group);
         }

@@ -2,8 +2,8 @@
 // moves through the maze, so a room pointer kept from an earlier call may be freed.
 #include "progress/level_editor/EditedRoom.h"
 
-#include "core/Api.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/level_editor/GameCalls.h"
 #include "progress/level_editor/MazeCells.h"
 #include "progress/level_editor/WrittenLayer.h"
@@ -36,7 +36,7 @@ char* Grid(int32_t layer) {
     if (char* written = WrittenLayer::Grid(layer)) return written;
     CRoomEdit* held = innermost != nullptr ? innermost->Room() : nullptr;
     CRoomEdit* room = held != nullptr ? held : GameEditedRoom();
-    if (!Api::IsCommitted(room, EditorGame::kRoomReadable)) return nullptr;
+    if (!Memory::IsCommitted(room, EditorGame::kRoomReadable)) return nullptr;
     return room->layers[layer];
 }
 

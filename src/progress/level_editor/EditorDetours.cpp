@@ -5,14 +5,14 @@
 
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/SlotPatch.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
 #include "core/frame/FrameLists.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/SlotPatch.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "platform/Window.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorHandlers.h"
@@ -60,10 +60,10 @@ DETOUR uint32_t EntitiesUpdateDetour(void* self, uint32_t edx, uint32_t argument
 uint32_t* WorldDrawFlag() {
     auto** pointer = reinterpret_cast<uint8_t**>(
         HostModule::GameAddress(EditorGame::kWorldDrawPointer));
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return nullptr;
+    if (!Memory::IsCommitted(pointer, sizeof *pointer)) return nullptr;
     uint8_t* record = *pointer;
     uint8_t* flag = record != nullptr ? record + EditorGame::kWorldDrawFlagOffset : nullptr;
-    return Api::IsCommitted(flag, sizeof(uint32_t)) ? reinterpret_cast<uint32_t*>(flag) : nullptr;
+    return Memory::IsCommitted(flag, sizeof(uint32_t)) ? reinterpret_cast<uint32_t*>(flag) : nullptr;
 }
 
 DETOUR uint32_t RenderWorldDetour(void* self, uint32_t edx) {
@@ -96,7 +96,7 @@ DETOUR uint32_t EditorDrawDetour(EditorGame::EditorObject* editor, uint32_t edx)
     if (EditorHold::Current().replace) return 0;
     const bool partDrawn = Guard::Run("the editor's screen-1 drawing", false, [&] {
         if (EditorScreen::PartAt(EditorScreen::kScale).shown) return false;
-        if (!Api::IsCommitted(editor, sizeof *editor) || editor->screen != 1) return false;
+        if (!Memory::IsCommitted(editor, sizeof *editor) || editor->screen != 1) return false;
         const auto part = reinterpret_cast<NoArgument>(
             HostModule::GameAddress(EditorGame::kEditorDrawPart));
         part(editor, 0);
@@ -144,7 +144,7 @@ void FrameCallback() {
         if (EditorHandlers::Of(Kind::Frame).Empty()) return;
         const auto* time =
             reinterpret_cast<const float*>(HostModule::GameAddress(EditorGame::kFrameTime));
-        const float frameTime = Api::IsCommitted(time, sizeof *time) ? *time : 0.0f;
+        const float frameTime = Memory::IsCommitted(time, sizeof *time) ? *time : 0.0f;
         for (const EditorHandlers::Entry& entry : EditorHandlers::Copy(Kind::Frame)) {
             // A handler may have taken the hold away from its own mod.
             if (entry.owner != EditorHold::Holder()) continue;
@@ -195,7 +195,7 @@ void PlaceObjectsDraw() {
 
 void PatchKeySlot() {
     auto** slot = reinterpret_cast<void**>(HostModule::GameAddress(EditorGame::kKeySlot));
-    if (!Api::IsCommitted(slot, sizeof *slot) ||
+    if (!Memory::IsCommitted(slot, sizeof *slot) ||
         !SlotPatch::Place(keySlot, slot, reinterpret_cast<void*>(&KeyDetour))) {
         Log::Write(LogLevel::Warn,
                    "The editor's key slot is not patched, so the game's own editor keeps its keys");

@@ -1,9 +1,9 @@
 // The editor's seven handler lists and their shared id counter.
 #include "progress/level_editor/EditorHandlers.h"
 
-#include "core/Api.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
 
 namespace EditorHandlers {
 
@@ -21,7 +21,7 @@ List& ListOf(Kind kind) { return lists[static_cast<int>(kind)]; }
 int32_t Register(const char* what, ModHandle* handle, Kind kind, const void* fn, void* user,
                  const char* missing, int32_t phase) {
     return Operation::Register(what, handle, 0, LastError::Clear, [&]() -> int32_t {
-        if (fn == nullptr) return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", missing);
+        if (fn == nullptr) return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", missing);
         return static_cast<int32_t>(ListOf(kind).Add(ids, handle, Handler{fn, user, phase}));
     });
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/CodeRange.h"
-#include "core/HandlerList.h"
+#include "core/hooks/CodeRange.h"
+#include "core/mods/HandlerList.h"
 
 struct ModHandle;
 

@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
 #include "screens/input/GameInput.h"
 
 namespace EditorHold {
@@ -23,10 +24,10 @@ Mode mode;
 bool ReadMode(const EditorMode* record, Mode& out) {
     out = Mode{};
     if (record == nullptr) return true;
-    if (!Api::IsCommitted(record, sizeof(uint32_t))) return false;
+    if (!Memory::IsCommitted(record, sizeof(uint32_t))) return false;
     const uint32_t size = record->size;
     const size_t readable = size >= kFullMode ? kFullMode : 12;
-    if (!Api::IsCommitted(record, readable)) return false;
+    if (!Memory::IsCommitted(record, readable)) return false;
     out.freeze = record->freezeEntities != 0;
     out.hide = record->hideWorld != 0;
     if (size >= kFullMode) {
@@ -47,19 +48,19 @@ void Release() {
 }
 
 int NotHolding(ModHandle* handle) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+    return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                          "this mod is not holding the editor");
 }
 
 int OXEL_CALL Enter(ModHandle* handle, const EditorMode* record) {
     return Operation::Register("a mod's call of Enter", handle, 0, LastError::Clear, [&]() -> int {
         if (holder != nullptr && holder != handle) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "another mod is holding the editor");
         }
         Mode wanted;
         if (!ReadMode(record, wanted)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the mode cannot be read");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "the mode cannot be read");
         }
         holder = handle;
         mode = wanted;
@@ -83,7 +84,7 @@ int OXEL_CALL IsHolding(ModHandle* handle) {
 int OXEL_CALL GetMode(ModHandle* handle, EditorMode* out) {
     return Operation::Run("a mod's call of GetMode", handle, 0, LastError::Clear, [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetMode wants somewhere to answer");
         }
         const EditorMode answer{kFullMode, mode.freeze ? 1 : 0, mode.hide ? 1 : 0,
@@ -97,7 +98,7 @@ int OXEL_CALL SetMode(ModHandle* handle, const EditorMode* record) {
         if (holder != handle) return NotHolding(handle);
         Mode wanted;
         if (record == nullptr || !ReadMode(record, wanted)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetMode wants a mode");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetMode wants a mode");
         }
         mode = wanted;
         return 1;

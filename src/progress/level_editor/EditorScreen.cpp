@@ -6,11 +6,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
+#include "core/text/ModText.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "progress/level_editor/EditorGame.h"
 
@@ -47,15 +48,15 @@ std::string lineAnswer;
 EditorGame::EditorObject* Editor() {
     auto* editor = reinterpret_cast<EditorGame::EditorObject*>(
         HostModule::GameAddress(EditorGame::kEditor));
-    return Api::IsCommitted(editor, sizeof *editor) ? editor : nullptr;
+    return Memory::IsCommitted(editor, sizeof *editor) ? editor : nullptr;
 }
 
 float* EnableValue() {
     auto** pointer = reinterpret_cast<uint8_t**>(
         HostModule::GameAddress(EditorGame::kEnableCvarPointer));
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return nullptr;
+    if (!Memory::IsCommitted(pointer, sizeof *pointer)) return nullptr;
     uint8_t* cvar = *pointer;
-    if (cvar == nullptr || !Api::IsCommitted(cvar + EditorGame::kCvarValueOffset, sizeof(float))) {
+    if (cvar == nullptr || !Memory::IsCommitted(cvar + EditorGame::kCvarValueOffset, sizeof(float))) {
         return nullptr;
     }
     return reinterpret_cast<float*>(cvar + EditorGame::kCvarValueOffset);
@@ -75,7 +76,7 @@ void PutIconBack(int index) {
 }
 
 int NoPart(ModHandle* handle, int part) {
-    return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not a part of the editor", part);
+    return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not a part of the editor", part);
 }
 
 int OXEL_CALL GetEnabled(ModHandle* handle) {
@@ -91,7 +92,7 @@ int OXEL_CALL SetEnabled(ModHandle* handle, int on) {
                           [&]() -> int {
                               float* value = EnableValue();
                               if (value == nullptr) {
-                                  return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                                  return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                                        "ed_enable is not registered yet");
                               }
                               *value = on != 0 ? 1.0f : 0.0f;
@@ -116,9 +117,9 @@ int OXEL_CALL GetPart(ModHandle* handle, int part, EditorPartRecord* out) {
 int OXEL_CALL SetPart(ModHandle* handle, int part, const EditorPartRecord* in) {
     return Operation::Run("a mod's call of SetPart", handle, 0, LastError::Clear, [&]() -> int {
         if (part < 0 || part >= kPartCount || in == nullptr) return NoPart(handle, part);
-        if (!Api::IsCommitted(in, sizeof(uint32_t)) || in->size < kPartRecordSize ||
-            !Api::IsCommitted(in, kPartRecordSize)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the part was not filled in");
+        if (!Memory::IsCommitted(in, sizeof(uint32_t)) || in->size < kPartRecordSize ||
+            !Memory::IsCommitted(in, kPartRecordSize)) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "the part was not filled in");
         }
         Part& own = parts[part];
         own.shown = in->shown != 0;
@@ -140,7 +141,7 @@ const char* OXEL_CALL GetStatusLine(ModHandle* handle, int line) {
     return Operation::Run("a mod's call of GetStatusLine", handle, "", LastError::Clear,
                           [&]() -> const char* {
                               if (line < 0 || line >= kLineCount) {
-                                  Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                                  ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                                 "the status has no line %d", line);
                                   return "";
                               }
@@ -153,7 +154,7 @@ int OXEL_CALL SetStatusLine(ModHandle* handle, int line, const char* text) {
     return Operation::Register("a mod's call of SetStatusLine", handle, 0, LastError::Clear,
                                [&]() -> int {
         if (line < 0 || line >= kLineCount) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the status has no line %d",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "the status has no line %d",
                                  line);
         }
         std::string_view read;
@@ -176,12 +177,12 @@ int OXEL_CALL GetScreen(ModHandle* handle) {
 int OXEL_CALL SetScreen(ModHandle* handle, int screen) {
     return Operation::Run("a mod's call of SetScreen", handle, 0, LastError::Clear, [&]() -> int {
         if (screen != 0 && screen != 1) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no editor screen %d",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no editor screen %d",
                                  screen);
         }
         EditorGame::EditorObject* editor = Editor();
         if (editor == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the editor is not up yet");
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the editor is not up yet");
         }
         editor->screen = screen;
         return 1;
@@ -191,12 +192,12 @@ int OXEL_CALL SetScreen(ModHandle* handle, int screen) {
 int OXEL_CALL SetIcon(ModHandle* handle, int index, GameTexture* texture) {
     return Operation::Run("a mod's call of SetIcon", handle, 0, LastError::Clear, [&]() -> int {
         if (index != 0 && index != 1) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the editor has no icon %d",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "the editor has no icon %d",
                                  index);
         }
         EditorGame::EditorObject* editor = Editor();
         if (editor == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the editor is not up yet");
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the editor is not up yet");
         }
         if (texture == nullptr) {
             PutIconBack(index);
@@ -204,7 +205,7 @@ int OXEL_CALL SetIcon(ModHandle* handle, int index, GameTexture* texture) {
         }
         GameTexture* resolved = TextureSnapshot::Resolve(texture);
         if (resolved == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no texture %d",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no texture %d",
                                  static_cast<int>(reinterpret_cast<uintptr_t>(texture)));
         }
         Icon& icon = icons[index];
@@ -240,7 +241,7 @@ std::string LineText(int line) {
     const auto* text =
         reinterpret_cast<const char*>(HostModule::GameAddress(EditorGame::kStatusTemplates[line]));
     size_t length = 0;
-    if (!Api::IsCommittedText(text, kMaxLine, length)) return {};
+    if (!Memory::IsCommittedText(text, kMaxLine, length)) return {};
     return std::string(text, length);
 }
 

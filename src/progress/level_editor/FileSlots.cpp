@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "core/Api.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
 #include "progress/level_editor/EditorHandlers.h"
 #include "progress/level_editor/LevelSave.h"
 #include "progress/level_editor/ModPaths.h"
@@ -40,13 +41,13 @@ int32_t OXEL_CALL OnRoomWrite(ModHandle* handle, RoomWriteFunction fn, void* use
 
 int OXEL_CALL SaveLevel(ModHandle* handle, const char* path, int force, int flag) {
     return Operation::Run("a mod's call of SaveLevel", handle, 0, LastError::Clear, [&]() -> int {
-        if (path == nullptr || (Api::IsCommitted(path, 1) && path[0] == '\0')) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SaveLevel wants a path");
+        if (path == nullptr || (Memory::IsCommitted(path, 1) && path[0] == '\0')) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SaveLevel wants a path");
         }
         ModPaths::GamePath level;
         if (!ModPaths::ForWrite(handle, path, level)) return 0;
         if (!LevelSave::Write(level.game.c_str(), force != 0, flag != 0)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' would not be written", path);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' would not be written", path);
         }
         Log::Write(LogLevel::Info, "[%s] wrote the level '%s'", handle->id.c_str(),
                    level.shown.c_str());

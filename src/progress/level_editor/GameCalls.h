@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/GameRoutine.h"
+#include "core/game/GameRoutine.h"
 
 namespace EditorCalls {
 

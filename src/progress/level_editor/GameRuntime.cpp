@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/GameRoutine.h"
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
+#include "core/game/GameRoutine.h"
 #include "platform/Platform.h"
 #include "progress/level_editor/EditorGame.h"
 

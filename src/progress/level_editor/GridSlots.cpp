@@ -2,9 +2,10 @@
 // only after it was found readable, and each call asks the game afresh which room is edited.
 #include "progress/level_editor/EditorGrid.h"
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "progress/level_editor/EditedRoom.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorHandlers.h"
@@ -41,11 +42,11 @@ int OXEL_CALL SetCell(ModHandle* handle, int layer, int x, int y, int character)
     return Operation::Run("a mod's call of SetCell", handle, 0, LastError::Clear, [&]() -> int {
         char* grid = EditedRoom::Grid(layer);
         if (grid == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no room is being edited");
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "no room is being edited");
         }
         if (static_cast<uint32_t>(x) >= EditorGame::kGridColumns ||
             static_cast<uint32_t>(y) >= EditorGame::kGridRows) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is outside the grid", x,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is outside the grid", x,
                                  y);
         }
         grid[y * EditorGame::kGridColumns + x] = static_cast<char>(character);
@@ -71,7 +72,7 @@ int32_t OXEL_CALL OnRoomCreated(ModHandle* handle, RoomCreatedFunction fn, void*
 int OXEL_CALL MazeSize(ModHandle* handle, int* width, int* height) {
     return Operation::Run("a mod's call of MazeSize", handle, 0, LastError::Clear, [&]() -> int {
         const Maze* maze = MazeCells::Held();
-        if (maze == nullptr) return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
+        if (maze == nullptr) return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
         Put(width, maze->width);
         Put(height, maze->height);
         return 1;
@@ -82,7 +83,7 @@ int OXEL_CALL SelectedCell(ModHandle* handle, int* x, int* y) {
     return Operation::Run("a mod's call of SelectedCell", handle, 0, LastError::Clear,
                           [&]() -> int {
         const Maze* maze = MazeCells::Held();
-        if (maze == nullptr) return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
+        if (maze == nullptr) return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
         Put(x, maze->selectedColumn);
         Put(y, maze->selectedRow);
         return 1;
@@ -94,7 +95,7 @@ int OXEL_CALL SelectCell(ModHandle* handle, int x, int y) {
                           [&]() -> int {
         Maze* maze = MazeCells::Held();
         if (maze == nullptr || x < 0 || y < 0 || x >= maze->width || y >= maze->height) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is outside the maze", x,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is outside the maze", x,
                                  y);
         }
         maze->selectedColumn = x;
@@ -112,7 +113,7 @@ int OXEL_CALL HasRoom(ModHandle* handle, int x, int y) {
 }  // namespace
 
 int RefuseHanded(ModHandle* handle, int x, int y) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+    return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                          "the room at %d,%d is being made or read, and the game goes on with it "
                          "once its handlers return",
                          x, y);
@@ -127,10 +128,10 @@ Maze* ReachCell(ModHandle* handle, int x, int y) {
     case MazeCells::Grown::Done:
         return maze;
     case MazeCells::Grown::NoMaze:
-        Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
+        ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
         return nullptr;
     case MazeCells::Grown::NotACell:
-        Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x, y);
+        ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x, y);
         return nullptr;
     }
     return nullptr;
@@ -139,7 +140,7 @@ Maze* ReachCell(ModHandle* handle, int x, int y) {
 int OXEL_CALL MakeRoom(ModHandle* handle, int x, int y) {
     return Operation::Run("a mod's call of MakeRoom", handle, 0, LastError::Clear, [&]() -> int {
         if (x < 0 || y < 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
                                  y);
         }
         Maze* maze = ReachCell(handle, x, y);
@@ -148,7 +149,7 @@ int OXEL_CALL MakeRoom(ModHandle* handle, int x, int y) {
         if (EditedRoom::Handed(MazeCells::RoomAt(maze, x, y))) return RefuseHanded(handle, x, y);
         const auto make = EditorCalls::MemberAt<uint32_t, int32_t, int32_t>(EditorGame::kMakeRoom);
         if (make == nullptr || make(maze, 0, x, y) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "the maze would not make a room at %d,%d", x, y);
         }
         return 1;
@@ -160,16 +161,16 @@ int OXEL_CALL DeleteRoom(ModHandle* handle, int x, int y) {
                           [&]() -> int {
         CRoomEdit** cell = MazeCells::Cell(MazeCells::Held(), x, y);
         if (cell == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is outside the maze", x,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is outside the maze", x,
                                  y);
         }
         CRoomEdit* room = *cell;
         if (room == nullptr) return 1;
         if (EditedRoom::Handed(room)) return RefuseHanded(handle, x, y);
         constexpr uint32_t kDestructorSlot = 6;
-        if (!Api::IsCommitted(room, sizeof room->table) ||
-            !Api::IsCommitted(room->table, (kDestructorSlot + 1) * sizeof(void*))) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "the room at %d,%d has no destructor",
+        if (!Memory::IsCommitted(room, sizeof room->table) ||
+            !Memory::IsCommitted(room->table, (kDestructorSlot + 1) * sizeof(void*))) {
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "the room at %d,%d has no destructor",
                                  x, y);
         }
         using Destructor = void*(__attribute__((fastcall))*)(CRoomEdit*, uint32_t, uint32_t);
@@ -185,16 +186,16 @@ int OXEL_CALL DeleteRoom(ModHandle* handle, int x, int y) {
 int Grow(ModHandle* handle, const char* what, uint32_t routine, const char* side, int count) {
     return Operation::Run(what, handle, 0, LastError::Clear, [&]() -> int {
         Maze* maze = MazeCells::Held();
-        if (maze == nullptr) return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
+        if (maze == nullptr) return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNoMaze);
         const int32_t now = routine == EditorGame::kAddRows ? maze->height : maze->width;
         if (count < 0 || static_cast<int64_t>(now) + count > MazeCells::kMaxSide) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a maze has at most %d %s, and %d more would not fit",
                                  MazeCells::kMaxSide, side, count);
         }
         const auto grow = EditorCalls::MemberAt<uint8_t, int32_t>(routine);
         if (grow == nullptr || grow(maze, 0, count) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "the maze would not grow");
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "the maze would not grow");
         }
         return 1;
     });
@@ -214,11 +215,11 @@ int OXEL_CALL EmptyRoom(ModHandle* handle, int x, int y) {
                           [&]() -> int {
         CRoomEdit* room = MazeCells::RoomAt(MazeCells::Held(), x, y);
         if (room == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no room at %d,%d", x, y);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no room at %d,%d", x, y);
         }
         const auto empty = EditorCalls::MemberAt<void>(EditorGame::kEmptyRoom);
         if (empty == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "this build cannot empty a room");
         }
         empty(room, 0);

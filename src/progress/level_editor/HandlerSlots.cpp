@@ -1,8 +1,8 @@
 // OnFrame, OnDraw, OnDrawPhase, OnKey and RemoveHandler.
 #include "progress/level_editor/HandlerSlots.h"
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "progress/level_editor/EditorHandlers.h"
 
 namespace HandlerSlots {
@@ -30,7 +30,7 @@ int32_t OXEL_CALL OnDrawPhase(ModHandle* handle, int phase, EditorDrawFunction f
     if (phase < 0 || phase >= kPhases) {
         return Operation::Run("a mod's call of OnDrawPhase", handle, 0, LastError::Clear,
                               [&]() -> int32_t {
-                                  return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                                  return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                                        "there is no draw phase %d", phase);
                               });
     }

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/ModApi.h"
-#include "core/ModHandle.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/mods/ModApi.h"
+#include "core/mods/ModHandle.h"
 #include "progress/level_editor/BrushEdits.h"
 #include "progress/level_editor/BrushGroups.h"
 #include "progress/level_editor/BrushHooks.h"
@@ -21,7 +21,7 @@
 #include "progress/level_editor/ModBrushes.h"
 #include "progress/level_editor/RoomEditDraw.h"
 
-namespace LevelEditor {
+namespace LevelEditorCapability {
 
 namespace {
 
@@ -107,4 +107,4 @@ void Uninstall() {
 
 const ::LevelEditorInterface& Table() { return table; }
 
-}  // namespace LevelEditor
+}  // namespace LevelEditorCapability

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
-namespace LevelEditor {
+namespace LevelEditorCapability {
 
 bool Install();
 // A mod's unload; safe twice and for a mod that never used the editor.
@@ -19,4 +19,4 @@ void Uninstall();
 
 const ::LevelEditorInterface& Table();
 
-}  // namespace LevelEditor
+}  // namespace LevelEditorCapability

@@ -4,13 +4,14 @@
 
 #include <string>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "api/OxelHost.h"
+#include "core/crash/Guard.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "platform/Platform.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorHandlers.h"
@@ -43,12 +44,12 @@ using PlayFileRoutine = void(__attribute__((cdecl))*)(const char* path, uint32_t
 std::string TextureName(uint32_t pointerAddress) {
     auto* const* pointer =
         reinterpret_cast<uint8_t* const*>(HostModule::GameAddress(pointerAddress));
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return {};
+    if (!Memory::IsCommitted(pointer, sizeof *pointer)) return {};
     const uint8_t* record = *pointer;
-    if (!Api::IsCommitted(record, kTextureNameOffset + sizeof(const char*))) return {};
+    if (!Memory::IsCommitted(record, kTextureNameOffset + sizeof(const char*))) return {};
     const char* name = *reinterpret_cast<const char* const*>(record + kTextureNameOffset);
     size_t length = 0;
-    return Api::IsCommittedText(name, kMaxName, length) ? std::string(name, length) : std::string();
+    return Memory::IsCommittedText(name, kMaxName, length) ? std::string(name, length) : std::string();
 }
 
 class GameSources final : public LevelFile::Sources {
@@ -106,8 +107,8 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t SaveDetour(void* edit
         auto* const* cvar =
             reinterpret_cast<uint8_t* const*>(HostModule::GameAddress(EditorGame::kEnableCvarPointer));
         float* enabled = nullptr;
-        if (Api::IsCommitted(cvar, sizeof *cvar) &&
-            Api::IsCommitted(*cvar, EditorGame::kCvarValueOffset + sizeof(float))) {
+        if (Memory::IsCommitted(cvar, sizeof *cvar) &&
+            Memory::IsCommitted(*cvar, EditorGame::kCvarValueOffset + sizeof(float))) {
             enabled = reinterpret_cast<float*>(*cvar + EditorGame::kCvarValueOffset);
         }
         play(path, 0);
@@ -120,7 +121,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t SaveDetour(void* edit
 
 bool Write(const char* path, bool force, bool flag) {
     size_t length = 0;
-    if (!Api::IsCommittedText(path, kMaxName * 4, length)) return false;
+    if (!Memory::IsCommittedText(path, kMaxName * 4, length)) return false;
     EditorGame::Maze* maze = MazeCells::Held();
     GameRuntime::Routines runtime;
     const auto saveRoom = EditorCalls::MemberAt<uint32_t, const char*, uint32_t>(

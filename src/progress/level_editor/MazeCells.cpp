@@ -1,8 +1,8 @@
 // The maze is read afresh for every call: the game reallocates its row array whenever it grows.
 #include "progress/level_editor/MazeCells.h"
 
-#include "core/Api.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/level_editor/GameCalls.h"
 
 namespace MazeCells {
@@ -17,9 +17,9 @@ using EditorGame::Maze;
 Maze* Held() {
     auto* editor = reinterpret_cast<EditorGame::EditorObject*>(
         HostModule::GameAddress(EditorGame::kEditor));
-    if (!Api::IsCommitted(editor, sizeof(EditorGame::EditorObject))) return nullptr;
+    if (!Memory::IsCommitted(editor, sizeof(EditorGame::EditorObject))) return nullptr;
     Maze* maze = editor->maze;
-    return Api::IsCommitted(maze, sizeof(Maze)) ? maze : nullptr;
+    return Memory::IsCommitted(maze, sizeof(Maze)) ? maze : nullptr;
 }
 
 CRoomEdit** Cell(Maze* maze, int32_t x, int32_t y) {
@@ -27,9 +27,9 @@ CRoomEdit** Cell(Maze* maze, int32_t x, int32_t y) {
         return nullptr;
     }
     CRoomEdit*** rows = maze->rows;
-    if (!Api::IsCommittedArray(rows, int64_t{y} + 1, sizeof(CRoomEdit**))) return nullptr;
+    if (!Memory::IsCommittedArray(rows, int64_t{y} + 1, sizeof(CRoomEdit**))) return nullptr;
     CRoomEdit** row = rows[y];
-    if (!Api::IsCommittedArray(row, int64_t{x} + 1, sizeof(CRoomEdit*))) return nullptr;
+    if (!Memory::IsCommittedArray(row, int64_t{x} + 1, sizeof(CRoomEdit*))) return nullptr;
     return &row[x];
 }
 

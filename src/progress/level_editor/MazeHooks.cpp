@@ -2,11 +2,11 @@
 // placing, which together tell the room-created handlers where a room the editor made went.
 #include "progress/level_editor/EditorGrid.h"
 
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
-#include "core/ModHandle.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/mods/ModHandle.h"
 #include "progress/level_editor/EditedRoom.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorHandlers.h"

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/HostModule.h"
-#include "graphics/render/RenderInterface.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "graphics/render/RenderCapability.h"
 #include "progress/level_editor/BrushEdits.h"
 #include "progress/level_editor/BrushGroups.h"
 #include "progress/level_editor/WrittenLayer.h"
@@ -51,7 +50,7 @@ MEMBER void Draw(GameBrush* object, uint32_t, float x, float y, float size) {
             brush.draw(x, y, size, brush.user);
             return;
         }
-        const ::RenderInterface& render = Render::Table();
+        const ::RenderInterface& render = RenderCapability::Table();
         if (brush.texture == nullptr || render.size == 0) return;
         render.DrawTexturedRect(brush.owner, brush.texture, x - size * 1.5f, y + size * 3.0f,
                                 size * 4.0f, size * 4.0f, 0xFFFFFFFFu);

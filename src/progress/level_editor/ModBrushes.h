@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "progress/level_editor/EditorGame.h"
 
 struct ModHandle;

@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/ModText.h"
-#include "core/Paths.h"
-#include "core/Text.h"
-#include "core/WritePath.h"
+#include "core/mods/ModError.h"
+#include "core/text/ModText.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
+#include "core/text/WritePath.h"
 #include "modhost/archive/ZipArchive.h"
 #include "modhost/files/Overrides.h"
 #include "modhost/files/ServedFiles.h"
@@ -38,7 +38,7 @@ bool Served(const std::string& relative) {
 bool InGamesCodePage(ModHandle* handle, const std::string& text, const std::u16string& name,
                      GamePath& out) {
     if (!Platform::GameTextFromUtf16(name.data(), name.size(), out.game)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                              "'%s' holds a character the game's file routines cannot take: "
                              "they read names in the system's code page, which has no form of it",
                              WritePath::Shown(text).c_str()) != 0;
@@ -52,7 +52,7 @@ bool InGamesCodePage(ModHandle* handle, const std::string& text, const std::u16s
 bool ForWrite(ModHandle* handle, const char* path, GamePath& out) {
     std::string text;
     if (!Read(path, text)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
     }
     if (!WritePath::ForMod(handle, text, out.file)) return false;
     return InGamesCodePage(handle, text, out.file, out);
@@ -61,11 +61,11 @@ bool ForWrite(ModHandle* handle, const char* path, GamePath& out) {
 bool ForRead(ModHandle* handle, const char* path, GamePath& out) {
     std::string text;
     if (!Read(path, text)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "a path was wanted") != 0;
     }
     const WritePath::Verdict verdict = WritePath::ForReading(text, Paths::LoaderFolder(), out.file);
     if (verdict != WritePath::Verdict::Ok) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' %s", text.c_str(),
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' %s", text.c_str(),
                              WritePath::Reason(verdict)) != 0;
     }
     std::string relative;

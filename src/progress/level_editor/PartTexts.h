@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/level_editor/EditorHandlers.h"
 
 namespace PartTexts {
@@ -18,7 +18,7 @@ const char* Ask(EditorHandlers::Kind kind, const Info& info) {
     for (const EditorHandlers::Entry& entry : EditorHandlers::Copy(kind)) {
         const char* text = reinterpret_cast<Function>(entry.payload.fn)(&info, entry.payload.user);
         size_t length = 0;
-        if (text != nullptr && Api::IsCommittedText(text, kMaxPart, length)) return text;
+        if (text != nullptr && Memory::IsCommittedText(text, kMaxPart, length)) return text;
     }
     return nullptr;
 }

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/level_editor/BrushGroups.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorScreen.h"
@@ -82,7 +82,7 @@ std::string PaletteCharacter(uint8_t character) {
         HostModule::GameAddress(EditorGame::kPaletteCharacterFormat));
     size_t length = 0;
     char text[kCharacterText] = {shown, '\0'};
-    if (Api::IsCommittedText(format, kCharacterText, length)) {
+    if (Memory::IsCommittedText(format, kCharacterText, length)) {
         const std::string plain(format, length);
         const size_t at = plain.find('%');
         if (at != std::string::npos && plain.compare(at, 2, "%c") == 0 &&
@@ -100,7 +100,7 @@ void Palette(const GameBrushGroup* group) {
     float y = kScreenHeight - part.y;
     for (int32_t i = 0; i < count; ++i, y -= part.size) {
         const GameBrush* brush = group->brushes[i];
-        if (!Api::IsCommitted(brush, sizeof *brush)) continue;
+        if (!Memory::IsCommitted(brush, sizeof *brush)) continue;
         Text(PaletteCharacter(brush->paletteCharacter), part.x - part.scale * 30.0f, y, part,
              kPaleYellow);
         Text(NameOf(brush->name), part.x, y, part, i == group->selected ? kRed : kWhite);

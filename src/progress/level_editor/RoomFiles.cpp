@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "core/Api.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "core/WritePath.h"
+#include "core/log/Log.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "core/text/WritePath.h"
 #include "modhost/files/GameFiles.h"
+#include "platform/Platform.h"
 #include "progress/level_editor/EditedRoom.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorGrid.h"
@@ -18,7 +19,6 @@
 #include "progress/level_editor/MazeCells.h"
 #include "progress/level_editor/MazeHooks.h"
 #include "progress/level_editor/ModPaths.h"
-#include "platform/Platform.h"
 
 namespace RoomFiles {
 
@@ -39,7 +39,7 @@ void SelectInside(int x, int y) {
 int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
     return Operation::Run("a mod's call of LoadRoom", handle, 0, LastError::Clear, [&]() -> int {
         if (path == nullptr || x < 0 || y < 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
                                  y);
         }
         ModPaths::GamePath room;
@@ -47,7 +47,7 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
         if (GameFiles::Reachable()) {
             GameFileRecord* record = GameFiles::Open(room.game.c_str());
             if (record == nullptr) {
-                return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no '%s'",
+                return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no '%s'",
                                      room.shown.c_str());
             }
             GameFiles::Close(record);
@@ -57,10 +57,10 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
         case MazeCells::Grown::Done:
             break;
         case MazeCells::Grown::NoMaze:
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s",
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s",
                                  "the editor is holding no maze");
         case MazeCells::Grown::NotACell:
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d,%d is not a maze cell", x,
                                  y);
         }
         // The game's reader frees the room the cell held.
@@ -70,14 +70,14 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
         const auto load = EditorCalls::MemberAt<uint8_t, int32_t, int32_t, const char*, uint32_t,
                                                 uint32_t, uint32_t>(EditorGame::kMazeEditLoadRoom);
         if (load == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "this build cannot read a room file");
         }
         EditedRoom::SetPendingCell({x, y});
         const uint8_t read = load(maze, 0, x, y, room.game.c_str(), 0, 0, 0);
         EditedRoom::ClearPendingCell();
         if (read == 0) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "'%s' is not a room file",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "'%s' is not a room file",
                                  room.shown.c_str());
         }
         if (EditorGrid::RoomPlacingHooked()) {
@@ -93,26 +93,26 @@ int OXEL_CALL LoadRoom(ModHandle* handle, int x, int y, const char* path) {
 int OXEL_CALL WriteRoom(ModHandle* handle, int x, int y, const char* path, int flag) {
     return Operation::Run("a mod's call of WriteRoom", handle, 0, LastError::Clear, [&]() -> int {
         if (path == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a room needs a path to be written to");
         }
         ModPaths::GamePath file;
         if (!ModPaths::ForWrite(handle, path, file)) return 0;
         CRoomEdit* room = MazeCells::RoomAt(MazeCells::Held(), x, y);
         if (room == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no room at %d,%d", x, y);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no room at %d,%d", x, y);
         }
         const auto save =
             EditorCalls::MemberAt<uint32_t, const char*, uint32_t>(EditorGame::kRoomEditSaveRoomFile);
         if (save == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "this build cannot write a room file");
         }
         WritePath::MakeFolders(file.file);
         // The saver answers whether it wrote the file: a name it cannot open is not a room
         // written.
         if ((save(room, 0, file.game.c_str(), flag != 0 ? 1 : 0) & 0xFF) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' would not be written", path);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' would not be written", path);
         }
         Log::Write(LogLevel::Info, "[%s] wrote the room at %d,%d to '%s'", handle->id.c_str(), x,
                    y, file.shown.c_str());

@@ -2,11 +2,12 @@
 // room's own words only when it places it, after the read.
 #include "progress/level_editor/RoomLoad.h"
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "api/OxelHost.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/level_editor/EditedRoom.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorHandlers.h"
@@ -37,7 +38,7 @@ void TellRoomLoaded(CRoomEdit* room, const char* path, size_t length) {
     if (EditedRoom::PendingCell(cell)) {
         info.column = cell.x;
         info.row = cell.y;
-    } else if (Api::IsCommitted(room, EditorGame::kRoomReadable)) {
+    } else if (Memory::IsCommitted(room, EditorGame::kRoomReadable)) {
         info.column = room->column;
         info.row = room->row;
     }
@@ -56,7 +57,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t LoadDetour(CRoomEdit*
     size_t length = 0;
     if (answer != 0 && room != nullptr &&
         !EditorHandlers::Of(EditorHandlers::Kind::RoomLoaded).Empty() &&
-        Api::IsCommittedText(path, kMaxPath, length)) {
+        Memory::IsCommittedText(path, kMaxPath, length)) {
         Guard::Run("the mods' room-loaded handlers", [&] { TellRoomLoaded(room, path, length); });
     }
     return answer;

@@ -6,11 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "api/OxelHost.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "platform/Platform.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorHandlers.h"
@@ -68,7 +69,7 @@ void WritePending() {
     pending = Pending{};
     GameRuntime::Routines runtime;
     if (!taken.set || !GameRuntime::Find(runtime) ||
-        !Api::IsCommitted(taken.room, EditorGame::kRoomReadable)) {
+        !Memory::IsCommitted(taken.room, EditorGame::kRoomReadable)) {
         return;
     }
     // Layer 0 is taken before any handler runs: a handler may free the room, and the layers
@@ -100,7 +101,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t SaveDetour(CRoomEdit
     if (game == nullptr) return 0;
     size_t length = 0;
     const bool rewrite = !EditorHandlers::Of(EditorHandlers::Kind::RoomWrite).Empty() &&
-                         room != nullptr && Api::IsCommittedText(path, kMaxPath, length);
+                         room != nullptr && Memory::IsCommittedText(path, kMaxPath, length);
     if (!rewrite) return game(room, edx, path, flag);
     Guard::Run("the room write noted", [&] {
         pending.path.assign(path, length);
@@ -116,7 +117,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void* NameDetour(void* buffer
                                                                     const char* text) {
     if (pending.set) {
         size_t length = 0;
-        if (Api::IsCommittedText(text, kMaxPath, length) &&
+        if (Memory::IsCommittedText(text, kMaxPath, length) &&
             pending.path.compare(0, std::string::npos, text, length) == 0) {
             Guard::Run("the mods' room file text", [] { WritePending(); });
         }

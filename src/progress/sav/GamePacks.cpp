@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GamePacks {
 
@@ -31,7 +31,7 @@ Routine At(uint32_t preferred) {
 
 PackList* List() {
     auto* list = reinterpret_cast<PackList*>(HostModule::GameAddress(kPackListAddress));
-    return Api::IsCommitted(list, sizeof *list) ? list : nullptr;
+    return Memory::IsCommitted(list, sizeof *list) ? list : nullptr;
 }
 
 int32_t PackCount() {
@@ -55,7 +55,7 @@ int32_t OpenCount() {
     const PackList* list = List();
     if (list == nullptr) return 0;
     const int32_t count = Counted(list->openCount);
-    return count > 0 && Api::IsCommittedArray(list->names, count, kNameSize) ? count : 0;
+    return count > 0 && Memory::IsCommittedArray(list->names, count, kNameSize) ? count : 0;
 }
 
 char* OpenEntry(int32_t index) {
@@ -109,20 +109,20 @@ const GamePack* Pack(int32_t index) {
     PackList* list = List();
     if (list == nullptr) return nullptr;
     const GamePack* pack = At<GetPackRoutine>(kGetPackAddress)(list, 0, index);
-    return Api::IsCommitted(pack, sizeof *pack) ? pack : nullptr;
+    return Memory::IsCommitted(pack, sizeof *pack) ? pack : nullptr;
 }
 
 void* MenuManager() {
     const auto* pointer =
         reinterpret_cast<void* const*>(HostModule::GameAddress(kMenuManagerPointerAddress));
-    return Api::IsCommitted(pointer, sizeof *pointer) ? *pointer : nullptr;
+    return Memory::IsCommitted(pointer, sizeof *pointer) ? *pointer : nullptr;
 }
 
 std::string MenuOnShow(void* manager) {
     const auto* current = static_cast<const uint8_t*>(manager) + kManagerCurrent;
-    if (manager == nullptr || !Api::IsCommitted(current, sizeof(void*))) return {};
+    if (manager == nullptr || !Memory::IsCommitted(current, sizeof(void*))) return {};
     const auto* menu = *reinterpret_cast<const char* const*>(current);
-    if (menu == nullptr || !Api::IsCommitted(menu, kMenuName + kMenuNameSize)) return {};
+    if (menu == nullptr || !Memory::IsCommitted(menu, kMenuName + kMenuNameSize)) return {};
     return std::string(menu + kMenuName, strnlen(menu + kMenuName, kMenuNameSize));
 }
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/Api.h"
+#include "core/mods/ModError.h"
 #include "modhost/kept/KeptSettings.h"
 #include "progress/sav/GamePacks.h"
 #include "progress/sav/PackEdits.h"
@@ -24,7 +24,7 @@ const char* LiveState(const std::string& level) {
 
 int Keep(ModHandle* handle, const std::string& level, bool keep, bool sealed) {
     if (level.empty()) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Keep wants a level id");
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Keep wants a level id");
     }
     if (!keep) {
         KeptSettings::Remove(handle, kSection, level.c_str());
@@ -33,7 +33,7 @@ int Keep(ModHandle* handle, const std::string& level, bool keep, bool sealed) {
     std::string error;
     if (!KeptSettings::Set(handle, {kSection, level, {LiveState(level)}}, &error) ||
         !KeptSettings::SetSealed(handle, kSection, level.c_str(), sealed, &error)) {
-        return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' could not be kept: %s",
+        return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' could not be kept: %s",
                              level.c_str(), error.c_str());
     }
     return 1;

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/ModText.h"
+#include "core/mods/ModError.h"
+#include "core/text/ModText.h"
 #include "progress/sav/GamePacks.h"
 #include "progress/sav/PackChanges.h"
 
@@ -12,7 +12,7 @@ namespace PackEdits {
 
 int Open(ModHandle* owner, const std::string& level, bool report) {
     if (GamePacks::List() == nullptr || level.empty()) {
-        return Api::SetError(report ? owner : nullptr, OXEL_ERROR_BAD_ARGUMENT,
+        return ModError::Set(report ? owner : nullptr, OXEL_ERROR_BAD_ARGUMENT,
                              "Open wants a level id");
     }
     PackChanges::Remember(owner, level);
@@ -29,7 +29,7 @@ int Close(ModHandle* owner, const std::string& level, bool report) {
     PackChanges::Remember(owner, level);
     PackChanges::Block(owner, level);
     if (index < 0) {
-        return Api::SetError(report ? owner : nullptr, OXEL_ERROR_NOT_FOUND, "'%s' is not open",
+        return ModError::Set(report ? owner : nullptr, OXEL_ERROR_NOT_FOUND, "'%s' is not open",
                              level.c_str());
     }
     GamePacks::RemoveAt(index);

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/sav/GamePacks.h"
 #include "progress/sav/PackChanges.h"
 #include "progress/sav/PackEdits.h"
@@ -78,7 +78,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint32_t WriteDetour(
 
 bool Blocked(const char* level) {
     size_t length = 0;
-    if (!Api::IsCommittedText(level, GamePacks::kNameSize, length)) return false;
+    if (!Memory::IsCommittedText(level, GamePacks::kNameSize, length)) return false;
     return PackChanges::IsBlocked(std::string(level, length));
 }
 

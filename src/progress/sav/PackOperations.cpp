@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/Log.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "core/SizedRecord.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/log/Log.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
+#include "core/text/ModText.h"
 #include "progress/sav/GamePacks.h"
 #include "progress/sav/KeptPacks.h"
 #include "progress/sav/PackChanges.h"
@@ -75,7 +75,7 @@ int OXEL_CALL Block(ModHandle* handle, const char* level, int on) {
     return Operation::Register("a mod's call of Block", handle, 0, LastError::Clear, [&] {
         const std::string read = LevelArgument(level);
         if (read.empty()) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Block wants a level id");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Block wants a level id");
         }
         if (on != 0) {
             PackChanges::Block(handle, read);
@@ -100,7 +100,7 @@ int OXEL_CALL CurrentPack(ModHandle* handle) {
 
 int SetPackNow(ModHandle* handle, int index) {
     if (!GamePacks::SetCurrentPack(index)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no pack %d", index);
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no pack %d", index);
     }
     return 1;
 }
@@ -119,7 +119,7 @@ int OXEL_CALL WritePacks(ModHandle* handle) {
     return Operation::Run("a mod's call of WritePacks", handle, 0, LastError::Clear, [&] {
         // At its own address, so that the player's list is what the game writes.
         if (!GamePacks::CallWrite("packs.sav")) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the pack list is not up yet");
         }
         return 1;
@@ -132,7 +132,7 @@ int OXEL_CALL CloseOpenAt(ModHandle* handle, int index) {
     return Operation::Run("a mod's call of CloseOpenAt", handle, 0, LastError::Clear, [&] {
         const std::string level = GamePacks::OpenAt(index);
         if (GamePacks::OpenEntry(index) == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no open level %d",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no open level %d",
                                  index);
         }
         PackChanges::Remember(handle, level);
@@ -149,7 +149,7 @@ int OXEL_CALL RenameOpenAt(ModHandle* handle, int index, const char* text) {
         if (entry == nullptr ||
             ModText::ReadAtMost(text, GamePacks::kNameSize - 1, name) != ModText::Status::Read ||
             name.empty()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "there is no open level %d to name", index);
         }
         // The old name leaves the list and the new one joins it.
@@ -171,12 +171,12 @@ int OXEL_CALL Keep(ModHandle* handle, const char* level, int keep, int sealed) {
 int OXEL_CALL GetPack(ModHandle* handle, int index, PackRecord* out) {
     return Operation::Run("a mod's call of GetPack", handle, 0, LastError::Clear, [&] {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetPack wants somewhere to answer");
         }
         const GamePacks::GamePack* pack = GamePacks::Pack(index);
         if (pack == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no pack %d", index);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no pack %d", index);
         }
         CopyField(packName, pack->name);
         CopyField(packMenu, pack->newGameMenu);
@@ -209,25 +209,25 @@ int OXEL_CALL LoadPackMenu(ModHandle* handle, int index) {
         const GamePacks::GamePack* pack = GamePacks::Pack(index);
         if (Signatures::Resolved(kFindMenuRow) == 0 || Signatures::Resolved(kLoadScriptRow) == 0 ||
             manager == nullptr || pack == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "there is no pack %d to take a menu from", index);
         }
         // Not through GetPack's buffers: a text a mod was handed stays as it was.
         const std::string script(pack->newGameMenu,
                                  strnlen(pack->newGameMenu, sizeof pack->newGameMenu));
         if (script.empty()) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "pack %d names no $new_menu",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "pack %d names no $new_menu",
                                  index);
         }
         if (GamePacks::MenuOnShow(manager) == kNewGameMenu) {
-            return Api::SetError(
+            return ModError::Set(
                 handle, OXEL_ERROR_REFUSED,
                 "'%s' is the screen on show; leave it before loading a pack into it",
                 kNewGameMenu);
         }
         if (SetPackNow(handle, index) == 0) return 0;
         if (!BuildNewGameMenu(manager, script.c_str())) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' would not build '%s'",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' would not build '%s'",
                                  script.c_str(), kNewGameMenu);
         }
         Log::Write(LogLevel::Info, "'%s' rebuilt from pack %d's '%s'", kNewGameMenu, index,

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/GameRoutine.h"
-#include "core/Guard.h"
-#include "core/GuardedCall.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/crash/Guard.h"
+#include "core/crash/GuardedCall.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/log/Log.h"
 #include "progress/sav/SaveSection.h"
 #include "progress/sav/SlotFiles.h"
 

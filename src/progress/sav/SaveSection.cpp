@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/Log.h"
-#include "core/ModHandle.h"
+#include "core/log/Log.h"
+#include "core/mods/ModHandle.h"
 #include "progress/sav/LevelChanges.h"
 #include "progress/sav/SaveSectionFormat.h"
 #include "progress/sav/SlotFiles.h"

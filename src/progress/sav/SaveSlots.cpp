@@ -1,12 +1,12 @@
 // The save-slot half of the sav table as the level-pack half installs and drops it.
 #include "progress/sav/SaveSlots.h"
 
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "progress/sav/LevelChanges.h"
 #include "progress/sav/SaveGame.h"
 #include "progress/sav/SlotHandlers.h"
-#include "progress/sav/SlotRooms.h"
 #include "progress/sav/SlotOperations.h"
+#include "progress/sav/SlotRooms.h"
 
 namespace SaveSlots {
 

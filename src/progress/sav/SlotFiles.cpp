@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/Log.h"
+#include "core/log/Log.h"
 #include "platform/Platform.h"
 #include "progress/sav/SaveSectionFormat.h"
 

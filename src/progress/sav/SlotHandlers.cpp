@@ -1,7 +1,7 @@
 // The slot handler list and the section buffer.
 #include "progress/sav/SlotHandlers.h"
 
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 
 namespace SlotHandlers {
 

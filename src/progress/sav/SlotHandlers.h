@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/OxelHost.h"
-#include "core/HandlerList.h"
+#include "core/mods/HandlerList.h"
 
 struct ModHandle;
 

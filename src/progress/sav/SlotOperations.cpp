@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/ModText.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
+#include "core/text/ModText.h"
 #include "progress/sav/LevelChanges.h"
 #include "progress/sav/SaveGame.h"
 #include "progress/sav/SlotFiles.h"
@@ -65,7 +66,7 @@ bool ChangeText(const char* text, std::string& out) {
 const GameLevel* PlayedLevel() {
     const auto* level =
         reinterpret_cast<const GameLevel*>(HostModule::GameAddress(WorldAddresses::kLevel));
-    if (!Api::IsCommitted(level, kLevelReadable)) return nullptr;
+    if (!Memory::IsCommitted(level, kLevelReadable)) return nullptr;
     return level->roomCount > 0 && level->rooms != nullptr ? level : nullptr;
 }
 
@@ -96,18 +97,18 @@ const char* OXEL_CALL SlotLevel(ModHandle* handle, int slot) {
 int OXEL_CALL SaveSlot(ModHandle* handle, int slot, const char* title) {
     return Operation::Run("a mod's call of SaveSlot", handle, 0, LastError::Clear, [&]() -> int {
         if (slot < 0 || !SaveGame::HasWriter()) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d to save to",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d to save to",
                                  slot);
         }
         // A save handler runs while the loader builds a save's section: a save from inside
         // would write its section into the slot and the outer save append its own after it.
         // The answer must say whether the game wrote the slot, so a later save is the mod's.
         if (SlotHandlers::InsideSaveHandler()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "a save handler cannot save a slot; save after the save ends");
         }
         if (PlayedLevel() == nullptr) {
-            return Api::SetError(
+            return ModError::Set(
                 handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                 "there is no level being played, and a save with no level in it is not a save");
         }
@@ -124,11 +125,11 @@ int OXEL_CALL SaveSlot(ModHandle* handle, int slot, const char* title) {
                        "The game faulted while it wrote slot %d, so that slot's file may be "
                        "damaged",
                        slot);
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "the game refused to save slot %d",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "the game refused to save slot %d",
                                  slot);
         }
         if (answer == 0) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "slot %d would not be written", slot);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "slot %d would not be written", slot);
         }
         return 1;
     });
@@ -140,11 +141,11 @@ int OXEL_CALL LoadSlot(ModHandle* handle, int slot) {
         uint8_t header[SaveGame::kHeaderSize];
         if (slot < 0 || !SaveGame::HasReader() || !SaveGame::HasHeaderReader() ||
             !SaveGame::ReadHeader(path.c_str(), header)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no save in slot %d", slot);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no save in slot %d", slot);
         }
         uint64_t size = 0;
         if (!SlotFiles::Size(path.c_str(), size) || size <= SlotFiles::kHeaderSize) {
-            return Api::SetError(
+            return ModError::Set(
                 handle, OXEL_ERROR_REFUSED,
                 "slot %d holds only a header - the save it came from never finished", slot);
         }
@@ -154,7 +155,7 @@ int OXEL_CALL LoadSlot(ModHandle* handle, int slot) {
                        "The game faulted while it read slot %d, so the level may hold only a "
                        "part of that save",
                        slot);
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "the game refused to load slot %d",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "the game refused to load slot %d",
                                  slot);
         }
         return 1;
@@ -164,10 +165,10 @@ int OXEL_CALL LoadSlot(ModHandle* handle, int slot) {
 int OXEL_CALL DeleteSlot(ModHandle* handle, int slot) {
     return Operation::Run("a mod's call of DeleteSlot", handle, 0, LastError::Clear, [&]() -> int {
         if (slot < 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d", slot);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d", slot);
         }
         if (!SlotFiles::Remove(SlotFiles::PathOf(slot).c_str())) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "slot %d holds nothing to delete",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "slot %d holds nothing to delete",
                                  slot);
         }
         return 1;
@@ -178,7 +179,7 @@ int32_t OXEL_CALL OnSlotSave(ModHandle* handle, SlotSaveFunction fn, void* user)
     return Operation::Register("a mod's call of OnSlotSave", handle, 0, LastError::Clear,
                                [&]() -> int32_t {
         if (fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "OnSlotSave wants a handler");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "OnSlotSave wants a handler");
         }
         return SlotHandlers::Add(*handle, {fn, nullptr, user});
     });
@@ -188,7 +189,7 @@ int32_t OXEL_CALL OnSlotLoad(ModHandle* handle, SlotLoadFunction fn, void* user)
     return Operation::Register("a mod's call of OnSlotLoad", handle, 0, LastError::Clear,
                                [&]() -> int32_t {
         if (fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "OnSlotLoad wants a handler");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "OnSlotLoad wants a handler");
         }
         return SlotHandlers::Add(*handle, {nullptr, fn, user});
     });
@@ -203,12 +204,12 @@ int OXEL_CALL WriteSlotData(ModHandle* handle, const void* bytes, uint32_t lengt
     return Operation::Run("a mod's call of WriteSlotData", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (!SlotHandlers::InsideSaveHandler()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "WriteSlotData only answers inside a save handler");
         }
         if (bytes == nullptr || length < 1 || length > kMaxWrite ||
-            !Api::IsCommitted(bytes, length)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            !Memory::IsCommitted(bytes, length)) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "WriteSlotData wants between 1 byte and a megabyte");
         }
         SlotHandlers::Append(bytes, length);
@@ -224,13 +225,13 @@ int OXEL_CALL RememberChange(ModHandle* handle, const char* level, const char* n
         std::string nameText;
         if (!ChangeText(level, levelText) || !ChangeText(name, nameText) || levelText.empty() ||
             nameText.empty()) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a change wants a level and a name");
         }
         // A tab or a line end would split the change's line in the save, and every change
         // after it would read back wrong.
         if (!LevelChanges::FitsALine(levelText) || !LevelChanges::FitsALine(nameText)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a change's level and name cannot hold a tab or a line end");
         }
         LevelChanges::Remember(handle->id, levelText, nameText, value);
@@ -270,7 +271,7 @@ int OXEL_CALL DropChange(ModHandle* handle, const char* level, const char* name)
         std::string nameText;
         const bool read = ChangeText(level, levelText) && ChangeText(name, nameText);
         if (!read || !LevelChanges::Drop(handle->id, levelText, nameText)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "nothing was remembered for '%s'",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "nothing was remembered for '%s'",
                                  read ? nameText.c_str() : "");
         }
         return 1;
@@ -286,12 +287,12 @@ int OXEL_CALL LevelChangeAt(ModHandle* handle, int index, LevelChangeRecord* out
     return Operation::Run("a mod's call of LevelChangeAt", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "LevelChangeAt wants somewhere to answer");
         }
         const LevelChange* change = LevelChanges::NthOf(handle->id, index);
         if (change == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no remembered change %d",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no remembered change %d",
                                  index);
         }
         LevelChangeRecord own{};

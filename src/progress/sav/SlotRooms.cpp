@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
 #include "progress/sav/SlotFiles.h"
 #include "progress/sav/SlotOperations.h"
 #include "world/access/World.h"
@@ -31,7 +32,7 @@ constexpr const char* kAnotherLevel =
 // The bytes a room's placements keep; a room whose body cannot be read keeps none.
 uint64_t RecordsOf(int32_t room) {
     const RoomBody* body = World::RoomBodyAt(room);
-    if (body == nullptr || !Api::IsCommitted(body, offsetof(RoomBody, memory))) return 0;
+    if (body == nullptr || !Memory::IsCommitted(body, offsetof(RoomBody, memory))) return 0;
     const int32_t count = body->placementCount;
     if (count < 1 || count >= kMaxPlacements) return 0;
     uint64_t total = 0;
@@ -79,7 +80,7 @@ Layout LayoutOf(const GameLevel& level, int32_t room) {
 // The first room's name: what the game writes at 1904 as the level's.
 std::string LevelName(const GameLevel& level) {
     const RoomEntry* first = level.rooms;
-    if (level.roomCount <= 0 || !Api::IsCommitted(first->body.name, kLevelNameSize)) return "";
+    if (level.roomCount <= 0 || !Memory::IsCommitted(first->body.name, kLevelNameSize)) return "";
     return std::string(first->body.name, strnlen(first->body.name, kLevelNameSize));
 }
 
@@ -98,22 +99,22 @@ bool SameIgnoringCase(const std::string& a, const char* b, size_t bLength) {
 // The level test: answers the level, or null with the error set.
 const GameLevel* LevelTest(ModHandle* handle, int32_t slot, int32_t room) {
     if (slot < 0) {
-        Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d", slot);
+        ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no slot %d", slot);
         return nullptr;
     }
     const GameLevel* level = SlotOperations::PlayedLevel();
     if (level == nullptr) {
-        Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+        ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                       "a slot's level section is laid out by live state, so its level has to "
                       "be loaded");
         return nullptr;
     }
     if (room < 0 || room >= level->roomCount) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "this level has no room %d", room);
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "this level has no room %d", room);
         return nullptr;
     }
     if (!SlotOperations::Finished(slot)) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no finished save in slot %d", slot);
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no finished save in slot %d", slot);
         return nullptr;
     }
     char saved[kLevelNameSize] = {};
@@ -122,7 +123,7 @@ const GameLevel* LevelTest(ModHandle* handle, int32_t slot, int32_t room) {
                                              saved) == SlotFiles::InPlace::Done;
     saved[kLevelNameSize - 1] = '\0';
     if (!read || !SameIgnoringCase(LevelName(*level), saved, strnlen(saved, kLevelNameSize))) {
-        Api::SetError(handle, OXEL_ERROR_REFUSED, kAnotherLevel, slot);
+        ModError::Set(handle, OXEL_ERROR_REFUSED, kAnotherLevel, slot);
         return nullptr;
     }
     return level;
@@ -134,9 +135,9 @@ template <typename... Args>
 int Refused(ModHandle* handle, SlotFiles::InPlace outcome, int32_t slot, const char* message,
             Args... args) {
     if (outcome == SlotFiles::InPlace::LayoutDiffers) {
-        return Api::SetError(handle, OXEL_ERROR_REFUSED, kAnotherLevel, slot);
+        return ModError::Set(handle, OXEL_ERROR_REFUSED, kAnotherLevel, slot);
     }
-    return Api::SetError(handle, OXEL_ERROR_REFUSED, message, args...);
+    return ModError::Set(handle, OXEL_ERROR_REFUSED, message, args...);
 }
 
 // Where a placement's saved part lies in the slot, after the level test; false with the
@@ -152,7 +153,7 @@ bool RecordOf(ModHandle* handle, int32_t slot, int32_t room, int32_t record, Rec
     int32_t offset = 0;
     int32_t size = 0;
     if (!World::PlacementSaveSpan(room, record, &offset, &size, &out.placementClass)) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d writes no record %d", room, record);
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d writes no record %d", room, record);
         return false;
     }
     const Layout layout = LayoutOf(*level, room);
@@ -168,7 +169,7 @@ int OXEL_CALL GetSlotRoomThing(ModHandle* handle, int slot, int room, int record
     return Operation::Run("a mod's call of GetSlotRoomThing", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetSlotRoomThing wants somewhere to answer");
         }
         Record at{};
@@ -197,14 +198,14 @@ int OXEL_CALL SetSlotRoomThing(ModHandle* handle, int slot, int room, int record
                                const RoomThingRecord* in) {
     return Operation::Run("a mod's call of SetSlotRoomThing", handle, 0, LastError::Clear,
                           [&]() -> int {
-        if (!Api::IsCommitted(in, sizeof *in)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetSlotRoomThing wants a value");
+        if (!Memory::IsCommitted(in, sizeof *in)) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetSlotRoomThing wants a value");
         }
         Record at{};
         if (!RecordOf(handle, slot, room, record, at)) return 0;
         if (in->placementClass != 0 &&
             static_cast<uint32_t>(in->placementClass) != at.placementClass) {
-            return Api::SetError(
+            return ModError::Set(
                 handle, OXEL_ERROR_REFUSED,
                 "the tag is what decides the length, and a different one would move every byte "
                 "after it");
@@ -229,7 +230,7 @@ int OXEL_CALL GetSlotRoomMemory(ModHandle* handle, int slot, int room, RoomMemor
     return Operation::Run("a mod's call of GetSlotRoomMemory", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetSlotRoomMemory wants somewhere to answer");
         }
         const GameLevel* level = LevelTest(handle, slot, room);
@@ -260,19 +261,19 @@ int OXEL_CALL SetSlotRoomMemory(ModHandle* handle, int slot, int room,
                                 const RoomMemoryRecord* in) {
     return Operation::Run("a mod's call of SetSlotRoomMemory", handle, 0, LastError::Clear,
                           [&]() -> int {
-        if (!Api::IsCommitted(in, sizeof *in)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetSlotRoomMemory wants a value");
+        if (!Memory::IsCommitted(in, sizeof *in)) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetSlotRoomMemory wants a value");
         }
         const GameLevel* level = LevelTest(handle, slot, room);
         if (level == nullptr) return 0;
         const Layout layout = LayoutOf(*level, room);
         if (layout.lineSize == 0) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "room %d writes no line a save would hold", room);
         }
         const bool hasExtra = layout.lineSize > 1;
         if (in->flag != 0 && !hasExtra) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "the four extra bytes are the room's own, and adding them would "
                                  "move every byte after");
         }

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/Api.h"
+#include "core/mods/ModError.h"
 #include "modhost/kept/KeptSettings.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreTable.h"
@@ -44,7 +44,7 @@ int Keep(ModHandle* handle, int32_t index, const ScoreRecords::Entry& entry, boo
     const std::string level = Text(entry.level);
     const std::string name = Text(entry.name);
     if (level.empty() || name.empty()) {
-        return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d", index);
+        return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d", index);
     }
     const std::string key = KeyOf(level, name);
     if (!keep) {
@@ -54,7 +54,7 @@ int Keep(ModHandle* handle, int32_t index, const ScoreRecords::Entry& entry, boo
     std::string error;
     if (!KeptSettings::Set(handle, {kSection, key, ValuesOf(entry, name)}, &error) ||
         !KeptSettings::SetSealed(handle, kSection, key.c_str(), sealed, &error)) {
-        return Api::SetError(handle, OXEL_ERROR_REFUSED, "score %d could not be kept: %s", index,
+        return ModError::Set(handle, OXEL_ERROR_REFUSED, "score %d could not be kept: %s", index,
                              error.c_str());
     }
     return 1;

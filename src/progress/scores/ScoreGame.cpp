@@ -3,9 +3,9 @@
 // arguments, as fastcall routines do.
 #include "progress/scores/ScoreGame.h"
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/scores/ScoreWalk.h"
 
 namespace ScoreGame {
@@ -44,7 +44,7 @@ ScoreRecords::Entry* Insert(int32_t points, int32_t castle,
     std::optional<ScoreRecords::Entry> last;
     if (before > 0) {
         const ScoreRecords::Entry* entries = table->castles[castle]->entries;
-        if (Api::IsCommittedArray(entries, before, sizeof(ScoreRecords::Entry))) {
+        if (Memory::IsCommittedArray(entries, before, sizeof(ScoreRecords::Entry))) {
             last = entries[before - 1];
         }
     }
@@ -63,7 +63,7 @@ ScoreRecords::Entry* Insert(int32_t points, int32_t castle,
 std::optional<int32_t> Lookup(const std::string& normalized) {
     void* object = reinterpret_cast<void*>(HostModule::GameAddress(kCastlesObjectAddress));
     const auto lookup = GameRoutineAt<LookupRoutine>(kLookupAddress);
-    if (!Api::IsCommitted(object, 4) || lookup == nullptr) return std::nullopt;
+    if (!Memory::IsCommitted(object, 4) || lookup == nullptr) return std::nullopt;
     return lookup(object, 0, normalized.c_str());
 }
 

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
 #include "progress/scores/KeptScores.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreTable.h"
@@ -34,7 +35,7 @@ const char* Shared(char (&buffer)[ScoreRecords::kTextSize + 1],
 // A mod's text when it is readable to its end.
 std::optional<std::string> ModText(const char* text) {
     size_t length = 0;
-    if (!Api::IsCommittedText(text, kMaxModText, length)) return std::nullopt;
+    if (!Memory::IsCommittedText(text, kMaxModText, length)) return std::nullopt;
     return std::string(text, length);
 }
 
@@ -46,16 +47,16 @@ int OXEL_CALL Count(ModHandle* handle) {
 int OXEL_CALL Get(ModHandle* handle, int index, ScoreAnswer* out) {
     return Operation::Run("a mod's call of Get", handle, 0, LastError::Clear, [&] {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Get wants somewhere to answer");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Get wants somewhere to answer");
         }
         const std::optional<ScoreWalk::Place> place = ScoreTable::At(index);
-        if (!place) return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d", index);
+        if (!place) return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d", index);
         const ScoreRecords::Entry& entry = *place->entry;
         const ScoreAnswer answer{sizeof(ScoreAnswer), Shared(nameBuffer, entry.name),
                                  Shared(levelBuffer, entry.level), entry.value, entry.points,
                                  place->castle, place->place, entry.written != 0 ? 1 : 0};
         if (SizedRecords::CopyOut(out, &answer, sizeof answer) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Get wants somewhere to answer");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Get wants somewhere to answer");
         }
         return 1;
     });
@@ -65,12 +66,12 @@ int OXEL_CALL Set(ModHandle* handle, int index, const char* name, float value, i
     return Operation::Run("a mod's call of Set", handle, 0, LastError::Clear, [&] {
         const std::optional<ScoreWalk::Place> place = ScoreTable::At(index);
         if (!place) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to write",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to write",
                                  index);
         }
         std::optional<std::string> newName;
         if (name != nullptr && !(newName = ModText(name))) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "Set was given a name it cannot read");
         }
         const int32_t points32 = points;
@@ -109,7 +110,7 @@ int OXEL_CALL CastleOf(ModHandle* handle, const char* level) {
 int OXEL_CALL SaveNow(ModHandle* handle) {
     return Operation::Run("a mod's call of SaveNow", handle, 0, LastError::Clear, [&] {
         if (!ScoreGame::Save()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the score table is not up yet");
         }
         return 1;
@@ -134,7 +135,7 @@ int OXEL_CALL SetName(ModHandle* handle, int index, const char* name) {
         }
         // Without a name the entry is recorded as it is, unchanged.
         if (place) ScoreWrites::Changed(handle, place->castle, *place->entry, *place->entry);
-        return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to name", index);
+        return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to name", index);
     });
 }
 
@@ -149,7 +150,7 @@ int OXEL_CALL SetPoints(ModHandle* handle, int index, int points) {
     return Operation::Run("a mod's call of SetPoints", handle, 0, LastError::Clear, [&] {
         const std::optional<ScoreWalk::Place> place = ScoreTable::At(index);
         if (!place) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to write",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to write",
                                  index);
         }
         const int32_t points32 = points;
@@ -162,7 +163,7 @@ int OXEL_CALL Drop(ModHandle* handle, int index) {
     return Operation::Run("a mod's call of Drop", handle, 0, LastError::Clear, [&] {
         const std::optional<ScoreWalk::Place> place = ScoreTable::At(index);
         if (!place) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to drop",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d to drop",
                                  index);
         }
         ScoreWrites::Dropped(handle, place->castle, *place->entry);
@@ -192,7 +193,7 @@ void FillSlots(::ScoresInterface& table) {
 int OXEL_CALL Keep(ModHandle* handle, int index, int keep, int sealed) {
     return Operation::Run("a mod's call of Keep", handle, 0, LastError::Clear, [&] {
         const std::optional<ScoreWalk::Place> place = ScoreTable::At(index);
-        if (!place) return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d", index);
+        if (!place) return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no score %d", index);
         return KeptScores::Keep(handle, index, *place->entry, keep != 0, sealed != 0);
     });
 }

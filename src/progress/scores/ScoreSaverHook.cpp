@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreWrites.h"
 

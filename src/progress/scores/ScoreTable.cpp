@@ -3,7 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
 #include "progress/scores/LevelPath.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreWrites.h"
@@ -19,7 +20,7 @@ int32_t CastleHolding(const std::string& normalized) {
          ++castle) {
         const int32_t count = ScoreWalk::CastleEntries(table, castle);
         const ScoreRecords::Entry* entries = table->castles[castle]->entries;
-        if (!Api::IsCommittedArray(entries, count, sizeof(ScoreRecords::Entry))) continue;
+        if (!Memory::IsCommittedArray(entries, count, sizeof(ScoreRecords::Entry))) continue;
         for (int32_t place = 0; place < count; ++place) {
             if (LevelPath::Normalize(entries[place].level, ScoreRecords::kTextSize - 1) ==
                 normalized) {
@@ -75,18 +76,18 @@ int32_t Submit(ModHandle* handle, const std::string& level, const std::string& n
     const int32_t castle = CastleOf(level);
     const ScoreRecords::Table* table = ScoreGame::Table();
     if (table == nullptr || !ScoreGame::InsertMapped()) {
-        Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the score table is not up yet");
+        ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the score table is not up yet");
         return -1;
     }
     if (castle < 0) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "no castle owns the level '%s'",
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "no castle owns the level '%s'",
                       level.c_str());
         return -1;
     }
     std::optional<ScoreRecords::Entry> pushed;
     ScoreRecords::Entry* entry = ScoreGame::Insert(points, castle, &pushed);
     if (entry == nullptr) {
-        Api::SetError(handle, OXEL_ERROR_REFUSED, "%d earns no place in castle %d", points,
+        ModError::Set(handle, OXEL_ERROR_REFUSED, "%d earns no place in castle %d", points,
                       castle);
         return -1;
     }
@@ -100,7 +101,7 @@ int32_t Submit(ModHandle* handle, const std::string& level, const std::string& n
     entry->written = 1;
     const int32_t index = ScoreWalk::IndexOf(table, entry);
     if (index < 0) {
-        Api::SetError(handle, OXEL_ERROR_REFUSED,
+        ModError::Set(handle, OXEL_ERROR_REFUSED,
                       "the game placed the score for %d points in no castle's entries", points);
         return -1;
     }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreWalk.h"
 
@@ -60,7 +60,7 @@ void Rank() {
          ++castle) {
         const int32_t count = ScoreWalk::CastleEntries(table, castle);
         ScoreRecords::Entry* entries = table->castles[castle]->entries;
-        if (count < 2 || !Api::IsCommittedArray(entries, count, sizeof *entries)) continue;
+        if (count < 2 || !Memory::IsCommittedArray(entries, count, sizeof *entries)) continue;
         std::stable_sort(entries, entries + count,
                          [](const ScoreRecords::Entry& a, const ScoreRecords::Entry& b) {
                              return a.points > b.points;

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/ModApi.h"
 #include "core/frame/FrameLists.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/mods/ModApi.h"
 #include "progress/scores/KeptScores.h"
 #include "progress/scores/ScoreGame.h"
 #include "progress/scores/ScoreOperations.h"

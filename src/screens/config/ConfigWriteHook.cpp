@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "ConfigInterface.h"
-#include "screens/shared/GameCvars.h"
+#include "ConfigCapability.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/Hook.h"
+#include "core/memory/CommittedMemory.h"
 #include "screens/input/InputBindings.h"
+#include "screens/shared/GameCvars.h"
 
 namespace ConfigWriteHook {
 
@@ -40,7 +40,7 @@ std::vector<BindingRecord> notedBindings;
 
 void PutPlayersValuesIn() {
     notedCvars.clear();
-    for (const Config::CvarOverride& entry : Config::Overrides()) {
+    for (const ConfigCapability::CvarOverride& entry : ConfigCapability::Overrides()) {
         GameCvars::GameCvar* cvar = GameCvars::Find(entry.name.c_str());
         notedCvars.push_back({entry.name, GameCvars::StringOf(cvar)});
         if (cvar != nullptr) GameCvars::SetString(cvar, entry.playerValue.c_str());
@@ -82,7 +82,7 @@ bool Install(std::string& reason) {
     reason.clear();
     if (hook.Installed()) return true;
     const auto address = reinterpret_cast<void*>(GameCvars::ConfigWriteAddress());
-    if (!Api::IsCommitted(address, sizeof kPrologue)) {
+    if (!Memory::IsCommitted(address, sizeof kPrologue)) {
         reason = "Config_Write is not there";
         return false;
     }

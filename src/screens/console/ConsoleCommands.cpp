@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/Api.h"
-#include "core/ModText.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/text/ModText.h"
 
 namespace ConsoleCommands {
 
@@ -29,7 +29,7 @@ bool Run(int argc, char** argv) {
 }
 
 Outcome Dispatch(int argc, char** argv, size_t maxName) {
-    if (argc <= 0 || !Api::IsCommittedArray(argv, argc, sizeof *argv)) return Outcome::Unreadable;
+    if (argc <= 0 || !Memory::IsCommittedArray(argv, argc, sizeof *argv)) return Outcome::Unreadable;
     std::string_view name;
     if (ModText::Read(argv[0], maxName, name) != ModText::Status::Read) {
         return Outcome::Unreadable;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "platform/Window.h"
 #include "GameInput.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "platform/Window.h"
 
 namespace CursorHideHook {
 

@@ -3,9 +3,9 @@
 // arguments; each removes its own.
 #include "GameBindings.h"
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GameBindings {
 
@@ -31,13 +31,13 @@ using BindCommandRoutine = void(__attribute__((stdcall))*)(Entry* entry, void* n
 
 const char* TextOrNull(const char* text) {
     size_t length = 0;
-    return Api::IsCommittedText(text, kMaxText, length) ? text : nullptr;
+    return Memory::IsCommittedText(text, kMaxText, length) ? text : nullptr;
 }
 
 // The text in a word of a game record; null when the word or the text is not readable.
 const char* TextAt(const void* record, uint32_t offset) {
     const auto word = static_cast<const uint8_t*>(record) + offset;
-    if (record == nullptr || !Api::IsCommitted(word, sizeof(const char*))) return nullptr;
+    if (record == nullptr || !Memory::IsCommitted(word, sizeof(const char*))) return nullptr;
     return TextOrNull(*reinterpret_cast<const char* const*>(word));
 }
 
@@ -52,7 +52,7 @@ bool Located() {
 
 Entry* EntryOf(int key) {
     auto* entry = reinterpret_cast<Entry*>(GameInput::Binding(key));
-    return Api::IsCommitted(entry, sizeof *entry) ? entry : nullptr;
+    return Memory::IsCommitted(entry, sizeof *entry) ? entry : nullptr;
 }
 
 View Read(int key) {
@@ -70,7 +70,7 @@ View Read(int key) {
         view.target = TextAt(entry->target, 0);
         const uint32_t count = entry->countOrFlag;
         if (count <= kMaxArguments &&
-            Api::IsCommittedArray(entry->arguments, count, sizeof(const char*))) {
+            Memory::IsCommittedArray(entry->arguments, count, sizeof(const char*))) {
             for (uint32_t i = 0; i < count; ++i) {
                 view.arguments.push_back(TextOrNull(entry->arguments[i]));
             }

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/RangeCommitted.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
 
 namespace GameInput {
 
@@ -20,7 +20,7 @@ using HostModule::GameAddress;
 template <typename T>
 T* Committed(uintptr_t preferred, size_t length) {
     T* at = reinterpret_cast<T*>(GameAddress(preferred));
-    return Api::IsCommitted(at, length) ? at : nullptr;
+    return Memory::IsCommitted(at, length) ? at : nullptr;
 }
 
 // The shared check: made at the first FrameObject after BeginFrameCheck.

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <utility>
 
-#include "core/Api.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/SizedRecord.h"
 #include "GameBindings.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/SizedRecord.h"
+#include "core/text/ModText.h"
 #include "screens/shared/GameConsole.h"
 #include "screens/shared/GameCvars.h"
 
@@ -209,7 +210,7 @@ void Clear() { Records().clear(); }
 int OXEL_CALL GetBinding(ModHandle* handle, int key, BindingInfo* out) {
     return Operation::Run("a mod's call of GetBinding", handle, 0, LastError::Keep, [&]() -> int {
         uint32_t callerSize = 0;
-        if (!InRange(key) || !Api::IsCommitted(out, sizeof callerSize)) return 0;
+        if (!InRange(key) || !Memory::IsCommitted(out, sizeof callerSize)) return 0;
         std::memcpy(&callerSize, out, sizeof callerSize);
         if (callerSize < sizeof callerSize) return 1;
         const GameBindings::View view = GameBindings::Read(key);
@@ -263,7 +264,7 @@ int OXEL_CALL BindCommand(ModHandle* handle, int key, const char* command, int c
         std::vector<std::string> arguments;
         if (args != nullptr && count > 0) {
             if (count > kMaxArguments ||
-                !Api::IsCommittedArray(args, count, sizeof(const char*))) {
+                !Memory::IsCommittedArray(args, count, sizeof(const char*))) {
                 return 0;
             }
             for (int i = 0; i < count; ++i) {

@@ -6,10 +6,10 @@
 
 #include <climits>
 
-#include "core/Guard.h"
-#include "core/SlotPatch.h"
 #include "GameInput.h"
 #include "KeyPresses.h"
+#include "core/crash/Guard.h"
+#include "core/hooks/SlotPatch.h"
 
 namespace KeyboardPoll {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/Log.h"
 #include "KeyPresses.h"
+#include "core/log/Log.h"
 
 namespace WindowWatch {
 

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/ModHandle.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
 #include "BannerBitmap.h"
 #include "LauncherDialog.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
 
 namespace {
 
@@ -54,12 +55,12 @@ int OXEL_CALL FindItemId(ModHandle* handle, const char* name) {
         }
         const auto* count = AtGameAddress<const int32_t>(kItemCountAddress);
         const auto* records = AtGameAddress<const GameItemRecord>(kItemTableAddress);
-        if (!Api::IsCommitted(count, sizeof *count)) return 0;
+        if (!Memory::IsCommitted(count, sizeof *count)) return 0;
         for (int32_t i = 0; i < std::min(*count, kMaxItems); ++i) {
-            if (!Api::IsCommitted(records + i, sizeof *records)) return 0;
+            if (!Memory::IsCommitted(records + i, sizeof *records)) return 0;
             const char* itemName = records[i].name;
             size_t length = 0;
-            if (itemName == nullptr || !Api::IsCommittedText(itemName, kMaxItemName + 1, length)) {
+            if (itemName == nullptr || !Memory::IsCommittedText(itemName, kMaxItemName + 1, length)) {
                 continue;
             }
             if (std::string_view(itemName, length) == wanted) return static_cast<int>(records[i].id);

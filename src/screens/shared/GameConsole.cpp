@@ -3,10 +3,10 @@
 // each call, so nothing is kept that a later boot would have to forget.
 #include "GameConsole.h"
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GameConsole {
 
@@ -35,7 +35,7 @@ T* GameAddress(uintptr_t preferred) {
 template <typename T>
 T* Committed(uintptr_t preferred, size_t length) {
     T* at = GameAddress<T>(preferred);
-    return Api::IsCommitted(at, length) ? at : nullptr;
+    return Memory::IsCommitted(at, length) ? at : nullptr;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void* Console() {
     void* const* pointer = Committed<void* const>(kPointerAddress, sizeof(void*));
     if (pointer == nullptr) return nullptr;
     void* console = *pointer;
-    return Api::IsCommitted(console, kSize) ? console : nullptr;
+    return Memory::IsCommitted(console, kSize) ? console : nullptr;
 }
 
 bool CanWrite() { return Signatures::Resolved(kWriteRow) != 0; }
@@ -78,10 +78,10 @@ CommandNode* FindCommand(const char* name) {
     void* console = Console();
     if (console == nullptr || name == nullptr || !HostModule::Done()) return nullptr;
     const auto find = GameAddress<const uint8_t>(kFindCommandAddress);
-    if (!Api::IsCommitted(find, 1)) return nullptr;
+    if (!Memory::IsCommitted(find, 1)) return nullptr;
     void* table = static_cast<uint8_t*>(console) + kBucketsOffset;
     CommandNode* node = reinterpret_cast<FindRoutine>(find)(table, 0, name);
-    return Api::IsCommitted(node, sizeof *node) ? node : nullptr;
+    return Memory::IsCommitted(node, sizeof *node) ? node : nullptr;
 }
 
 CommandNode** Bucket(size_t index) {

@@ -2,9 +2,9 @@
 // fastcall form, whose third and later arguments go on the stack.
 #include "GameCvars.h"
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GameCvars {
 
@@ -35,14 +35,14 @@ using WriteRoutine = uint32_t(__attribute__((fastcall))*)(void* console, uint32_
 
 const char* TextOrEmpty(const char* text) {
     size_t length = 0;
-    return Api::IsCommittedText(text, kMaxText, length) ? text : "";
+    return Memory::IsCommittedText(text, kMaxText, length) ? text : "";
 }
 
-bool Readable(const GameCvar* cvar) { return Api::IsCommitted(cvar, sizeof *cvar); }
+bool Readable(const GameCvar* cvar) { return Memory::IsCommitted(cvar, sizeof *cvar); }
 
 const GameCvar* First() {
     const auto console = static_cast<const uint8_t*>(Console());
-    if (console == nullptr || !Api::IsCommitted(console + kFirstCvarOffset, sizeof(void*))) {
+    if (console == nullptr || !Memory::IsCommitted(console + kFirstCvarOffset, sizeof(void*))) {
         return nullptr;
     }
     return *reinterpret_cast<const GameCvar* const*>(console + kFirstCvarOffset);
@@ -56,16 +56,16 @@ uintptr_t ConsolePointerAddress() {
 uintptr_t ConfigWriteAddress() { return HostModule::GameAddress(kConfigWriteAddress); }
 
 bool Located() {
-    return Api::IsCommitted(reinterpret_cast<const void*>(ConsolePointerAddress()),
-                            sizeof(void*)) &&
+    return Memory::IsCommitted(reinterpret_cast<const void*>(ConsolePointerAddress()),
+                               sizeof(void*)) &&
            GameRoutineAt<FindRoutine>(kCvarFindAddress) != nullptr;
 }
 
 void* Console() {
     const auto pointer = reinterpret_cast<void* const*>(ConsolePointerAddress());
-    if (!Api::IsCommitted(pointer, sizeof *pointer)) return nullptr;
+    if (!Memory::IsCommitted(pointer, sizeof *pointer)) return nullptr;
     void* console = *pointer;
-    return Api::IsCommitted(console, kFirstCvarOffset + sizeof(void*)) ? console : nullptr;
+    return Memory::IsCommitted(console, kFirstCvarOffset + sizeof(void*)) ? console : nullptr;
 }
 
 GameCvar* Find(const char* name) {

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ bool WholeReadable(const Table& table) {
 
 uint8_t* Record(const Table& table, int32_t index, bool wholeReadable) {
     uint8_t* type = table.records + static_cast<size_t>(index) * BonusTable::kTypeSize;
-    return wholeReadable || Api::IsCommitted(type, BonusTable::kTypeSize) ? type : nullptr;
+    return wholeReadable || Memory::IsCommitted(type, BonusTable::kTypeSize) ? type : nullptr;
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ uint8_t* TypeAt(int32_t index) {
 
 int32_t IndexOfText(uint32_t offset, const char* text) {
     size_t length = 0;
-    if (offset > kTypeSize - kTextBytes || !Api::IsCommittedText(text, kTextBytes, length)) {
+    if (offset > kTypeSize - kTextBytes || !Memory::IsCommittedText(text, kTextBytes, length)) {
         return -1;
     }
     const Table table = Loaded();

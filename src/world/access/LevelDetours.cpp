@@ -1,6 +1,6 @@
 #include "world/access/LevelDetours.h"
 
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
 #include "world/access/LevelEvents.h"
 #include "world/access/World.h"
 

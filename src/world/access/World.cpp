@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/PlacementRules.h"
 
 namespace {
@@ -37,7 +37,7 @@ constexpr size_t kRunPlayerEnd = 8;
 // the lookups that run many times a frame pay no memory query for it.
 GameLevel* Readable() { return level; }
 
-bool Readable(const void* record, size_t size) { return Api::IsCommitted(record, size); }
+bool Readable(const void* record, size_t size) { return Memory::IsCommitted(record, size); }
 
 // Records that many calls a frame start from: the game's statics, and the current room's list
 // and player, which a level free within the frame takes away after raising the stamp.
@@ -63,7 +63,7 @@ namespace World {
 GameLevel* Level() { return level; }
 
 void SetLevel(GameLevel* value) {
-    level = value != nullptr && Api::IsCommitted(value, sizeof(GameLevel)) ? value : nullptr;
+    level = value != nullptr && Memory::IsCommitted(value, sizeof(GameLevel)) ? value : nullptr;
 }
 
 bool HasLevel() {

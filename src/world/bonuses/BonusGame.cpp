@@ -2,10 +2,10 @@
 // checked readable before it is handed on: a game that moved on answers a failure, not a fault.
 #include "world/bonuses/BonusGame.h"
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
-#include "core/PropertyRow.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/PropertyRow.h"
 #include "world/access/World.h"
 #include "world/shared/GameGlobal.h"
 
@@ -30,7 +30,7 @@ Routine HeldRoutine(uint32_t holder) {
     const uint32_t* word = BonusGame::Global<uint32_t>(holder);
     if (word == nullptr || *word == 0) return nullptr;
     const auto* code = reinterpret_cast<const void*>(static_cast<uintptr_t>(*word));
-    return Api::IsCommitted(code, 1) ? reinterpret_cast<Routine>(static_cast<uintptr_t>(*word))
+    return Memory::IsCommitted(code, 1) ? reinterpret_cast<Routine>(static_cast<uintptr_t>(*word))
                                      : nullptr;
 }
 
@@ -61,13 +61,13 @@ BonusType* GrowTable() {
     int32_t* count = Global<int32_t>(BonusAddresses::kTypeCount);
     if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
     BonusType* record = grow(table, count);
-    return Api::IsCommitted(record, kBonusTypeSize) ? record : nullptr;
+    return Memory::IsCommitted(record, kBonusTypeSize) ? record : nullptr;
 }
 
 bool AddScore(int32_t points, const float* position) {
     GameRun* run = World::Run();
     const auto score = GameRoutineAt<ScoreRoutine>(BonusAddresses::kScoreAdd);
-    if (run == nullptr || score == nullptr || !Api::IsCommitted(run, kRunScoreEnd) ||
+    if (run == nullptr || score == nullptr || !Memory::IsCommitted(run, kRunScoreEnd) ||
         run->player == nullptr) {
         return false;
     }
@@ -79,7 +79,7 @@ BonusPlacement* CopyPlacement(const BonusPlacement& record) {
     const auto copy = GameRoutineAt<CopyRoutine>(BonusAddresses::kPlacementCopy);
     if (copy == nullptr) return nullptr;
     BonusPlacement* placement = copy(&record, kBonusPlacementSize);
-    return Api::IsCommitted(placement, kBonusPlacementSize) ? placement : nullptr;
+    return Memory::IsCommitted(placement, kBonusPlacementSize) ? placement : nullptr;
 }
 
 bool AddPlacement(RoomBody* body, BonusPlacement* placement) {
@@ -98,15 +98,15 @@ GameEntity* NewEntity() {
     const auto allocate = GameRoutineAt<EntityRoutine>(BonusAddresses::kEntityAlloc);
     if (allocate == nullptr) return nullptr;
     GameEntity* entity = allocate();
-    return Api::IsCommitted(entity, kGameEntitySize) ? entity : nullptr;
+    return Memory::IsCommitted(entity, kGameEntitySize) ? entity : nullptr;
 }
 
 bool ChainSound(int32_t count, void*& sound, float& volume) {
     const auto lookup = GameRoutineAt<ChainLookupRoutine>(BonusAddresses::kChainSoundLookup);
     auto* table = reinterpret_cast<void*>(HostModule::GameAddress(BonusAddresses::kChainSoundTable));
-    if (lookup == nullptr || !Api::IsCommitted(table, 4)) return false;
+    if (lookup == nullptr || !Memory::IsCommitted(table, 4)) return false;
     const uint8_t* found = lookup(table, count);
-    if (!Api::IsCommitted(found, kChainSoundRecord)) return false;
+    if (!Memory::IsCommitted(found, kChainSoundRecord)) return false;
     std::memcpy(&sound, found, sizeof sound);
     std::memcpy(&volume, found + 4, sizeof volume);
     return sound != nullptr;

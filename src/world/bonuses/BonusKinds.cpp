@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/KindRegistry.h"
-#include "core/Log.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/GameTextureList.h"
 #include "graphics/textures/TextureSnapshot.h"
@@ -183,7 +183,7 @@ GameTexture* TextureFor(GameTexture* handle) {
 
 BonusPlacement* LivePlacement(const GameEntity* entity) {
     auto* placement = reinterpret_cast<BonusPlacement*>(entity->placement);
-    return Api::IsCommitted(placement, kBonusPlacementSize) ? placement : nullptr;
+    return Memory::IsCommitted(placement, kBonusPlacementSize) ? placement : nullptr;
 }
 
 void SetFlag(GameEntity* entity, uint32_t flag, bool on) {
@@ -285,7 +285,7 @@ void TakeOverEntity(GameEntity* entity, BonusPlacement* placement, uint32_t kind
     const BonusType* type = placement->type;
     LetGo(std::exchange(instance->heldTexture, nullptr));
     *instance = Instance{kind, placement, 0.0f, 0.0f,
-                         Api::IsCommitted(type, kBonusTypeSize) ? type->ptsTake : 0,
+                         Memory::IsCommitted(type, kBonusTypeSize) ? type->ptsTake : 0,
                          World::LevelStamp(),
                          ModelRegistry::IdOf(E::Field<GameModel*>(entity, E::kModel), nullptr),
                          E::Field<GameTexture*>(entity, E::kTexture), true, 0, 0};
@@ -302,7 +302,7 @@ void GiveBackEntity(const Instance& instance) {
         RoutineSwap::PutBack(E::Field<uintptr_t>(entity, E::kTouch), TouchValue(),
                              instance.savedTouch);
         const BonusType* type = instance.placement->type;
-        if (Api::IsCommitted(type, kBonusTypeSize)) {
+        if (Memory::IsCommitted(type, kBonusTypeSize)) {
             std::memcpy(&E::Field<float>(entity, E::kGlow), type->glowColor,
                         sizeof type->glowColor);
             std::memcpy(&E::Field<float>(entity, E::kGlow2), type->glowColor2,
@@ -420,7 +420,7 @@ void Spawn(void*, void* record, uint32_t id) {
     Guard::Run("spawning a bonus of a mod's kind", [&] {
         const Kind* found = FindKind(id);
         auto* placement = static_cast<BonusPlacement*>(record);
-        if (found == nullptr || !Api::IsCommitted(placement, kBonusPlacementSize) ||
+        if (found == nullptr || !Memory::IsCommitted(placement, kBonusPlacementSize) ||
             placement->isLive == 0) {
             return;
         }
@@ -479,7 +479,7 @@ void Borrow(void*, void* record, uint32_t id) {
             return;
         }
         GameEntity* entity = BonusPlacements::EntityStandingOn(placement);
-        if (entity == nullptr || !Api::IsCommitted(placement, kBonusPlacementSize)) {
+        if (entity == nullptr || !Memory::IsCommitted(placement, kBonusPlacementSize)) {
             Log::Write(LogLevel::Error,
                        "Bonuses: kind %d found nothing standing on record %p to take",
                        static_cast<int>(id), record);
@@ -524,7 +524,7 @@ void DropCode(const CodeRange& code) {
 void Neutralise() {
     GameEntity* entity = World::FirstEntity(World::CurrentRoomIndex());
     for (int32_t i = 0; entity != nullptr && i < kMaxEntityWalk; ++i) {
-        if (!Api::IsCommitted(entity, kGameEntitySize)) break;
+        if (!Memory::IsCommitted(entity, kGameEntitySize)) break;
         uintptr_t& think = E::Field<uintptr_t>(entity, E::kThink);
         uintptr_t& touch = E::Field<uintptr_t>(entity, E::kTouch);
         if (think == ThinkValue() || touch == TouchValue()) {
@@ -560,7 +560,7 @@ namespace BonusKindRoutines {
 
 void Think(GameEntity* entity) {
     Guard::Run("a bonus kind's think", [&] {
-        if (!Api::IsCommitted(entity, kGameEntitySize)) return;
+        if (!Memory::IsCommitted(entity, kGameEntitySize)) return;
         BonusPlacement* placement = LivePlacement(entity);
         const Instance* found = placement != nullptr ? InstanceOf(placement) : nullptr;
         if (found == nullptr) return;
@@ -589,8 +589,8 @@ void Think(GameEntity* entity) {
 
 int32_t Touch(GameEntity* entity, GameEntity* toucher, int32_t argument) {
     return Guard::Run("a bonus kind's touch", 0, [&]() -> int32_t {
-        if (!Api::IsCommitted(entity, kGameEntitySize) ||
-            !Api::IsCommitted(toucher, kGameEntitySize) || toucher->type != kEntityPlayer) {
+        if (!Memory::IsCommitted(entity, kGameEntitySize) ||
+            !Memory::IsCommitted(toucher, kGameEntitySize) || toucher->type != kEntityPlayer) {
             return 0;
         }
         BonusPlacement* placement = LivePlacement(entity);

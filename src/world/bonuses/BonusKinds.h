@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "world/bonuses/BonusRecords.h"
 
 struct ModHandle;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Log.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusHooks.h"
 #include "world/bonuses/BonusKinds.h"
@@ -35,12 +35,12 @@ std::vector<std::string> warnedNames;
 
 const BonusType* ReadableType(const BonusPlacement* placement) {
     const BonusType* type = placement->type;
-    return Api::IsCommitted(type, kBonusTypeSize) ? type : nullptr;
+    return Memory::IsCommitted(type, kBonusTypeSize) ? type : nullptr;
 }
 
 BonusPlacement* BonusOf(const void* record) {
     auto* placement = const_cast<BonusPlacement*>(static_cast<const BonusPlacement*>(record));
-    return Api::IsCommitted(placement, kBonusPlacementSize) &&
+    return Memory::IsCommitted(placement, kBonusPlacementSize) &&
                    placement->placementClass == kBonusClass
                ? placement
                : nullptr;
@@ -65,8 +65,8 @@ BonusTakeEvent TakeEvent(const GameEntity* bonus, const BonusPlacement* placemen
 
 // The listeners' answer to a touch, or 0 when none is asked.
 int32_t AskTakers(GameEntity* bonus, GameEntity* toucher, BonusPlacement*& placement) {
-    if (takes.Empty() || !Api::IsCommitted(toucher, kGameEntitySize) ||
-        toucher->type != kEntityPlayer || !Api::IsCommitted(bonus, kGameEntitySize)) {
+    if (takes.Empty() || !Memory::IsCommitted(toucher, kGameEntitySize) ||
+        toucher->type != kEntityPlayer || !Memory::IsCommitted(bonus, kGameEntitySize)) {
         return 0;
     }
     placement = BonusOf(bonus->placement);
@@ -182,7 +182,7 @@ BonusType* FindByResId(const char* id) {
     BonusType* kindType = Guard::Run("finding a kind by its name", static_cast<BonusType*>(nullptr),
                                      [&]() -> BonusType* {
                                          size_t length = 0;
-                                         if (!Api::IsCommittedText(id, 256, length)) return nullptr;
+                                         if (!Memory::IsCommittedText(id, 256, length)) return nullptr;
                                          return BonusKinds::TypeRecordNamed(id);
                                      });
     if (kindType != nullptr) return kindType;

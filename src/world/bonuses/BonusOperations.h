@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "api/OxelHost.h"
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/shared/ModRecord.h"
 
 namespace BonusOps {
@@ -16,7 +16,7 @@ template <typename Record>
 bool CopyIn(const Record* record, Record& out) {
     std::memset(&out, 0, sizeof out);
     uint32_t size = 0;
-    if (!Api::IsCommitted(record, sizeof size)) return false;
+    if (!Memory::IsCommitted(record, sizeof size)) return false;
     std::memcpy(&size, record, sizeof size);
     const uint32_t used = size < sizeof out ? size : static_cast<uint32_t>(sizeof out);
     return used >= sizeof size && ModRecord::Read(record, used, out);

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/Api.h"
-#include "core/KindRegistry.h"
-#include "core/Log.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
 #include "world/bonuses/BonusHooks.h"
 #include "world/bonuses/BonusKinds.h"
 #include "world/bonuses/BonusText.h"
-#include "world/bonuses/PlacementWalk.h"
 #include "world/bonuses/BonusTypes.h"
+#include "world/bonuses/PlacementWalk.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ using SlotRoutine = uint32_t(__attribute__((cdecl)) *)(RoomBody* body, void* pla
 SlotRoutine SlotHeld() {
     const uint32_t* slot = BonusGame::Global<uint32_t>(KindRegistry::kPlacementSlotAddress);
     if (slot == nullptr || *slot == 0 ||
-        !Api::IsCommitted(reinterpret_cast<const void*>(uintptr_t{*slot}), 1)) {
+        !Memory::IsCommitted(reinterpret_cast<const void*>(uintptr_t{*slot}), 1)) {
         return nullptr;
     }
     return reinterpret_cast<SlotRoutine>(uintptr_t{*slot});
@@ -52,7 +52,7 @@ template <typename Visit>
 GameEntity* WalkEntities(Visit&& visit) {
     GameEntity* entity = World::FirstEntity(World::CurrentRoomIndex());
     for (int32_t i = 0; entity != nullptr && i < kMaxEntityWalk; ++i) {
-        if (!Api::IsCommitted(entity, kGameEntitySize)) return nullptr;
+        if (!Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
         if (visit(entity)) return entity;
         entity = entity->next;
     }
@@ -68,7 +68,7 @@ int32_t RoomIndex(int32_t room) {
 
 BonusPlacement* ReadablePlacement(const void* placement) {
     auto* bonus = const_cast<BonusPlacement*>(static_cast<const BonusPlacement*>(placement));
-    return Api::IsCommitted(bonus, kBonusPlacementSize) ? bonus : nullptr;
+    return Memory::IsCommitted(bonus, kBonusPlacementSize) ? bonus : nullptr;
 }
 
 // The 188 bytes every placed bonus starts from: its class, live, name, tag, decor and cell.
@@ -175,7 +175,7 @@ int Place(int32_t room, const BonusPlacementRequest& request) {
     }
     // The game's own lookup: through its detour it answers kinds' type records too.
     BonusType* type = BonusGame::FindByResId(id.c_str());
-    if (type == nullptr || !Api::IsCommitted(type, kBonusTypeSize)) {
+    if (type == nullptr || !Memory::IsCommitted(type, kBonusTypeSize)) {
         const uint32_t kind = BonusKinds::KindNamed(id.c_str());
         return kind != 0 ? PlaceKind(kind, room, request) : 0;
     }
@@ -223,7 +223,7 @@ BonusPlacementInfo Info(const BonusPlacement* placement) {
     info.typeId = "";
     if (placement->placementClass == kBonusClass) {
         const BonusType* type = placement->type;
-        if (type != nullptr && Api::IsCommitted(type, kBonusTypeSize)) {
+        if (type != nullptr && Memory::IsCommitted(type, kBonusTypeSize)) {
             info.typeId = type->resId;
             info.typed = 1;
         }

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "api/OxelHost.h"
-#include "core/PropertyRow.h"
+#include "core/mods/PropertyRow.h"
 #include "world/bonuses/BonusRecords.h"
 
 namespace BonusPlacements {

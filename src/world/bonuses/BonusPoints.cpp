@@ -2,7 +2,7 @@
 // is above 0, each take within the window worth one point more than the one before.
 #include "world/bonuses/BonusPoints.h"
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
 
@@ -12,7 +12,7 @@ constexpr size_t kPositionBytes = 3 * sizeof(float);
 constexpr size_t kChainRunEnd = 0xBE0;
 
 bool Acceptable(const float* position) {
-    return position == nullptr || Api::IsCommitted(position, kPositionBytes);
+    return position == nullptr || Memory::IsCommitted(position, kPositionBytes);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ int AddChained(int32_t points, float* position) {
     float* clock = BonusGame::Global<float>(BonusAddresses::kChainClock);
     int32_t* total = BonusGame::Global<int32_t>(BonusAddresses::kChainTotal);
     const float* window = BonusGame::Global<float>(BonusAddresses::kChainWindow);
-    if (!Acceptable(position) || run == nullptr || !Api::IsCommitted(run, kChainRunEnd) ||
+    if (!Acceptable(position) || run == nullptr || !Memory::IsCommitted(run, kChainRunEnd) ||
         count == nullptr || clock == nullptr || total == nullptr || window == nullptr) {
         return 0;
     }
@@ -47,7 +47,7 @@ int AddChained(int32_t points, float* position) {
     float volume = 0.0f;
     const float* at = position;
     if (at == nullptr && run->player != nullptr &&
-        Api::IsCommitted(run->player, kGameEntitySize)) {
+        Memory::IsCommitted(run->player, kGameEntitySize)) {
         at = run->player->position;
     }
     if (at != nullptr && BonusGame::ChainSound(*count, sound, volume)) {

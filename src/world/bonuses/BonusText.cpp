@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/PropertyRow.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/PropertyRow.h"
 #include "world/access/PlacementRules.h"
 
 namespace BonusText {
 
 std::string FromMod(const char* text) {
     size_t length = 0;
-    if (!Api::IsCommittedText(text, PropertyRow::kLookupNameBytes, length)) return "";
+    if (!Memory::IsCommittedText(text, PropertyRow::kLookupNameBytes, length)) return "";
     return std::string(text, length);
 }
 
@@ -31,7 +31,7 @@ bool Equals(const char* field, size_t capacity, const char* text) {
 }
 
 const char* Printable(const char* field) {
-    return field != nullptr && Api::IsCommitted(field, PlacementRules::kNameSpan) &&
+    return field != nullptr && Memory::IsCommitted(field, PlacementRules::kNameSpan) &&
                    PlacementRules::IsName(field)
                ? field
                : "";

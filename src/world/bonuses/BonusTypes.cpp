@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Log.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/BonusTable.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
@@ -194,7 +194,7 @@ BonusType* Find(const char* text) {
 
 BonusType* DefinedBy(const ModHandle* owner, const char* id) {
     size_t length = 0;
-    if (!Api::IsCommittedText(id, PropertyRow::kLookupNameBytes, length)) return nullptr;
+    if (!Memory::IsCommittedText(id, PropertyRow::kLookupNameBytes, length)) return nullptr;
     for (const Defined& entry : defined) {
         if (entry.owner == owner && entry.id == id) return At(BonusTable::IndexOfId(id));
     }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/PropertyRow.h"
+#include "core/mods/PropertyRow.h"
 #include "world/bonuses/BonusRecords.h"
 
 struct ModHandle;

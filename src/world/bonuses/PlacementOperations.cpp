@@ -1,7 +1,7 @@
 // The placement, listener and kind operations. Registrations go on the mod's release list, so
 // a Release or the unload takes them out again.
-#include "core/Operation.h"
-#include "core/ReleaseList.h"
+#include "core/mods/Operation.h"
+#include "core/mods/ReleaseList.h"
 #include "world/bonuses/BonusHooks.h"
 #include "world/bonuses/BonusKinds.h"
 #include "world/bonuses/BonusListeners.h"

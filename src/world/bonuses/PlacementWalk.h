@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusRecords.h"
 
@@ -16,7 +16,7 @@ constexpr size_t kCountEnd = 0x2680;  // a body readable up to its placement cou
 
 // The room's placement count (all classes), 0 without the room or with a corrupt count.
 inline int32_t CountIn(const RoomBody* body) {
-    if (body == nullptr || !Api::IsCommitted(body, kCountEnd)) return 0;
+    if (body == nullptr || !Memory::IsCommitted(body, kCountEnd)) return 0;
     const int32_t count = body->placementCount;
     return count > 0 && count <= kMaxPlacements ? count : 0;
 }
@@ -26,10 +26,10 @@ template <typename Visit>
 void ForEach(int32_t room, Visit&& visit) {
     const RoomBody* body = World::RoomBodyAt(room);
     const int32_t count = CountIn(body);
-    if (count == 0 || !Api::IsCommittedArray(body->placements, count, sizeof(Placement*))) return;
+    if (count == 0 || !Memory::IsCommittedArray(body->placements, count, sizeof(Placement*))) return;
     for (int32_t n = 0; n < count; ++n) {
         auto* placement = reinterpret_cast<BonusPlacement*>(body->placements[n]);
-        if (placement != nullptr && Api::IsCommitted(placement, kBonusPlacementSize)) {
+        if (placement != nullptr && Memory::IsCommitted(placement, kBonusPlacementSize)) {
             visit(n, placement);
         }
     }

@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/BonusTable.h"
 #include "world/bonuses/BonusGame.h"
@@ -138,7 +139,7 @@ int OXEL_CALL SetTypeProperty(ModHandle* handle, const char* typeId, const char*
 int OXEL_CALL HasTypeProperty(ModHandle* handle, const char* typeId, const char* key) {
     return Operation::Run("a mod's call of HasTypeProperty", handle, 0, LastError::Clear, [&] {
         size_t length = 0;
-        if (BonusTable::IndexOfId(typeId) < 0 || !Api::IsCommittedText(key, 256, length)) {
+        if (BonusTable::IndexOfId(typeId) < 0 || !Memory::IsCommittedText(key, 256, length)) {
             return 0;
         }
         return PropertyRow::Find(BonusTypes::Rows(), BonusTypes::kRowCount, key) != nullptr ? 1

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/PropertyRow.h"
+#include "core/mods/PropertyRow.h"
 
 struct ModHandle;
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/GuardedCall.h"
-#include "core/HostModule.h"
+#include "core/crash/GuardedCall.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace CameraGame {
 
@@ -38,7 +38,7 @@ bool CallPoint(uint32_t address, uint8_t* camera, const float point[3]) {
 
 uint8_t* Camera() {
     auto* camera = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kCameraAddress));
-    return Api::IsCommitted(camera, kReach) ? camera : nullptr;
+    return Memory::IsCommitted(camera, kReach) ? camera : nullptr;
 }
 
 bool Mapped(uint32_t preferred) { return GameRoutineAt<const void*>(preferred) != nullptr; }
@@ -83,8 +83,8 @@ void Focus(GameRun* run, float out[3]) {
 bool TargetValue(float& value) {
     const auto* pointer =
         reinterpret_cast<const uint8_t* const*>(HostModule::GameAddress(kTargetRecordPointerAddress));
-    if (!Api::IsCommitted(pointer, sizeof *pointer) || *pointer == nullptr ||
-        !Api::IsCommitted(*pointer, kTargetRecordSize)) {
+    if (!Memory::IsCommitted(pointer, sizeof *pointer) || *pointer == nullptr ||
+        !Memory::IsCommitted(*pointer, kTargetRecordSize)) {
         return false;
     }
     std::memcpy(&value, *pointer + kTargetValueOffset, sizeof value);

@@ -1,7 +1,7 @@
 // The holds on the game's camera work (driver, view watcher, snap watcher) and the lens: each
 // places its detour the first time a mod needs it.
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/camera/CameraHooks.h"
 #include "world/camera/CameraOperations.h"
 #include "world/shared/ModRecord.h"
@@ -28,11 +28,11 @@ int OXEL_CALL SetDriver(ModHandle* handle, uint32_t mode) {
                                [&]() -> int {
         auto& hold = CameraHooks::DriverHold();
         if (mode > 3) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no camera driver %d",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no camera driver %d",
                                  static_cast<int>(mode));
         }
         if (HeldByAnother(hold.Holder(), handle)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "%s", kDriverHeld);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "%s", kDriverHeld);
         }
         Driver driver = hold.Current() != nullptr ? *hold.Current() : Driver{};
         if (mode == 0 && driver.handler == nullptr) {
@@ -40,7 +40,7 @@ int OXEL_CALL SetDriver(ModHandle* handle, uint32_t mode) {
             return 1;
         }
         if (!CameraHooks::EnsureUpdateHook()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoUpdateHook);
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoUpdateHook);
         }
         driver.mode = mode;
         hold.Take(handle, driver);
@@ -60,14 +60,14 @@ int OXEL_CALL SetDriverCallback(ModHandle* handle, CameraDriveFunction fn, void*
                                [&]() -> int {
         auto& hold = CameraHooks::DriverHold();
         if (HeldByAnother(hold.Holder(), handle)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "%s", kDriverHeld);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "%s", kDriverHeld);
         }
         if (fn == nullptr) {
             hold.GiveBack(handle);
             return 1;
         }
         if (!CameraHooks::EnsureUpdateHook()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoUpdateHook);
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoUpdateHook);
         }
         Driver driver = hold.Current() != nullptr ? *hold.Current() : Driver{};
         driver.handler = fn;
@@ -82,7 +82,7 @@ int OXEL_CALL WatchView(ModHandle* handle, CameraViewFunction fn, void* user) {
                                [&]() -> int {
         auto& hold = CameraHooks::ViewHold();
         if (HeldByAnother(hold.Holder(), handle)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "another mod already has the view");
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "another mod already has the view");
         }
         if (fn == nullptr) hold.GiveBack(handle);
         else hold.Take(handle, CameraHooks::ViewWatcher{fn, user});
@@ -95,7 +95,7 @@ int OXEL_CALL WatchSnap(ModHandle* handle, CameraSnapFunction fn, void* user) {
                                [&]() -> int {
         auto& hold = CameraHooks::SnapHold();
         if (HeldByAnother(hold.Holder(), handle)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "another mod is already told about the camera");
         }
         if (fn == nullptr) {
@@ -103,7 +103,7 @@ int OXEL_CALL WatchSnap(ModHandle* handle, CameraSnapFunction fn, void* user) {
             return 1;
         }
         if (!CameraHooks::EnsurePlaceHook()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "the camera snap cannot be taken in this build");
         }
         hold.Take(handle, CameraHooks::SnapWatcher{fn, user});
@@ -114,11 +114,11 @@ int OXEL_CALL WatchSnap(ModHandle* handle, CameraSnapFunction fn, void* user) {
 int OXEL_CALL GetView(ModHandle* handle, CameraView* out) {
     return Operation::Run("a mod's call of GetView", handle, 0, LastError::Clear, [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetView was given nowhere to put it");
         }
         const CameraView& view = CameraHooks::LastView();
-        if (view.size == 0) return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNotDrawn);
+        if (view.size == 0) return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNotDrawn);
         return ModRecord::Write(out, view) != 0 ? 1 : 0;
     });
 }
@@ -126,14 +126,14 @@ int OXEL_CALL GetView(ModHandle* handle, CameraView* out) {
 int OXEL_CALL GetLens(ModHandle* handle, CameraLens* out) {
     return Operation::Run("a mod's call of GetLens", handle, 0, LastError::Clear, [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetLens was given nowhere to put it");
         }
         if (!CameraHooks::EnsurePerspectiveHook()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoLensHook);
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoLensHook);
         }
         const CameraLens& lens = CameraHooks::LastLens();
-        if (lens.size == 0) return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNotDrawn);
+        if (lens.size == 0) return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", kNotDrawn);
         return ModRecord::Write(out, lens) != 0 ? 1 : 0;
     });
 }
@@ -144,10 +144,10 @@ int OXEL_CALL SetLens(ModHandle* handle, const CameraLens* lens) {
         // The whole record or nothing: a short or unreadable lens is no lens.
         CameraLens copy{};
         if (!ModRecord::Read(lens, sizeof(CameraLens), copy)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetLens was given no lens");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetLens was given no lens");
         }
         if (!CameraHooks::EnsurePerspectiveHook()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoLensHook);
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s", kNoLensHook);
         }
         CameraHooks::SetLens(handle, copy);
         return 1;

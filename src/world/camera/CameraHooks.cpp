@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/HostModule.h"
-#include "core/VerifiedHook.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/VerifiedHook.h"
 #include "world/camera/CameraGame.h"
 #include "world/shared/LazyHook.h"
 #include "world/shared/ReArmedSlot.h"

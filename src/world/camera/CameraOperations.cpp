@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/PropertyRow.h"
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/PropertyRow.h"
+#include "core/text/ModText.h"
 #include "world/access/World.h"
 #include "world/camera/CameraBackup.h"
 #include "world/camera/CameraGame.h"
@@ -23,11 +23,11 @@ constexpr char kNoCamera[] = "there is no camera right now";
 uint8_t* CurrentCamera() { return World::HasLevel() ? CameraGame::Camera() : nullptr; }
 
 int NoCamera(ModHandle* handle, const char* text = kNoCamera) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", text);
+    return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", text);
 }
 
 int NotReachable(ModHandle* handle, const char* name) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s is not reachable in this build",
+    return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "%s is not reachable in this build",
                          name);
 }
 
@@ -36,7 +36,7 @@ int SetPoint(ModHandle* handle, const char* name, uint32_t offset, const float* 
         uint8_t* camera = CurrentCamera();
         if (camera == nullptr) return NoCamera(handle);
         if (!ModPoint::Readable(point)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nothing to write",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given nothing to write",
                                  name);
         }
         std::memcpy(camera + offset, point, 3 * sizeof(float));
@@ -51,7 +51,7 @@ int AtPoint(ModHandle* handle, const char* name, uint32_t address, const float* 
         uint8_t* camera = CurrentCamera();
         if (camera == nullptr) return NoCamera(handle);
         if (!ModPoint::Readable(point)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given no point", name);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s was given no point", name);
         }
         if (!CameraGame::Mapped(address)) return NotReachable(handle, name);
         // The game reads the point as it is: a copy of ours, not the mod's memory.
@@ -94,7 +94,7 @@ int OXEL_CALL Get(ModHandle* handle, CameraRecord* out) {
         uint8_t* camera = CurrentCamera();
         if (camera == nullptr) return NoCamera(handle);
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
         }
         CameraRecord record{};
         record.size = sizeof record;
@@ -145,7 +145,7 @@ int OXEL_CALL Place(ModHandle* handle, const float point[3]) {
 int OXEL_CALL GetFocus(ModHandle* handle, float out[3]) {
     return Operation::Run("a mod's call of GetFocus", handle, 0, LastError::Clear, [&]() -> int {
         if (out == nullptr || !RangeCommitted(out, 3 * sizeof(float), Access::kWritableMask)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetFocus was given nowhere to put it");
         }
         GameRun* run = World::Run();
@@ -153,7 +153,7 @@ int OXEL_CALL GetFocus(ModHandle* handle, float out[3]) {
             return NoCamera(handle, "there is no player to look at");
         }
         if (!CameraGame::FocusMapped()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "the focus is not reachable in this build");
         }
         float point[3] = {0.0f, 0.0f, 0.0f};
@@ -177,13 +177,13 @@ int OXEL_CALL GetProperty(ModHandle* handle, const char* key, PropertyValue* out
         uint8_t* camera = CameraGame::Camera();
         if (camera == nullptr) return NoCamera(handle, "there is no camera to read");
         if (key == nullptr || out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetProperty was given no key or nowhere to put it");
         }
         std::string_view name;
         if (ModText::Read(key, PropertyRow::kTextReadBytes, name) != ModText::Status::Read ||
             PropertyRow::Find(CameraBackup::Rows(), CameraBackup::kRowCount, key) == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the camera has no '%.*s'",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "the camera has no '%.*s'",
                                  static_cast<int>(name.size()), name.data());
         }
         return PropertyTable::Get(camera, CameraBackup::Rows(), CameraBackup::kRowCount, key,
@@ -198,18 +198,18 @@ int OXEL_CALL SetProperty(ModHandle* handle, const char* key, const PropertyValu
         if (camera == nullptr) return NoCamera(handle, "there is no camera to write");
         CameraBackup::Snapshot(handle, camera);
         if (key == nullptr || value == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetProperty was given no key or no value");
         }
         std::string_view name;
         if (ModText::Read(key, PropertyRow::kTextReadBytes, name) != ModText::Status::Read ||
             PropertyRow::Find(CameraBackup::Rows(), CameraBackup::kRowCount, key) == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the camera has no '%.*s'",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "the camera has no '%.*s'",
                                  static_cast<int>(name.size()), name.data());
         }
         if (PropertyTable::Set(camera, CameraBackup::Rows(), CameraBackup::kRowCount, key,
                                value) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' does not take that value",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' does not take that value",
                                  key);
         }
         return 1;
@@ -235,11 +235,11 @@ int OXEL_CALL Reload(ModHandle* handle) {
         uint8_t* camera = CameraGame::Camera();
         if (camera == nullptr) return NoCamera(handle, "there is no camera to reload");
         if (!CameraGame::ParserMapped()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "the camera parser is not reachable in this build");
         }
         if (!CameraGame::ReadScript(camera)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "%s would not read",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "%s would not read",
                                  CameraGame::kScriptPath);
         }
         return 1;
@@ -262,11 +262,11 @@ int OXEL_CALL StartEffect(ModHandle* handle, int effect) {
         uint8_t* camera = CurrentCamera();
         if (camera == nullptr) return NoCamera(handle);
         if (effect < 1 || effect > 3) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no camera effect %d",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no camera effect %d",
                                  effect);
         }
         if (!CameraGame::StartEffect(camera, effect)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "the camera effects are not reachable in this build");
         }
         return 1;

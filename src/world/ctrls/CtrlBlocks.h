@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/PropertyRow.h"
+#include "core/mods/PropertyRow.h"
 
 namespace CtrlBlocks {
 

@@ -2,7 +2,7 @@
 // block a record carries.
 #pragma once
 
-#include "core/Api.h"
+#include "core/mods/ModError.h"
 #include "world/access/WorldRecords.h"
 #include "world/ctrls/CtrlBlocks.h"
 #include "world/ctrls/CtrlWalk.h"
@@ -12,7 +12,7 @@ namespace CtrlCall {
 // The ctrl, or null with ApiError 1: the format names the index with one %d.
 inline GameEntity* Ctrl(ModHandle* handle, int index, const char* missing) {
     GameEntity* entity = CtrlWalk::At(index);
-    if (entity == nullptr) Api::SetError(handle, OXEL_ERROR_NOT_FOUND, missing, index);
+    if (entity == nullptr) ModError::Set(handle, OXEL_ERROR_NOT_FOUND, missing, index);
     return entity;
 }
 

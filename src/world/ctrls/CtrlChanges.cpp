@@ -3,9 +3,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/ctrls/CtrlCall.h"
 #include "world/ctrls/CtrlKinds.h"
@@ -44,7 +45,7 @@ int OXEL_CALL SetPosition(ModHandle* handle, int index, const float* position) {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to move");
         if (entity == nullptr) return 0;
         if (!ModPoint::Readable(position)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetPosition was given nowhere to move it to");
         }
         std::memcpy(entity->position, position, sizeof entity->position);
@@ -67,13 +68,13 @@ int OXEL_CALL SetBox(ModHandle* handle, int index, const CtrlBox* box) {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to give a box to");
         if (entity == nullptr) return 0;
         if (box == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetBox was given no box");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetBox was given no box");
         }
         // The size word says how much of a box the mod's record holds; a short one is not read
         // past its end.
         CtrlBox given{};
         if (!ModRecord::Read(box, sizeof given, given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetBox wants a whole box of %d bytes",
                                  static_cast<int>(sizeof given));
         }
@@ -98,24 +99,24 @@ int OXEL_CALL SetTag(ModHandle* handle, int index, const char* tag) {
         std::string_view text;
         const ModText::Status status = ModText::Read(tag, kTagBytes - 1, text);
         if (status == ModText::Status::Null || status == ModText::Status::Unreadable) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetTag was given no name");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetTag was given no name");
         }
         Placement* record = CtrlWalk::RecordOf(entity);
         const CtrlBlocks::Block* block = CtrlCall::BlockOf(record);
         const PropertyRow* row = block != nullptr ? CtrlBlocks::TagRow(*block) : nullptr;
         if (row == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "a %s has nowhere in its block to keep a tag, so one written now "
                                  "would be gone the moment the room is left",
                                  NameForRefusal(record));
         }
         if (status == ModText::Status::TooLong) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a tag has room for %d letters",
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "a tag has room for %d letters",
                                  static_cast<int>(kTagBytes - 1));
         }
         char* field = reinterpret_cast<char*>(record) + row->offset;
-        if (!Api::IsCommitted(field, kTagBytes)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+        if (!Memory::IsCommitted(field, kTagBytes)) {
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "a %s has nowhere in its block to keep a tag, so one written now "
                                  "would be gone the moment the room is left",
                                  NameForRefusal(record));
@@ -154,7 +155,7 @@ int OXEL_CALL Redress(ModHandle* handle, int index, uint32_t model, void* textur
         GameModel* found = record != nullptr ? record->model : nullptr;
         GameTexture* dress = texture != nullptr ? TextureSnapshot::Resolve(texture) : nullptr;
         if (found == nullptr && dress == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "neither that model nor that texture is loaded");
         }
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to redress");

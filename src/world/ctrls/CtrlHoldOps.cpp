@@ -1,7 +1,7 @@
 // Driving a ctrl's think and hearing its touches, and handing it back.
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "core/mods/ReleaseList.h"
 #include "world/ctrls/CtrlCall.h"
 #include "world/ctrls/CtrlHolds.h"
 #include "world/ctrls/CtrlOperations.h"
@@ -19,16 +19,16 @@ int OXEL_CALL Drive(ModHandle* handle, int index, int driver, CtrlThinkFunction 
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to drive");
         if (entity == nullptr) return 0;
         if (driver < OXEL_CTRL_DRIVE_GAME || driver > OXEL_CTRL_DRIVE_NONE) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "%d is not one of the four drivers", driver);
         }
         if ((driver == OXEL_CTRL_DRIVE_MOD || driver == OXEL_CTRL_DRIVE_BOTH) && fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "driving it needs a handler to drive with");
         }
         CtrlHolds::Hold* hold = CtrlHolds::Take(handle, entity);
         if (hold == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "another mod is already holding ctrl %d", index);
         }
         hold->think = fn;
@@ -44,7 +44,7 @@ int OXEL_CALL HandBack(ModHandle* handle, int index) {
         const CtrlHolds::Hold* hold = CtrlHolds::Of(entity);
         if (hold == nullptr) return 1;
         if (hold->owner != handle) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "ctrl %d is another mod's to hand back",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "ctrl %d is another mod's to hand back",
                                  index);
         }
         CtrlHolds::HandBack(handle, entity);
@@ -57,12 +57,12 @@ int OXEL_CALL OnTouch(ModHandle* handle, int index, CtrlTouchFunction fn, void* 
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to be told about");
         if (entity == nullptr) return 0;
         if (reinterpret_cast<const uint8_t*>(entity)[kTouchable] == 0) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "ctrl %d is not one anything can touch", index);
         }
         CtrlHolds::Hold* hold = CtrlHolds::Take(handle, entity);
         if (hold == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "another mod is already holding ctrl %d", index);
         }
         hold->touch = fn;

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/KindRegistry.h"
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
+#include "core/crash/Guard.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlWalk.h"
 #include "world/ctrls/RemovedRecords.h"
@@ -85,7 +85,7 @@ CtrlTouchEvent TouchEvent(GameEntity* entity, void* toucher, int32_t word) {
     event.toucherIndex = -1;
     event.third = word;
     auto* other = static_cast<GameEntity*>(toucher);
-    if (Api::IsCommitted(other, kGameEntitySize)) {
+    if (Memory::IsCommitted(other, kGameEntitySize)) {
         event.byPlayer = other->type == kEntityPlayer ? 1 : 0;
         event.toucherType = other->type;
         event.toucherName = other->name;

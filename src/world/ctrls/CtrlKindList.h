@@ -9,7 +9,7 @@
 #include <string>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
 namespace CtrlKindList {
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/KindRegistry.h"
-#include "core/Log.h"
-#include "core/Operation.h"
+#include "core/game/GameRoutine.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlIds.h"
 #include "world/ctrls/CtrlKindList.h"
@@ -37,7 +38,7 @@ constexpr size_t kMaxBlockText = 1u << 20;
 // The block text a mod passed, or null when it is null, empty or unreadable.
 const char* BlockText(const char* text) {
     size_t length = 0;
-    return Api::IsCommittedText(text, kMaxBlockText, length) && length != 0 ? text : nullptr;
+    return Memory::IsCommittedText(text, kMaxBlockText, length) && length != 0 ? text : nullptr;
 }
 
 // Whether a record may be added to the room now: not while the game walks its records to build
@@ -48,7 +49,7 @@ bool Refused(ModHandle* handle, int room, const RoomBody* body) {
     if (WalkedRoom::Refuse(handle, room)) return true;
     // The player stands at the head of the list.
     if (body->placementCount + 1 < kMaxEntityWalk) return false;
-    Api::SetError(handle, OXEL_ERROR_REFUSED,
+    ModError::Set(handle, OXEL_ERROR_REFUSED,
                   "room %d holds as many things as the game keeps track of (%d)", room,
                   kMaxEntityWalk);
     return true;
@@ -81,23 +82,23 @@ int OXEL_CALL CreateInRoom(ModHandle* handle, int room, const char* blockText) {
     return Operation::Run("a mod's call of CreateInRoom", handle, 0, LastError::Clear, [&]() -> int {
         const char* text = BlockText(blockText);
         if (text == nullptr)
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Create was given no block to read");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Create was given no block to read");
         RoomBody* body = CtrlWalk::Room(room);
         if (body == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to put a ctrl in", room);
         }
         if (Refused(handle, room, body)) return 0;
         std::string walked;
         if (GridWalkedBlocks::Find(text, std::strlen(text), walked)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "$%s is found by a walk of the room's grid, not placed, so it "
                                  "needs CreateOn and the cells it is to be found on",
                                  walked.c_str());
         }
         const std::vector<Placement*> made = RoomBlocks::ParseIntoRoom(body, text);
         if (made.empty()) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "the block made no ctrl; a missing $model or an unknown name "
                                  "does that");
         }
@@ -111,17 +112,17 @@ int OXEL_CALL CreateOn(ModHandle* handle, const char* blockText, const char* cel
     return Operation::Run("a mod's call of CreateOn", handle, 0, LastError::Clear, [&]() -> int {
         const char* text = BlockText(blockText);
         if (text == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "CreateOn was given no block to read");
         }
         if (cells == nullptr || cellCount < 1 || cellCount > kRoomCells ||
-            !Api::IsCommitted(cells, static_cast<size_t>(cellCount))) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            !Memory::IsCommitted(cells, static_cast<size_t>(cellCount))) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "CreateOn wants a grid of up to %d cells to build on", kRoomCells);
         }
         RoomBody* body = World::RoomBodyAt(World::CurrentRoomIndex());
         if (body == nullptr || body->tag != kRoomBodyTag) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room to put a ctrl in");
         }
         if (Refused(handle, -1, body)) return 0;
@@ -147,16 +148,16 @@ uint32_t OXEL_CALL RegisterKind(ModHandle* handle, const char* name, CtrlKindFun
     return Operation::Register(
         "a mod's call of RegisterKind", handle, 0u, LastError::Clear, [&]() -> uint32_t {
             size_t length = 0;
-            if (fn == nullptr || !Api::IsCommittedText(name, KindRegistry::kMaxNameBytes, length) ||
+            if (fn == nullptr || !Memory::IsCommittedText(name, KindRegistry::kMaxNameBytes, length) ||
                 length == 0) {
-                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                               "a kind wants a name and a way to answer for it");
                 return 0;
             }
             const uint32_t id =
                 KindRegistry::Register(handle, name, &KindRoutines::Create, &KindRoutines::Take);
             if (id == 0) {
-                Api::SetError(handle, OXEL_ERROR_REFUSED,
+                ModError::Set(handle, OXEL_ERROR_REFUSED,
                               "'%s' is a kind something already registered", name);
                 return 0;
             }
@@ -173,27 +174,27 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
             RoomBody* body = CtrlWalk::Room(room);
             CtrlKindList::Kind owned{};
             if (!CtrlKindList::Find(kind, owned) || owned.owner != handle) {
-                Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "%d is not a kind this mod registered",
+                ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "%d is not a kind this mod registered",
                               static_cast<int>(kind));
                 return 0;
             }
             if (bytes == nullptr || length <= 3) {
-                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                               "a record has to be at least its own kind wide");
                 return 0;
             }
             if (length > CtrlKinds::kMaxRecordBytes) {
-                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                               "a record can be at most %d bytes wide", CtrlKinds::kMaxRecordBytes);
                 return 0;
             }
-            if (!Api::IsCommitted(bytes, static_cast<size_t>(length))) {
-                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            if (!Memory::IsCommitted(bytes, static_cast<size_t>(length))) {
+                ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                               "MakeRecord was given bytes it cannot read");
                 return 0;
             }
             if (body == nullptr) {
-                Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                               "there is no room %d to put one in", room);
                 return 0;
             }
@@ -208,7 +209,7 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
                                      copier(copy.data(), static_cast<uint32_t>(length)))
                                : nullptr;
             if (record == nullptr) {
-                Api::SetError(handle, OXEL_ERROR_REFUSED, "the game would not keep the record");
+                ModError::Set(handle, OXEL_ERROR_REFUSED, "the game would not keep the record");
                 return 0;
             }
             add(body, record);
@@ -227,20 +228,20 @@ uint32_t OXEL_CALL Borrow(ModHandle* handle, int room, const char* blockText, Ct
         "a mod's call of Borrow", handle, 0u, LastError::Clear, [&]() -> uint32_t {
             const char* text = BlockText(blockText);
             if (text == nullptr || fn == nullptr) {
-                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                               "Borrow wants a block and a handler to hear it");
                 return 0;
             }
             RoomBody* body = CtrlWalk::Room(room);
             if (body == nullptr) {
-                Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                               "there is no room %d to borrow into", room);
                 return 0;
             }
             if (Refused(handle, room, body)) return 0;
             const std::vector<Placement*> made = RoomBlocks::ParseIntoRoom(body, text);
             if (made.empty()) {
-                Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "the block made nothing to borrow");
+                ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "the block made nothing to borrow");
                 return 0;
             }
             EnterAll(handle, body, made);

@@ -1,6 +1,7 @@
 // The keys of a ctrl's block and of a placement's block, read and written through the block
 // property index. A ctrl's first change of a key in a level keeps the value it replaced.
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/Operation.h"
 #include "world/ctrls/CtrlCall.h"
 #include "world/ctrls/CtrlOperations.h"
 #include "world/ctrls/SavedProperties.h"
@@ -24,18 +25,18 @@ bool FindKey(ModHandle* handle, Placement* record, const char* what, int index, 
     out.record = record;
     out.block = CtrlCall::BlockOf(record);
     if (out.block == nullptr) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "%s %d carries no block this build knows",
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "%s %d carries no block this build knows",
                       what, index);
         return false;
     }
     size_t length = 0;
-    if (!Api::IsCommittedText(key, kKeyBytes, length) || value == nullptr) {
-        Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", missingArguments);
+    if (!Memory::IsCommittedText(key, kKeyBytes, length) || value == nullptr) {
+        ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", missingArguments);
         return false;
     }
     out.row = PropertyRow::Find(out.block->rows, out.block->count, key);
     if (out.row == nullptr) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "'%s' is not one of its keys", key);
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "'%s' is not one of its keys", key);
         return false;
     }
     return true;
@@ -80,7 +81,7 @@ int OXEL_CALL SetProperty(ModHandle* handle, int index, const char* key,
             return 0;
         }
         if (!found.row->writable) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' is read only", key);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' is read only", key);
         }
         SavedProperties::Keep(handle, found.record, found.row);
         return PropertyTable::Set(found.record, found.row, 1, key, value);
@@ -123,7 +124,7 @@ int OXEL_CALL SetPlacementProperty(ModHandle* handle, int room, int index, const
             return 0;
         }
         if (!found.row->writable) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "'%s' was spent when the thing was made",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "'%s' was spent when the thing was made",
                                  key);
         }
         return PropertyTable::Set(found.record, found.row, 1, key, value);

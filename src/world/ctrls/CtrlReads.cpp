@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/ModText.h"
-#include "core/Operation.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlCall.h"
 #include "world/ctrls/CtrlHolds.h"
@@ -48,7 +48,7 @@ int OXEL_CALL Get(ModHandle* handle, int index, CtrlInfo* out) {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d in this room");
         if (entity == nullptr) return 0;
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
         }
         const int32_t room = World::CurrentRoomIndex();
         CtrlInfo info{};
@@ -79,7 +79,7 @@ int OXEL_CALL FindByTag(ModHandle* handle, const char* tag) {
         std::string_view wanted;
         const ModText::Status status = ModText::Read(tag, kNameBytes, wanted);
         if (status == ModText::Status::Null || status == ModText::Status::Unreadable) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "FindByTag was given no tag to look for");
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "FindByTag was given no tag to look for");
             return -1;
         }
         if (status != ModText::Status::Read) return -1;
@@ -92,7 +92,7 @@ int OXEL_CALL GetBox(ModHandle* handle, int index, CtrlBox* out) {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to read a box off");
         if (entity == nullptr) return 0;
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetBox was given nowhere to put it");
         }
         CtrlBox box{};

@@ -1,6 +1,6 @@
 // Taking a ctrl or a ctrl placement out of its room. The record leaves the room's array now;
 // the game's free gets it once no ctrl of the current room stands on it any more.
-#include "core/Operation.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlCall.h"
 #include "world/ctrls/CtrlHolds.h"
@@ -18,7 +18,7 @@ constexpr uint32_t kGone = 0x594;
 int RemoveCtrl(ModHandle* handle, GameEntity* entity, int index) {
     if (const CtrlHolds::Hold* hold = CtrlHolds::Of(entity)) {
         if (hold->owner != handle) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "another mod is holding ctrl %d",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "another mod is holding ctrl %d",
                                  index);
         }
         CtrlHolds::HandBack(handle, entity);
@@ -50,7 +50,7 @@ int OXEL_CALL RemovePlacement(ModHandle* handle, int room, int index) {
         RoomBody* body = CtrlWalk::Room(room, &resolved);
         Placement* record = CtrlWalk::PlacementAt(body, index);
         if (record == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d holds no placement %d",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d holds no placement %d",
                                  room, index);
         }
         if (WalkedRoom::Refuse(handle, room)) return 0;

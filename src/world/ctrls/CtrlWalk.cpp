@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/CommittedPages.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/CommittedPages.h"
 #include "world/access/World.h"
 
 namespace CtrlWalk {
@@ -22,7 +22,7 @@ GameEntity* Walk(Visit&& visit) {
     GameEntity* node = World::FirstEntity(World::CurrentRoomIndex());
     int32_t number = 0;
     for (int32_t step = 0; node != nullptr && step < kMaxEntityWalk; ++step) {
-        if (!Api::IsCommitted(node, kGameEntitySize)) return nullptr;
+        if (!Memory::IsCommitted(node, kGameEntitySize)) return nullptr;
         if (node->type == kCtrlType) {
             if (visit(node, number)) return node;
             ++number;
@@ -35,10 +35,10 @@ GameEntity* Walk(Visit&& visit) {
 // The body's placement array when the body is readable and its count sane; count in count.
 Placement** Array(const RoomBody* body, int32_t& count) {
     count = 0;
-    if (body == nullptr || !Api::IsCommitted(body, kPlacementsEnd)) return nullptr;
+    if (body == nullptr || !Memory::IsCommitted(body, kPlacementsEnd)) return nullptr;
     const int32_t n = body->placementCount;
     if (n < 1 || n > kMaxPlacements || body->placements == nullptr ||
-        !Api::IsCommitted(body->placements, static_cast<size_t>(n) * sizeof(Placement*))) {
+        !Memory::IsCommitted(body->placements, static_cast<size_t>(n) * sizeof(Placement*))) {
         return nullptr;
     }
     count = n;
@@ -46,7 +46,7 @@ Placement** Array(const RoomBody* body, int32_t& count) {
 }
 
 bool IsCtrlRecord(const Placement* record) {
-    return Api::IsCommitted(record, sizeof(uint32_t)) && IsCtrlClass(record->placementClass);
+    return Memory::IsCommitted(record, sizeof(uint32_t)) && IsCtrlClass(record->placementClass);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ int32_t FindFrom(int32_t start, bool (*test)(const GameEntity& ctrl, const void*
 Placement* RecordOf(const GameEntity* entity) {
     if (entity == nullptr) return nullptr;
     Placement* record = entity->placement;
-    return Api::IsCommitted(record, sizeof(uint32_t)) ? record : nullptr;
+    return Memory::IsCommitted(record, sizeof(uint32_t)) ? record : nullptr;
 }
 
 GameEntity* StandingOn(const Placement* record) {
@@ -98,14 +98,14 @@ GameEntity* StandingOn(const Placement* record) {
 }
 
 bool IsCtrlEntity(const GameEntity* entity) {
-    return Api::IsCommitted(entity, kGameEntitySize) && entity->type == kCtrlType;
+    return Memory::IsCommitted(entity, kGameEntitySize) && entity->type == kCtrlType;
 }
 
 RoomBody* Room(int32_t index, int32_t* resolved) {
     RoomBody* body = World::RoomBeingBuilt();
     if (body != nullptr) {
         if (resolved != nullptr) *resolved = IndexOfRoom(body);
-        return Api::IsCommitted(body, sizeof body->tag) && body->tag == kRoomBodyTag ? body
+        return Memory::IsCommitted(body, sizeof body->tag) && body->tag == kRoomBodyTag ? body
                                                                                      : nullptr;
     }
     const int32_t at = index < 0 ? World::CurrentRoomIndex() : index;
@@ -115,7 +115,7 @@ RoomBody* Room(int32_t index, int32_t* resolved) {
 
 RoomBody* BuiltRoomAt(int32_t index) {
     RoomBody* body = index >= 0 ? World::RoomBodyAt(index) : nullptr;
-    if (body == nullptr || !Api::IsCommitted(body, sizeof body->tag) || body->tag != kRoomBodyTag) {
+    if (body == nullptr || !Memory::IsCommitted(body, sizeof body->tag) || body->tag != kRoomBodyTag) {
         return nullptr;
     }
     return body;
@@ -174,7 +174,7 @@ void Placements(const RoomBody* body, std::vector<Placement*>& out) {
 }
 
 bool TakeOut(RoomBody* body, const Placement* record) {
-    if (body == nullptr || !Api::IsCommitted(body, kRoomBodySize) || body->tag != kRoomBodyTag) {
+    if (body == nullptr || !Memory::IsCommitted(body, kRoomBodySize) || body->tag != kRoomBodyTag) {
         return false;
     }
     int32_t count = 0;

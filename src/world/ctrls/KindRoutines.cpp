@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/Log.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/game/GameRoutine.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlHolds.h"
@@ -39,7 +39,7 @@ T& Field(GameEntity* entity, uint32_t offset) {
 void CopyText(char (&to)[64], const char* text) {
     std::memset(to, 0, sizeof to);
     size_t length = 0;
-    if (text == nullptr || !Api::IsCommittedText(text, 4096, length)) return;
+    if (text == nullptr || !Memory::IsCommittedText(text, 4096, length)) return;
     std::memcpy(to, text, std::min(length, sizeof to - 1));
 }
 
@@ -49,7 +49,7 @@ uint32_t KindOf(void* word) { return static_cast<uint32_t>(reinterpret_cast<uint
 GameEntity* MakeEntity(const CtrlCreateData& data, Placement* record) {
     const auto allocate = GameRoutineAt<NewEntity>(kEntityAllocAddress);
     GameEntity* entity = allocate != nullptr ? allocate() : nullptr;
-    if (entity == nullptr || !Api::IsCommitted(entity, kGameEntitySize)) return nullptr;
+    if (entity == nullptr || !Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
     entity->type = CtrlWalk::kCtrlType;
     CopyText(entity->name, data.name);
     CopyText(entity->tag, data.tag);

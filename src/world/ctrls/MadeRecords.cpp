@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/KindRegistry.h"
+#include "core/mods/KindRegistry.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlIds.h"
 #include "world/ctrls/CtrlWalk.h"

@@ -1,5 +1,6 @@
 // The ctrl placements of a room: how many, and what one carries.
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/Operation.h"
 #include "world/ctrls/CtrlCall.h"
 #include "world/ctrls/CtrlIds.h"
 #include "world/ctrls/CtrlOperations.h"
@@ -17,11 +18,11 @@ int OXEL_CALL GetPlacement(ModHandle* handle, int room, int index, CtrlPlacement
         RoomBody* body = CtrlWalk::Room(room);
         Placement* record = CtrlWalk::PlacementAt(body, index);
         if (record == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d holds no placement %d",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d holds no placement %d",
                                  room, index);
         }
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetPlacement was given nowhere to answer");
         }
         CtrlPlacementInfo info{};
@@ -33,7 +34,7 @@ int OXEL_CALL GetPlacement(ModHandle* handle, int room, int index, CtrlPlacement
         const CtrlBlocks::Block* block = CtrlCall::BlockOf(record);
         if (const PropertyRow* row = block != nullptr ? CtrlBlocks::TagRow(*block) : nullptr) {
             const char* field = reinterpret_cast<const char*>(record) + row->offset;
-            if (Api::IsCommitted(field, PropertyRow::kTextReadBytes)) info.tag = field;
+            if (Memory::IsCommitted(field, PropertyRow::kTextReadBytes)) info.tag = field;
         }
         info.id = CtrlIds::IdOf(body, record);
         return ModRecord::Write(out, info) != 0 ? 1 : 0;

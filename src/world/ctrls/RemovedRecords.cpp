@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "core/Api.h"
-#include "core/KindRegistry.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
 #include "world/ctrls/CtrlHolds.h"
 #include "world/ctrls/CtrlIds.h"
 #include "world/ctrls/CtrlKinds.h"
@@ -43,7 +43,7 @@ void Free(Placement* record) {
     KindRegistry::RemoveBorrows(record);
     const uint32_t* word = GameGlobal::At<uint32_t>(kFreeRoutineAddress);
     const uintptr_t routine = word != nullptr ? *word : 0;
-    if (routine != 0 && Api::IsCommitted(reinterpret_cast<const void*>(routine), 1)) {
+    if (routine != 0 && Memory::IsCommitted(reinterpret_cast<const void*>(routine), 1)) {
         reinterpret_cast<FreeRoutine>(routine)(record);
     }
 }

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/KindRegistry.h"
-#include "core/Log.h"
+#include "core/crash/Guard.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
 #include "world/access/World.h"
 #include "world/ctrls/CtrlKindList.h"
 #include "world/ctrls/CtrlWalk.h"
@@ -62,7 +62,7 @@ private:
 
 void HandKindBlocks(RoomBody* room, const char* text) {
     size_t length = 0;
-    if (!CtrlKindList::AnyNamed() || !Api::IsCommittedText(text, kMaxRoomText, length)) return;
+    if (!CtrlKindList::AnyNamed() || !Memory::IsCommittedText(text, kMaxRoomText, length)) return;
     KindBlocks reader(room, CtrlWalk::IndexOfRoom(room));
     RoomBlockScan::Walk(text, length, reader);
 }
@@ -87,7 +87,7 @@ std::vector<Placement*> ParseIntoRoom(RoomBody* room, const char* text) {
     parse(room, GridOf(room), &copy[0]);
     const int32_t after = room->placementCount;
     if (room->placements == nullptr || after <= before ||
-        !Api::IsCommittedArray(room->placements, after, sizeof(Placement*))) {
+        !Memory::IsCommittedArray(room->placements, after, sizeof(Placement*))) {
         return made;
     }
     for (int32_t i = before < 0 ? 0 : before; i < after; ++i) made.push_back(room->placements[i]);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 
 namespace SavedProperties {
@@ -36,7 +36,7 @@ void Keep(ModHandle* owner, Placement* record, const PropertyRow* row) {
     }
     const auto* field = reinterpret_cast<const uint8_t*>(record) + row->offset;
     PropertyValue value{};
-    if (!Api::IsCommitted(field, PropertyRow::Extent(*row)) ||
+    if (!Memory::IsCommitted(field, PropertyRow::Extent(*row)) ||
         PropertyRow::Read(record, row, &value) == 0) {
         return;
     }
@@ -59,7 +59,7 @@ void PutBack(const ModHandle* owner) {
     for (Saved& entry : mine) {
         if (entry.stamp != stamp) continue;
         const auto* field = reinterpret_cast<const uint8_t*>(entry.record) + entry.row->offset;
-        if (!Api::IsCommitted(field, PropertyRow::Extent(*entry.row))) continue;
+        if (!Memory::IsCommitted(field, PropertyRow::Extent(*entry.row))) continue;
         if (entry.value.kind == OXEL_VALUE_TEXT) entry.value.text = entry.text.c_str();
         PropertyRow::Write(entry.record, entry.row, &entry.value);
     }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
-#include "core/PropertyRow.h"
+#include "core/mods/PropertyRow.h"
 #include "world/access/WorldRecords.h"
 
 namespace SavedProperties {

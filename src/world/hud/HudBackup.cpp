@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
 
 namespace HudBackup {
 

@@ -1,8 +1,8 @@
 #include "world/hud/HudGame.h"
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace HudGame {
 
@@ -38,17 +38,17 @@ const PropertyRow* Rows() { return kRows; }
 
 uint8_t* Block() {
     auto* block = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kBlockAddress));
-    return Api::IsCommitted(block, kBlockSize) ? block : nullptr;
+    return Memory::IsCommitted(block, kBlockSize) ? block : nullptr;
 }
 
 ImageArray* Images(uint8_t* block) {
     if (block == nullptr) return nullptr;
     ImageArray* images = *reinterpret_cast<ImageArray**>(block + kImagesOffset);
-    return Api::IsCommitted(images, sizeof *images) ? images : nullptr;
+    return Memory::IsCommitted(images, sizeof *images) ? images : nullptr;
 }
 
 uint8_t* Items(const ImageArray& images) {
-    return Api::IsCommittedArray(images.items, images.count, kImageSize) ? images.items : nullptr;
+    return Memory::IsCommittedArray(images.items, images.count, kImageSize) ? images.items : nullptr;
 }
 
 bool RoutinesMapped() {

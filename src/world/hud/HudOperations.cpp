@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/GameParser.h"
-#include "core/Log.h"
-#include "core/Operation.h"
+#include "core/game/GameParser.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/hud/HudBackup.h"
 #include "world/hud/HudGame.h"
 
@@ -20,7 +21,7 @@ constexpr size_t kMaxFragmentText = 1 << 20;
 
 bool HasRow(const char* key) {
     size_t length = 0;
-    return key != nullptr && Api::IsCommittedText(key, kMaxKeyText, length) &&
+    return key != nullptr && Memory::IsCommittedText(key, kMaxKeyText, length) &&
            PropertyRow::Find(HudGame::Rows(), HudGame::kRowCount, key) != nullptr;
 }
 
@@ -82,7 +83,7 @@ int OXEL_CALL AddImages(ModHandle* handle, const char* fragment) {
         uint8_t* block = HudGame::Block();
         size_t length = 0;
         if (block == nullptr || fragment == nullptr ||
-            !Api::IsCommittedText(fragment, kMaxFragmentText, length) || length == 0) {
+            !Memory::IsCommittedText(fragment, kMaxFragmentText, length) || length == 0) {
             return 0;
         }
         HudGame::ImageArray* images = HudGame::Images(block);

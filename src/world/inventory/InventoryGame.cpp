@@ -4,16 +4,16 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace {
 
 template <typename Type>
 Type* At(uint32_t address, size_t length = sizeof(Type)) {
     auto* at = reinterpret_cast<Type*>(HostModule::GameAddress(address));
-    return Api::IsCommitted(at, length) ? at : nullptr;
+    return Memory::IsCommitted(at, length) ? at : nullptr;
 }
 
 bool chainTested = false;

@@ -5,19 +5,20 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "core/ReleaseList.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "core/mods/ReleaseList.h"
 #include "world/access/BonusTable.h"
-#include "world/shared/LazyHook.h"
-#include "world/shared/ListenerList.h"
 #include "world/inventory/InventoryGame.h"
 #include "world/inventory/InventoryOperations.h"
 #include "world/inventory/InventorySlots.h"
+#include "world/shared/LazyHook.h"
+#include "world/shared/ListenerList.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ struct Emptied {
 __attribute__((cdecl)) void ClearSlotDetour(GameEntity* player, InventorySlot* slot) {
     Emptied emptied{};
     const bool heard = Guard::Run("the report of an emptied slot", false, [&] {
-        if (!Hears(Heard::SlotEmptied) || !Api::IsCommitted(slot, sizeof *slot) ||
+        if (!Hears(Heard::SlotEmptied) || !Memory::IsCommitted(slot, sizeof *slot) ||
             !InventorySlots::Named(*slot)) {
             return false;
         }
@@ -100,7 +101,7 @@ bool PlaceClearSlotHook(Hook& hook) {
     std::string reason;
     auto* routine = reinterpret_cast<void*>(
         HostModule::GameAddress(InventoryGame::kClearSlotAddress));
-    if (!Api::IsCommitted(routine, sizeof InventoryGame::kClearSlotPrologue)) {
+    if (!Memory::IsCommitted(routine, sizeof InventoryGame::kClearSlotPrologue)) {
         reason = "the address is not mapped";
     } else if (hook.Install(routine, reinterpret_cast<const void*>(&ClearSlotDetour),
                             InventoryGame::kClearSlotPrologue,
@@ -185,7 +186,7 @@ const char* ResIdOf(const char* name) {
     if (type == nullptr) return "";
     size_t length = 0;
     const char* resId = reinterpret_cast<const char*>(type + BonusTable::kResIdOffset);
-    return Api::IsCommittedText(resId, BonusTable::kTextBytes, length) ? resId : "";
+    return Memory::IsCommittedText(resId, BonusTable::kTextBytes, length) ? resId : "";
 }
 
 void DropClaims(const ModHandle* handle, int32_t slot) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
 namespace InventoryOps {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/BytePatch.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/BytePatch.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/BonusTable.h"
 #include "world/access/World.h"
 #include "world/inventory/InventorySlots.h"
@@ -79,7 +79,7 @@ uint8_t* GameBytes(uint32_t address) {
 bool CodeRowsHold() {
     for (const CodeRow& row : kCodeRows) {
         const uint8_t* at = GameBytes(row.address);
-        if (!Api::IsCommitted(at, row.length) || std::memcmp(at, row.expected, row.length) != 0) {
+        if (!Memory::IsCommitted(at, row.length) || std::memcmp(at, row.expected, row.length) != 0) {
             Log::Write(LogLevel::Error,
                        "The slots cannot be moved: 0x%08X does not hold what it was reversed as",
                        row.address);
@@ -92,7 +92,7 @@ bool CodeRowsHold() {
 bool SizeRowsHold() {
     for (const SizeRow& row : kSizeRows) {
         const uint8_t* tested = GameBytes(row.immediate - 1);
-        if (!Api::IsCommitted(tested, 2) || *tested != row.tested) {
+        if (!Memory::IsCommitted(tested, 2) || *tested != row.tested) {
             Log::Write(LogLevel::Error,
                        "The inventory size at 0x%08X is not where it was reversed",
                        row.immediate);

@@ -3,17 +3,18 @@
 // target and SwapSlots.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/PropertyRow.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/PropertyRow.h"
 #include "world/access/BonusTable.h"
 #include "world/access/PlacementRules.h"
 #include "world/access/World.h"
-#include "world/shared/ModRecord.h"
 #include "world/inventory/InventoryGame.h"
 #include "world/inventory/InventoryOperations.h"
 #include "world/inventory/InventorySlots.h"
 #include "world/inventory/SlotCountPatch.h"
+#include "world/shared/ModRecord.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ int OXEL_CALL GetOtherCount(ModHandle* handle) {
 int OXEL_CALL FindSlot(ModHandle* handle, const char* name) {
     return Operation::Run("a mod's call of FindSlot", handle, -1, LastError::Clear, [&] {
         size_t length = 0;
-        if (!Api::IsCommittedText(name, sizeof(InventorySlot::name), length)) return -1;
+        if (!Memory::IsCommittedText(name, sizeof(InventorySlot::name), length)) return -1;
         for (int32_t i = 0; i < Searched(); ++i) {
             const InventorySlot* slot = InventorySlots::NamedAt(i);
             if (slot != nullptr && NameIs(*slot, name, length)) return i;
@@ -232,7 +233,7 @@ int OXEL_CALL HasProperty(ModHandle* handle, int index, const char* key) {
                           [&]() -> int {
         size_t length = 0;
         if (InventorySlots::NamedAt(index) == nullptr ||
-            !Api::IsCommittedText(key, PropertyRow::kLookupNameBytes, length)) {
+            !Memory::IsCommittedText(key, PropertyRow::kLookupNameBytes, length)) {
             return 0;
         }
         return PropertyRow::Find(kRows, kRowCount, key) != nullptr ? 1 : 0;
@@ -267,7 +268,7 @@ int OXEL_CALL MoveSlot(ModHandle* handle, int from, int to) {
         InventorySlot* target = InventorySlots::At(to);
         if (source == nullptr || target == nullptr || from == to) return 0;
         if (InventorySlots::Named(*target)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "slot %d is taken - swap them instead", to);
         }
         *target = *source;

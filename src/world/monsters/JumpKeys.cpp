@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/BytePatch.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/BytePatch.h"
+#include "core/log/Log.h"
 #include "world/monsters/MonsterRecords.h"
 
 namespace {

@@ -1,9 +1,10 @@
 // The kind, take-over, touch and kill slots of the monsters table, their hooks, the level tick,
 // and their part of a mod's unload and of the uninstall. Each operation admits the handle and
 // clears the last error; only TakeOver sets one.
-#include "core/KindRegistry.h"
-#include "core/Operation.h"
 #include "core/frame/FrameLists.h"
+#include "core/mods/KindRegistry.h"
+#include "core/mods/Operation.h"
+#include "core/mods/ReleaseSlots.h"
 #include "world/monsters/MonsterKindList.h"
 #include "world/monsters/MonsterLevel.h"
 #include "world/monsters/MonsterListeners.h"
@@ -32,7 +33,7 @@ int OXEL_CALL GiveBackName(ModHandle* handle, const char* name) {
 int OXEL_CALL TakeOver(ModHandle* handle, int index, MonsterThinkFunction fn, void* user) {
     return Operation::Register("a mod's call of TakeOver", handle, 0, LastError::Clear, [&] {
         if (TakeOvers::TakeOver(handle, index, fn, user) != 0) return 1;
-        return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to take over",
+        return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to take over",
                              index);
     });
 }
@@ -103,11 +104,11 @@ void FillSlots(MonstersInterface& table, bool spawnHooked) {
     }
     if (SpawnHooks::PlaceKill()) {
         table.OnKill = &OnKill;
-        table.ReleaseKill = &Api::Release;
+        table.ReleaseKill = &ReleaseSlots::Release;
     }
     if (SpawnHooks::PlaceTouches()) {
         table.OnTouch = &OnTouch;
-        table.ReleaseTouch = &Api::Release;
+        table.ReleaseTouch = &ReleaseSlots::Release;
     }
 }
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/PlacementRules.h"
 #include "world/access/World.h"
 #include "world/monsters/LivingWalk.h"
@@ -61,15 +61,15 @@ MonsterPlacement* PlacementOf(const GameEntity* entity) {
 MonsterPlacement* PlacedAt(int32_t room, int32_t n) {
     if (n < 0) return nullptr;
     const RoomBody* body = World::ResolveRoom(room < 0 ? -1 : room);
-    if (body == nullptr || !Api::IsCommitted(body, 9856)) return nullptr;
+    if (body == nullptr || !Memory::IsCommitted(body, 9856)) return nullptr;
     const int32_t count = body->placementCount;
-    if (count <= 0 || !Api::IsCommittedArray(body->placements, count, sizeof(void*))) {
+    if (count <= 0 || !Memory::IsCommittedArray(body->placements, count, sizeof(void*))) {
         return nullptr;
     }
     int32_t seen = 0;
     for (int32_t i = 0; i < count; ++i) {
         auto* placement = reinterpret_cast<MonsterPlacement*>(body->placements[i]);
-        if (placement == nullptr || !Api::IsCommitted(placement, kMonsterPlacementSize) ||
+        if (placement == nullptr || !Memory::IsCommitted(placement, kMonsterPlacementSize) ||
             placement->placementClass != kMonsterClass) {
             continue;
         }
@@ -129,7 +129,7 @@ GameEntity* EntityOfHandle(uint32_t handle) {
 void ForgetHandles() { handles.clear(); }
 
 const char* Printable(const char* field) {
-    return field != nullptr && Api::IsCommitted(field, PlacementRules::kNameSpan) &&
+    return field != nullptr && Memory::IsCommitted(field, PlacementRules::kNameSpan) &&
                    PlacementRules::IsName(field)
                ? field
                : "";
@@ -147,7 +147,7 @@ const Row* Rows(int32_t& count) {
 const Row* ByName(const char* name) {
     if (name == nullptr) return nullptr;
     size_t length = 0;
-    if (!Api::IsCommittedText(name, 64, length)) return nullptr;
+    if (!Memory::IsCommittedText(name, 64, length)) return nullptr;
     for (const Row& row : kSpecies) {
         if (std::strcmp(row.name, name) == 0) return &row;
     }
@@ -164,7 +164,7 @@ const Row* Of(const GameEntity* entity) {
 
 uintptr_t RoutineOf(const Row& row) {
     const uintptr_t address = HostModule::GameAddress(row.think);
-    return Api::IsCommitted(reinterpret_cast<const void*>(address), 1) ? address : 0;
+    return Memory::IsCommitted(reinterpret_cast<const void*>(address), 1) ? address : 0;
 }
 
 }  // namespace MonsterSpecies

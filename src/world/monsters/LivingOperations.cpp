@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/Operation.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "graphics/models/ObjectAnim.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "graphics/mmd/ObjectAnim.h"
 #include "world/access/PlacementRules.h"
 #include "world/access/World.h"
 #include "world/monsters/CellName.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterGame.h"
-#include "world/monsters/SpawnHooks.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
 #include "world/monsters/SpawnHooks.h"
@@ -34,7 +34,7 @@ constexpr int32_t kMaxDraws = 512;
 // The living monster at index, with the operation's error when there is none.
 GameEntity* Living(ModHandle* handle, int index, const char* format) {
     GameEntity* entity = LivingMonsters::At(index);
-    if (entity == nullptr) Api::SetError(handle, OXEL_ERROR_NOT_FOUND, format, index);
+    if (entity == nullptr) ModError::Set(handle, OXEL_ERROR_NOT_FOUND, format, index);
     return entity;
 }
 
@@ -51,7 +51,7 @@ bool Matches(const MonsterPlacement* placement, const char* name, int32_t cx, in
 
 int BoxOut(ModHandle* handle, GameEntity* entity, uint32_t offset, MonsterBox* out) {
     if (out == nullptr) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                              "GetBox was given nowhere to put the box");
     }
     MonsterBox answer{};
@@ -64,7 +64,7 @@ int BoxOut(ModHandle* handle, GameEntity* entity, uint32_t offset, MonsterBox* o
 int BoxIn(ModHandle* handle, GameEntity* entity, uint32_t offset, const MonsterBox* record) {
     MonsterBox given{};
     if (!ModRecord::Read(record, sizeof given, given)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "SetBox was given no box to write");
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetBox was given no box to write");
     }
     std::memcpy(reinterpret_cast<uint8_t*>(entity) + offset + 4, given.values,
                 sizeof given.values);
@@ -75,7 +75,7 @@ int BoxIn(ModHandle* handle, GameEntity* entity, uint32_t offset, const MonsterB
 uint32_t LivingBox(ModHandle* handle, int box) {
     if (box == 0) return MonsterEntity::kMainBox;
     if (box == 2) return MonsterEntity::kObjectBox;
-    Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+    ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                   "a living monster carries the main box and the object box, not %d", box);
     return 0;
 }
@@ -84,7 +84,7 @@ uint32_t LivingBox(ModHandle* handle, int box) {
 int32_t DrawIndex(const void* draw) {
     const uintptr_t scene = HostModule::GameAddress(WorldAddresses::kScene);
     const auto* count = reinterpret_cast<const int32_t*>(scene + kDrawCount);
-    if (!Api::IsCommitted(count, sizeof *count) || *count < 1 || *count > kMaxDraws) return -1;
+    if (!Memory::IsCommitted(count, sizeof *count) || *count < 1 || *count > kMaxDraws) return -1;
     const auto address = reinterpret_cast<uintptr_t>(draw);
     const uintptr_t first = scene + kDrawRecords;
     if (address < first || (address - first) % kDrawSize != 0) return -1;
@@ -97,11 +97,11 @@ int32_t DrawIndex(const void* draw) {
 GameEntity* DrawOwner(int32_t index) {
     auto* const* first =
         reinterpret_cast<GameEntity* const*>(HostModule::GameAddress(MonsterAddresses::kFirstEntity));
-    if (!Api::IsCommitted(first, sizeof *first)) return nullptr;
+    if (!Memory::IsCommitted(first, sizeof *first)) return nullptr;
     int32_t draws = 0;
     GameEntity* entity = *first;
     for (int32_t walked = 0; entity != nullptr && walked < kMaxEntityWalk; ++walked) {
-        if (!Api::IsCommitted(entity, kGameEntitySize)) return nullptr;
+        if (!Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
         const auto* bytes = reinterpret_cast<const uint8_t*>(entity);
         void* model = nullptr;
         void* model2 = nullptr;
@@ -129,12 +129,12 @@ int OXEL_CALL Get(ModHandle* handle, int index, MonsterInfo* out) {
     return Operation::Run("a mod's call of Get", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = LivingMonsters::At(index);
         if (entity == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "there is no monster %d; the room has %d", index,
                                  LivingMonsters::Count());
         }
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "Get was given nowhere to put the monster");
         }
         return ModRecord::Write(out, MonsterInfos::OfLiving(entity, index)) != 0 ? 1 : 0;
@@ -146,12 +146,12 @@ int OXEL_CALL Kill(ModHandle* handle, int index) {
         const uintptr_t address = Signatures::Resolved(kKillRow);
         GameEntity* entity = LivingMonsters::At(index);
         if (entity == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to kill",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to kill",
                                  index);
         }
         // Without the hook the kill is not offered, as the table's kill slots are not.
         if (address == 0 || !SpawnHooks::KillPlaced()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "there is no monster %d to kill", index);
         }
         const bool decor = LivingMonsters::PlacementOf(entity)->decor != 0;
@@ -165,12 +165,12 @@ int OXEL_CALL Move(ModHandle* handle, int index, int a, int b, int c) {
     return Operation::Run("a mod's call of Move", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = LivingMonsters::At(index);
         if (entity == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to move", index);
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no monster %d to move", index);
             return -1;
         }
         const int32_t stepped = MonsterGame::Step(entity, a, b, c);
         if (stepped < 0) {
-            Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "there is no monster %d to move",
+            ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "there is no monster %d to move",
                           index);
             return -1;
         }
@@ -220,11 +220,11 @@ int OXEL_CALL IndexOfHandle(ModHandle* handle, uint32_t monster) {
     return Operation::Run("a mod's call of IndexOfHandle", handle, 0, LastError::Clear, [&] {
         constexpr char kGone[] = "monster %u is not in this room any more";
         if (monster == 0) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kGone, monster);
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, kGone, monster);
             return -1;
         }
         const int32_t index = LivingMonsters::IndexOf(LivingMonsters::EntityOfHandle(monster));
-        if (index < 0) Api::SetError(handle, OXEL_ERROR_NOT_FOUND, kGone, monster);
+        if (index < 0) ModError::Set(handle, OXEL_ERROR_NOT_FOUND, kGone, monster);
         return static_cast<int>(index);
     });
 }
@@ -234,8 +234,8 @@ uint32_t OXEL_CALL Find(ModHandle* handle, const char* text) {
         char name[Monsters::kCellNameSpan];
         int32_t cx = -1, cy = -1;
         size_t length = 0;
-        if (!Api::IsCommittedText(text, 4096, length) || !Monsters::ParseCellName(text, name, cx, cy)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        if (!Memory::IsCommittedText(text, 4096, length) || !Monsters::ParseCellName(text, name, cx, cy)) {
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                           "Find wants a name and a cell, like 'spider_15_7'");
             return 0;
         }
@@ -245,9 +245,9 @@ uint32_t OXEL_CALL Find(ModHandle* handle, const char* text) {
             if (Matches(entry.placement, name, cx, cy)) return entry.handle;
         }
         if (cx < 0) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "no '%s' is standing in this room", name);
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "no '%s' is standing in this room", name);
         } else {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "no '%s' is standing on %d,%d in this room",
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "no '%s' is standing on %d,%d in this room",
                           name, cx, cy);
         }
         return 0;
@@ -259,8 +259,8 @@ int OXEL_CALL FindPlaced(ModHandle* handle, int room, const char* text) {
         char name[Monsters::kCellNameSpan];
         int32_t cx = -1, cy = -1;
         size_t length = 0;
-        if (!Api::IsCommittedText(text, 4096, length) || !Monsters::ParseCellName(text, name, cx, cy)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        if (!Memory::IsCommittedText(text, 4096, length) || !Monsters::ParseCellName(text, name, cx, cy)) {
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                           "FindPlaced wants a name and a cell, like 'spider_15_7'");
             return -1;
         }
@@ -270,9 +270,9 @@ int OXEL_CALL FindPlaced(ModHandle* handle, int room, const char* text) {
             if (Matches(placement, name, cx, cy)) return static_cast<int>(n);
         }
         if (cx < 0) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d was given no '%s'", room, name);
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d was given no '%s'", room, name);
         } else {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d was given no '%s' on %d,%d", room,
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d was given no '%s' on %d,%d", room,
                           name, cx, cy);
         }
         return -1;
@@ -285,13 +285,13 @@ uint32_t OXEL_CALL HandleFromDraw(ModHandle* handle, const void* draw) {
         const int32_t index = DrawIndex(draw);
         GameEntity* owner = index >= 0 ? DrawOwner(index) : nullptr;
         if (owner == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                           "that draw is not one of the world's entities - a room's own mesh, or "
                           "a mod's own");
             return 0;
         }
         if (LivingMonsters::IndexOf(owner) < 0) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                           "that draw belongs to something that is not a monster");
             return 0;
         }
@@ -303,7 +303,7 @@ int OXEL_CALL PlayAnimation(ModHandle* handle, int index, const char* sequence) 
     return Operation::Run("a mod's call of PlayAnimation", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = LivingMonsters::At(index);
         size_t length = 0;
-        if (entity == nullptr || !Api::IsCommittedText(sequence, 256, length) || length == 0) {
+        if (entity == nullptr || !Memory::IsCommittedText(sequence, 256, length) || length == 0) {
             return 0;
         }
         void* anim = nullptr;

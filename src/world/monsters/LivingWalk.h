@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/CommittedPages.h"
+#include "core/memory/CommittedPages.h"
 
 #include "world/monsters/MonsterRecords.h"
 

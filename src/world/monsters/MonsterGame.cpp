@@ -2,10 +2,10 @@
 // checked readable before it is handed on: a game that moved on answers a failure, not a fault.
 #include "world/monsters/MonsterGame.h"
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
-#include "graphics/models/AnimRecords.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
+#include "graphics/mmd/AnimRecords.h"
 #include "world/shared/GameGlobal.h"
 
 namespace {
@@ -42,7 +42,7 @@ GameMonsterType* GrowTable() {
     int32_t* count = Global<int32_t>(MonsterAddresses::kTypeCount);
     if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
     GameMonsterType* record = grow(table, count);
-    return Api::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
+    return Memory::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
 }
 
 int32_t Step(GameEntity* entity, int32_t a, int32_t b, int32_t c) {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/KindRegistry.h"
-#include "core/Log.h"
-#include "graphics/models/AnimRecords.h"
-#include "graphics/models/AnimRegistry.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/game/GameRoutine.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/KindRegistry.h"
+#include "graphics/mmd/AnimRecords.h"
+#include "graphics/mmd/AnimRegistry.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
 #include "world/monsters/LivingMonsters.h"
@@ -57,7 +57,7 @@ const Kind* Found(uint32_t id) {
 // A mod's text, "" when unreadable; at most 63 characters reach the game.
 std::string ModText(const char* text) {
     size_t length = 0;
-    if (!Api::IsCommittedText(text, 4096, length)) return "";
+    if (!Memory::IsCommittedText(text, 4096, length)) return "";
     return std::string(text, std::min<size_t>(length, kMonsterNameSpan - 1));
 }
 
@@ -83,7 +83,7 @@ bool ObjectBoxUsable(const MonsterBox& box) {
 GameEntity* MakeEntity(const MonsterKindSpawn& spawn, MonsterPlacement* placement) {
     const auto allocate = GameRoutineAt<NewEntityRoutine>(MonsterAddresses::kEntityAlloc);
     GameEntity* entity = allocate != nullptr ? allocate() : nullptr;
-    if (entity == nullptr || !Api::IsCommitted(entity, kGameEntitySize)) return nullptr;
+    if (entity == nullptr || !Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
     entity->type = 2;
     CopyName(entity->name, ModText(spawn.name));
     CopyName(entity->tag, ModText(spawn.tag));
@@ -217,7 +217,7 @@ Instance& InstanceFor(MonsterPlacement* placement, uint32_t kind) {
 
 uint32_t Register(ModHandle* owner, const char* name, MonsterKindFunction handler, void* user) {
     size_t length = 0;
-    if (handler == nullptr || !Api::IsCommittedText(name, KindRegistry::kMaxNameBytes, length) ||
+    if (handler == nullptr || !Memory::IsCommittedText(name, KindRegistry::kMaxNameBytes, length) ||
         length == 0) {
         return 0;
     }
@@ -248,7 +248,7 @@ int Place(ModHandle* owner, uint32_t id, int32_t room, const MonsterPlaceInfo& i
 GameEntity* Spawn(MonsterPlacement* placement, uint32_t id) {
     Kind kind{};
     if (!FindKind(id, kind) || kind.handler == nullptr ||
-        !Api::IsCommitted(placement, kMonsterPlacementSize) || placement->live == 0) {
+        !Memory::IsCommitted(placement, kMonsterPlacementSize) || placement->live == 0) {
         return nullptr;
     }
     MonsterKindSpawn spawn{};

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "world/monsters/MonsterRecords.h"
 
 namespace MonsterKindList {

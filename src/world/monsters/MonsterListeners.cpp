@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/shared/ListenerList.h"
@@ -107,7 +107,7 @@ MonsterTouchEvent TouchEvent(GameEntity* entity, const MonsterPlacement* placeme
     event.name = LivingMonsters::Printable(placement->name);
     event.tag = LivingMonsters::Printable(placement->tag);
     std::copy_n(entity->position, 3, event.position);
-    event.toucherType = Api::IsCommitted(toucher, toucherSpan) ? toucher->type : 0;
+    event.toucherType = Memory::IsCommitted(toucher, toucherSpan) ? toucher->type : 0;
     event.byPlayer = event.toucherType == kEntityPlayer ? 1 : 0;
     event.third = word;
     event.handle = LivingMonsters::HandleOf(entity);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
+#include "core/game/GameRoutine.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterTypes.h"
@@ -23,7 +23,7 @@ constexpr float kDefaultAttackCells = 5.0f;
 
 void CopyText(char (&to)[64], const char* text) {
     size_t length = 0;
-    if (!Api::IsCommittedText(text, 4096, length)) return;
+    if (!Memory::IsCommittedText(text, 4096, length)) return;
     std::memcpy(to, text, std::min<size_t>(length, sizeof to - 1));
 }
 
@@ -36,7 +36,7 @@ void CountKill(const MonsterPlacement* placement) {
     if (placement->decor != 0) return;
     auto* counter =
         reinterpret_cast<int32_t*>(HostModule::GameAddress(MonsterAddresses::kKillCount));
-    if (Api::IsCommitted(counter, sizeof *counter)) ++*counter;
+    if (Memory::IsCommitted(counter, sizeof *counter)) ++*counter;
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ MonsterPlacement* CopyIntoRoom(int32_t room, const MonsterPlacement& placement,
 
 int PlaceOfType(int32_t room, const MonsterPlaceInfo& info) {
     size_t length = 0;
-    if (!Api::IsCommittedText(info.type, 4096, length) || length == 0) return 0;
+    if (!Memory::IsCommittedText(info.type, 4096, length) || length == 0) return 0;
     const GameMonsterType* type = MonsterTypes::At(MonsterTypes::IndexOf(info.type));
     if (type == nullptr || SpawnHooks::SpawnAddress() == 0) return 0;
     MonsterPlacement placement{};
@@ -132,7 +132,7 @@ int SetMovement(int32_t index, const char* species) {
     GameEntity* entity = LivingMonsters::At(index);
     MonsterPlacement* placement = LivingMonsters::PlacementOf(entity);
     size_t length = 0;
-    if (placement == nullptr || !Api::IsCommittedText(species, kMonsterNameSpan, length)) return 0;
+    if (placement == nullptr || !Memory::IsCommittedText(species, kMonsterNameSpan, length)) return 0;
     const MonsterSpecies::Row* row = MonsterSpecies::ByName(species);
     const uintptr_t routine = row != nullptr ? MonsterSpecies::RoutineOf(*row) : 0;
     if (routine == 0) return 0;

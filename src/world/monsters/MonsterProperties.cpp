@@ -2,10 +2,11 @@
 // and the placements of a room with their 21 keys.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/PropertyRow.h"
-#include "core/RangeCommitted.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/PropertyRow.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
@@ -81,19 +82,19 @@ constexpr PropertyRow kEntityRows[kEntityRowCount] = {
 
 const char* Shown(const char* text) {
     size_t length = 0;
-    return Api::IsCommittedText(text, 256, length) ? text : "";
+    return Memory::IsCommittedText(text, 256, length) ? text : "";
 }
 
 bool IsSpeed(const char* key) {
     size_t length = 0;
-    return Api::IsCommittedText(key, 256, length) && std::strcmp(key, kSpeed) == 0;
+    return Memory::IsCommittedText(key, 256, length) && std::strcmp(key, kSpeed) == 0;
 }
 
 // The record and row a key names on a living monster: the entity's rows first, then its
 // placement's. Null for "speed" (its own rule) and for a key no row has.
 const PropertyRow* RowFor(GameEntity* entity, const char* key, void*& record) {
     size_t length = 0;
-    if (!Api::IsCommittedText(key, 256, length)) return nullptr;
+    if (!Memory::IsCommittedText(key, 256, length)) return nullptr;
     if (const PropertyRow* row = PropertyRow::Find(kEntityRows, kEntityRowCount, key)) {
         record = entity;
         return row;
@@ -104,7 +105,7 @@ const PropertyRow* RowFor(GameEntity* entity, const char* key, void*& record) {
 
 int WriteSpeed(ModHandle* handle, GameEntity* entity, const PropertyValue& value) {
     if (value.kind != 3 || value.count < 1) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                              "'speed' is one number, and was given %s",
                              value.kind == 3 ? "none" : "something else");
     }
@@ -119,7 +120,7 @@ int WriteSpeed(ModHandle* handle, GameEntity* entity, const PropertyValue& value
 
 const PropertyRow* PlacementRow(const char* key) {
     size_t length = 0;
-    if (!Api::IsCommittedText(key, 256, length)) return nullptr;
+    if (!Memory::IsCommittedText(key, 256, length)) return nullptr;
     return PropertyRow::Find(kPlacementRows, kPlacementRowCount, key);
 }
 
@@ -131,11 +132,11 @@ int OXEL_CALL GetProperty(ModHandle* handle, int index, const char* key, Propert
     return Operation::Run("a mod's call of GetProperty", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = LivingMonsters::At(index);
         if (entity == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "there is no monster %d to read '%s' off", index, Shown(key));
         }
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetProperty was given nowhere to put '%s'", Shown(key));
         }
         if (IsSpeed(key)) {
@@ -150,7 +151,7 @@ int OXEL_CALL GetProperty(ModHandle* handle, int index, const char* key, Propert
         void* record = nullptr;
         const PropertyRow* row = RowFor(entity, key, record);
         if (row == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "a monster has no property called '%s'", Shown(key));
         }
         return PropertyTable::Get(record, row, 1, key, out);
@@ -162,12 +163,12 @@ int OXEL_CALL SetProperty(ModHandle* handle, int index, const char* key,
     return Operation::Run("a mod's call of SetProperty", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = LivingMonsters::At(index);
         if (entity == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "there is no monster %d to write '%s' on", index, Shown(key));
         }
         PropertyValue given{};
-        if (value == nullptr || !Api::IsCommitted(value, sizeof given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        if (value == nullptr || !Memory::IsCommitted(value, sizeof given)) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetProperty was given no value for '%s'", Shown(key));
         }
         std::memcpy(&given, value, sizeof given);
@@ -175,11 +176,11 @@ int OXEL_CALL SetProperty(ModHandle* handle, int index, const char* key,
         void* record = nullptr;
         const PropertyRow* row = RowFor(entity, key, record);
         if (row == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                                  "a monster has no property called '%s'", Shown(key));
         }
         if (PropertyRow::Write(record, row, &given) == 1) return 1;
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' would not take that value",
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' would not take that value",
                              row->key);
     });
 }
@@ -243,7 +244,7 @@ int OXEL_CALL SetPlacedProperty(ModHandle* handle, int room, int index, const ch
         const PropertyRow* row = PlacementRow(key);
         PropertyValue given{};
         if (placement == nullptr || row == nullptr || value == nullptr ||
-            !Api::IsCommitted(value, sizeof given)) {
+            !Memory::IsCommitted(value, sizeof given)) {
             return 0;
         }
         std::memcpy(&given, value, sizeof given);

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "api/OxelHost.h"
-#include "core/Api.h"
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterKindList.h"
 #include "world/monsters/MonsterListeners.h"
@@ -71,7 +71,7 @@ int32_t LetGo(GameEntity* entity) {
 }
 
 int32_t Relay(GameEntity* entity) {
-    if (!Api::IsCommitted(entity, kGameEntitySize)) return 0;
+    if (!Memory::IsCommitted(entity, kGameEntitySize)) return 0;
     MonsterPlacement* placement = LivingMonsters::PlacementOf(entity);
     if (placement == nullptr) return LetGo(entity);
     const Askers askers = AskersOf(placement);

@@ -1,7 +1,7 @@
 // The touch and kill detours' side: the species touches ask the touch listeners before the
 // game's touch, Monster_Kill asks the kill listeners, who may take the monster out themselves
 // or spare it. Both run in the game's frame and are guarded.
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterListeners.h"
 #include "world/monsters/SpawnHooks.h"

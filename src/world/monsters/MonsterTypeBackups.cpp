@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterTypeLists.h"
 
@@ -39,7 +39,7 @@ uintptr_t WordAt(const void* record, uint32_t offset) {
 
 void Restore(const TypeBackup& backup) {
     GameMonsterType* record = Resolve(backup.index, backup.name);
-    if (record == nullptr || !Api::IsCommitted(record, kMonsterTypeSize)) return;
+    if (record == nullptr || !Memory::IsCommitted(record, kMonsterTypeSize)) return;
     uint8_t restored[kMonsterTypeSize];
     std::memcpy(restored, backup.saved, sizeof restored);
     for (int k = 0; k < 4; ++k) {
@@ -54,7 +54,7 @@ void Restore(const TypeBackup& backup) {
 
 void Restore(const BoxBackup& backup) {
     GameMonsterType* record = Resolve(backup.index, backup.name);
-    if (record == nullptr || !Api::IsCommitted(record, kMonsterTypeSize)) return;
+    if (record == nullptr || !Memory::IsCommitted(record, kMonsterTypeSize)) return;
     record->boxes[backup.box] = backup.saved;
     if (backup.box != 2) return;
     // The object box of the living monsters of the type, which took it at their spawn.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/monsters/MonsterGame.h"
 #include "world/monsters/MonsterTypeLists.h"
 
@@ -52,13 +52,13 @@ GameMonsterType* At(int32_t index) {
     GameMonsterType* table = TableRecords(count);
     if (table == nullptr || index < 0 || index >= count) return nullptr;
     GameMonsterType* record = table + index;
-    return Api::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
+    return Memory::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
 }
 
 int32_t IndexOf(const char* name) {
     if (name == nullptr) return -1;
     size_t length = 0;
-    if (!Api::IsCommittedText(name, 256, length)) return -1;
+    if (!Memory::IsCommittedText(name, 256, length)) return -1;
     int32_t count = 0;
     if (TableRecords(count) == nullptr) return -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -116,7 +116,7 @@ bool DefineFromMod(ModHandle* owner, const MonsterDefinition* given) {
     if (!MonsterGame::ReadRecord(given, copy)) return false;
     size_t length = 0;
     auto text = [&](const char* field) -> std::string {
-        return field != nullptr && Api::IsCommittedText(field, 256, length) ? field : "";
+        return field != nullptr && Memory::IsCommittedText(field, 256, length) ? field : "";
     };
     Pending pending;
     pending.owner = owner;

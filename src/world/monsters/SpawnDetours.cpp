@@ -5,9 +5,9 @@
 // whenever they cannot tell what a mod wants.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
+#include "core/game/GameRoutine.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterKindList.h"
 #include "world/monsters/MonsterListeners.h"
@@ -32,7 +32,7 @@ constexpr size_t kBodyReadable = 9856;
 enum class Spawned { Forward, ByGame, Done };
 
 MonsterPlacement* LiveMonster(MonsterPlacement* placement) {
-    return Api::IsCommitted(placement, kMonsterPlacementSize) &&
+    return Memory::IsCommitted(placement, kMonsterPlacementSize) &&
                    placement->placementClass == kMonsterClass && placement->live != 0
                ? placement
                : nullptr;
@@ -94,12 +94,12 @@ void AfterGame(MonsterPlacement* placement) {
 // The last placement of the room, when it is a monster's the room file just gave it.
 MonsterPlacement* LastMonsterOf(void* room) {
     auto* body = static_cast<RoomBody*>(room);
-    if (!Api::IsCommitted(body, kBodyReadable) || body->placementCount <= 0 ||
-        !Api::IsCommittedArray(body->placements, body->placementCount, sizeof(Placement*))) {
+    if (!Memory::IsCommitted(body, kBodyReadable) || body->placementCount <= 0 ||
+        !Memory::IsCommittedArray(body->placements, body->placementCount, sizeof(Placement*))) {
         return nullptr;
     }
     auto* last = reinterpret_cast<MonsterPlacement*>(body->placements[body->placementCount - 1]);
-    return Api::IsCommitted(last, kMonsterPlacementSize) && last->placementClass == kMonsterClass
+    return Memory::IsCommitted(last, kMonsterPlacementSize) && last->placementClass == kMonsterClass
                ? last
                : nullptr;
 }

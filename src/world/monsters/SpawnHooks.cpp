@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/log/Log.h"
 #include "world/shared/HookPlacing.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The spawning and placing slots of the monsters table, their hooks, and their part of a mod's
 // unload and of the uninstall. Each operation admits the handle and clears the last error;
 // OnAppear sets one, and so does a change to a room the game is building.
-#include "core/Operation.h"
+#include "core/mods/Operation.h"
+#include "core/mods/ReleaseSlots.h"
 #include "world/monsters/MonsterListeners.h"
 #include "world/monsters/MonsterPlacing.h"
 #include "world/monsters/SpawnHooks.h"
@@ -101,7 +102,7 @@ uint32_t OXEL_CALL OnAppear(ModHandle* handle, MonsterAppearFunction fn, void* u
     return Operation::Register(
         "a mod's call of OnAppear", handle, 0u, LastError::Clear, [&]() -> uint32_t {
             if (fn == nullptr || !SpawnHooks::SpawnPlaced()) {
-                return Api::SetError(
+                return ModError::Set(
                     handle, fn == nullptr ? OXEL_ERROR_BAD_ARGUMENT : OXEL_ERROR_NOT_IN_THIS_BUILD,
                     "the spawner is not hooked, so nothing can be told about a "
                     "monster appearing");
@@ -128,12 +129,12 @@ bool FillSlots(MonstersInterface& table) {
     table.Place = &Place;
     table.SetMovement = &SetMovement;
     table.OnAppear = &OnAppear;
-    table.ReleaseAppear = &Api::Release;
+    table.ReleaseAppear = &ReleaseSlots::Release;
     table.PlaceInRoom = &PlaceInRoom;
     table.RemovePlaced = &RemovePlaced;
     if (spawn) {
         table.OnSpawn = &OnSpawn;
-        table.ReleaseSpawn = &Api::Release;
+        table.ReleaseSpawn = &ReleaseSlots::Release;
         table.Unplace = &Unplace;
     }
     return spawn;

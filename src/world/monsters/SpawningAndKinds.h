@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
 namespace MonsterSpawning {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterRelays.h"
@@ -74,7 +74,7 @@ uintptr_t GameThinkOf(const GameEntity* entity) {
         if (take->taker.saved != 0) return take->taker.saved;
     }
     if (const uintptr_t saved = TakeOvers::SavedThink(entity)) return saved;
-    if (!Api::IsCommitted(placement, kMonsterPlacementSize)) return 0;
+    if (!Memory::IsCommitted(placement, kMonsterPlacementSize)) return 0;
     const MonsterSpecies::Row* species =
         MonsterSpecies::ByName(LivingMonsters::Printable(placement->name));
     return species != nullptr ? MonsterSpecies::RoutineOf(*species) : 0;
@@ -174,7 +174,7 @@ int GiveBack(ModHandle* owner, int32_t index) {
 
 int TakeOverName(ModHandle* owner, const char* name, MonsterThinkFunction handler, void* user) {
     size_t length = 0;
-    if (handler == nullptr || !Api::IsCommittedText(name, kMonsterNameSpan, length) ||
+    if (handler == nullptr || !Memory::IsCommittedText(name, kMonsterNameSpan, length) ||
         length == 0) {
         return 0;
     }
@@ -195,7 +195,7 @@ int TakeOverName(ModHandle* owner, const char* name, MonsterThinkFunction handle
 
 int GiveBackName(ModHandle* owner, const char* name) {
     size_t length = 0;
-    if (!Api::IsCommittedText(name, kMonsterNameSpan, length)) return 0;
+    if (!Memory::IsCommittedText(name, kMonsterNameSpan, length)) return 0;
     NameTakeOver* take = FindName(name);
     if (take == nullptr || take->taker.owner != owner) return 0;
     const NameTakeOver given = *take;
@@ -258,7 +258,7 @@ void DropCode(const CodeRange& code) {
 void Neutralise() {
     GameEntity* entity = World::FirstEntity(World::CurrentRoomIndex());
     for (int32_t i = 0; entity != nullptr && i < kMaxEntityWalk; ++i) {
-        if (!Api::IsCommitted(entity, kGameEntitySize)) break;
+        if (!Memory::IsCommitted(entity, kGameEntitySize)) break;
         const bool touch = entity->touch == MonsterRelays::TouchValue();
         if (HasRelay(entity) || touch) {
             const uintptr_t think = HasRelay(entity) ? GameThinkOf(entity) : entity->think;

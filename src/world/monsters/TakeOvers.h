@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "world/monsters/MonsterRecords.h"
 
 namespace TakeOvers {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/game/HostModule.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/monsters/LivingMonsters.h"
 
 namespace {
@@ -54,13 +54,13 @@ const Name* Find(const char* name) {
 uintptr_t MovementSpawnRoutine(const char* kind) {
     const auto* table = reinterpret_cast<const MovementKind*>(
         HostModule::GameAddress(MonsterAddresses::kMovementKinds));
-    if (kind == nullptr || !Api::IsCommittedArray(table, kMovementKinds, sizeof(MovementKind))) {
+    if (kind == nullptr || !Memory::IsCommittedArray(table, kMovementKinds, sizeof(MovementKind))) {
         return 0;
     }
     for (int32_t i = 0; i < kMovementKinds; ++i) {
         const auto* name = reinterpret_cast<const char*>(static_cast<uintptr_t>(table[i].name));
         size_t length = 0;
-        if (!Api::IsCommittedText(name, kMonsterNameSpan, length)) continue;
+        if (!Memory::IsCommittedText(name, kMonsterNameSpan, length)) continue;
         if (Is(name, kind)) return table[i].spawn;
     }
     return 0;
@@ -68,8 +68,8 @@ uintptr_t MovementSpawnRoutine(const char* kind) {
 
 int Teach(ModHandle* owner, const char* name, const char* kind) {
     size_t length = 0;
-    if (!Api::IsCommittedText(name, kMaxText, length) || length == 0 ||
-        !Api::IsCommittedText(kind, kMaxText, length) || length == 0) {
+    if (!Memory::IsCommittedText(name, kMaxText, length) || length == 0 ||
+        !Memory::IsCommittedText(kind, kMaxText, length) || length == 0) {
         return 0;
     }
     if (MovementSpawnRoutine(kind) == 0) {
@@ -90,7 +90,7 @@ int Teach(ModHandle* owner, const char* name, const char* kind) {
 int SetCallback(ModHandle* owner, const char* name, MonsterThinkFunction handler, void* user) {
     if (handler == nullptr) return 0;
     size_t length = 0;
-    if (!Api::IsCommittedText(name, kMaxText, length)) return 0;
+    if (!Memory::IsCommittedText(name, kMaxText, length)) return 0;
     for (Name& taught : names) {
         if (taught.owner != owner || taught.name != name) continue;
         taught.handler = handler;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "world/monsters/MonsterRecords.h"
 
 namespace TaughtNames {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/PropertyRow.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/mods/PropertyRow.h"
 #include "world/monsters/MonsterGame.h"
 #include "world/monsters/MonsterOperations.h"
 #include "world/monsters/MonsterTypes.h"
@@ -39,7 +40,7 @@ constexpr uint32_t kModelTag = 0x2222;
 
 const char* ModelNameOf(const GameMonsterType* type) {
     const auto* model = reinterpret_cast<const uint8_t*>(type->model);
-    if (model == nullptr || !Api::IsCommitted(model, 8)) return "";
+    if (model == nullptr || !Memory::IsCommitted(model, 8)) return "";
     uint32_t tag = 0;
     std::memcpy(&tag, model, sizeof tag);
     return tag == kModelTag ? reinterpret_cast<const char*>(model + 4) : "";
@@ -61,20 +62,20 @@ int CopyInfo(const GameMonsterType* type, MonsterTypeInfo* out) {
 
 const PropertyRow* RowOf(const char* key) {
     size_t length = 0;
-    if (!Api::IsCommittedText(key, 256, length)) return nullptr;
+    if (!Memory::IsCommittedText(key, 256, length)) return nullptr;
     return PropertyRow::Find(kRows, kRowCount, key);
 }
 
 const char* Shown(const char* text) {
     size_t length = 0;
-    return Api::IsCommittedText(text, 256, length) ? text : "";
+    return Memory::IsCommittedText(text, 256, length) ? text : "";
 }
 
 // The type of that name with the table's error when there is none: its index, or -1.
 int32_t NamedType(ModHandle* handle, const char* name) {
     const int32_t index = MonsterTypes::IndexOf(name);
     if (index < 0) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the game knows no monster called '%s'",
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "the game knows no monster called '%s'",
                       Shown(name));
     }
     return index;
@@ -83,7 +84,7 @@ int32_t NamedType(ModHandle* handle, const char* name) {
 const PropertyRow* KeyedRow(ModHandle* handle, const char* key) {
     const PropertyRow* row = RowOf(key);
     if (row == nullptr) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND,
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND,
                       "a monster definition has no property called '%s'", Shown(key));
     }
     return row;
@@ -91,7 +92,7 @@ const PropertyRow* KeyedRow(ModHandle* handle, const char* key) {
 
 bool BoxIndexOk(ModHandle* handle, int box) {
     if (box >= 0 && box <= 2) return true;
-    Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not one of the three boxes", box);
+    ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not one of the three boxes", box);
     return false;
 }
 
@@ -140,8 +141,8 @@ int OXEL_CALL SetTypeProperty(ModHandle* handle, const char* type, const char* k
         const PropertyRow* row = KeyedRow(handle, key);
         if (row == nullptr) return 0;
         PropertyValue given{};
-        if (value == nullptr || !Api::IsCommitted(value, sizeof given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+        if (value == nullptr || !Memory::IsCommitted(value, sizeof given)) {
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetTypeProperty was given no value for '%s'", row->key);
         }
         std::memcpy(&given, value, sizeof given);
@@ -157,13 +158,13 @@ int OXEL_CALL SetTypeProperty(ModHandle* handle, const char* type, const char* k
         if (row->type == PropertyRow::kGameObject && given.kind == 4) {
             size_t length = 0;
             const char* text =
-                given.text != nullptr && Api::IsCommittedText(given.text, 256, length)
+                given.text != nullptr && Memory::IsCommittedText(given.text, 256, length)
                     ? given.text
                     : "";
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "the game will not load '%s' for '%s'",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "the game will not load '%s' for '%s'",
                                  text, row->key);
         }
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' would not take that value",
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "'%s' would not take that value",
                              row->key);
     });
 }
@@ -192,7 +193,7 @@ int OXEL_CALL GetTypeBox(ModHandle* handle, const char* type, int box, MonsterBo
         const int32_t index = NamedType(handle, type);
         if (index < 0 || !BoxIndexOk(handle, box)) return 0;
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetTypeBox was given nowhere to put the box");
         }
         MonsterBox answer{};
@@ -208,7 +209,7 @@ int OXEL_CALL SetTypeBox(ModHandle* handle, const char* type, int box, const Mon
         if (index < 0 || !BoxIndexOk(handle, box)) return 0;
         MonsterBox given{};
         if (!ModRecord::Read(record, sizeof given, given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetTypeBox was given no box to write");
         }
         MonsterTypes::BackUpBox(handle, index, box);

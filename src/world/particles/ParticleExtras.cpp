@@ -4,11 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
+#include "core/game/GameRoutine.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
 #include "world/particles/ParticleHooks.h"
@@ -44,7 +45,7 @@ Animation animations[kAnimations];
 // The font's three words in GameRun, or null.
 const uint8_t* FontRecord() {
     const auto* run = reinterpret_cast<const uint8_t*>(World::Run());
-    if (run == nullptr || !Api::IsCommitted(run + kFontOffset, kFontBytes)) return nullptr;
+    if (run == nullptr || !Memory::IsCommitted(run + kFontOffset, kFontBytes)) return nullptr;
     return run + kFontOffset;
 }
 
@@ -93,7 +94,7 @@ int OXEL_CALL SetMark(ModHandle* handle, void* particle, uint32_t value) {
         const int32_t index = ParticlePools::IndexOf(particle);
         if (index < 0) {
             if (value == 0) return 1;
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "that is not a particle");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "that is not a particle");
         }
         ParticleSteps::SetMark(index, value);
         return 1;
@@ -144,7 +145,7 @@ int OXEL_CALL DrawText(ModHandle* handle, const char* text, const float at[3],
         const uint8_t* record = FontRecord();
         void* font = record != nullptr ? FontOf(record) : nullptr;
         if (font == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no text font until a game is running");
         }
         const auto draw = GameRoutineAt<TextRoutine>(kTextAddress);
@@ -168,10 +169,10 @@ int OXEL_CALL AddAnimation(ModHandle* handle, GameTexture* const* frames, int co
                           [&]() -> int {
         if (frames == nullptr || count <= 0) return 0;
         if (count > kMaxFrames) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "an animation holds at most %d frames", kMaxFrames);
         }
-        if (!Api::IsCommittedArray(frames, count, sizeof *frames)) return 0;
+        if (!Memory::IsCommittedArray(frames, count, sizeof *frames)) return 0;
         for (int32_t i = 0; i < kAnimations; ++i) {
             Animation& slot = animations[i];
             if (slot.count != 0) continue;
@@ -180,7 +181,7 @@ int OXEL_CALL AddAnimation(ModHandle* handle, GameTexture* const* frames, int co
             for (int32_t f = 0; f < count; ++f) slot.frames[f] = TextureSnapshot::Resolve(frames[f]);
             return i + 1;
         }
-        return Api::SetError(handle, OXEL_ERROR_REFUSED, "no room left for another animation");
+        return ModError::Set(handle, OXEL_ERROR_REFUSED, "no room left for another animation");
     });
 }
 

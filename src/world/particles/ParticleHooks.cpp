@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/Api.h"
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/particles/ParticlePools.h"
 #include "world/particles/ParticleSteps.h"
 #include "world/shared/ReArmedSlot.h"
@@ -199,7 +199,7 @@ uintptr_t UniAllocator() { return Kept().uniAllocator.Saved(); }
 uint8_t* AllocateThroughPointer(int32_t kind, bool& reachable) {
     const bool uni = kind == ParticlePools::kUniKind;
     const uintptr_t* slot = SlotAt(uni ? kUniAllocatorPointerAddress : kKindAllocatorPointerAddress);
-    reachable = Api::IsCommitted(slot, sizeof *slot) && *slot != 0;
+    reachable = Memory::IsCommitted(slot, sizeof *slot) && *slot != 0;
     if (!reachable) return nullptr;
     if (uni) return reinterpret_cast<UniAllocatorRoutine>(*slot)();
     return reinterpret_cast<KindAllocatorRoutine>(*slot)(kind);
@@ -207,7 +207,7 @@ uint8_t* AllocateThroughPointer(int32_t kind, bool& reachable) {
 
 bool SetUniFunction(uint8_t* particle, uintptr_t function) {
     const uintptr_t* slot = SlotAt(kFunctionSetterPointerAddress);
-    if (!Api::IsCommitted(slot, sizeof *slot) || *slot == 0) return false;
+    if (!Memory::IsCommitted(slot, sizeof *slot) || *slot == 0) return false;
     reinterpret_cast<SetterRoutine>(*slot)(particle, function);
     return true;
 }

@@ -2,9 +2,9 @@
 // kills and step handlers.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
-#include "core/Operation.h"
+#include "core/game/HostModule.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/particles/ParticleHooks.h"
 #include "world/particles/ParticleLayout.h"
@@ -29,7 +29,7 @@ void SetLifeZero(uint8_t* particle, int32_t kind) {
 }
 
 int NotAParticle(ModHandle* handle) {
-    return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "that is not a particle");
+    return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "that is not a particle");
 }
 
 }  // namespace
@@ -72,11 +72,11 @@ void* OXEL_CALL Spawn(ModHandle* handle, const ParticleDesc* desc) {
         // The whole description or none: a short or unreadable one is not read past its end.
         ParticleDesc copy{};
         if (!ModRecord::Read(desc, sizeof(ParticleDesc), copy)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Spawn was given no description");
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Spawn was given no description");
             return nullptr;
         }
         if (copy.kind < 0 || copy.kind > kUniKind) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no particle kind %d",
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no particle kind %d",
                           copy.kind);
             return nullptr;
         }
@@ -85,9 +85,9 @@ void* OXEL_CALL Spawn(ModHandle* handle, const ParticleDesc* desc) {
         if (!reachable) return nullptr;
         if (particle == nullptr || ParticlePools::KindAt(particle) != copy.kind) {
             if (copy.kind == kUniKind) {
-                Api::SetError(handle, OXEL_ERROR_REFUSED, "every uni particle is in use");
+                ModError::Set(handle, OXEL_ERROR_REFUSED, "every uni particle is in use");
             } else {
-                Api::SetError(handle, OXEL_ERROR_REFUSED, "every particle of kind %d is in use",
+                ModError::Set(handle, OXEL_ERROR_REFUSED, "every particle of kind %d is in use",
                               copy.kind);
             }
             return nullptr;
@@ -119,7 +119,7 @@ int OXEL_CALL Set(ModHandle* handle, void* particle, const ParticleDesc* desc, u
         if (kind < 0) return 0;
         ParticleDesc copy{};
         if (!ModRecord::Read(desc, sizeof(ParticleDesc), copy)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Set was given no description");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Set was given no description");
         }
         ParticleLayout::Write(static_cast<uint8_t*>(particle), kind == kUniKind, copy, groups,
                               &ResolveTexture, &ParticleAnimations::Find);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 
 namespace PlayerEvents {
 

@@ -2,10 +2,9 @@
 
 #include <cstddef>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
 
 namespace {
 

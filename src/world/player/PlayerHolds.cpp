@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/Guard.h"
+#include "core/crash/Guard.h"
 #include "world/access/World.h"
 #include "world/player/PlayerGame.h"
 #include "world/shared/ReArmedSlot.h"

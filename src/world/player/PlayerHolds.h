@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "api/OxelHost.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "world/access/WorldRecords.h"
 #include "world/shared/ExclusiveHold.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/Guard.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
 #include "world/player/PlayerHolds.h"
 #include "world/shared/LazyHook.h"
 

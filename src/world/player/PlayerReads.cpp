@@ -1,8 +1,9 @@
 // The player's reads, moves and counters: everything but the take-overs.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/player/PlayerGame.h"
 #include "world/player/PlayerOperations.h"
@@ -19,17 +20,17 @@ int Run(const char* what, ModHandle* handle, Body&& body) {
 }
 
 int NoPlayer(ModHandle* handle, const char* text) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", text);
+    return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "%s", text);
 }
 
 // A position a mod hands over, checked readable before it is read.
-bool Readable(const float* position) { return Api::IsCommitted(position, kPositionSize); }
+bool Readable(const float* position) { return Memory::IsCommitted(position, kPositionSize); }
 
 int32_t Sign(int32_t value) { return value > 0 ? 1 : value < 0 ? -1 : 0; }
 
 int Move(ModHandle* handle, const float* position, bool old, const char* nowhere) {
     if (position == nullptr || !Readable(position)) {
-        return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", nowhere);
+        return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", nowhere);
     }
     GameEntity* player = World::FindPlayer();
     if (player == nullptr) return NoPlayer(handle, "there is no player to move");
@@ -49,7 +50,7 @@ int OXEL_CALL IsUp(ModHandle* handle) {
 int OXEL_CALL Get(ModHandle* handle, PlayerRecord* out) {
     return Run("a mod's call of Get", handle, [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
         }
         const GameEntity* player = World::FindPlayer();
         if (player == nullptr) return NoPlayer(handle, "there is no player right now");
@@ -68,7 +69,7 @@ int OXEL_CALL Get(ModHandle* handle, PlayerRecord* out) {
         record.burning = (state & PlayerGame::kBurning) != 0 ? 1 : 0;
         record.bit8 = (state & PlayerGame::kStateBit8) != 0 ? 1 : 0;
         if (ModRecord::Write(out, record) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Get was given nowhere to put it");
         }
         return 1;
     });
@@ -121,7 +122,7 @@ int OXEL_CALL Burn(ModHandle* handle) {
         GameEntity* player = World::FindPlayer();
         if (player == nullptr) return NoPlayer(handle, "there is no player to burn");
         if ((player->stateFlags & (PlayerGame::kDead | PlayerGame::kBurning)) != 0) return 0;
-        if (player->kill == 0 || !Api::IsCommitted(reinterpret_cast<const void*>(player->kill), 1)) {
+        if (player->kill == 0 || !Memory::IsCommitted(reinterpret_cast<const void*>(player->kill), 1)) {
             return NoPlayer(handle, "the player has no kill slot to go through");
         }
         player->scale[0] = 1.0f;
@@ -159,7 +160,7 @@ int OXEL_CALL AddScore(ModHandle* handle, int points, const float* position) {
     return Run("a mod's call of AddScore", handle, [&]() -> int {
         // The game reads the position it is handed; null it takes as none.
         if (position != nullptr && !Readable(position)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "AddScore was given a position that cannot be read");
         }
         GameRun* run = PlayerGame::ScoringRun();
@@ -189,7 +190,7 @@ int OXEL_CALL Step(ModHandle* handle, int dx, int dy, int flag, float amount) {
         }
         int32_t side = 0;
         if (!PlayerGame::Step(player, Sign(dx), Sign(dy), flag != 0 ? 1 : 0, amount, side)) {
-            Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "his step is not in this build");
+            ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD, "his step is not in this build");
             return -1;
         }
         return side;
@@ -199,7 +200,7 @@ int OXEL_CALL Step(ModHandle* handle, int dx, int dy, int flag, float amount) {
 int OXEL_CALL GetPlace(ModHandle* handle, PlayerPlace* out) {
     return Run("a mod's call of GetPlace", handle, [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetPlace was given nowhere to put it");
         }
         GameEntity* player = World::FindPlayer();
@@ -218,7 +219,7 @@ int OXEL_CALL GetPlace(ModHandle* handle, PlayerPlace* out) {
         record.ten = 10;
         std::memcpy(record.words, place + 2, sizeof record.words);
         if (ModRecord::Write(out, record) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetPlace was given nowhere to put it");
         }
         return 1;
@@ -228,7 +229,7 @@ int OXEL_CALL GetPlace(ModHandle* handle, PlayerPlace* out) {
 int OXEL_CALL Ask(ModHandle* handle, int question) {
     return Operation::Run("a mod's call of Ask", handle, -1, LastError::Clear, [&]() -> int {
         if (question < 0 || question > 4) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not one of the five", question);
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not one of the five", question);
             return -1;
         }
         GameEntity* player = World::FindPlayer();

@@ -1,10 +1,10 @@
 // The take-overs: each hold refuses another mod, lets its holder take again (handler, user and
 // driver replaced, no second ReleaseEntry), pushes a ReleaseEntry on its first take, and is
 // given back only by its holder, through that entry.
-#include "core/Api.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "core/mods/ReleaseList.h"
 #include "world/access/World.h"
 #include "world/player/PlayerHolds.h"
 #include "world/player/PlayerHooks.h"
@@ -25,7 +25,7 @@ int Register(const char* what, ModHandle* handle, Body&& body) {
 }
 
 int Refuse(ModHandle* handle, const char* text) {
-    return Api::SetError(handle, OXEL_ERROR_REFUSED, "%s", text);
+    return ModError::Set(handle, OXEL_ERROR_REFUSED, "%s", text);
 }
 
 bool HeldByAnother(const ModHandle* handle, const ModHandle* holder) {
@@ -59,7 +59,7 @@ int GiveBack(ModHandle* handle, ExclusiveHold<Held>& hold, const char* refusal,
 
 bool BadState(ModHandle* handle, int state) {
     if (state >= 0 && state < kStates) return false;
-    Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not one of the four states", state);
+    ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%d is not one of the four states", state);
     return true;
 }
 
@@ -70,11 +70,11 @@ namespace PlayerOps {
 int OXEL_CALL Drive(ModHandle* handle, int driver, PlayerDriveFunction fn, void* user) {
     return Register("a mod's call of Drive", handle, [&]() -> int {
         if (driver < 0 || driver > OXEL_DRIVE_FREEZE) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "%d is not one of the four drivers", driver);
         }
         if ((driver == OXEL_DRIVE_INSTEAD || driver == OXEL_DRIVE_AFTER) && fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "driving him needs a handler to drive with");
         }
         auto& hold = PlayerHolds::DriverHold();
@@ -83,7 +83,7 @@ int OXEL_CALL Drive(ModHandle* handle, int driver, PlayerDriveFunction fn, void*
         }
         GameEntity* player = World::FindPlayer();
         if (player == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no player to drive");
         }
         if (!Take(handle, hold, PlayerHolds::Driver{driver, fn, user, 0},
@@ -112,7 +112,7 @@ int OXEL_CALL GetDriver(ModHandle* handle) {
 int OXEL_CALL StandInFrontOfDeath(ModHandle* handle, PlayerDeathFunction fn, void* user) {
     return Register("a mod's call of StandInFrontOfDeath", handle, [&]() -> int {
         if (fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "standing in front of a death needs a handler");
         }
         auto& hold = PlayerHolds::DeathHold();
@@ -121,7 +121,7 @@ int OXEL_CALL StandInFrontOfDeath(ModHandle* handle, PlayerDeathFunction fn, voi
         }
         GameEntity* player = World::FindPlayer();
         if (player == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no player to keep alive");
         }
         if (!Take(handle, hold, PlayerHolds::Death{fn, user, 0}, &PlayerHolds::ReleaseDeathEntry,
@@ -144,7 +144,7 @@ int OXEL_CALL StandInForState(ModHandle* handle, int state, PlayerStateFunction 
     return Register("a mod's call of StandInForState", handle, [&]() -> int {
         if (BadState(handle, state)) return 0;
         if (fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a state needs a handler to stand in for it");
         }
         auto& hold = PlayerHolds::StateHold(state);
@@ -152,7 +152,7 @@ int OXEL_CALL StandInForState(ModHandle* handle, int state, PlayerStateFunction 
             return Refuse(handle, "another mod already stands in for that state");
         }
         if (!PlayerHooks::EnsureStates()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the state handlers could not be stood in front of");
         }
         return Take(handle, hold, PlayerHolds::State{fn, user, 0},
@@ -175,7 +175,7 @@ int OXEL_CALL GiveBackState(ModHandle* handle, int state) {
 int OXEL_CALL SetMoveHandler(ModHandle* handle, PlayerMoveFunction fn, void* user) {
     return Register("a mod's call of SetMoveHandler", handle, [&]() -> int {
         if (fn == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetMoveHandler was given no handler");
         }
         auto& hold = PlayerHolds::MoveHold();
@@ -183,7 +183,7 @@ int OXEL_CALL SetMoveHandler(ModHandle* handle, PlayerMoveFunction fn, void* use
             return Refuse(handle, "another mod already has what he is told to do");
         }
         if (!PlayerHooks::EnsureAdjustMove()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "his moving cannot be taken in this build");
         }
         return hold.Take(handle, PlayerHolds::Move{fn, user}) ? 1 : 0;

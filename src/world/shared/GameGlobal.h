@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/Api.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace GameGlobal {
 
@@ -13,7 +13,7 @@ namespace GameGlobal {
 template <typename T>
 T* At(uint32_t preferred) {
     auto* global = reinterpret_cast<T*>(HostModule::GameAddress(preferred));
-    return Api::IsCommitted(global, sizeof(T)) ? global : nullptr;
+    return Memory::IsCommitted(global, sizeof(T)) ? global : nullptr;
 }
 
 // The game's lookup by name through the routine held at resolver; null for a null or empty

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/Hook.h"
-#include "core/HostModule.h"
-#include "core/Log.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
+#include "core/log/Log.h"
 
 namespace HookPlacing {
 

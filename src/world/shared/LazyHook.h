@@ -3,7 +3,7 @@
 // not take the hook is not patched at every call). The removal lets a later ask try afresh.
 #pragma once
 
-#include "core/Hook.h"
+#include "core/hooks/Hook.h"
 
 class LazyHook {
 public:

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/HandlerList.h"
+#include "core/mods/HandlerList.h"
 
 namespace Listeners {
 

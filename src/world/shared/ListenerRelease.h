@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
 
 namespace ListenerRelease {
 

@@ -1,6 +1,6 @@
 #include "world/shared/ModPoint.h"
 
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
 
 namespace ModPoint {
 

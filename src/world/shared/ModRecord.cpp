@@ -1,6 +1,6 @@
 #include "world/shared/ModRecord.h"
 
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
 
 namespace ModRecord {
 

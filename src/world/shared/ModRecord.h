@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/SizedRecord.h"
+#include "core/mods/SizedRecord.h"
 
 namespace ModRecord {
 

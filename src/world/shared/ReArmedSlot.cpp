@@ -1,6 +1,6 @@
 #include "world/shared/ReArmedSlot.h"
 
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
 #include "world/shared/RoutineSwap.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // deferred change could not name yet.
 #include "world/shared/WalkedRoom.h"
 
-#include "core/Api.h"
+#include "core/mods/ModError.h"
 #include "world/access/World.h"
 
 namespace WalkedRoom {
 
 bool Refuse(ModHandle* handle, int32_t room) {
     if (!World::GameWalksPlacementsOf(room)) return false;
-    Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+    ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                   "the game is building room %d from its placements; change them once the "
                   "room is up",
                   room);

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/shared/StampedBackups.h"
@@ -42,14 +43,14 @@ RoomSoundElement* Elements(const RoomBody& body) {
 
 RoomSoundElement* ElementAt(const RoomBody* body, int32_t index) {
     if (body == nullptr || index < 0 || index >= CountOf(*body) || body->sounds == nullptr ||
-        !Api::IsCommittedArray(Elements(*body), int64_t{index} + 1, sizeof(RoomSoundElement))) {
+        !Memory::IsCommittedArray(Elements(*body), int64_t{index} + 1, sizeof(RoomSoundElement))) {
         return nullptr;
     }
     return Elements(*body) + index;
 }
 
 int NoSuchSound(ModHandle* handle, int room, int index) {
-    return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no sound %d", room, index);
+    return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no sound %d", room, index);
 }
 
 void Write(RoomSoundElement& element, const RoomSoundInfo& info) {
@@ -65,7 +66,7 @@ void TakeBackup(ModHandle* owner, int32_t room, const RoomBody& body) {
     ArrayCopy copy;
     copy.count = CountOf(body);
     const size_t length = static_cast<size_t>(copy.count) * sizeof(RoomSoundElement);
-    if (body.sounds != nullptr && copy.count > 0 && Api::IsCommitted(body.sounds, length)) {
+    if (body.sounds != nullptr && copy.count > 0 && Memory::IsCommitted(body.sounds, length)) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(body.sounds);
         copy.bytes.assign(bytes, bytes + length);
     }
@@ -88,7 +89,7 @@ int OXEL_CALL GetRoomSound(ModHandle* handle, int room, int index, RoomSoundInfo
     return Operation::Run("a mod's call of GetRoomSound", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetRoomSound was given nowhere to put it");
         }
         const RoomSoundElement* element = ElementAt(BodyOf(Resolve(room)), index);
@@ -105,7 +106,7 @@ int OXEL_CALL SetRoomSound(ModHandle* handle, int room, int index, const RoomSou
                           [&]() -> int {
         RoomSoundInfo info{};
         if (!ModRecord::Read(in, sizeof(RoomSoundInfo), info)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetRoomSound was given nothing to write");
         }
         const int32_t resolved = Resolve(room);
@@ -124,19 +125,19 @@ int OXEL_CALL AddRoomSound(ModHandle* handle, int room, const RoomSoundInfo* in)
         const int32_t resolved = Resolve(room);
         RoomBody* body = BodyOf(resolved);
         if (body == nullptr || !SoundGame::AppendMapped()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to put a sound in", room);
         }
         RoomSoundInfo info{};
         if (!ModRecord::Read(in, sizeof(RoomSoundInfo), info) || info.sound == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a room sound is a sound standing somewhere, and none was named");
         }
         TakeBackup(handle, resolved, *body);
         const int32_t before = CountOf(*body);
         RoomSoundElement* added = SoundGame::AppendRoomSound(*body);
         if (added == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "the room would not take another sound");
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "the room would not take another sound");
         }
         Write(*added, info);
         return before;
@@ -151,7 +152,7 @@ void Restore(const ModHandle* owner) {
     Backups().Restore(owner, [](int32_t room, const ArrayCopy& copy) {
         RoomBody* body = BodyOf(room);
         if (body == nullptr || body->sounds == nullptr) return;
-        if (!copy.bytes.empty() && !Api::IsCommitted(body->sounds, copy.bytes.size())) return;
+        if (!copy.bytes.empty() && !Memory::IsCommitted(body->sounds, copy.bytes.size())) return;
         if (!copy.bytes.empty()) std::memcpy(body->sounds, copy.bytes.data(), copy.bytes.size());
         body->soundCount = copy.count;
     });

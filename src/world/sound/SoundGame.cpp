@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace SoundGame {
 
@@ -26,7 +26,7 @@ using AppendRoutine = RoomSoundElement*(__attribute__((thiscall)) *)(int32_t* co
 template <typename Routine>
 Routine RoutineIn(uint32_t pointerAddress) {
     const auto* slot = reinterpret_cast<const uintptr_t*>(HostModule::GameAddress(pointerAddress));
-    if (!Api::IsCommitted(slot, sizeof *slot) || *slot == 0) return nullptr;
+    if (!Memory::IsCommitted(slot, sizeof *slot) || *slot == 0) return nullptr;
     return reinterpret_cast<Routine>(*slot);
 }
 
@@ -40,7 +40,7 @@ Routine WithManager(uint32_t address) {
 bool ManagerUp() {
     const auto* pointer =
         reinterpret_cast<void* const*>(HostModule::GameAddress(kManagerPointerAddress));
-    return Api::IsCommitted(pointer, sizeof *pointer) && *pointer != nullptr;
+    return Memory::IsCommitted(pointer, sizeof *pointer) && *pointer != nullptr;
 }
 
 bool Located() {
@@ -84,7 +84,7 @@ bool Move(void* voice, const float place[3]) {
 bool PlayMusic(const char* name, uint32_t a, uint32_t b) {
     const auto play = GameRoutineAt<MusicRoutine>(kPlayMusicAddress);
     void* music = reinterpret_cast<void*>(HostModule::GameAddress(kMusicRecordsAddress));
-    if (play == nullptr || !Api::IsCommitted(music, kMusicRecordSize)) return false;
+    if (play == nullptr || !Memory::IsCommitted(music, kMusicRecordSize)) return false;
     play(music, name, a, b);
     return true;
 }
@@ -101,7 +101,7 @@ const char* PlayingMusic() {
         reinterpret_cast<const uint8_t*>(HostModule::GameAddress(kMusicRecordsAddress));
     for (uint32_t i = 0; i < kMusicRecordCount; ++i) {
         const uint8_t* record = records + i * kMusicRecordSize;
-        if (!Api::IsCommitted(record, kMusicRecordSize)) return nullptr;
+        if (!Memory::IsCommitted(record, kMusicRecordSize)) return nullptr;
         uint32_t playing = 0;
         std::memcpy(&playing, record + kMusicPlayingOffset, sizeof playing);
         if (playing != 0) return reinterpret_cast<const char*>(record + kMusicNameOffset);

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/Api.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
 #include "world/shared/ModPoint.h"
 #include "world/sound/SoundGame.h"
 #include "world/sound/SoundOperations.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr size_t kMaxName = 255;
 
 // The game reads a sound as its record: at least its first word must be there.
-bool IsSound(const void* sound) { return Api::IsCommitted(sound, sizeof(uint32_t)); }
+bool IsSound(const void* sound) { return Memory::IsCommitted(sound, sizeof(uint32_t)); }
 
 }  // namespace
 
@@ -28,14 +29,14 @@ void* OXEL_CALL Load(ModHandle* handle, const char* name) {
                           LastError::Clear, [&]() -> void* {
         std::string_view text;
         if (ModText::Read(name, kMaxName, text) != ModText::Status::Read || text.empty()) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "Load was given no sound to look for");
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "Load was given no sound to look for");
             return nullptr;
         }
         if (!SoundGame::Located()) return nullptr;
         const std::string copy(text);
         void* sound = SoundGame::Find(copy.c_str());
         if (sound == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "the game has no sound '%s'", copy.c_str());
+            ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "the game has no sound '%s'", copy.c_str());
         }
         return sound;
     });
@@ -44,7 +45,7 @@ void* OXEL_CALL Load(ModHandle* handle, const char* name) {
 int OXEL_CALL Play(ModHandle* handle, void* sound) {
     return Operation::Run("a mod's call of Play", handle, 0, LastError::Clear, [&]() -> int {
         if (!IsSound(sound) || !SoundGame::Play(sound)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no such sound to play");
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no such sound to play");
         }
         return 1;
     });
@@ -56,12 +57,12 @@ void* OXEL_CALL PlayAt(ModHandle* handle, void* sound, const float place[3], int
                           LastError::Clear, [&]() -> void* {
         if (!SoundGame::ManagerUp() || !SoundGame::PlayAtMapped()) return nullptr;
         if (!IsSound(sound) || !ModPoint::Readable(place)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                           "PlayAt needs a sound and a place to play it");
             return nullptr;
         }
         if (!(pitch > 0.0f)) {
-            Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "a pitch of %.3f never plays",
+            ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "a pitch of %.3f never plays",
                           static_cast<double>(pitch));
             return nullptr;
         }
@@ -69,7 +70,7 @@ void* OXEL_CALL PlayAt(ModHandle* handle, void* sound, const float place[3], int
         std::memcpy(copy, place, sizeof copy);
         void* voice = SoundGame::PlayAt(sound, copy, flag != 0 ? 1 : 0, pitch);
         if (voice == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_REFUSED, "the game had no voice left to play it with");
+            ModError::Set(handle, OXEL_ERROR_REFUSED, "the game had no voice left to play it with");
             return nullptr;
         }
         // Kept before it is handed out: a mod that cannot be told of its voice never stops it,
@@ -91,13 +92,13 @@ int OXEL_CALL Move(ModHandle* handle, void* voice, const float place[3]) {
     return Operation::Run("a mod's call of Move", handle, 0, LastError::Clear, [&]() -> int {
         // Like Stop, only a voice a mod started: the game reads any other value as a voice.
         if (!SoundVoices::Listed(voice) || !ModPoint::Readable(place)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "Move needs a voice and a place to move it to");
         }
         float copy[3];
         std::memcpy(copy, place, sizeof copy);
         if (!SoundGame::Move(voice, copy)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "Move needs a voice and a place to move it to");
         }
         return 1;
@@ -107,7 +108,7 @@ int OXEL_CALL Move(ModHandle* handle, void* voice, const float place[3]) {
 int OXEL_CALL Stop(ModHandle* handle, void* voice) {
     return Operation::Run("a mod's call of Stop", handle, 0, LastError::Clear, [&]() -> int {
         if (!SoundVoices::Listed(voice) || !SoundGame::Stop(voice)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no such voice to stop");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "there is no such voice to stop");
         }
         SoundVoices::Remove(voice);
         return 1;

@@ -6,9 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/LightingOperations.h"
@@ -46,7 +47,7 @@ std::vector<Backup>& Backups() {
 // The entity's light block, or null when it cannot be read.
 Light* LightOf(GameEntity* entity) {
     auto* light = reinterpret_cast<Light*>(entity == nullptr ? nullptr : entity->lightPosition);
-    return Api::IsCommitted(light, sizeof *light) ? light : nullptr;
+    return Memory::IsCommitted(light, sizeof *light) ? light : nullptr;
 }
 
 GameEntity* EntityOf(int room, int n, int32_t& index) {
@@ -93,7 +94,7 @@ int OXEL_CALL GetEntityLight(ModHandle* handle, int room, int n, EntityLightReco
         GameEntity* entity = EntityOf(room, n, index);
         const Light* light = LightOf(entity);
         if (light == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no entity %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no entity %d", room,
                                  n);
         }
         EntityLightRecord own{};
@@ -104,7 +105,7 @@ int OXEL_CALL GetEntityLight(ModHandle* handle, int room, int n, EntityLightReco
         own.radius = light->radius;
         std::memcpy(own.position, light->position, sizeof own.position);
         if (ModRecord::Write(out, own) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetEntityLight was given nowhere to put it");
         }
         return 1;
@@ -118,12 +119,12 @@ int OXEL_CALL SetEntityLight(ModHandle* handle, int room, int n, const EntityLig
         GameEntity* entity = EntityOf(room, n, index);
         Light* light = LightOf(entity);
         if (light == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no entity %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no entity %d", room,
                                  n);
         }
         EntityLightRecord record;
         if (!ModRecord::Read(in, kRecordSize, record)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetEntityLight was given no light to put on");
         }
         const bool backedUp =

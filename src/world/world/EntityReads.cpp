@@ -1,7 +1,8 @@
 // The current room's entities as mods read and hide them. Only the current room has entities
 // to reach; any other index, -1 included, finds none.
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/WorldOperations.h"
@@ -13,7 +14,7 @@ namespace {
 const World::PlacementClassRow* KnownPlacement(const GameEntity& entity,
                                                const Placement*& placement) {
     placement = entity.placement;
-    if (placement == nullptr || !Api::IsCommitted(placement, kPlacementMinimum)) return nullptr;
+    if (placement == nullptr || !Memory::IsCommitted(placement, kPlacementMinimum)) return nullptr;
     const uint32_t placementClass = placement->placementClass;
     if (placementClass < 1 || placementClass > 255) return nullptr;
     return World::ClassRowOf(placementClass);
@@ -63,7 +64,7 @@ int OXEL_CALL HideEntity(ModHandle* handle, int room, int n, int hide) {
     return Operation::Run("a mod's call of HideEntity", handle, 0, LastError::Clear, [&]() -> int {
         GameEntity* entity = World::EntityAt(room, n);
         if (entity == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no entity %d to hide", n);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no entity %d to hide", n);
         }
         if (hide != 0) {
             entity->flags |= kEntityHidden;

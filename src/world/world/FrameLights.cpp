@@ -5,15 +5,16 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Hook.h"
-#include "core/Log.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "core/VerifiedHook.h"
+#include "core/crash/Guard.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/Hook.h"
+#include "core/hooks/VerifiedHook.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/LightPicker.h"
@@ -70,11 +71,11 @@ void PickFrameLights() {
     RoomBody* body = index >= 0 ? World::RoomBodyAt(index) : World::RoomBeingBuilt();
     uint8_t* scene = World::Scene();
     if (body == nullptr || scene == nullptr) return;
-    if (!Api::IsCommitted(&body->lights, sizeof body->lights + sizeof body->lightCount)) return;
+    if (!Memory::IsCommitted(&body->lights, sizeof body->lights + sizeof body->lightCount)) return;
     const int32_t count = body->lightCount;
     if (count <= GameScene::kMaxLights || count > kMostPicked) return;
     const RoomLight* lights = body->lights;
-    if (!Api::IsCommittedArray(lights, count, sizeof(RoomLight))) return;
+    if (!Memory::IsCommittedArray(lights, count, sizeof(RoomLight))) return;
 
     float x = 0.0f;
     float y = 0.0f;
@@ -123,11 +124,11 @@ int OXEL_CALL AddLight(ModHandle* handle, const RoomLightRecord* in) {
         // A light that is no place at all is not handed to the game.
         if (!ModRecord::Read(in, sizeof record, record) || !Finite(record.position, 3) ||
             !Finite(record.colour, 3) || !Finite(&record.radius, 1)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "AddLight was given no light to put up");
         }
         if (queue.count >= kQueueCapacity) {
-            return Api::SetError(
+            return ModError::Set(
                 handle, OXEL_ERROR_REFUSED,
                 "the frame holds %d lights of this kind and that many are already asked for",
                 kQueueCapacity);

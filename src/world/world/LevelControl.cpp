@@ -4,13 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/Api.h"
-#include "core/Guard.h"
-#include "core/Log.h"
-#include "core/ModText.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
-#include "graphics/render/RenderInterface.h"
+#include "core/crash/Guard.h"
+#include "core/log/Log.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
+#include "core/text/ModText.h"
+#include "graphics/render/RenderCapability.h"
 #include "world/access/LevelEvents.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
@@ -34,7 +35,7 @@ bool OnBonusLevel() {
 }
 
 // Render's present detour runs the after-present list; without it nothing queued would run.
-bool PresentHooked() { return Render::Table().size != 0; }
+bool PresentHooked() { return RenderCapability::Table().size != 0; }
 
 // The lists keep the routines after the world's uninstall; they do nothing from then on.
 bool Installed() { return World::Level() != nullptr; }
@@ -63,7 +64,7 @@ int OXEL_CALL SetBonusClock(ModHandle* handle, float seconds) {
                           [&]() -> int {
                               float* clock = WorldGame::BonusClock();
                               if (!OnBonusLevel() || clock == nullptr) {
-                                  return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                                  return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                                        "only a bonus level runs a clock");
                               }
                               *clock = AtLeastZero(seconds);
@@ -84,7 +85,7 @@ int OXEL_CALL SetLevelTime(ModHandle* handle, float seconds) {
                           [&]() -> int {
                               float* time = WorldGame::LevelTime();
                               if (time == nullptr) {
-                                  return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+                                  return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                                        "there is no level running to time");
                               }
                               *time = AtLeastZero(seconds);
@@ -97,16 +98,16 @@ int OXEL_CALL CarryOver(ModHandle* handle, int side) {
         GameEntity* player = World::FindPlayer();
         GameRun* run = World::Run();
         if (player == nullptr || run == nullptr ||
-            !Api::IsCommitted(run, WorldGame::kCarryOverRunSize)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            !Memory::IsCommitted(run, WorldGame::kCarryOverRunSize)) {
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no player in a room to carry over");
         }
         if (side < 1 || side > 4) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "%d is not a side Step answers with", side);
         }
         if (!WorldGame::CarryOver(run, player, side, kStepX[side], kStepY[side])) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "the game's room change was not found");
         }
         return 1;
@@ -117,12 +118,12 @@ int OXEL_CALL GetLevelStats(ModHandle* handle, LevelStatsRecord* out) {
     return Operation::Run("a mod's call of GetLevelStats", handle, 0, LastError::Clear,
                           [&]() -> int {
         if (out == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetLevelStats wants somewhere to answer");
         }
         const uint8_t* stats = WorldGame::LevelStats();
         if (stats == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the level statistic is not up yet");
         }
         LevelStatsRecord record{};
@@ -131,7 +132,7 @@ int OXEL_CALL GetLevelStats(ModHandle* handle, LevelStatsRecord* out) {
             std::memcpy(&record.words[i], stats + WorldGame::kStatsOffsets[i], sizeof(int32_t));
         }
         if (ModRecord::Write(out, record) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetLevelStats wants somewhere to answer");
         }
         return 1;
@@ -143,14 +144,14 @@ int OXEL_CALL SetLevelStats(ModHandle* handle, const LevelStatsRecord* in) {
                           [&]() -> int {
         uint8_t* stats = WorldGame::LevelStats();
         if (stats == nullptr || !ModRecord::Readable(in, sizeof(uint32_t))) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the level statistic is not up yet");
         }
         // A shorter record writes the words it holds and nothing past its end.
         const uint32_t size = in->size < sizeof *in ? in->size : sizeof *in;
         const uint32_t words = (size - sizeof(uint32_t)) / sizeof(int32_t);
         if (!RangeCommitted(in, sizeof(uint32_t) + words * sizeof(int32_t), Access::kReadMask)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "the level statistic is not up yet");
         }
         for (uint32_t i = 0; i < words; ++i) {
@@ -176,18 +177,18 @@ int OXEL_CALL StartLevel(ModHandle* handle, const char* path) {
     // The last error is set on failure but not cleared on success.
     return Operation::Run("a mod's call of StartLevel", handle, 0, LastError::Keep, [&]() -> int {
         if (!PresentHooked()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "Render_Present is not hooked, so no level can be started");
         }
         std::string_view text;
         if (path == nullptr || ModText::Read(path, kMaxLevelPath, text) != ModText::Status::Read ||
             text.empty()) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "StartLevel wants a level path");
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "StartLevel wants a level path");
         }
         const std::string copy(text);
         bool known = false;
         if (!WorldGame::CheckLevel(copy.c_str(), known) || !known) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "there is no level '%s'",
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "there is no level '%s'",
                                  copy.c_str());
         }
         leaveRequested = false;
@@ -199,7 +200,7 @@ int OXEL_CALL StartLevel(ModHandle* handle, const char* path) {
 int OXEL_CALL LeaveLevel(ModHandle* handle) {
     return Operation::Run("a mod's call of LeaveLevel", handle, 0, LastError::Keep, [&]() -> int {
         if (!PresentHooked()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
+            return ModError::Set(handle, OXEL_ERROR_NOT_IN_THIS_BUILD,
                                  "Render_Present is not hooked, so no level can be left");
         }
         pendingLevel.clear();

@@ -2,9 +2,10 @@
 // 0 (or -1 for an index) when the level or the thing asked for is not there.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
-#include "core/RangeCommitted.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/WorldOperations.h"
@@ -16,7 +17,7 @@ const GameLevel* LoadedLevel() { return World::HasLevel() ? World::Level() : nul
 
 const RoomGroup* GroupAt(const GameLevel& level, int32_t group) {
     if (group < 0 || group >= level.groupCount ||
-        !Api::IsCommittedArray(level.groups, level.groupCount, sizeof(RoomGroup))) {
+        !Memory::IsCommittedArray(level.groups, level.groupCount, sizeof(RoomGroup))) {
         return nullptr;
     }
     return level.groups + group;
@@ -24,7 +25,7 @@ const RoomGroup* GroupAt(const GameLevel& level, int32_t group) {
 
 // The room numbers of a group when they can be read; null for an empty or corrupt group.
 const int32_t* RoomsOf(const RoomGroup& group) {
-    return Api::IsCommittedArray(group.rooms, group.count, sizeof(int32_t)) ? group.rooms
+    return Memory::IsCommittedArray(group.rooms, group.count, sizeof(int32_t)) ? group.rooms
                                                                              : nullptr;
 }
 
@@ -98,7 +99,7 @@ int OXEL_CALL GetRoom(ModHandle* handle, int index, RoomRecord* out) {
     return Plain("a mod's call of GetRoom", handle, 0, [&]() -> int {
         const GameLevel* level = LoadedLevel();
         const RoomEntry* entry = index >= 0 ? World::RoomEntryAt(index) : nullptr;
-        if (level == nullptr || entry == nullptr || !Api::IsCommitted(entry, sizeof *entry)) {
+        if (level == nullptr || entry == nullptr || !Memory::IsCommitted(entry, sizeof *entry)) {
             return 0;
         }
         const RoomBody& body = entry->body;
@@ -123,7 +124,7 @@ int OXEL_CALL FindRoom(ModHandle* handle, int number) {
         if (level == nullptr || level->rooms == nullptr) return -1;
         for (int32_t i = 0; i < level->roomCount; ++i) {
             const RoomEntry* entry = level->rooms + i;
-            if (!Api::IsCommitted(entry, sizeof entry->number)) return -1;
+            if (!Memory::IsCommitted(entry, sizeof entry->number)) return -1;
             if (entry->number == number) return i;
         }
         return -1;

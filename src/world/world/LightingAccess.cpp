@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/memory/CommittedMemory.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/shared/GameTexture.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
@@ -25,11 +25,11 @@ constexpr uint32_t kStaticOption2 = 2;
 constexpr uint32_t kStaticHidden = 4;
 
 int32_t* ModelUses(GameModel* model) {
-    return Api::IsCommitted(model, kModelCountReach) ? &model->references : nullptr;
+    return Memory::IsCommitted(model, kModelCountReach) ? &model->references : nullptr;
 }
 
 int32_t* TextureUses(GameTexture* texture) {
-    return Api::IsCommitted(texture, kTextureCountReach) ? &texture->references : nullptr;
+    return Memory::IsCommitted(texture, kTextureCountReach) ? &texture->references : nullptr;
 }
 
 void MoveUse(int32_t* from, int32_t* to) {
@@ -37,7 +37,7 @@ void MoveUse(int32_t* from, int32_t* to) {
     if (from != nullptr && *from > 0) --*from;
 }
 
-bool BodyReadable(const RoomBody* body) { return Api::IsCommitted(body, kBodyReach); }
+bool BodyReadable(const RoomBody* body) { return Memory::IsCommitted(body, kBodyReach); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ LitRoom StoredRoom(int32_t index) {
 RoomLight* RoomLightAt(const LitRoom& room, int32_t n) {
     if (room.body == nullptr || n < 0 || !BodyReadable(room.body)) return nullptr;
     if (n >= room.body->lightCount || room.body->lights == nullptr) return nullptr;
-    if (!Api::IsCommittedArray(room.body->lights, int64_t{n} + 1, sizeof(RoomLight))) {
+    if (!Memory::IsCommittedArray(room.body->lights, int64_t{n} + 1, sizeof(RoomLight))) {
         return nullptr;
     }
     return room.body->lights + n;
@@ -79,7 +79,7 @@ RoomLight* SceneLightOf(const LitRoom& room, int32_t n) {
     if (!BodyReadable(room.body) || room.body->lightCount > GameScene::kMaxLights) return nullptr;
     if (room.index < 0 || room.index != CurrentRoomIndex()) return nullptr;
     const auto* count = reinterpret_cast<const int32_t*>(scene + GameScene::kLightCount);
-    if (!Api::IsCommitted(count, sizeof *count) || n >= *count) return nullptr;
+    if (!Memory::IsCommitted(count, sizeof *count) || n >= *count) return nullptr;
     return reinterpret_cast<RoomLight*>(scene + GameScene::kLights) + n;
 }
 
@@ -87,7 +87,7 @@ RoomStatic* StaticAt(const LitRoom& room, int32_t n) {
     if (room.body == nullptr || n < 0 || !BodyReadable(room.body)) return nullptr;
     RoomStatic* node = room.body->statics;
     for (int32_t i = 0; node != nullptr && i < kMaxStaticWalk; ++i) {
-        if (!Api::IsCommitted(node, kRoomStaticSize)) return nullptr;
+        if (!Memory::IsCommitted(node, kRoomStaticSize)) return nullptr;
         if (i == n) return node;
         node = node->next;
     }
@@ -98,7 +98,7 @@ int32_t StaticCount(const LitRoom& room) {
     if (room.body == nullptr || !BodyReadable(room.body)) return 0;
     int32_t count = 0;
     for (const RoomStatic* node = room.body->statics;
-         node != nullptr && count < kMaxStaticWalk && Api::IsCommitted(node, kRoomStaticSize);
+         node != nullptr && count < kMaxStaticWalk && Memory::IsCommitted(node, kRoomStaticSize);
          node = node->next) {
         ++count;
     }

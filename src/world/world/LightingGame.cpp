@@ -1,6 +1,6 @@
 #include "world/world/LightingGame.h"
 
-#include "core/GameRoutine.h"
+#include "core/game/GameRoutine.h"
 
 namespace LightingGame {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/GameFunctions.h"
+#include "core/game/GameFunctions.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 
 namespace {
@@ -72,7 +72,7 @@ uint8_t* Element(const RoomBody& body, RoomArray array, int32_t n) {
     if (!World::IsReadableBody(&body)) return nullptr;
     uint8_t* elements = Elements(body, array);
     if (n < 0 || n >= Count(body, array) || elements == nullptr) return nullptr;
-    if (!Api::IsCommittedArray(elements, int64_t{n} + 1, ElementSize(array))) return nullptr;
+    if (!Memory::IsCommittedArray(elements, int64_t{n} + 1, ElementSize(array))) return nullptr;
     return elements + static_cast<size_t>(n) * ElementSize(array);
 }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
+#include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/shared/StampedBackups.h"
 
@@ -60,7 +60,7 @@ void RestoreArray(RoomArray array, const RoomKey& key, const ArrayCopy& copy) {
     const int32_t count = std::min(copy.count, holds);
     const size_t length = std::min(
         copy.bytes.size(), static_cast<size_t>(std::max(count, 0)) * RoomArrays::ElementSize(array));
-    if (elements != nullptr && length > 0 && Api::IsCommitted(elements, length)) {
+    if (elements != nullptr && length > 0 && Memory::IsCommitted(elements, length)) {
         std::memcpy(elements, copy.bytes.data(), length);
     }
     RoomArrays::SetCount(*body, array, count);
@@ -82,7 +82,7 @@ void TakeArray(RoomArray array, ModHandle* owner, int32_t room, const RoomBody& 
     if (backups.Holds(owner, key)) return;
     ArrayCopy copy{RoomArrays::Elements(body, array), RoomArrays::RawCount(body, array), {}};
     const size_t size = RoomArrays::ElementSize(array);
-    if (copy.elements != nullptr && Api::IsCommittedArray(copy.elements, copy.count, size)) {
+    if (copy.elements != nullptr && Memory::IsCommittedArray(copy.elements, copy.count, size)) {
         const auto* from = static_cast<const uint8_t*>(copy.elements);
         copy.bytes.assign(from, from + static_cast<size_t>(copy.count) * size);
     }

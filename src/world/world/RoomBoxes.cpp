@@ -2,8 +2,8 @@
 // Mem_ReallocTracked. Every change backs the array up first.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/world/RoomElements.h"
 
@@ -53,7 +53,7 @@ int OXEL_CALL RemoveRoomBox(ModHandle* handle, int room, int n) {
                           [&]() -> int {
         const RoomPartSlots::Room resolved = RoomPartSlots::Resolve(room);
         if (resolved.body == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to take a box out of", room);
         }
         RoomBody& body = *resolved.body;
@@ -61,7 +61,7 @@ int OXEL_CALL RemoveRoomBox(ModHandle* handle, int room, int n) {
         // The whole array must be readable, since every box after n moves.
         if (RoomArrays::Element(body, RoomArray::Boxes, count - 1) == nullptr || n < 0 ||
             n >= count) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no box %d", room, n);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no box %d", room, n);
         }
         RoomBackups::TakeArray(RoomArray::Boxes, handle, resolved.index, body);
         std::memmove(&body.boxes[n], &body.boxes[n + 1],

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/world/RoomBackups.h"
 #include "world/world/RoomPartSlots.h"
@@ -22,7 +22,7 @@ bool InGrid(int32_t x, int32_t y) {
 RoomCell* CellToChange(ModHandle* handle, int32_t room, int32_t x, int32_t y, Room& resolved) {
     resolved = RoomPartSlots::Resolve(room);
     if (resolved.body == nullptr || !InGrid(x, y)) {
-        Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no cell %d,%d", room, x, y);
+        ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no cell %d,%d", room, x, y);
         return nullptr;
     }
     return &resolved.body->cells[y][x];
@@ -74,7 +74,7 @@ int OXEL_CALL SetRoomCell(ModHandle* handle, int room, int x, int y, int charact
         if (cell == nullptr) return 0;
         const auto written = static_cast<uint8_t>(character & 0xFF);
         if (written == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a cell is a character; ' ' is the empty one");
         }
         RoomBackups::TakeCells(handle, resolved.index, *resolved.body);
@@ -93,7 +93,7 @@ int OXEL_CALL SetRoomCellRecord(ModHandle* handle, int room, int x, int y, const
             const uint32_t written =
                 length < 1 ? 0 : std::min(static_cast<uint32_t>(length), uint32_t{sizeof *cell});
             if (written == 0 || !RoomPartSlots::Readable(bytes, written)) {
-                return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+                return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                      "SetRoomCellRecord was given no bytes to write");
             }
             RoomBackups::TakeCells(handle, resolved.index, *resolved.body);
@@ -106,11 +106,11 @@ int OXEL_CALL SetRoomGrid(ModHandle* handle, int room, const char* cells, int co
     return Operation::Run("a mod's call of SetRoomGrid", handle, 0, LastError::Clear, [&]() -> int {
         const Room resolved = RoomPartSlots::Resolve(room);
         if (resolved.body == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to write", room);
         }
         if (count != kRoomCells || !RoomPartSlots::Readable(cells, kRoomCells)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a room grid is %d cells and %d were given", kRoomCells, count);
         }
         RoomBackups::TakeCells(handle, resolved.index, *resolved.body);

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameFunctions.h"
-#include "core/Operation.h"
+#include "core/game/GameFunctions.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/RoomArrays.h"
 #include "world/world/RoomBackups.h"
@@ -40,13 +40,13 @@ int Get(ModHandle* handle, int room, int n, Record* out, RoomArray array, const 
         const RoomBody* body = RoomPartSlots::Resolve(room).body;
         const uint8_t* element = body == nullptr ? nullptr : RoomArrays::Element(*body, array, n);
         if (element == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, texts.missing, room, n);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, texts.missing, room, n);
         }
         Record own{};
         own.size = sizeof own;
         std::memcpy(ElementOf(own), element, RoomArrays::ElementSize(array));
         if (ModRecord::Write(out, own) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", texts.nowhere);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", texts.nowhere);
         }
         return 1;
     });
@@ -60,11 +60,11 @@ int Set(ModHandle* handle, int room, int n, const Record* in, RoomArray array,
         uint8_t* element = resolved.body == nullptr ? nullptr
                                                     : RoomArrays::Element(*resolved.body, array, n);
         if (element == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, texts.missing, room, n);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, texts.missing, room, n);
         }
         Record given{};
         if (!ModRecord::Read(in, sizeof given, given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", texts.nothing);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", texts.nothing);
         }
         RoomBackups::TakeArray(array, handle, resolved.index, *resolved.body);
         std::memcpy(element, ElementOf(given), RoomArrays::ElementSize(array));
@@ -78,19 +78,19 @@ int Add(ModHandle* handle, int room, const Record* in, RoomArray array, const Te
     return Operation::Run(texts.add, handle, 0, LastError::Clear, [&]() -> int {
         const RoomPartSlots::Room resolved = RoomPartSlots::Resolve(room);
         if (resolved.body == nullptr || !GameFunctions::ReallocLocated()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, texts.noRoom, room);
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, texts.noRoom, room);
         }
         Record given{};
         if (!ModRecord::Read(in, sizeof given, given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", texts.nothingToAdd);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "%s", texts.nothingToAdd);
         }
         RoomBackups::TakeArray(array, handle, resolved.index, *resolved.body);
         int32_t index = 0;
         switch (RoomArrays::Append(*resolved.body, array, ElementOf(given), index)) {
             case RoomArrays::Grown::CannotGrow:
-                return Api::SetError(handle, OXEL_ERROR_REFUSED, texts.cannotGrow, room);
+                return ModError::Set(handle, OXEL_ERROR_REFUSED, texts.cannotGrow, room);
             case RoomArrays::Grown::Refused:
-                return Api::SetError(handle, OXEL_ERROR_REFUSED, "%s", texts.refused);
+                return ModError::Set(handle, OXEL_ERROR_REFUSED, "%s", texts.refused);
             case RoomArrays::Grown::Yes:
                 break;
         }

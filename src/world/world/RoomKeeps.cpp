@@ -3,8 +3,9 @@
 // past the size word of the mod's record: a record shorter than its full size is refused.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/RoomPartSlots.h"
@@ -18,7 +19,7 @@ constexpr int32_t kSavedWordsSize = 12;
 
 int32_t ThingCount(int32_t room) {
     const RoomBody* body = RoomPartSlots::Resolve(room).body;
-    if (body == nullptr || !Api::IsCommitted(body, kThingBodyBytes)) return 0;
+    if (body == nullptr || !Memory::IsCommitted(body, kThingBodyBytes)) return 0;
     const int32_t count = body->placementCount;
     return count >= 1 && count <= kMaxThingCount ? count : 0;
 }
@@ -31,10 +32,10 @@ int OXEL_CALL GetRoomThingCount(ModHandle* handle, int room) {
 int OXEL_CALL GetRoomThing(ModHandle* handle, int room, int n, RoomThingRecord* out) {
     return Operation::Run("a mod's call of GetRoomThing", handle, 0, LastError::Clear, [&]() -> int {
         constexpr const char* kNowhere = "GetRoomThing wants somewhere to answer";
-        if (out == nullptr) return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
+        if (out == nullptr) return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
         Placement* placement = World::PlacementAt(room, n);
         if (placement == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no thing %d", room, n);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no thing %d", room, n);
         }
         RoomThingRecord own{};
         own.size = sizeof own;
@@ -48,7 +49,7 @@ int OXEL_CALL GetRoomThing(ModHandle* handle, int room, int n, RoomThingRecord* 
             }
         }
         if (ModRecord::Write(out, own) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
         }
         return 1;
     });
@@ -58,16 +59,16 @@ int OXEL_CALL SetRoomThing(ModHandle* handle, int room, int n, const RoomThingRe
     return Operation::Run("a mod's call of SetRoomThing", handle, 0, LastError::Clear, [&]() -> int {
         Placement* placement = World::PlacementAt(room, n);
         if (placement == nullptr || !ModRecord::Readable(in, sizeof in->size)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no thing %d", room, n);
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no thing %d", room, n);
         }
         uint8_t* saved = World::SavedPartOf(placement);
         if (saved == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "a thing tagged %d is never saved",
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "a thing tagged %d is never saved",
                                  static_cast<int>(placement->placementClass));
         }
         RoomThingRecord given{};
         if (!ModRecord::Read(in, sizeof given, given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetRoomThing was given a record shorter than its %d bytes",
                                  static_cast<int>(sizeof given));
         }
@@ -84,7 +85,7 @@ int OXEL_CALL GetRoomMemory(ModHandle* handle, int room, RoomMemoryRecord* out) 
     return Operation::Run("a mod's call of GetRoomMemory", handle, 0, LastError::Clear,
                           [&]() -> int {
         constexpr const char* kNowhere = "GetRoomMemory wants somewhere to answer";
-        if (out == nullptr) return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
+        if (out == nullptr) return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
         RoomMemoryRecord own{};
         own.size = sizeof own;
         if (const RoomMemory* memory = World::RoomMemoryOf(room)) {
@@ -94,7 +95,7 @@ int OXEL_CALL GetRoomMemory(ModHandle* handle, int room, RoomMemoryRecord* out) 
             own.value = memory->flag != 0 ? memory->value : 0;
         }
         if (ModRecord::Write(out, own) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, kNowhere);
         }
         return 1;
     });
@@ -105,12 +106,12 @@ int OXEL_CALL SetRoomMemory(ModHandle* handle, int room, const RoomMemoryRecord*
                           [&]() -> int {
         RoomMemory* memory = World::RoomMemoryOf(room);
         if (memory == nullptr || !ModRecord::Readable(in, sizeof in->size)) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "room %d keeps nothing a save would take", room);
         }
         RoomMemoryRecord given{};
         if (!ModRecord::Read(in, sizeof given, given)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetRoomMemory was given a record shorter than its %d bytes",
                                  static_cast<int>(sizeof given));
         }

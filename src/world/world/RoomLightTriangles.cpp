@@ -1,6 +1,6 @@
 // A room's light triangles: 36-byte records in an array the game owns, counted only in
 // 1..0xFFFF, grown only through its Mem_ReallocTracked. Every change backs the array up first.
-#include "core/Operation.h"
+#include "core/mods/Operation.h"
 #include "world/world/RoomElements.h"
 
 namespace {

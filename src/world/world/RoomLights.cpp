@@ -5,9 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/LightingAccess.h"
@@ -79,14 +80,14 @@ int OXEL_CALL GetRoomLight(ModHandle* handle, int room, int n, RoomLightRecord* 
                           [&]() -> int {
         const RoomLight* light = World::RoomLightAt(World::ResolveLitRoom(room), n);
         if (light == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no light %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no light %d", room,
                                  n);
         }
         RoomLightRecord own{};
         own.size = kRecordSize;
         std::memcpy(&own.colour, light, sizeof *light);
         if (ModRecord::Write(out, own) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetRoomLight was given nowhere to put it");
         }
         return 1;
@@ -99,12 +100,12 @@ int OXEL_CALL SetRoomLight(ModHandle* handle, int room, int n, const RoomLightRe
         const LitRoom lit = World::ResolveLitRoom(room);
         RoomLight* light = World::RoomLightAt(lit, n);
         if (light == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no light %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no light %d", room,
                                  n);
         }
         RoomLightRecord record;
         if (!ModRecord::Read(in, kRecordSize, record)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetRoomLight was given no light to write");
         }
         if (!HasBackup(lit.index, n)) {
@@ -121,17 +122,17 @@ int OXEL_CALL AddRoomLight(ModHandle* handle, int room, const RoomLightRecord* i
                           [&]() -> int {
         const LitRoom lit = World::ResolveLitRoom(room);
         if (lit.body == nullptr || !LightingGame::HasLightAppend()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to light", room);
         }
         RoomLightRecord record;
         if (!ModRecord::Read(in, kRecordSize, record)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "AddRoomLight was given no light to add");
         }
         RoomLight* added = LightingGame::AppendLight(lit.body);
-        if (added == nullptr || !Api::IsCommitted(added, sizeof *added)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+        if (added == nullptr || !Memory::IsCommitted(added, sizeof *added)) {
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "the room would not take another light");
         }
         const RoomLight light = LightOf(record);
@@ -140,7 +141,7 @@ int OXEL_CALL AddRoomLight(ModHandle* handle, int room, const RoomLightRecord* i
         uint8_t* scene = World::Scene();
         if (scene != nullptr && lit.index >= 0 && lit.index == World::CurrentRoomIndex()) {
             auto* count = reinterpret_cast<int32_t*>(scene + GameScene::kLightCount);
-            if (Api::IsCommitted(count, sizeof *count) && *count == index &&
+            if (Memory::IsCommitted(count, sizeof *count) && *count == index &&
                 index < GameScene::kMaxLights) {
                 reinterpret_cast<RoomLight*>(scene + GameScene::kLights)[index] = light;
                 ++*count;

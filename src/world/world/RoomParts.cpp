@@ -2,7 +2,7 @@
 // helpers their operations share.
 #include "world/world/RoomParts.h"
 
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
 #include "world/access/World.h"
 #include "world/world/RoomArrays.h"
 #include "world/world/RoomBackups.h"

@@ -3,8 +3,9 @@
 // ids below 256 are answered.
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/Operation.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
 #include "world/world/RoomPartSlots.h"
@@ -36,11 +37,11 @@ void Describe(const Placement* placement, uint32_t placementClass, PlacementReco
     if (row == nullptr) return;
     const auto* bytes = reinterpret_cast<const uint8_t*>(placement);
     if (row->liveOffset != 0) {
-        const bool readable = Api::IsCommitted(bytes + row->liveOffset, 1);
+        const bool readable = Memory::IsCommitted(bytes + row->liveOffset, 1);
         record.live = readable ? bytes[row->liveOffset] : 0;
     }
     const uint8_t* position = bytes + row->positionOffset;
-    if (Api::IsCommitted(position, sizeof record.position)) {
+    if (Memory::IsCommitted(position, sizeof record.position)) {
         std::memcpy(record.position, position, sizeof record.position);
         std::memcpy(record.position2, position, sizeof record.position2);
     }
@@ -54,9 +55,9 @@ int OXEL_CALL GetPlacement(ModHandle* handle, int room, int n, PlacementRecord* 
             return 0;
         }
         Placement* const* pointers = body->placements;
-        if (!Api::IsCommittedArray(pointers, int64_t{n} + 1, sizeof *pointers)) return 0;
+        if (!Memory::IsCommittedArray(pointers, int64_t{n} + 1, sizeof *pointers)) return 0;
         const Placement* placement = pointers[n];
-        if (!Api::IsCommitted(placement, sizeof *placement)) return 0;
+        if (!Memory::IsCommitted(placement, sizeof *placement)) return 0;
         const uint32_t placementClass = placement->placementClass;
         if (placementClass < 1 || placementClass > kMaxPlacementClass) return 0;
         PlacementRecord own{};

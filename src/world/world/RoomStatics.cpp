@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Api.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
-#include "graphics/models/ModelRegistry.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
 #include "world/shared/ModRecord.h"
@@ -142,7 +142,7 @@ int OXEL_CALL GetStatic(ModHandle* handle, int room, int n, StaticRecord* out) {
     return Operation::Run("a mod's call of GetStatic", handle, 0, LastError::Clear, [&]() -> int {
         const RoomStatic* node = World::StaticAt(World::ResolveLitRoom(room), n);
         if (node == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
                                  n);
         }
         StaticRecord own{};
@@ -155,7 +155,7 @@ int OXEL_CALL GetStatic(ModHandle* handle, int room, int n, StaticRecord* out) {
         own.texture = TextureSnapshot::Resolve(node->texture);
         std::memcpy(own.matrix, node->matrix, sizeof own.matrix);
         if (ModRecord::Write(out, own) == 0) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "GetStatic was given nowhere to put it");
         }
         return 1;
@@ -167,12 +167,12 @@ int OXEL_CALL SetStatic(ModHandle* handle, int room, int n, const StaticRecord* 
         const LitRoom lit = World::ResolveLitRoom(room);
         RoomStatic* node = World::StaticAt(lit, n);
         if (node == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
                                  n);
         }
         StaticRecord record;
         if (!ModRecord::Read(in, kRecordSize, record)) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "SetStatic was given nothing to write");
         }
         const bool recorded = std::any_of(Records().begin(), Records().end(),
@@ -192,14 +192,14 @@ int OXEL_CALL AddStatic(ModHandle* handle, int room, const StaticRecord* in) {
     return Operation::Run("a mod's call of AddStatic", handle, 0, LastError::Clear, [&]() -> int {
         const LitRoom lit = World::ResolveLitRoom(room);
         if (lit.body == nullptr || !LightingGame::HasStaticAdd()) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
+            return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no room %d to put a static in", room);
         }
         StaticRecord record;
         const ModelRecord* model =
             ModRecord::Read(in, kRecordSize, record) ? ModelRegistry::Find(record.model) : nullptr;
         if (model == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_BAD_ARGUMENT,
+            return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                                  "a static is a model standing somewhere, and no model was named");
         }
         // The template takes the uses of its model and texture that the new static holds: the
@@ -213,7 +213,7 @@ int OXEL_CALL AddStatic(ModHandle* handle, int room, const StaticRecord* in) {
         // A head that did not change is not a new static, whatever the routine did.
         if (head == nullptr || head == before || after.index != lit.index) {
             World::GiveBackStaticUses(&node);
-            return Api::SetError(handle, OXEL_ERROR_REFUSED,
+            return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "the room would not take another static");
         }
         if (record.visible == 0) head->flags |= kStaticHidden;
@@ -232,7 +232,7 @@ int OXEL_CALL RemoveStatic(ModHandle* handle, int room, int n) {
         const LitRoom lit = World::ResolveLitRoom(room);
         const RoomStatic* node = World::StaticAt(lit, n);
         if (node == nullptr) {
-            return Api::SetError(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
+            return ModError::Set(handle, OXEL_ERROR_NOT_FOUND, "room %d has no static %d", room,
                                  n);
         }
         // What goes back at the unload is the static as the level had it: a mod's added one
@@ -245,7 +245,7 @@ int OXEL_CALL RemoveStatic(ModHandle* handle, int room, int n) {
             if (kept->kind == Kind::Changed) saved = kept->saved;
         }
         if (!World::RemoveStaticNode(lit, n)) {
-            return Api::SetError(handle, OXEL_ERROR_REFUSED, "static %d would not come out", n);
+            return ModError::Set(handle, OXEL_ERROR_REFUSED, "static %d would not come out", n);
         }
         if (!added) {
             // Statics removed before it from just behind it go back after it: the record goes

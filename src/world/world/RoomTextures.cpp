@@ -1,8 +1,9 @@
 // The room's lightmap, wall and floor textures, handed out only as textures the game's list
 // holds now.
-#include "core/Api.h"
-#include "core/ModHandle.h"
-#include "core/Operation.h"
+#include "core/memory/CommittedMemory.h"
+#include "core/mods/ModError.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/Operation.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/World.h"
 #include "world/world/LightingOperations.h"
@@ -15,7 +16,7 @@ namespace {
 // found tells a missing room (false) from a texture that does not resolve.
 GameTexture* TextureOf(int room, GameTexture* RoomBody::*member, bool& found) {
     RoomBody* body = World::ResolveRoom(room);
-    found = body != nullptr && Api::IsCommitted(&(body->*member), sizeof(GameTexture*));
+    found = body != nullptr && Memory::IsCommitted(&(body->*member), sizeof(GameTexture*));
     return found ? TextureSnapshot::Resolve(body->*member) : nullptr;
 }
 
@@ -26,7 +27,7 @@ GameTexture* Named(const char* what, ModHandle* handle, int room,
         bool found = false;
         GameTexture* texture = TextureOf(room, member, found);
         if (found && texture == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the level named no %s for room %d",
+            ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "the level named no %s for room %d",
                           name, room);
         }
         return texture;
@@ -42,7 +43,7 @@ GameTexture* OXEL_CALL GetLightmap(ModHandle* handle, int room) {
         bool found = false;
         GameTexture* texture = TextureOf(room, &RoomBody::lightmap, found);
         if (found && texture == nullptr) {
-            Api::SetError(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "room %d carries no lightmap",
+            ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW, "room %d carries no lightmap",
                           room);
         }
         return texture;

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core/Api.h"
-#include "core/GameRoutine.h"
-#include "core/HostModule.h"
 #include "core/frame/CheckedThisFrame.h"
+#include "core/game/GameRoutine.h"
+#include "core/game/HostModule.h"
+#include "core/memory/CommittedMemory.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr uint32_t kPlayerWordOffset = 0x120;
 template <typename Datum>
 Datum* DatumAt(uint32_t preferred) {
     auto* datum = reinterpret_cast<Datum*>(HostModule::GameAddress(preferred));
-    return Api::IsCommitted(datum, sizeof(Datum)) ? datum : nullptr;
+    return Memory::IsCommitted(datum, sizeof(Datum)) ? datum : nullptr;
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ float* LevelTime() { return DatumAt<float>(kLevelTimeAddress); }
 
 uint8_t* LevelStats() {
     auto* stats = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kLevelStatsAddress));
-    return Api::IsCommitted(stats, kLevelStatsSize) ? stats : nullptr;
+    return Memory::IsCommitted(stats, kLevelStatsSize) ? stats : nullptr;
 }
 
 }  // namespace WorldGame

@@ -6,7 +6,7 @@
 
 #include "FrameTestSupport.h"
 #include "core/frame/FrameLists.h"
-#include "core/Text.h"
+#include "core/text/Text.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -48,7 +48,7 @@ TEST_F(FrameMod, TheModGetsEachFrameAndALateModStartsWhereTheCounterStands) {
     const auto* lastRecord = Export<const FrameInfo* const*>("FrameTestMod_LastRecord");
     ASSERT_TRUE(init && update && shutdown && updates && seen && lastRecord);
 
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     // Another mod has had frames before this one is loaded.
     UpdateList::Append(Handle(1), &EarlierMod);
     int object = 0;

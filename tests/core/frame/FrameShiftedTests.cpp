@@ -5,16 +5,16 @@
 
 #include <vector>
 
+#include "api/OxelHost.h"
+#include "core/frame/FrameCapability.h"
+#include "core/frame/FrameLists.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "platform/posix/PosixControl.h"
 #include "standin/stage/FrameTicks.h"
 #include "standin/stage/FrameTime.h"
 #include "standin/image/ScanLayout.h"
-#include "api/OxelHost.h"
-#include "core/frame/FrameHook.h"
-#include "core/frame/FrameLists.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "platform/posix/PosixControl.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(FrameShifted, TheFrameTimeIsReadAtTheShiftedAddress) {
     ASSERT_NE(image.Delta(), 0);
     ASSERT_TRUE(HostModule::Check());
     ASSERT_TRUE(Signatures::Resolve(SignatureTable::RowOf("Game_FrameTick")));
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
 
     static char handle;
     UpdateList::Append(reinterpret_cast<ModHandle*>(&handle), &Update);
@@ -46,7 +46,7 @@ TEST(FrameShifted, TheFrameTimeIsReadAtTheShiftedAddress) {
     EXPECT_EQ(g_seen[1].frameTime, 0.5f);
     EXPECT_EQ(g_seen[1].totalTime, 1.25);
 
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     image.Unmap();
 }
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "standin/stage/FrameTime.h"
-#include "core/HookedGame.h"
-#include "standin/image/ScanLayout.h"
 #include "api/OxelHost.h"
-#include "core/frame/FrameHook.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
+#include "core/HookedGame.h"
+#include "core/frame/FrameCapability.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "standin/stage/FrameTime.h"
+#include "standin/image/ScanLayout.h"
 
 namespace FrameTest {
 
@@ -45,12 +45,12 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(HostModule::Check());
         ASSERT_TRUE(Signatures::Resolve(kRow));
-        FrameHook::Uninstall();
+        FrameCapability::Uninstall();
         PosixControl::Reset();
     }
 
     void TearDown() override {
-        FrameHook::Uninstall();
+        FrameCapability::Uninstall();
         HookedGame::TearDown();
     }
 

@@ -10,14 +10,14 @@
 
 #include "FrameTestSupport.h"
 #include "LogLines.h"
-#include "core/frame/FrameHook.h"
-#include "core/frame/FrameLists.h"
-#include "core/frame/CheckedThisFrame.h"
-#include "core/frame/FrameStamp.h"
 #include "MappedPages.h"
-#include "core/Hook.h"
+#include "core/frame/CheckedThisFrame.h"
+#include "core/frame/FrameCapability.h"
+#include "core/frame/FrameLists.h"
+#include "core/frame/FrameStamp.h"
 #include "core/frame/GameMemoryCheck.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/Hook.h"
 #include "standin/RoutineProbe.h"
 
 namespace {
@@ -61,7 +61,7 @@ protected:
 };
 
 TEST_F(FrameTick, EachFrameRunsTheGameTickThenCallbacksThenUpdatesThenPostUpdate) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     EXPECT_EQ(LogLines::FromDebugger(),
               std::vector<std::string>{"[INFO ] Frame interface installed"});
     EXPECT_EQ(FrameTickCode()[0], 0xE9) << "the routine jumps to the detour";
@@ -108,7 +108,7 @@ void NoteStamp() { g_stamps.push_back(FrameStamp::Now()); }
 
 TEST_F(FrameTick, EachTickOfTheGameMarksANewFrameUntilTheHookIsTakenOut) {
     g_stamps.clear();
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     FrameCallbackList::Append(&NoteStamp);
     int object = 0;
     for (int frame = 0; frame < 3; ++frame) RunFrame(&object);
@@ -118,7 +118,7 @@ TEST_F(FrameTick, EachTickOfTheGameMarksANewFrameUntilTheHookIsTakenOut) {
     EXPECT_NE(g_stamps[2], g_stamps[1]);
     EXPECT_EQ(FrameStamp::Now(), g_stamps[2]) << "the mark lasts until the next tick";
 
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     EXPECT_EQ(FrameStamp::Now(), 0u) << "without the hook every check is made anew";
 }
 
@@ -128,7 +128,7 @@ TEST_F(FrameTick, ACheckKeptForAFrameIsMadeAnewOnTheNextFrame) {
     MappedPages pages;
     ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite}));
     uint8_t* record = pages.Page(0);
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     int object = 0;
     RunFrame(&object);
 
@@ -148,7 +148,7 @@ TEST_F(FrameTick, ACheckKeptForAFrameIsMadeAnewOnTheNextFrame) {
     EXPECT_FALSE(check.Check(record, 16)) << "a failed check is not kept";
 
     ASSERT_EQ(mprotect(record, pages.page, PROT_READ | PROT_WRITE), 0);
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     EXPECT_TRUE(check.Check(record, 16));
     ASSERT_EQ(mprotect(record, pages.page, PROT_NONE), 0);
     EXPECT_FALSE(check.Check(record, 16)) << "without marked frames every call asks";
@@ -162,7 +162,7 @@ TEST_F(FrameTick, AGameRoutineIsCheckedOnceAFrame) {
     ASSERT_TRUE(pages.Map({PageKind::ReadWrite, PageKind::ReadWrite}));
     const auto routine = reinterpret_cast<uintptr_t>(pages.Page(0));
     const auto other = reinterpret_cast<uintptr_t>(pages.Page(1)) + 16;
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     int object = 0;
     RunFrame(&object);
 
@@ -178,7 +178,7 @@ TEST_F(FrameTick, AGameRoutineIsCheckedOnceAFrame) {
     EXPECT_FALSE(GameMemoryCheck::Readable(routine, 1)) << "a failed check is not kept";
     EXPECT_TRUE(GameMemoryCheck::Readable(other, 1));
 
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     ASSERT_EQ(mprotect(pages.Page(1), pages.page, PROT_NONE), 0);
     EXPECT_FALSE(GameMemoryCheck::Readable(other, 1)) << "without marked frames every call asks";
 }
@@ -197,7 +197,7 @@ void AppendingPostUpdate() {
 }
 
 TEST_F(FrameTick, RoutinesAppendedDuringAPassFirstRunOnTheNextFrame) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     FrameCallbackList::Append(&AppendingCallback);
     PostUpdateCallbackList::Append(&AppendingPostUpdate);
     // Both with and without updates: the post-update list is walked on either path.
@@ -228,7 +228,7 @@ TEST_F(FrameTick, RoutinesAppendedDuringAPassFirstRunOnTheNextFrame) {
 }
 
 TEST_F(FrameTick, FramesWithoutUpdatesLeaveTheClockWhereItStands) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     FrameCallbackList::Append(&CallbackA);
     PostUpdateCallbackList::Append(&PostUpdate);
     int object = 0;
@@ -262,7 +262,7 @@ TEST_F(FrameTick, FramesWithoutUpdatesLeaveTheClockWhereItStands) {
 }
 
 TEST_F(FrameTick, TheRunningTotalIsSummedAsADouble) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     UpdateList::Append(Handle(1), &UpdateOne);
     Standin::SetFrameTime(image, 0.1f);
     double total = 0.0;
@@ -281,7 +281,7 @@ TEST_F(FrameTick, TheRunningTotalIsSummedAsADouble) {
 }
 
 TEST_F(FrameTick, NullOxelUpdateEntriesAreSkippedButCountAsUpdates) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     UpdateList::Append(Handle(1), nullptr);
     int object = 0;
     Standin::SetFrameTime(image, 0.5f);
@@ -320,7 +320,7 @@ void OXEL_CALL UpdateOfThree(const FrameInfo*) { Called("3"); }
 void OXEL_CALL UpdateOfFour(const FrameInfo*) { Called("4"); }
 
 TEST_F(FrameTick, ChangesOfTheUpdateListDuringAPassCountFromTheNextFrame) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     g_frameTick = FrameTickCode();
     int object = 0;
     const PassCase cases[] = {
@@ -362,7 +362,7 @@ TEST_F(FrameTick, ChangesOfTheUpdateListDuringAPassCountFromTheNextFrame) {
 // ---- The game's frame time ---------------------------------------------------------------
 
 TEST_F(FrameTick, AFrameTimeThatIsNotCommittedReadsAsZero) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     UpdateList::Append(Handle(1), &UpdateOne);
     Standin::SetFrameTime(image, 0.5f);
     auto* page = reinterpret_cast<void*>(image.Address(Standin::kFrameTimeAddress) &
@@ -427,7 +427,7 @@ TEST_F(FrameTick, RefusedInstallsLogWhyAndLeaveTheRoutineAsItWas) {
         PosixControl::RefuseProtectionChange(c.setup == Setup::NoProtection);
         PosixControl::RefuseExecutableAllocation(c.setup == Setup::NoAllocation);
 
-        EXPECT_FALSE(FrameHook::Install());
+        EXPECT_FALSE(FrameCapability::Install());
         EXPECT_EQ(LogLines::FromDebugger(), std::vector<std::string>{line});
         EXPECT_TRUE(CodeSection() == before);
         EXPECT_EQ(PosixControl::ExecutableBlocks(), blocks);
@@ -445,7 +445,7 @@ TEST_F(FrameTick, RefusedInstallsLogWhyAndLeaveTheRoutineAsItWas) {
         EXPECT_TRUE(g_events.empty());
 
         PosixControl::Reset();
-        FrameHook::Uninstall();
+        FrameCapability::Uninstall();
         foreign.Remove();
     }
     // The standard image again for the fixture's own checks.
@@ -455,7 +455,7 @@ TEST_F(FrameTick, RefusedInstallsLogWhyAndLeaveTheRoutineAsItWas) {
 // ---- Shutdown's step -----------------------------------------------------------------------
 
 TEST_F(FrameTick, UninstallPutsTheCodeBackEmptiesTheListsAndStartsTheClockAgain) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     FrameCallbackList::Append(&CallbackA);
     UpdateList::Append(Handle(1), &UpdateOne);
     PostUpdateCallbackList::Append(&PostUpdate);
@@ -464,7 +464,7 @@ TEST_F(FrameTick, UninstallPutsTheCodeBackEmptiesTheListsAndStartsTheClockAgain)
     for (int frame = 0; frame < 3; ++frame) RunFrame(&object);
     ASSERT_EQ(g_frames.size(), 3u);
 
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     EXPECT_EQ(ChangedSinceMapped(), "");
     EXPECT_EQ(PosixControl::ExecutableBlocks(), blocksBefore);
     EXPECT_EQ(FrameCallbackList::Size(), 0u);
@@ -476,7 +476,7 @@ TEST_F(FrameTick, UninstallPutsTheCodeBackEmptiesTheListsAndStartsTheClockAgain)
     EXPECT_TRUE(g_events.empty());
 
     // Installed again, the next record counts from 0.
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     UpdateList::Append(Handle(1), &UpdateOne);
     Standin::SetFrameTime(image, 0.25f);
     RunFrame(&object);
@@ -487,13 +487,13 @@ TEST_F(FrameTick, UninstallPutsTheCodeBackEmptiesTheListsAndStartsTheClockAgain)
 // The routine cannot be written back, so it keeps jumping to the detour: the game's tick
 // must still run through the trampoline, with the lists emptied.
 TEST_F(FrameTick, AnUninstallThatCannotWriteKeepsTheGameTicking) {
-    ASSERT_TRUE(FrameHook::Install());
+    ASSERT_TRUE(FrameCapability::Install());
     FrameCallbackList::Append(&CallbackA);
     UpdateList::Append(Handle(1), &UpdateOne);
     const std::vector<uint8_t> patched = CodeSection();
 
     PosixControl::RefuseProtectionChange(true);
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     EXPECT_TRUE(CodeSection() == patched);
     int object = 0;
     RunFrame(&object);
@@ -501,7 +501,7 @@ TEST_F(FrameTick, AnUninstallThatCannotWriteKeepsTheGameTicking) {
     EXPECT_TRUE(g_events.empty());
 
     PosixControl::RefuseProtectionChange(false);
-    FrameHook::Uninstall();
+    FrameCapability::Uninstall();
     EXPECT_EQ(ChangedSinceMapped(), "");
     EXPECT_EQ(PosixControl::ExecutableBlocks(), blocksBefore);
 }

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "core/ModFixture.h"
+#include "core/game/HostModule.h"
+#include "core/hooks/BytePatch.h"
+#include "core/interop/InteropCapability.h"
+#include "platform/Platform.h"
+#include "standin/MappedGame.h"
 #include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "core/ModFixture.h"
-#include "standin/MappedGame.h"
 #include "standin/world/bonuses/ScoringRoutines.h"
-#include "core/interop/DirectInterface.h"
-#include "core/BytePatch.h"
-#include "core/HostModule.h"
-#include "platform/Platform.h"
 
 namespace {
 
@@ -52,16 +52,16 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(image.Map()) << image.Error();
         ASSERT_TRUE(HostModule::Check());
-        ASSERT_TRUE(Interop::Install());
+        ASSERT_TRUE(InteropCapability::Install());
         asMapped = ImageBytes();
     }
     void TearDown() override {
         ModFixture::TearDown();  // unloads every handle
-        Interop::Uninstall();
+        InteropCapability::Uninstall();
         image.Unmap();
     }
 
-    const DirectInterface& Direct() const { return Interop::Table(); }
+    const DirectInterface& Direct() const { return InteropCapability::Table(); }
     ModHandle* Mod(const std::string& id) { return NewHandle(id, "1.0.0", {"interop"}); }
 
     uint8_t* At(uint32_t gameAddress) const { return image.At<uint8_t>(gameAddress); }
@@ -236,7 +236,7 @@ TEST_F(DirectTest, WriteChangesGameCodeThatTheGameThenRuns) {
     EXPECT_EQ(Points(kBonusClass), 250);
     EXPECT_EQ(PosixControl::PageProtection(PointsEntry(kBonusClass)), PROT_READ | PROT_EXEC)
         << "the code page's protection is put back";
-    EXPECT_EQ(Interop::SavedBytes(mod), 0u) << "a value is not kept for an undo";
+    EXPECT_EQ(InteropCapability::SavedBytes(mod), 0u) << "a value is not kept for an undo";
 
     StrayAddresses stray;
     ASSERT_TRUE(stray.Ok());
@@ -273,11 +273,11 @@ TEST_F(DirectTest, AHookDetoursTheRoutineUntilItIsReleased) {
     ASSERT_EQ(id, 1u);
     EXPECT_EQ(Points(kBonusClass), 300);
     EXPECT_EQ(g_original(kBonusClass), 100) << "the trampoline runs the routine as it was";
-    EXPECT_EQ(Interop::HookCount(), 1u);
+    EXPECT_EQ(InteropCapability::HookCount(), 1u);
     EXPECT_EQ(Lines().back(), "[INFO ] [mod_a] hooked " + Hex(image.Base() + 0xB2000));
 
     Direct().Release(mod, id);
-    EXPECT_EQ(Interop::HookCount(), 0u);
+    EXPECT_EQ(InteropCapability::HookCount(), 0u);
     EXPECT_EQ(Points(kBonusClass), 100);
     EXPECT_EQ(ChangedSinceMapped(), "");
     Direct().Release(mod, id);  // nothing the second time
@@ -294,7 +294,7 @@ TEST_F(DirectTest, AHookThatCannotComeOffKeepsItsTrampoline) {
     PosixControl::RefuseProtectionChange(true);
     Direct().Release(mod, id);
     PosixControl::RefuseProtectionChange(false);
-    EXPECT_EQ(Interop::HookCount(), 0u);
+    EXPECT_EQ(InteropCapability::HookCount(), 0u);
     EXPECT_EQ(Points(kBonusClass), 300) << "the routine still runs the detour and its trampoline";
 }
 
@@ -369,7 +369,7 @@ TEST_F(DirectTest, HookRefusalsLeaveTheGameAsItWasAndSayWhy) {
                             &trampoline),
               1u)
         << "another routine is free";
-    EXPECT_EQ(Interop::HookCount(), 2u);
+    EXPECT_EQ(InteropCapability::HookCount(), 2u);
     EXPECT_TRUE(other->releases.size() == 1 && first->releases.size() == 1);
 }
 
@@ -396,14 +396,14 @@ TEST_F(DirectTest, UnloadingAModTakesOffItsHooksAndLeavesWhatItWrote) {
               0u);
 
     ModHandle::Unload(first);
-    EXPECT_EQ(Interop::HookCount(), 1u);
+    EXPECT_EQ(InteropCapability::HookCount(), 1u);
     EXPECT_TRUE(first->releases.empty());
     EXPECT_EQ(Points(kBonusClass), 250) << "undetoured, and the table as the mod left it";
     EXPECT_EQ(At(Standin::kGameFrameTickAddress)[0], 0xE9) << "the second mod's hook stays";
 
     ModHandle::Unload(second);
-    EXPECT_EQ(Interop::HookCount(), 0u);
-    EXPECT_EQ(Interop::SavedBytes(), 0u);
+    EXPECT_EQ(InteropCapability::HookCount(), 0u);
+    EXPECT_EQ(InteropCapability::SavedBytes(), 0u);
     Written(PointsEntry(kBonusClass), &fromFirst, 4);
     Written(PointsEntry(kOtherClass), fromSecond, 8);
     EXPECT_EQ(ChangedSinceMapped(), "") << "only the values written differ from the game's";
@@ -458,12 +458,12 @@ TEST_F(DirectTest, AWriteLeadingIntoTheModsLibraryIsUndoneWhileItHoldsWhatTheMod
             std::memcpy(bytes.data(), &library, 4);
         }
         ASSERT_EQ(Direct().Write(mod, c.at, bytes.data(), static_cast<uint32_t>(bytes.size())), 1);
-        EXPECT_EQ(Interop::SavedBytes(mod), bytes.size());
+        EXPECT_EQ(InteropCapability::SavedBytes(mod), bytes.size());
         if (c.since) c.since(other, bytes);
         const std::vector<uint8_t> before(c.at, c.at + bytes.size());
 
         ModHandle::Unload(mod);
-        EXPECT_EQ(Interop::SavedBytes(), 0u);
+        EXPECT_EQ(InteropCapability::SavedBytes(), 0u);
         if (c.undone) {
             EXPECT_EQ(ChangedSinceMapped(), "") << "nothing leads into the freed library";
         } else {
@@ -492,10 +492,10 @@ TEST_F(DirectTest, AJumpIntoAModsLibraryUnderAnotherModsHookGoesWhenTheHookGoes)
     ASSERT_NE(HookPointsFor(hooker, sizeof opens, opens), 0u);
 
     ModHandle::Unload(writer);
-    EXPECT_EQ(Interop::SavedBytes(), 5u) << "waiting under the hook";
+    EXPECT_EQ(InteropCapability::SavedBytes(), 5u) << "waiting under the hook";
     ModHandle::Unload(hooker);
     EXPECT_EQ(ChangedSinceMapped(), "") << "the writer's jump went with the hook";
-    EXPECT_EQ(Interop::SavedBytes(), 0u);
+    EXPECT_EQ(InteropCapability::SavedBytes(), 0u);
 }
 
 TEST_F(DirectTest, TheTeardownTakesOffEveryHookAndWithdrawsTheTable) {
@@ -504,10 +504,10 @@ TEST_F(DirectTest, TheTeardownTakesOffEveryHookAndWithdrawsTheTable) {
     ASSERT_NE(HookPointsFor(first), 0u);
     ASSERT_EQ(Direct().Write(first, PointsEntry(kBonusClass), &raised, 4), 1);
 
-    Interop::Uninstall();
+    InteropCapability::Uninstall();
     EXPECT_EQ(Direct().size, 0u);
     EXPECT_EQ(Direct().Hook, nullptr);
-    EXPECT_EQ(Interop::HookCount(), 0u);
+    EXPECT_EQ(InteropCapability::HookCount(), 0u);
     Written(PointsEntry(kBonusClass), &raised, 4);
     EXPECT_EQ(ChangedSinceMapped(), "");
     ModHandle* later = Mod("mod_b");
@@ -516,7 +516,7 @@ TEST_F(DirectTest, TheTeardownTakesOffEveryHookAndWithdrawsTheTable) {
 
     ModHandle::Unload(first);  // its release entry finds no hook
     EXPECT_EQ(ChangedSinceMapped(), "");
-    ASSERT_TRUE(Interop::Install());
+    ASSERT_TRUE(InteropCapability::Install());
     ModApi::Build(later);
     EXPECT_EQ(later->host.interop, &Direct());
 }

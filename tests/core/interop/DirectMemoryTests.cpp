@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "MappedPages.h"
-#include "core/ByteBackups.h"
 #include "core/interop/PatchTargets.h"
-#include "core/RangeCommitted.h"
+#include "core/memory/RangeCommitted.h"
+#include "core/mods/ByteBackups.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/LogFolderTest.h"
-#include "core/interop/DirectInterface.h"
-#include "core/HostModule.h"
+#include "core/game/HostModule.h"
+#include "core/interop/InteropCapability.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ using DirectUnmapped = LogFolderTest;
 
 TEST_F(DirectUnmapped, WithoutTheHostCheckTheTableIsNotOffered) {
     ASSERT_FALSE(HostModule::Done());
-    EXPECT_FALSE(Interop::Install());
-    EXPECT_EQ(Interop::Table().size, 0u);
-    EXPECT_EQ(Interop::Table().Hook, nullptr);
+    EXPECT_FALSE(InteropCapability::Install());
+    EXPECT_EQ(InteropCapability::Table().size, 0u);
+    EXPECT_EQ(InteropCapability::Table().Hook, nullptr);
     EXPECT_EQ(Lines(), std::vector<std::string>{"[WARN ] The host module is not mapped, so the "
                                                 "direct interface is not offered"});
 }

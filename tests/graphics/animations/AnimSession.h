@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ModHandle.h"
-#include "graphics/models/MmdInterface.h"
-#include "graphics/models/MmdSlots.h"
+#include "core/mods/ModHandle.h"
+#include "graphics/mmd/MmdCapability.h"
+#include "graphics/mmd/MmdSlots.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"

@@ -6,10 +6,10 @@
 #include <iterator>
 
 #include "LogLines.h"
-#include "graphics/models/ModelFile.h"
-#include "graphics/models/ModelFixture.h"
+#include "graphics/mmd/ModelFile.h"
+#include "graphics/mmd/ModelFixture.h"
 #include "graphics/shared/GameTexture.h"
-#include "modhost/files/FilesInterface.h"
+#include "modhost/files/FilesCapability.h"
 #include "modhost/files/PackageHook.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/TextureByName.h"
@@ -92,7 +92,7 @@ TEST_F(ModelFileSlots, MaterialsGoIntoTheTrailerAndComeBackWithTheNextLoad) {
     // answers as it does once an archive overrides a file), finding the texture by its name.
     ASSERT_TRUE(PackageHook::Install());
     ModHandle* server = other;
-    ASSERT_EQ(Files::Table().Serve(server, "models/box.mdl", bytes.data(), static_cast<int>(bytes.size())), 1);
+    ASSERT_EQ(FilesCapability::Table().Serve(server, "models/box.mdl", bytes.data(), static_cast<int>(bytes.size())), 1);
     const size_t lines = LinesFrom().size();
     const uint32_t box = T().LoadModel(mod, "models/box.mdl");
     ASSERT_NE(box, 0u);
@@ -106,7 +106,7 @@ TEST_F(ModelFileSlots, MaterialsGoIntoTheTrailerAndComeBackWithTheNextLoad) {
     EXPECT_EQ(info.texture, nullptr);
     EXPECT_EQ(info.firstIndex, 3u);
     EXPECT_EQ(LogLines::Holding(LinesFrom(lines), "'models/box.mdl' carries 2 material(s)").size(), 1u);
-    Files::Table().Unserve(server, "models/box.mdl");
+    FilesCapability::Table().Unserve(server, "models/box.mdl");
 }
 
 // A served model whose trailer holds ranges the model cannot draw: each is left out with a
@@ -126,7 +126,7 @@ TEST_F(ModelFileSlots, TrailerRangesThatDoNotFitTheModelAreLeftOut) {
         append(0);
     }
     ASSERT_TRUE(PackageHook::Install());
-    ASSERT_EQ(Files::Table().Serve(other, "models/box.mdl", bytes.data(), static_cast<int>(bytes.size())), 1);
+    ASSERT_EQ(FilesCapability::Table().Serve(other, "models/box.mdl", bytes.data(), static_cast<int>(bytes.size())), 1);
     const size_t lines = LinesFrom().size();
     const uint32_t box = T().LoadModel(mod, "models/box.mdl");
     ASSERT_NE(box, 0u);
@@ -142,7 +142,7 @@ TEST_F(ModelFileSlots, TrailerRangesThatDoNotFitTheModelAreLeftOut) {
               std::string::npos)
         << warned[0];
     EXPECT_EQ(LogLines::Holding(LinesFrom(lines), "'models/box.mdl' carries 2 material(s)").size(), 1u);
-    Files::Table().Unserve(other, "models/box.mdl");
+    FilesCapability::Table().Unserve(other, "models/box.mdl");
 }
 
 TEST_F(ModelFileSlots, AFailedWriteLeavesNoPartOfAFileAndTheOldOneWhole) {
@@ -300,14 +300,14 @@ TEST_F(ModelFileSlots, ATrailersTexturesGoWithTheModThatLoadedTheModel) {
     Standin::Textures::Release(Image(), reinterpret_cast<Standin::GameTexture*>(wall));
     const size_t blocks = TexManagerBlocks();
     ASSERT_TRUE(PackageHook::Install());
-    ASSERT_EQ(Files::Table().Serve(other, "models/box.mdl", bytes.data(),
-                                   static_cast<int>(bytes.size())),
+    ASSERT_EQ(FilesCapability::Table().Serve(other, "models/box.mdl", bytes.data(),
+                                             static_cast<int>(bytes.size())),
               1);
     const uint32_t box = T().LoadModel(other, "models/box.mdl");
     ASSERT_NE(box, 0u);
     ASSERT_EQ(T().CountMaterials(other, box), 1);
     EXPECT_GT(TexManagerBlocks(), blocks) << "the game loaded the wall again for the trailer";
-    Files::Table().Unserve(other, "models/box.mdl");
+    FilesCapability::Table().Unserve(other, "models/box.mdl");
     MmdCapability::DropMod(*other);
     EXPECT_EQ(TexManagerBlocks(), blocks);
 }

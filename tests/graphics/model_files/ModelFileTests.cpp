@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/models/ModelFile.h"
+#include "graphics/mmd/ModelFile.h"
 
 namespace {
 

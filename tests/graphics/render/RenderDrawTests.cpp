@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "graphics/textures/TexturesCapability.h"
 #include "standin/fonts/GameFonts.h"
 #include "standin/textures/TextureRoutines.h"
-#include "graphics/textures/TexturesInterface.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(RenderDraw, TextCountsYUpFromTheBottomAndScalesWithTheBackBuffer) {
         EXPECT_FLOAT_EQ(second[0].x, c.px + c.sx);
         EXPECT_FLOAT_EQ(second[0].y, c.py - c.sy);
         EXPECT_FLOAT_EQ(second[2].y, c.py);
-        Render::Uninstall();
+        RenderCapability::Uninstall();
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(RenderDraw, SpritesCountYDownFromTheTopAndDrawWithTheirStatesThenPutThemB
             EXPECT_EQ(Device().stageStates.at({0, type}), stagesBefore.at({0, type}))
                 << "stage state " << type << " put back";
         }
-        Render::Uninstall();
+        RenderCapability::Uninstall();
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(RenderDraw, TexturedRectanglesAndQuadsLandOnTheVirtualScreenWithTheirText
         EXPECT_EQ(Vertices(draws[1])[0].u, 0.5f);
         EXPECT_EQ(Vertices(draws[1])[2].v, 0.5f);
         EXPECT_EQ(draws[1].renderStates.at(27), 1u) << "the game's 2-D states applied";
-        Render::Uninstall();
+        RenderCapability::Uninstall();
     }
 }
 
@@ -357,7 +357,7 @@ TEST_F(RenderDraw, FillRectPaintsWithTheLoadersOwnWhiteTexture) {
     EXPECT_TRUE(DrawsOf(fill).empty()) << "nothing without the textures capability";
 
     Standin::Textures::UseDevice(game->Device());
-    ASSERT_TRUE(Textures::Install());
+    ASSERT_TRUE(TexturesCapability::Install());
     std::vector<Direct3D::Draw> draws = DrawsOf(fill);
     ASSERT_EQ(draws.size(), 1u);
     const std::vector<Standin::GameTexture*> listed = Standin::Textures::List(image);
@@ -374,7 +374,7 @@ TEST_F(RenderDraw, FillRectPaintsWithTheLoadersOwnWhiteTexture) {
 
     // Every FillRect of every mod uses the one texture; the mods' unloads leave it.
     handles.front()->id = "painter";
-    Textures::DropMod(handles.front());
+    TexturesCapability::DropMod(handles.front());
     ModHandle::Unload(handles.front());
     draws = DrawsOf(fill);
     EXPECT_EQ(draws.at(0).texture, white->deviceTexture);
@@ -387,9 +387,9 @@ TEST_F(RenderDraw, FillRectPaintsWithTheLoadersOwnWhiteTexture) {
     ASSERT_EQ(Standin::Textures::List(image).size(), 1u);
     EXPECT_EQ(draws.at(0).texture, Standin::Textures::List(image).front()->deviceTexture);
 
-    Render::Uninstall();
+    RenderCapability::Uninstall();
     EXPECT_TRUE(Standin::Textures::List(image).empty()) << "given back at the uninstall";
-    Textures::Uninstall();
+    TexturesCapability::Uninstall();
 }
 
 TEST_F(RenderDraw, TheScreenSizeWindowAndIncarnationAreTheGames) {

@@ -251,9 +251,9 @@ struct Churn {
 void OXEL_CALL Churning(void*, float*, float*, void* user) {
     auto* churn = static_cast<Churn*>(user);
     ++churn->calls;
-    Render::Table().RemoveElementColourCallback(churn->mod, churn->self);
+    RenderCapability::Table().RemoveElementColourCallback(churn->mod, churn->self);
     for (int i = 0; i < 8; ++i) {
-        Render::Table().AddElementColourCallback(churn->mod, "other", &MakeGreen, nullptr);
+        RenderCapability::Table().AddElementColourCallback(churn->mod, "other", &MakeGreen, nullptr);
     }
 }
 
@@ -284,7 +284,7 @@ TEST_F(RenderElements, UninstallPutsBackTheSlotsAndTheDrawPointers) {
               reinterpret_cast<void*>(Standin::Renderer::GameText()))
         << "swapped while colour callbacks exist";
 
-    Render::Uninstall();
+    RenderCapability::Uninstall();
     EXPECT_EQ(pointer(Standin::kTextDrawPointerAddress),
               reinterpret_cast<void*>(Standin::Renderer::GameText()));
     EXPECT_EQ(pointer(Standin::kQuadDrawPointerAddress),

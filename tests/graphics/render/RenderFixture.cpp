@@ -1,7 +1,7 @@
 // The render tests' fixture.
 #include "RenderFixture.h"
 
-#include "core/GameFunctions.h"
+#include "core/game/GameFunctions.h"
 
 namespace RenderTest {
 
@@ -58,12 +58,12 @@ void RenderFixture::SetUp() {
 
 void RenderFixture::Start(int32_t width, int32_t height) {
     Standin::Renderer::Attach(image, game->Device(), width, height);
-    ASSERT_TRUE(Render::Install());
+    ASSERT_TRUE(RenderCapability::Install());
 }
 
 void RenderFixture::TearDown() {
     ModFixture::TearDown();  // unloads every handle
-    Render::Uninstall();
+    RenderCapability::Uninstall();
     game->ReleaseDevice();
     game->ReleaseDirect3D();
     D3d8::Unhook();

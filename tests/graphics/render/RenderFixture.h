@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "core/ModFixture.h"
-#include "standin/direct3d/Direct3D.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/hooks/D3d8.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/render/RenderHooks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/game/GameRenderer.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
-#include "core/D3d8.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
-#include "graphics/render/RenderHooks.h"
-#include "graphics/render/RenderInterface.h"
 
 namespace RenderTest {
 
@@ -58,7 +58,7 @@ protected:
     // Installs with the back buffer of that size (the renderer attached first).
     void Start(int32_t width = 640, int32_t height = 480);
 
-    const ::RenderInterface& Render() const { return Render::Table(); }
+    const ::RenderInterface& Render() const { return RenderCapability::Table(); }
     ModHandle* Mod(const std::string& id) { return NewHandle(id); }
 
     Frame PlayFrame(void* menu = nullptr, const std::vector<void*>& elements = {}) {

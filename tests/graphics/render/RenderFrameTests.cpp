@@ -117,8 +117,8 @@ struct Remover {
 void OXEL_CALL RemoveOthers(const FrameInfo*, void* user) {
     auto* remover = static_cast<Remover*>(user);
     ++remover->calls;
-    Render::Table().RemoveFrameCallback(remover->mod, remover->other);
-    Render::Table().RemoveCallback(remover->mod, remover->self);
+    RenderCapability::Table().RemoveFrameCallback(remover->mod, remover->other);
+    RenderCapability::Table().RemoveCallback(remover->mod, remover->self);
 }
 
 TEST_F(RenderFrame, ACallbackRemovedDuringTheFrameStillRunsInItAndNotInTheNext) {
@@ -216,7 +216,7 @@ TEST_F(RenderFrame, DeviceEventsReachTheModsFromLossToReleaseAndANewDevice) {
     EXPECT_EQ(g_events[0].device, device);
     EXPECT_EQ(g_events[3].device, game->Device());
 
-    Render::Uninstall();
+    RenderCapability::Uninstall();
     game->ReleaseDevice();
     EXPECT_EQ(g_events.size(), 4u) << "no sink after the uninstall";
 }
@@ -238,7 +238,7 @@ void ChangeByte(Standin::GameImage& image, uint32_t routine, size_t offset, uint
 TEST_F(RenderFrame, ARenderPresentThatOpensOtherwiseLeavesRenderOutAndAMissingDecorationsHookOnlyNarrowsIt) {
     ChangeByte(image, Standin::kRenderPresentAddress, 6, 0x01);
     Standin::Renderer::Attach(image, game->Device(), 640, 480);
-    EXPECT_FALSE(Render::Install());
+    EXPECT_FALSE(RenderCapability::Install());
     EXPECT_EQ(Render().size, 0u);
     std::vector<std::string> lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -254,7 +254,7 @@ TEST_F(RenderFrame, ARenderPresentThatOpensOtherwiseLeavesRenderOutAndAMissingDe
 
     ChangeByte(image, Standin::kRenderPresentAddress, 6, 0x00);
     ChangeByte(image, Standin::kMenuDrawDecorationsAddress, 5, 0xF0);
-    ASSERT_TRUE(Render::Install());
+    ASSERT_TRUE(RenderCapability::Install());
     lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[WARN ] Menu_DrawDecorations was not hooked, custom backgrounds are "

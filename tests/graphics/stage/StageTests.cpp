@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "standin/direct3d/Direct3D.h"
-#include "standin/stage/FrameTime.h"
-#include "standin/game/GameRenderer.h"
-#include "standin/stage/GameStateRoutines.h"
-#include "standin/input/Keyboard.h"
-#include "standin/render/Renderer2D.h"
-#include "standin/stage/SceneRoutines.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
+#include "graphics/stage/DrawNesting.h"
+#include "graphics/stage/StageCapability.h"
+#include "graphics/stage/StageClaims.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
-#include "graphics/stage/DrawNesting.h"
-#include "screens/input/InputInterface.h"
-#include "graphics/stage/StageClaims.h"
-#include "graphics/stage/StageInterface.h"
+#include "screens/input/InputCapability.h"
+#include "standin/stage/FrameTime.h"
+#include "standin/input/Keyboard.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
+#include "standin/render/Renderer2D.h"
+#include "standin/stage/GameStateRoutines.h"
+#include "standin/stage/SceneRoutines.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ __attribute__((cdecl)) int ModUpdate(float value, void* user) {
     auto* side = static_cast<ModSide*>(user);
     ++side->calls;
     side->lastValue = value;
-    side->keyDown = Input::IsDown(side->handle, 65);
-    if (side->runGame) side->gameResult = Stage::RunGameUpdate(side->handle, side->gameValue);
+    side->keyDown = InputCapability::IsDown(side->handle, 65);
+    if (side->runGame) side->gameResult = StageCapability::RunGameUpdate(side->handle, side->gameValue);
     return side->answer;
 }
 
@@ -58,13 +58,13 @@ __attribute__((cdecl)) void ModDraw(void* user) {
     ++side->calls;
     side->nesting = DrawNesting::Depth();
     side->gameDrawsBefore = Seen::Seen().draws;
-    if (side->runGame) side->gameResult = Stage::RunGameDraw(side->handle);
+    if (side->runGame) side->gameResult = StageCapability::RunGameDraw(side->handle);
 }
 
 __attribute__((cdecl)) int ModStep(void* user) {
     auto* side = static_cast<ModSide*>(user);
     ++side->calls;
-    if (side->runGame) side->gameResult = Stage::RunGameThird(side->handle);
+    if (side->runGame) side->gameResult = StageCapability::RunGameThird(side->handle);
     return side->answer;
 }
 
@@ -111,8 +111,8 @@ protected:
 };
 
 TEST_F(StageTest, InstallPutsTheLoadersRoutinesInTheFourSlotsOfTheReadOnlyTable) {
-    EXPECT_EQ(Stage::Table().size, 76u);
-    EXPECT_EQ(Stage::Table().DrawLoadingFrame, &Stage::DrawLoadingFrame);
+    EXPECT_EQ(StageCapability::Table().size, 76u);
+    EXPECT_EQ(StageCapability::Table().DrawLoadingFrame, &StageCapability::DrawLoadingFrame);
     const struct {
         uint32_t slot;
         uint32_t game;
@@ -133,7 +133,7 @@ TEST_F(StageTest, InstallPutsTheLoadersRoutinesInTheFourSlotsOfTheReadOnlyTable)
     // Shutdown puts the game's routines back.
     Shutdown::Run();
     for (const auto& slot : slots) EXPECT_EQ(Slots()[slot.slot / 4], GameRoutine(slot.game));
-    EXPECT_EQ(Stage::Table().size, 0u);
+    EXPECT_EQ(StageCapability::Table().size, 0u);
     ASSERT_TRUE(Boot::Run());
 }
 
@@ -160,56 +160,56 @@ TEST_F(StageTest, EachHalfIsHeldByOneModAtATime) {
         int (*takeNull)(ModHandle*);
     } halves[] = {
         {"update", 1,
-         [](ModHandle* h, void* user) { return Stage::TakeUpdate(h, &ModUpdate, user); },
-         [](ModHandle* h) { return Stage::TakeUpdate(h, nullptr, nullptr); }},
-        {"draw", 2, [](ModHandle* h, void* user) { return Stage::TakeDraw(h, &ModDraw, user); },
-         [](ModHandle* h) { return Stage::TakeDraw(h, nullptr, nullptr); }},
-        {"third", 4, [](ModHandle* h, void* user) { return Stage::TakeThird(h, &ModStep, user); },
-         [](ModHandle* h) { return Stage::TakeThird(h, nullptr, nullptr); }},
+         [](ModHandle* h, void* user) { return StageCapability::TakeUpdate(h, &ModUpdate, user); },
+         [](ModHandle* h) { return StageCapability::TakeUpdate(h, nullptr, nullptr); }},
+        {"draw", 2, [](ModHandle* h, void* user) { return StageCapability::TakeDraw(h, &ModDraw, user); },
+         [](ModHandle* h) { return StageCapability::TakeDraw(h, nullptr, nullptr); }},
+        {"third", 4, [](ModHandle* h, void* user) { return StageCapability::TakeThird(h, &ModStep, user); },
+         [](ModHandle* h) { return StageCapability::TakeThird(h, nullptr, nullptr); }},
         {"data read", 8,
-         [](ModHandle* h, void* user) { return Stage::TakeDataRead(h, &ModStep, user); },
-         [](ModHandle* h) { return Stage::TakeDataRead(h, nullptr, nullptr); }},
+         [](ModHandle* h, void* user) { return StageCapability::TakeDataRead(h, &ModStep, user); },
+         [](ModHandle* h) { return StageCapability::TakeDataRead(h, nullptr, nullptr); }},
     };
     for (const auto& half : halves) {
         EXPECT_EQ(half.takeNull(mod), 0) << half.what;
         EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_BAD_ARGUMENT) << half.what;
         EXPECT_EQ(ErrorText(mod), "taking the stage wants something to run") << half.what;
-        EXPECT_EQ(Stage::IsTaken(other, half.flag), 0) << half.what;
+        EXPECT_EQ(StageCapability::IsTaken(other, half.flag), 0) << half.what;
 
         EXPECT_EQ(half.take(mod, &side), 1) << half.what;
         EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NONE) << half.what;
-        EXPECT_EQ(Stage::IsTaken(other, half.flag), 1) << half.what;
+        EXPECT_EQ(StageCapability::IsTaken(other, half.flag), 1) << half.what;
         EXPECT_EQ(half.take(other, &side), 0) << half.what;
         EXPECT_EQ(other->lastErrorCode, OXEL_ERROR_REFUSED) << half.what;
         EXPECT_EQ(ErrorText(other), "'stage' already holds that half of the frame") << half.what;
         // Its holder may take it again, and another may once it is given back.
         EXPECT_EQ(half.take(mod, &side), 1) << half.what;
-        EXPECT_EQ(Stage::GiveBack(mod, half.flag), 1);
+        EXPECT_EQ(StageCapability::GiveBack(mod, half.flag), 1);
         EXPECT_EQ(half.take(other, &side), 1) << half.what;
     }
-    EXPECT_EQ(Stage::IsTaken(mod, 15), 1);
-    EXPECT_EQ(Stage::TakeDraw(reinterpret_cast<ModHandle*>(&side), &ModDraw, nullptr), 0)
+    EXPECT_EQ(StageCapability::IsTaken(mod, 15), 1);
+    EXPECT_EQ(StageCapability::TakeDraw(reinterpret_cast<ModHandle*>(&side), &ModDraw, nullptr), 0)
         << "no OXEL tag";
 }
 
 TEST_F(StageTest, GiveBackFreesOnlyTheCallersHalves) {
     ModSide side;
-    ASSERT_EQ(Stage::TakeUpdate(mod, &ModUpdate, &side), 1);
-    ASSERT_EQ(Stage::TakeThird(mod, &ModStep, &side), 1);
-    ASSERT_EQ(Stage::TakeDraw(other, &ModDraw, &side), 1);
-    EXPECT_EQ(Stage::GiveBack(other, 15), 1);
-    EXPECT_EQ(Stage::IsTaken(mod, 2), 0);
-    EXPECT_EQ(Stage::IsTaken(mod, 1), 1);
-    EXPECT_EQ(Stage::IsTaken(mod, 4), 1);
-    EXPECT_EQ(Stage::GiveBack(mod, 1), 1);
-    EXPECT_EQ(Stage::IsTaken(mod, 1), 0);
-    EXPECT_EQ(Stage::IsTaken(mod, 4 | 8), 1);
+    ASSERT_EQ(StageCapability::TakeUpdate(mod, &ModUpdate, &side), 1);
+    ASSERT_EQ(StageCapability::TakeThird(mod, &ModStep, &side), 1);
+    ASSERT_EQ(StageCapability::TakeDraw(other, &ModDraw, &side), 1);
+    EXPECT_EQ(StageCapability::GiveBack(other, 15), 1);
+    EXPECT_EQ(StageCapability::IsTaken(mod, 2), 0);
+    EXPECT_EQ(StageCapability::IsTaken(mod, 1), 1);
+    EXPECT_EQ(StageCapability::IsTaken(mod, 4), 1);
+    EXPECT_EQ(StageCapability::GiveBack(mod, 1), 1);
+    EXPECT_EQ(StageCapability::IsTaken(mod, 1), 0);
+    EXPECT_EQ(StageCapability::IsTaken(mod, 4 | 8), 1);
 }
 
 TEST_F(StageTest, TheHoldersUpdateRunsInsteadAndItsAnswerIsTheGames) {
     ModSide side{mod};
     side.answer = 0;
-    ASSERT_EQ(Stage::TakeUpdate(mod, &ModUpdate, &side), 1);
+    ASSERT_EQ(StageCapability::TakeUpdate(mod, &ModUpdate, &side), 1);
     const uint32_t gameUpdates = Seen::Seen().updates;
     SetFrameTime(Image(), 0.5f);
     RunFrame();
@@ -229,10 +229,10 @@ TEST_F(StageTest, TheHoldersUpdateRunsInsteadAndItsAnswerIsTheGames) {
     EXPECT_EQ(Seen::Seen().lastUpdateResult, 7);
 
     // Outside the takeover it does nothing.
-    EXPECT_EQ(Stage::RunGameUpdate(mod, 1.0f), 0);
-    EXPECT_EQ(Stage::RunGameDraw(mod), 0);
-    EXPECT_EQ(Stage::RunGameThird(mod), 0);
-    EXPECT_EQ(Stage::RunGameDataRead(mod), 0);
+    EXPECT_EQ(StageCapability::RunGameUpdate(mod, 1.0f), 0);
+    EXPECT_EQ(StageCapability::RunGameDraw(mod), 0);
+    EXPECT_EQ(StageCapability::RunGameThird(mod), 0);
+    EXPECT_EQ(StageCapability::RunGameDataRead(mod), 0);
     EXPECT_EQ(Seen::Seen().updates, gameUpdates + 1);
 }
 
@@ -242,8 +242,8 @@ TEST_F(StageTest, TheKeysAreReadForTheHoldersUpdateAsTheGamesOwnUpdateWouldHaveT
     mode = 1;
     *Image().At<uint8_t>(kConsoleOpenAddress) = 0;
     ModSide side{mod};
-    ASSERT_EQ(Stage::TakeUpdate(mod, &ModUpdate, &side), 1);
-    ASSERT_EQ(Input::Hold(other, 65, 1, 0), 1);
+    ASSERT_EQ(StageCapability::TakeUpdate(mod, &ModUpdate, &side), 1);
+    ASSERT_EQ(InputCapability::Hold(other, 65, 1, 0), 1);
     RunFrame();
     mode = 0;
     EXPECT_EQ(side.keyDown, 1) << "polled before the mod's update, not only after the tick";
@@ -252,7 +252,7 @@ TEST_F(StageTest, TheKeysAreReadForTheHoldersUpdateAsTheGamesOwnUpdateWouldHaveT
 TEST_F(StageTest, TheHoldersDrawRunsNestedWithTheScenesStatesAndTheGamesOwnOnRequest) {
     AttachRenderer();
     ModSide side{mod};
-    ASSERT_EQ(Stage::TakeDraw(mod, &ModDraw, &side), 1);
+    ASSERT_EQ(StageCapability::TakeDraw(mod, &ModDraw, &side), 1);
     const uint32_t gameDraws = Seen::Seen().draws;
     ASSERT_EQ(game->PlayFrame(Image()), GameRenderer::Frame::Drawn);
     EXPECT_EQ(side.calls, 1u);
@@ -273,7 +273,7 @@ TEST_F(StageTest, TheHoldersThirdRoutineAnswersForTheGames) {
     AttachRenderer();
     ModSide side{mod};
     side.answer = 42;
-    ASSERT_EQ(Stage::TakeThird(mod, &ModStep, &side), 1);
+    ASSERT_EQ(StageCapability::TakeThird(mod, &ModStep, &side), 1);
     const uint32_t gameThirds = Seen::Seen().thirds;
     ASSERT_EQ(game->PlayFrame(Image()), GameRenderer::Frame::Drawn);
     EXPECT_EQ(Seen::Seen().lastThirdResult, 42);
@@ -286,12 +286,12 @@ TEST_F(StageTest, TheHoldersThirdRoutineAnswersForTheGames) {
 TEST_F(StageTest, UnloadingTheHolderGivesTheGameItsDrawFromTheNextFrameOn) {
     AttachRenderer();
     ModSide side{mod};
-    ASSERT_EQ(Stage::TakeDraw(mod, &ModDraw, &side), 1);
-    ASSERT_EQ(Stage::TakeUpdate(mod, &ModUpdate, &side), 1);
+    ASSERT_EQ(StageCapability::TakeDraw(mod, &ModDraw, &side), 1);
+    ASSERT_EQ(StageCapability::TakeUpdate(mod, &ModUpdate, &side), 1);
     ASSERT_EQ(game->PlayFrame(Image()), GameRenderer::Frame::Drawn);
     ASSERT_EQ(side.calls, 1u);
     ModHandle::Unload(mod);
-    EXPECT_EQ(Stage::IsTaken(other, 15), 0);
+    EXPECT_EQ(StageCapability::IsTaken(other, 15), 0);
     const uint32_t gameDraws = Seen::Seen().draws;
     ASSERT_EQ(game->PlayFrame(Image()), GameRenderer::Frame::Drawn);
     RunFrame();
@@ -320,7 +320,7 @@ TEST_F(StageTest, SetCameraRefusesMissingPointsAndABadDepth) {
     AttachRenderer();
     const uint32_t views = Scene::Seen().views;
     for (const auto& c : cases) {
-        EXPECT_EQ(Stage::SetCamera(mod, c.eye, c.at, c.up, 60, c.zNear, c.zFar), 0) << c.what;
+        EXPECT_EQ(StageCapability::SetCamera(mod, c.eye, c.at, c.up, 60, c.zNear, c.zFar), 0) << c.what;
         EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_BAD_ARGUMENT) << c.what;
         EXPECT_EQ(ErrorText(mod), "a camera wants three points and a depth the near of which is "
                                   "nearer than the far")
@@ -335,7 +335,7 @@ TEST_F(StageTest, SetCameraGivesTheRendererTheGamesViewProjectionAndAnIdentityWo
     const float up[3] = {0, 1, 0};
     // An 800 x 400 back buffer: aspect 2; a 90 degree field: a vertical scale of 1.
     AttachRenderer(800, 400);
-    ASSERT_EQ(Stage::SetCamera(mod, eye, at, up, 90, 1, 101), 1);
+    ASSERT_EQ(StageCapability::SetCamera(mod, eye, at, up, 90, 1, 101), 1);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NONE);
     const Scene::Ledger& seen = Scene::Seen();
     EXPECT_EQ(seen.renderer, Renderer::Current(Image()));
@@ -350,25 +350,25 @@ TEST_F(StageTest, SetCameraGivesTheRendererTheGamesViewProjectionAndAnIdentityWo
     // A renderer that reports no size counts as the 640 x 480 screen.
     Renderer::Current(Image())->width = 0;
     Renderer::Current(Image())->height = 0;
-    ASSERT_EQ(Stage::SetCamera(mod, eye, at, up, 90, 1, 101), 1);
+    ASSERT_EQ(StageCapability::SetCamera(mod, eye, at, up, 90, 1, 101), 1);
     EXPECT_NEAR(seen.projection[0], 0.75f, 1e-5f);
 }
 
 TEST_F(StageTest, TheMouseIsTakenOnceAndGivenBackOnlyByItsHolder) {
-    EXPECT_EQ(Stage::TakeMouse(mod, 1), 1);
-    EXPECT_EQ(Stage::TakeMouse(mod, 1), 0) << "held already";
-    EXPECT_EQ(Stage::TakeMouse(other, 1), 0);
-    EXPECT_EQ(Stage::TakeMouse(other, 0), 0);
-    EXPECT_EQ(Stage::TakeMouse(mod, 0), 1);
-    EXPECT_EQ(Stage::TakeMouse(mod, 0), 0);
-    EXPECT_EQ(Stage::TakeMouse(other, 1), 1);
+    EXPECT_EQ(StageCapability::TakeMouse(mod, 1), 1);
+    EXPECT_EQ(StageCapability::TakeMouse(mod, 1), 0) << "held already";
+    EXPECT_EQ(StageCapability::TakeMouse(other, 1), 0);
+    EXPECT_EQ(StageCapability::TakeMouse(other, 0), 0);
+    EXPECT_EQ(StageCapability::TakeMouse(mod, 0), 1);
+    EXPECT_EQ(StageCapability::TakeMouse(mod, 0), 0);
+    EXPECT_EQ(StageCapability::TakeMouse(other, 1), 1);
 }
 
 TEST_F(StageTest, ClearClearsTheDevicesTargetAndSaysWhenThereIsNoRenderer) {
-    EXPECT_EQ(Stage::Clear(mod, 0xFF102030u), 0);
+    EXPECT_EQ(StageCapability::Clear(mod, 0xFF102030u), 0);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NOT_AVAILABLE_NOW);
     AttachRenderer();
-    EXPECT_EQ(Stage::Clear(mod, 0xFF102030u), D3d8Interface::kOk);
+    EXPECT_EQ(StageCapability::Clear(mod, 0xFF102030u), D3d8Interface::kOk);
     EXPECT_EQ(mod->lastErrorCode, OXEL_ERROR_NONE);
     EXPECT_EQ(Device().clears, 1u);
     ASSERT_EQ(Device().drawing.clears.size(), 1u);
@@ -378,20 +378,20 @@ TEST_F(StageTest, ClearClearsTheDevicesTargetAndSaysWhenThereIsNoRenderer) {
 
 TEST_F(StageTest, PumpMusicRunsTheMusicPlayersRoutineOnItsObject) {
     const uint32_t pumps = Scene::Seen().musicPumps;
-    EXPECT_EQ(Stage::PumpMusic(mod), static_cast<int>(pumps + 1));
+    EXPECT_EQ(StageCapability::PumpMusic(mod), static_cast<int>(pumps + 1));
     EXPECT_EQ(Scene::Seen().musicPlayer, Image().At<void>(kMusicPlayerAddress));
 }
 
 TEST_F(StageTest, TheLoadingScreensTextAndProgress) {
-    EXPECT_EQ(Stage::LoadingScreenUp(mod), 0);
-    EXPECT_EQ(Stage::SetLoadingText(mod, "Loading the vault"), 0);
-    EXPECT_EQ(Stage::SetLoadingProgress(mod, 50, nullptr), 0);
+    EXPECT_EQ(StageCapability::LoadingScreenUp(mod), 0);
+    EXPECT_EQ(StageCapability::SetLoadingText(mod, "Loading the vault"), 0);
+    EXPECT_EQ(StageCapability::SetLoadingProgress(mod, 50, nullptr), 0);
 
     LoadingScreen::Show(Image(), 30);
     LoadingScreenObject& screen = LoadingScreen::Object();
-    EXPECT_EQ(Stage::LoadingScreenUp(mod), 1);
-    EXPECT_EQ(Stage::SetLoadingText(mod, nullptr), 0);
-    ASSERT_EQ(Stage::SetLoadingText(mod, "Loading the vault"), 1);
+    EXPECT_EQ(StageCapability::LoadingScreenUp(mod), 1);
+    EXPECT_EQ(StageCapability::SetLoadingText(mod, nullptr), 0);
+    ASSERT_EQ(StageCapability::SetLoadingText(mod, "Loading the vault"), 1);
     EXPECT_STREQ(screen.text, "Loading the vault");
     EXPECT_STREQ(screen.secondText, "Loading the vault");
     ASSERT_FALSE(LoadingScreen::Calls().empty());
@@ -402,16 +402,16 @@ TEST_F(StageTest, TheLoadingScreensTextAndProgress) {
         int32_t progress;
     } cases[] = {{150, 100}, {-1, 100}, {40, 40}, {0, 0}};
     for (const auto& c : cases) {
-        ASSERT_EQ(Stage::SetLoadingProgress(mod, c.percent, nullptr), 1) << c.percent;
+        ASSERT_EQ(StageCapability::SetLoadingProgress(mod, c.percent, nullptr), 1) << c.percent;
         EXPECT_EQ(screen.progress, c.progress) << c.percent;
         EXPECT_EQ(LoadingScreen::Calls().back().progress, c.progress) << c.percent;
         EXPECT_STREQ(screen.text, "Loading the vault") << "the texts are kept";
     }
-    ASSERT_EQ(Stage::SetLoadingProgress(mod, -1, "Almost"), 1);
+    ASSERT_EQ(StageCapability::SetLoadingProgress(mod, -1, "Almost"), 1);
     EXPECT_STREQ(screen.secondText, "Almost");
     // A text longer than the fields is cut to fit.
     const std::string longText(600, 'x');
-    ASSERT_EQ(Stage::SetLoadingText(mod, longText.c_str()), 1);
+    ASSERT_EQ(StageCapability::SetLoadingText(mod, longText.c_str()), 1);
     EXPECT_EQ(std::string(screen.text), std::string(259, 'x'));
     EXPECT_EQ(std::string(screen.secondText), std::string(263, 'x'));
     LoadingScreen::Hide(Image());
@@ -423,14 +423,14 @@ __attribute__((cdecl)) void LoadingFrame(const FrameInfo* info, void* user) {
 
 TEST_F(StageTest, ALoadingFrameIsDrawnAndPresentedOnTheGamesDevice) {
     FrameInfo seen{};
-    EXPECT_EQ(Stage::DrawLoadingFrame(mod, &LoadingFrame, &seen), 0) << "no renderer";
+    EXPECT_EQ(StageCapability::DrawLoadingFrame(mod, &LoadingFrame, &seen), 0) << "no renderer";
     AttachRenderer();
-    ASSERT_EQ(Stage::DrawLoadingFrame(mod, &LoadingFrame, &seen), 1);
+    ASSERT_EQ(StageCapability::DrawLoadingFrame(mod, &LoadingFrame, &seen), 1);
     EXPECT_EQ(seen.size, 24u);
     EXPECT_EQ(seen.frameNumber, 0u);
     EXPECT_EQ(Device().scenes, 1u);
     EXPECT_EQ(Device().presents, 1u);
-    ASSERT_EQ(Stage::DrawLoadingFrame(mod, nullptr, nullptr), 1);
+    ASSERT_EQ(StageCapability::DrawLoadingFrame(mod, nullptr, nullptr), 1);
     EXPECT_EQ(Device().presents, 2u);
     size_t firstLines = 0;
     for (const std::string& line : LinesFrom()) {
@@ -459,7 +459,7 @@ TEST_F(StageTest, ALoadingFrameDrawnInsideTheGamesSceneOpensItAgainAfterThePrese
     g_realBegin = *slot;
     *slot = reinterpret_cast<void*>(&BeginInsideAScene);
     g_beginCalls = 0;
-    const int drawn = Stage::DrawLoadingFrame(mod, nullptr, nullptr);
+    const int drawn = StageCapability::DrawLoadingFrame(mod, nullptr, nullptr);
     *slot = g_realBegin;
     ASSERT_TRUE(Platform::RestoreProtection(slot, 4, previous));
     EXPECT_EQ(drawn, 1);
@@ -519,8 +519,8 @@ TEST_F(StageInstallTest, AGameStateOrTableThatIsNotTheGamesIsRefused) {
         Poke(c.address, c.value);
         ASSERT_TRUE(Boot::Run());
         EXPECT_TRUE(Wrote(c.line)) << c.what;
-        EXPECT_EQ(Stage::Table().size, 0u) << c.what;
-        EXPECT_EQ(Stage::TakeDraw(mod, &ModDraw, nullptr), 0) << c.what;
+        EXPECT_EQ(StageCapability::Table().size, 0u) << c.what;
+        EXPECT_EQ(StageCapability::TakeDraw(mod, &ModDraw, nullptr), 0) << c.what;
         EXPECT_EQ(Word(drawSlot), c.address == drawSlot ? c.value : draw) << c.what;
         Shutdown::Run();
         Poke(c.address, c.original);
@@ -536,7 +536,7 @@ TEST_F(StageInstallTest, ASlotThatCannotBeWrittenLeavesEverySlotAsItWas) {
     PosixControl::RefuseProtectionChangeAt(nullptr);
     EXPECT_TRUE(Wrote("The frame's slots would not be written"));
     EXPECT_EQ(std::vector<void*>(Slots(), Slots() + kGameStateSlotCount), before);
-    EXPECT_EQ(Stage::Table().size, 0u);
+    EXPECT_EQ(StageCapability::Table().size, 0u);
 }
 
 }  // namespace

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/mods/ModHandle.h"
+#include "graphics/textures/TexturesCapability.h"
+#include "loader/Boot.h"
+#include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
 #include "standin/memory/Allocator.h"
 #include "standin/direct3d/Direct3D.h"
 #include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
-#include "core/ModHandle.h"
-#include "graphics/textures/TexturesInterface.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
-#include "modhost/InProcessLoader.h"
 
 class TexturesSession : public InProcessLoader {
 protected:
@@ -40,7 +40,7 @@ protected:
     }
 
     void Boot() { ASSERT_TRUE(Boot::Run()); }
-    static const TexturesInterface& Table() { return Textures::Table(); }
+    static const TexturesInterface& Table() { return TexturesCapability::Table(); }
 
     // The game's own load of one of its texture files.
     Standin::GameTexture* GameLoads(const char* path) {

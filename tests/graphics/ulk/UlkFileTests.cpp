@@ -9,7 +9,7 @@
 
 #include "LogLines.h"
 #include "WindowsPath.h"
-#include "core/Paths.h"
+#include "core/text/Paths.h"
 #include "graphics/ulk/UlkFile.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"

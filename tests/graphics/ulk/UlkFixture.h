@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "UlkWriter.h"
-#include "core/D3d8.h"
-#include "graphics/models/DeviceFixture.h"
+#include "core/hooks/D3d8.h"
+#include "graphics/mmd/DeviceFixture.h"
 #include "graphics/stage/DrawNesting.h"
-#include "graphics/ulk/UlkInterface.h"
+#include "graphics/ulk/UlkCapability.h"
 
 class UlkOnDevice : public ModelsOnDevice {
 protected:

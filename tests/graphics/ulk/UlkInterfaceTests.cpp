@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "WindowsPath.h"
-#include "core/Api.h"
-#include "core/Paths.h"
-#include "core/Text.h"
-#include "graphics/models/ModelRegistry.h"
-#include "graphics/shaders/ShaderInterface.h"
+#include "core/mods/ModError.h"
+#include "core/text/Paths.h"
+#include "core/text/Text.h"
+#include "graphics/mmd/ModelRegistry.h"
+#include "graphics/shader/ShaderCapability.h"
 #include "graphics/ulk/UlkDrawQueue.h"
 #include "graphics/ulk/UlkModels.h"
 #include "standin/textures/TextureRoutines.h"
@@ -180,8 +180,8 @@ TEST_F(Ulk, WhatTheTableCannotDoAnswersZeroOrMinusOneWithoutAnError) {
         {"LoadModel of an empty path", [&] { return U().LoadModel(mod, ""); }, 0},
     };
     for (const Case& c : cases) {
-        Api::SetError(mod, OXEL_ERROR_REFUSED, "left over");
-        Api::SetError(other, OXEL_ERROR_REFUSED, "left over");
+        ModError::Set(mod, OXEL_ERROR_REFUSED, "left over");
+        ModError::Set(other, OXEL_ERROR_REFUSED, "left over");
         EXPECT_EQ(c.call(), c.failure) << c.what;
         const bool strangers = std::strstr(c.what, "stranger") != nullptr;
         ModHandle* caller = std::strstr(c.what, "another mod") != nullptr ? other : mod;

@@ -6,7 +6,7 @@
 
 #include "LogLines.h"
 #include "UlkWriter.h"
-#include "graphics/models/DeviceFixture.h"
+#include "graphics/mmd/DeviceFixture.h"
 #include "graphics/ulk/UlkReader.h"
 #include "standin/textures/TextureRoutines.h"
 

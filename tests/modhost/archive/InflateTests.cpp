@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CpuFeatures.h"
+#include "core/game/CpuFeatures.h"
 #include "modhost/archive/Inflate.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "WindowsPath.h"
-#include "core/Text.h"
+#include "core/text/Text.h"
 #include "modhost/archive/ZipArchive.h"
 #include "platform/posix/PosixControl.h"
 

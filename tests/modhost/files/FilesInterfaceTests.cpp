@@ -9,14 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "standin/memory/Allocator.h"
-#include "modhost/InProcessLoader.h"
-#include "standin/files/PackageRoutines.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "modhost/files/FilesInterface.h"
+#include "modhost/InProcessLoader.h"
+#include "modhost/files/FilesCapability.h"
 #include "modhost/files/Overrides.h"
+#include "standin/files/PackageRoutines.h"
+#include "standin/memory/Allocator.h"
 
 namespace {
 
@@ -37,12 +37,12 @@ protected:
     }
 
     static int Serve(ModHandle* handle, const char* path, const std::string& bytes) {
-        return Files::Serve(handle, path, bytes.data(), static_cast<int>(bytes.size()));
+        return FilesCapability::Serve(handle, path, bytes.data(), static_cast<int>(bytes.size()));
     }
     // What a mod reads for the path: its length and the bytes, or the error it got.
     static std::string ReadText(ModHandle* handle, const char* path) {
         char buffer[64] = {};
-        const int length = Files::Read(handle, path, buffer, sizeof buffer - 1);
+        const int length = FilesCapability::Read(handle, path, buffer, sizeof buffer - 1);
         if (length == 0 && handle->lastErrorCode != 0) {
             return "error " + std::to_string(handle->lastErrorCode) + ": " + handle->lastErrorText;
         }
@@ -78,34 +78,34 @@ TEST_F(FilesTable, RefusalsAndBadHandles) {
         EXPECT_EQ(ReadText(first, c.path), c.outcome) << (c.path ? c.path : "(null)");
     }
     // Without a buffer, or with a smaller one, the length is the file's.
-    EXPECT_EQ(Files::Read(first, "data/credits.txt", nullptr, 100), 45);
+    EXPECT_EQ(FilesCapability::Read(first, "data/credits.txt", nullptr, 100), 45);
     char small[4] = {'x', 'x', 'x', 'x'};
-    EXPECT_EQ(Files::Read(first, "data/credits.txt", small, 3), 45);
+    EXPECT_EQ(FilesCapability::Read(first, "data/credits.txt", small, 3), 45);
     EXPECT_EQ(std::string(small, 4), "Morx");
 
     const std::string bytes = "abc";
-    EXPECT_EQ(Files::Serve(first, nullptr, bytes.data(), 3), 0);
+    EXPECT_EQ(FilesCapability::Serve(first, nullptr, bytes.data(), 3), 0);
     EXPECT_EQ(first->lastErrorText, "Serve was given no path");
-    EXPECT_EQ(Files::Serve(first, "", bytes.data(), 3), 0);
+    EXPECT_EQ(FilesCapability::Serve(first, "", bytes.data(), 3), 0);
     EXPECT_EQ(first->lastErrorCode, 2);
     // A success clears what the last call left.
     EXPECT_EQ(Serve(first, "x.txt", bytes), 1);
     EXPECT_EQ(first->lastErrorCode, 0);
     EXPECT_EQ(first->lastErrorText, "");
     // No bytes, or no size, unserve.
-    EXPECT_EQ(Files::Serve(first, "X.TXT", nullptr, 3), 1);
-    EXPECT_EQ(Files::CountServed(first), 0);
-    EXPECT_EQ(Files::Serve(first, "x.txt", bytes.data(), 0), 0);
-    EXPECT_EQ(Files::Unserve(first, nullptr), 0);
+    EXPECT_EQ(FilesCapability::Serve(first, "X.TXT", nullptr, 3), 1);
+    EXPECT_EQ(FilesCapability::CountServed(first), 0);
+    EXPECT_EQ(FilesCapability::Serve(first, "x.txt", bytes.data(), 0), 0);
+    EXPECT_EQ(FilesCapability::Unserve(first, nullptr), 0);
 
     auto* stranger = reinterpret_cast<ModHandle*>(const_cast<char*>("not a handle at all"));
-    EXPECT_EQ(Files::Read(stranger, "data/motd.txt", nullptr, 0), 0);
+    EXPECT_EQ(FilesCapability::Read(stranger, "data/motd.txt", nullptr, 0), 0);
     EXPECT_EQ(Serve(stranger, "x.txt", bytes), 0);
-    EXPECT_EQ(Files::Unserve(stranger, "x.txt"), 0);
-    EXPECT_EQ(Files::CountServed(nullptr), 0);
-    EXPECT_STREQ(Files::GetServed(nullptr, 0), "");
-    EXPECT_STREQ(Files::GetServed(first, -1), "");
-    EXPECT_EQ(Files::Table().size, 24u);
+    EXPECT_EQ(FilesCapability::Unserve(stranger, "x.txt"), 0);
+    EXPECT_EQ(FilesCapability::CountServed(nullptr), 0);
+    EXPECT_STREQ(FilesCapability::GetServed(nullptr, 0), "");
+    EXPECT_STREQ(FilesCapability::GetServed(first, -1), "");
+    EXPECT_EQ(FilesCapability::Table().size, 24u);
 }
 
 // A path that leaves the game folder is refused before the game's reader sees it, however it
@@ -154,13 +154,13 @@ TEST_F(FilesTable, APathRunningToTheEndOfItsMemoryIsNoPath) {
     EXPECT_EQ(ReadText(first, path), "error 2: Read was given no path");
     EXPECT_EQ(Serve(first, path, "x"), 0);
     EXPECT_EQ(first->lastErrorText, "Serve was given no path");
-    EXPECT_EQ(Files::Unserve(first, path), 0);
-    EXPECT_EQ(Files::CountServed(first), 0);
+    EXPECT_EQ(FilesCapability::Unserve(first, path), 0);
+    EXPECT_EQ(FilesCapability::CountServed(first), 0);
     // With its zero inside, the same memory is a path.
     path[7] = '\0';
     EXPECT_EQ(ReadText(first, path), "error 1: the game has no file 'data/mo'");
     EXPECT_EQ(Serve(first, path, "x"), 1);
-    EXPECT_EQ(Files::Unserve(first, path), 1);
+    EXPECT_EQ(FilesCapability::Unserve(first, path), 1);
     munmap(pages, 0x2000);
 }
 
@@ -173,7 +173,7 @@ TEST_F(FilesTable, ReadRefusesABufferItCannotWrite) {
     ASSERT_NE(page, MAP_FAILED);
     ASSERT_EQ(Serve(first, "served.txt", "served"), 1);
     for (const char* path : {"served.txt", "data/credits.txt"}) {
-        EXPECT_EQ(Files::Read(second, path, page, 0x1000), 0) << path;
+        EXPECT_EQ(FilesCapability::Read(second, path, page, 0x1000), 0) << path;
         EXPECT_EQ(second->lastErrorCode, 2) << path;
         EXPECT_EQ(second->lastErrorText, "Read was given a buffer it cannot fill") << path;
     }
@@ -194,7 +194,7 @@ TEST_F(FilesTable, TheNewestCopyAnswersUntilItsModUnloads) {
     EXPECT_EQ(GameReads("data/motd.txt"), "first's motd, again");
     ModHandle::Unload(first);
     EXPECT_EQ(GameReads("data/motd.txt"), "wall_a's motd\n");
-    EXPECT_EQ(Files::CountServed(first), 0);
+    EXPECT_EQ(FilesCapability::CountServed(first), 0);
 
     const std::vector<std::string> lines = LinesFrom();
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
@@ -209,12 +209,12 @@ TEST_F(FilesTable, UnservingOnePathKeepsTheOrderOfTheRest) {
     ASSERT_TRUE(Boot::Run());
     for (const char* path : {"one", "Two", "./three", "four"}) Serve(first, path, "x");
     Serve(second, "two", "y");
-    EXPECT_EQ(Files::Unserve(first, "TWO"), 1);
-    EXPECT_EQ(Files::Unserve(first, "two"), 0);
-    EXPECT_EQ(Files::CountServed(first), 3);
-    EXPECT_EQ(Files::CountServed(second), 1);
+    EXPECT_EQ(FilesCapability::Unserve(first, "TWO"), 1);
+    EXPECT_EQ(FilesCapability::Unserve(first, "two"), 0);
+    EXPECT_EQ(FilesCapability::CountServed(first), 3);
+    EXPECT_EQ(FilesCapability::CountServed(second), 1);
     std::vector<std::string> paths;
-    for (int i = 0; i < 4; ++i) paths.push_back(Files::GetServed(first, i));
+    for (int i = 0; i < 4; ++i) paths.push_back(FilesCapability::GetServed(first, i));
     EXPECT_EQ(paths, (std::vector<std::string>{"one", "./three", "four", ""}));
     // A served "./three" is not "three".
     EXPECT_EQ(ReadText(first, "three"), "error 1: the game has no file 'three'");
@@ -270,8 +270,8 @@ TEST_F(FilesTable, AGameThreadOpeningFilesWhileModsChangeThemGetsWholeRecords) {
         Serve(first, "data/motd.txt", round % 2 ? "served motd one" : "served motd two");
         Serve(second, "textures/wall.bmp", "served wall");
         Overrides::Build();
-        Files::Unserve(second, "textures/wall.bmp");
-        if (round % 3 == 0) Files::Unserve(first, "data/motd.txt");
+        FilesCapability::Unserve(second, "textures/wall.bmp");
+        if (round % 3 == 0) FilesCapability::Unserve(first, "data/motd.txt");
     }
     while (opened.load() < 200) std::this_thread::yield();
     done = true;

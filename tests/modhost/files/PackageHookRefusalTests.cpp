@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "LogLines.h"
-#include "core/GameFunctions.h"
-#include "core/ModHandle.h"
-#include "core/HostModule.h"
-#include "core/Signatures.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/HostModule.h"
+#include "core/game/Signatures.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
-#include "modhost/files/FilesInterface.h"
+#include "modhost/files/FilesCapability.h"
 #include "modhost/files/PackageHook.h"
 #include "standin/files/PackageRoutines.h"
 
@@ -46,7 +46,7 @@ TEST_F(PackageHookRefusal, EachRefusalOfThePackageHookLeavesTheRoutineAsItWas) {
     ModHandle* mod = ModHandle::New();
     mod->id = "reader";
     char buffer[8] = {};
-    EXPECT_EQ(Files::Read(mod, "data/motd.txt", buffer, sizeof buffer), 0);
+    EXPECT_EQ(FilesCapability::Read(mod, "data/motd.txt", buffer, sizeof buffer), 0);
     EXPECT_EQ(mod->lastErrorCode, 3);
     EXPECT_EQ(mod->lastErrorText, "the game's own file reader is not reachable");
     ModHandle::Delete(mod);

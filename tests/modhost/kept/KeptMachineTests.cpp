@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "modhost/InProcessLoader.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "modhost/kept/KeptSettings.h"
+#include "modhost/InProcessLoader.h"
 #include "modhost/ModHost.h"
+#include "modhost/kept/KeptSettings.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "modhost/InProcessLoader.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "modhost/kept/KeptSettings.h"
+#include "modhost/InProcessLoader.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModHost.h"
+#include "modhost/kept/KeptSettings.h"
 
 // Found by argument-dependent lookup, so they sit beside Entry.
 namespace KeptSettings {

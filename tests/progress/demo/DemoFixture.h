@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -61,7 +61,7 @@ protected:
         ModHandle::Delete(first);
         ModHandle::Delete(second);
         Shutdown::Run();
-        Demo::Uninstall();
+        DemoCapability::Uninstall();
         Standin::Demo::Release();
     }
 
@@ -117,7 +117,7 @@ protected:
         return record;
     }
 
-    const DemoInterface& table = Demo::Table();
+    const DemoInterface& table = DemoCapability::Table();
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
     std::string levelOne;

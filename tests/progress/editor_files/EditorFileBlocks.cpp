@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "modhost/blocks/BlockDoc.h"
-#include "modhost/blocks/BlockDocs.h"
+#include "modhost/block_expression/BlockDoc.h"
+#include "modhost/block_expression/BlockDocs.h"
 
 namespace EditorFileBlocks {
 

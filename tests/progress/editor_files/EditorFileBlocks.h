@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "modhost/blocks/BlockNode.h"
+#include "modhost/block_expression/BlockNode.h"
 
 namespace EditorFileBlocks {
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+#include "WindowsPath.h"
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -25,8 +27,6 @@
 #include "standin/editor/EditorFiles.h"
 #include "standin/editor/MazeEditor.h"
 #include "standin/files/CRuntime.h"
-#include "LogLines.h"
-#include "WindowsPath.h"
 
 // A file's text as the game names it, and one put there.
 inline std::string FileText(const std::string& path) {

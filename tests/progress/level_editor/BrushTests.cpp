@@ -101,7 +101,7 @@ TEST_F(EditorTest, ABuiltInGroupKeepsTheGamesBrushesFirstInAnArrayTheGameMayFree
     EXPECT_EQ(Error(first), "1 this mod added no brush " + std::to_string(lava));
 
     Shutdown::Run();
-    LevelEditor::Uninstall();
+    LevelEditorCapability::Uninstall();
     EXPECT_EQ(floor->brushes, gameArray) << "the game's own array comes back";
     EXPECT_EQ(floor->count, 3);
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), foreign);

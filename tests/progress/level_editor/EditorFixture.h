@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -28,7 +28,7 @@ protected:
         ModHandle::Delete(first);
         ModHandle::Delete(second);
         Shutdown::Run();
-        LevelEditor::Uninstall();
+        LevelEditorCapability::Uninstall();
         Standin::Editor::TearDown(Image());
     }
 
@@ -37,7 +37,7 @@ protected:
     }
     static Standin::BrushPalette& Palette() { return *Standin::Editor::Palette(Image()); }
 
-    const LevelEditorInterface& table = LevelEditor::Table();
+    const LevelEditorInterface& table = LevelEditorCapability::Table();
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
 };

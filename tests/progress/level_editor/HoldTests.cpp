@@ -38,7 +38,7 @@ TEST_F(EditorTest, InstallDetoursTheEditorsRoutinesAndPatchesTheKeySlotUntilShut
     const uint32_t gameKey = static_cast<uint32_t>(Image().Address(Standin::kEditorKeyRoutineAddress));
     EXPECT_NE(*Image().At<uint32_t>(Standin::kEditorKeySlotAddress), gameKey);
     Shutdown::Run();
-    LevelEditor::Uninstall();
+    LevelEditorCapability::Uninstall();
     for (uint32_t address : kDetoured) {
         EXPECT_NE(*Image().At<uint8_t>(address), 0xE9) << std::hex << address;
     }

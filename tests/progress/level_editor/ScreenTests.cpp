@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
-#include "graphics/textures/TexturesInterface.h"
+#include "graphics/textures/TexturesCapability.h"
 #include "standin/console/CvarRoutines.h"
 #include "standin/render/FontRoutines.h"
 #include "standin/direct3d/Direct3D.h"
@@ -146,7 +146,7 @@ TEST_F(EditorTest, EveryIconOnATextureOfTheUnloadingModGoesBack) {
     Standin::GameRenderer renderer{Standin::Direct3D::Create()};
     ASSERT_EQ(renderer.CreateDevice(), 0);
     Standin::Textures::UseDevice(renderer.Device());
-    const TexturesInterface& textures = Textures::Table();
+    const TexturesInterface& textures = TexturesCapability::Table();
     ASSERT_NE(textures.size, 0u);
     const uint8_t pixels[16] = {};
     GameTexture* firsts = textures.Create(first, 2, 2, pixels, 0, 0);

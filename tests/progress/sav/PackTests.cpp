@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "modhost/InProcessLoader.h"
-#include "core/Availability.h"
-#include "core/ModHandle.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
 #include "modhost/kept/KeptSettings.h"
-#include "progress/sav/ProgressCapability.h"
+#include "progress/sav/SavCapability.h"
 #include "standin/menus/GameMenus.h"
 #include "standin/progress/GamePacks.h"
 
@@ -59,7 +59,7 @@ protected:
         ModHandle::Delete(first);
         ModHandle::Delete(second);
         Shutdown::Run();
-        Progress::Uninstall();
+        SavCapability::Uninstall();
     }
 
     // A mod as its load leaves it: its kept settings read back.
@@ -78,7 +78,7 @@ protected:
         return Packs::FileLevels().value_or(Levels{"(no packs.sav)"});
     }
 
-    const ProgressInterface& table = Progress::Table();
+    const ProgressInterface& table = SavCapability::Table();
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
 };
@@ -118,14 +118,14 @@ TEST_F(PackTest, APackRoutineThatOpensDifferentlyCostsItsFeatureOnly) {
               "[WARN ] GamePacks_OpenLevel is not hooked, so a closed level will not stay "
               "closed: expected 81 EC 04 01 00 00, found CC EC 04 01 00 00"},
          }) {
-        Progress::Uninstall();
+        SavCapability::Uninstall();
         auto* code = Image().At<uint8_t>(c.routine);
         auto* page = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(code) & ~uintptr_t{0xFFF});
         ASSERT_EQ(mprotect(page, 0x2000, PROT_READ | PROT_WRITE | PROT_EXEC), 0);
         const uint8_t firstByte = code[0];
         code[0] = 0xCC;
         const size_t before = LinesFrom().size();
-        ASSERT_TRUE(Progress::Install());
+        ASSERT_TRUE(SavCapability::Install());
         code[0] = firstByte;
         EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{
                                          c.warning, "[INFO ] Progress interface installed"}));
@@ -305,7 +305,7 @@ TEST_F(PackTest, KeptStatesComeBack) {
     EXPECT_NE(kept.find("+packs castle "), std::string::npos) << "sealed: " << kept;
 
     ModHandle* again = NewMod("first");
-    Progress::PutBackKept(again);
+    SavCapability::PutBackKept(again);
     EXPECT_EQ(Sorted(Open()), (Levels{"keep", "tower"})) << "tower opened, castle closed";
     EXPECT_EQ(Sorted(WrittenByTheGame()), (Levels{"castle", "keep"})) << "still the player's";
     EXPECT_EQ(table.Keep(again, "tower", 0, 0), 1);

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Availability.h"
-#include "core/ModHandle.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "SlotsFixture.h"
-#include "core/CodeRange.h"
+#include "core/hooks/CodeRange.h"
 #include "progress/sav/SaveSection.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -21,7 +22,6 @@
 #include "progress/sav/SlotFiles.h"
 #include "standin/progress/SaveRoutines.h"
 #include "standin/world/level/Level.h"
-#include "LogLines.h"
 
 // A mod's side of the handlers: what its save handler writes (one WriteSlotData a chunk) and
 // what its load handler heard.

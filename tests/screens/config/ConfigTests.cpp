@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "standin/memory/Allocator.h"
-#include "standin/console/CvarRoutines.h"
-#include "standin/console/GameConsole.h"
-#include "standin/input/KeyBindings.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
-#include "screens/config/ConfigInterface.h"
-#include "screens/shared/GameCvars.h"
+#include "screens/config/ConfigCapability.h"
 #include "screens/input/InputBindings.h"
+#include "screens/shared/GameCvars.h"
+#include "standin/console/CvarRoutines.h"
+#include "standin/console/GameConsole.h"
+#include "standin/input/KeyBindings.h"
+#include "standin/memory/Allocator.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ protected:
         ModHandle::Delete(first);
         ModHandle::Delete(second);
         Shutdown::Run();
-        EXPECT_TRUE(Config::Overrides().empty());
+        EXPECT_TRUE(ConfigCapability::Overrides().empty());
         EXPECT_EQ(Standin::Bindings::Release(Image()), std::vector<std::string>{});
         EXPECT_EQ(Standin::Console::Release(Image()), std::vector<std::string>{});
     }
@@ -71,15 +71,15 @@ protected:
         return Standin::GameFolder::ReadFile(Standin::Cvars::ConfigPath()).value_or("(none)");
     }
 
-    const ConfigInterface& table = Config::Table();
+    const ConfigInterface& table = ConfigCapability::Table();
     ModHandle* first = nullptr;
     ModHandle* second = nullptr;
 };
 
 TEST_F(ConfigTest, TheTableIsInstalledAndConfigWriteIsDetoured) {
     EXPECT_EQ(table.size, 48u);
-    EXPECT_EQ(table.Has, &Config::Has);
-    EXPECT_EQ(table.Keep, &Config::Keep);
+    EXPECT_EQ(table.Has, &ConfigCapability::Has);
+    EXPECT_EQ(table.Keep, &ConfigCapability::Keep);
     EXPECT_EQ(*reinterpret_cast<const uint8_t*>(GameCvars::ConfigWriteAddress()), 0xE9);
     const std::vector<std::string> lines = LinesFrom();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[INFO ] Config interface installed"),
@@ -162,13 +162,13 @@ TEST_F(ConfigTest, ThePlayersValueIsTakenOnceAndComesBackWithTheFirstModsUnload)
     EXPECT_EQ(table.SetFloat(second, "volume", 0.5f), 1);
     EXPECT_EQ(table.SetString(first, "volume", "0.4"), 1);
     EXPECT_EQ(Value("volume"), "0.4");
-    ASSERT_EQ(Config::Overrides().size(), 1u);
-    EXPECT_EQ(Config::Overrides()[0].owner, first);
-    EXPECT_EQ(Config::Overrides()[0].playerValue, "0.8");
+    ASSERT_EQ(ConfigCapability::Overrides().size(), 1u);
+    EXPECT_EQ(ConfigCapability::Overrides()[0].owner, first);
+    EXPECT_EQ(ConfigCapability::Overrides()[0].playerValue, "0.8");
 
     ModHandle::Unload(first);
     EXPECT_EQ(Value("volume"), "0.8");
-    EXPECT_TRUE(Config::Overrides().empty());
+    EXPECT_TRUE(ConfigCapability::Overrides().empty());
     PlayerSets("volume", "0.6");
     ModHandle::Unload(second);
     EXPECT_EQ(Value("volume"), "0.6") << "the second mod's unload changes nothing";
@@ -196,7 +196,7 @@ TEST_F(ConfigTest, SettingNeedsAVariableAndAValueThatFitsOneLineOfTheFile) {
     }
     EXPECT_EQ(Value("volume"), "0.8");
     EXPECT_EQ(table.Has(first, "mod_bad"), 0);
-    EXPECT_EQ(Config::Overrides().size(), 1u) << "a refused value sets no player's value aside";
+    EXPECT_EQ(ConfigCapability::Overrides().size(), 1u) << "a refused value sets no player's value aside";
     EXPECT_EQ(table.SetString(second, "volume", longest.c_str()), 1);
     EXPECT_EQ(table.SetString(second, "volume", "caf\xC3\xA9 \"quoted\""), 1);
     // A double quote cannot be carried by an unsealed kept line: Keep says so, it keeps nothing.
@@ -358,7 +358,7 @@ TEST_F(ConfigTest, KeptValuesComeBack) {
     // before this load by the game's own Add, comes back as Add's starting value.
     ModHandle* again = NewMod("first");
     PlayerSets("mod_speed", "2");
-    Config::PutBackKept(again);
+    ConfigCapability::PutBackKept(again);
     EXPECT_EQ(Value("volume"), "0.2");
     EXPECT_EQ(Value("mod_speed"), "7") << "the variable is there, so it takes its kept value";
     ModHandle::Unload(again);
@@ -389,7 +389,7 @@ TEST_F(ConfigTest, KeptValuesComeBack) {
     EXPECT_EQ(Value("mod_speed"), "7");
     EXPECT_EQ(table.Add(fourth, "mod_fresh", nullptr, 0), 1);
     EXPECT_EQ(Value("mod_fresh"), "");
-    EXPECT_TRUE(Config::Overrides().empty()) << "Add sets no player's value aside";
+    EXPECT_TRUE(ConfigCapability::Overrides().empty()) << "Add sets no player's value aside";
     ModHandle::Delete(fourth);
 }
 
@@ -400,7 +400,7 @@ TEST_F(ConfigTest, AKeptValueWithALineEndNeverReachesTheGame) {
     ASSERT_TRUE(KeptSettings::Set(first, {"config", "volume", {"0.1"}}));
     ASSERT_TRUE(KeptSettings::SetSealed(first, "config", "volume", true));
     ASSERT_TRUE(KeptSettings::Set(first, {"config", "volume", {"0.1\nset name \"Mod\""}}));
-    Config::PutBackKept(first);
+    ConfigCapability::PutBackKept(first);
     EXPECT_EQ(table.Keep(first, "volume", 1, 1), 1);
     EXPECT_EQ(Value("volume"), "0.8");
     EXPECT_EQ(Value("name"), "Player");

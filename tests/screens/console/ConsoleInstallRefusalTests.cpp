@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "LogLines.h"
-#include "core/HostModule.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
 #include "core/frame/FrameLists.h"
+#include "core/game/HostModule.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
 #include "modhost/InProcessLoader.h"
-#include "screens/console/ConsoleInterface.h"
+#include "screens/console/ConsoleCapability.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 class ConsoleInstall : public InProcessLoader {
 protected:
     void TearDown() override {
-        Console::Uninstall();
+        ConsoleCapability::Uninstall();
         FrameCallbackList::Clear();
     }
 };
@@ -27,19 +27,19 @@ TEST_F(ConsoleInstall, IsRefusedUntilWriteRegisterAndExecuteAreAllLocated) {
     ASSERT_TRUE(HostModule::Check());
     for (const char* row : {"GameConsoleWrite", "Cmd_Register", "Console_Execute"}) {
         PosixControl::Reset();
-        EXPECT_FALSE(Console::Install()) << "before " << row;
+        EXPECT_FALSE(ConsoleCapability::Install()) << "before " << row;
         EXPECT_EQ(LogLines::FromDebugger(),
                   std::vector<std::string>{"[WARN ] The console routines were not all located, "
                                            "so the console interface is not offered"})
             << "before " << row;
-        EXPECT_EQ(Console::Table().size, 0u);
+        EXPECT_EQ(ConsoleCapability::Table().size, 0u);
         ASSERT_TRUE(Signatures::Resolve(SignatureTable::RowOf(row))) << row;
     }
     PosixControl::Reset();
-    EXPECT_TRUE(Console::Install());
+    EXPECT_TRUE(ConsoleCapability::Install());
     EXPECT_EQ(LogLines::FromDebugger(),
               std::vector<std::string>{"[INFO ] Console interface installed"});
-    EXPECT_EQ(Console::Table().size, 32u);
+    EXPECT_EQ(ConsoleCapability::Table().size, 32u);
 }
 
 }  // namespace

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "standin/memory/Allocator.h"
-#include "standin/console/GameConsole.h"
 #include "core/frame/FrameLists.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
+#include "screens/console/ConsoleCapability.h"
 #include "screens/console/ConsoleCommands.h"
-#include "screens/console/ConsoleInterface.h"
+#include "standin/console/GameConsole.h"
+#include "standin/memory/Allocator.h"
 
 namespace {
 
@@ -97,24 +97,24 @@ protected:
 };
 
 TEST_F(ConsoleTest, TheTableIsInstalledWithItsSevenOperations) {
-    const ConsoleInterface& table = Console::Table();
+    const ConsoleInterface& table = ConsoleCapability::Table();
     EXPECT_EQ(table.size, 32u);
-    EXPECT_EQ(table.AddCommand, &Console::AddCommand);
-    EXPECT_EQ(table.SetInputLine, &Console::SetInputLine);
+    EXPECT_EQ(table.AddCommand, &ConsoleCapability::AddCommand);
+    EXPECT_EQ(table.SetInputLine, &ConsoleCapability::SetInputLine);
     EXPECT_EQ(LoggedCount("[INFO ] Console interface installed"), 1u);
 }
 
 TEST_F(ConsoleTest, AnAddedCommandRunsWhenThePlayerTypesIt) {
     StartConsole();
     int user = 0;
-    EXPECT_EQ(Console::AddCommand(first, "greet", &Remember, &user), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "greet", &Remember, &user), 1);
     EXPECT_EQ(GameCommands(), With(Own(), {"greet"}));
     Type("greet the \"whole world\"");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].words, (Words{"greet", "the", "whole world"}));
     EXPECT_EQ(calls[0].user, &user);
     // A mod running the line runs it the same way.
-    Console::Execute(first, "greet again");
+    ConsoleCapability::Execute(first, "greet again");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].words, (Words{"greet", "again"}));
 }
@@ -144,26 +144,26 @@ TEST_F(ConsoleTest, BadNamesAndHandlersAreRefusedAndNothingIsHandedToTheGame) {
              {longest.c_str(), &Remember, 1},
              {"caf\xC3\xA9", &Remember, 1},
          }) {
-        EXPECT_EQ(Console::AddCommand(first, c.name, c.fn, nullptr), c.expected)
+        EXPECT_EQ(ConsoleCapability::AddCommand(first, c.name, c.fn, nullptr), c.expected)
             << (c.name ? c.name : "(null)");
     }
     EXPECT_EQ(GameCommands(), With(Own(), {longest.c_str(), "caf\xC3\xA9"}));
     EXPECT_EQ(ConsoleCommands::Commands().size(), 2u);
     // A handle without the tag does nothing.
     char notAHandle[64] = {};
-    EXPECT_EQ(Console::AddCommand(reinterpret_cast<ModHandle*>(notAHandle), "other", &Remember,
-                                  nullptr),
+    EXPECT_EQ(ConsoleCapability::AddCommand(reinterpret_cast<ModHandle*>(notAHandle), "other", &Remember,
+                                            nullptr),
               0);
     EXPECT_EQ(ConsoleCommands::Commands().count("other"), 0u);
 }
 
 TEST_F(ConsoleTest, ACommandAddedBeforeTheConsoleExistsIsHandedOverByTheFrameCallback) {
-    EXPECT_EQ(Console::AddCommand(first, "early", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "early", &Remember, nullptr), 1);
     RunFrame();  // no console yet: the name waits
     // Without a console no line runs; printing needs only the game's routine.
     Standin::Console::ClearOutput();
-    Console::Execute(first, "early");
-    Console::Print(first, 0, "before the console\n");
+    ConsoleCapability::Execute(first, "early");
+    ConsoleCapability::Print(first, 0, "before the console\n");
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(Standin::Console::OutputText(), "before the console\n");
     StartConsole();
@@ -184,8 +184,8 @@ TEST_F(ConsoleTest, ANameTheGameAnswersAlreadyStaysTheGamesOwn) {
     const std::string warning =
         "[WARN ] The console already answers to 'echo', so a mod's command of that name will "
         "not run - pick another";
-    EXPECT_EQ(Console::AddCommand(first, "echo", &Remember, nullptr), 1);
-    EXPECT_EQ(Console::AddCommand(second, "echo", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "echo", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(second, "echo", &Remember, nullptr), 1);
     RunFrame();
     EXPECT_EQ(LoggedCount(warning), 1u);
     Type("echo still the game's");
@@ -206,8 +206,8 @@ TEST_F(ConsoleTest, TheLaterAddOwnsANameAndOnlyItsUnloadTakesTheCommandOut) {
     const size_t blocks = Standin::Allocator::LiveBlocks().size();
     int firstUser = 1;
     int secondUser = 2;
-    EXPECT_EQ(Console::AddCommand(first, "shared", &Remember, &firstUser), 1);
-    EXPECT_EQ(Console::AddCommand(second, "shared", &Remember, &secondUser), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "shared", &Remember, &firstUser), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(second, "shared", &Remember, &secondUser), 1);
     ModHandle::Unload(first);
     Type("shared");
     ASSERT_EQ(calls.size(), 1u);
@@ -227,10 +227,10 @@ TEST_F(ConsoleTest, TheLaterAddOwnsANameAndOnlyItsUnloadTakesTheCommandOut) {
 
 TEST_F(ConsoleTest, ARemovedCommandSaysItIsGoneAndComesBackWithoutANewRegistration) {
     StartConsole();
-    EXPECT_EQ(Console::AddCommand(first, "fleeting", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "fleeting", &Remember, nullptr), 1);
     const Standin::GameCommandNode* node = Standin::Console::Get(Image())->buckets
         [Standin::Console::BucketOf("fleeting")];
-    Console::RemoveCommand(first, "fleeting");
+    ConsoleCapability::RemoveCommand(first, "fleeting");
     Type("fleeting");
     const std::vector<Standin::Console::Shown> shown = Standin::Console::Output();
     ASSERT_EQ(shown.size(), 2u);
@@ -239,7 +239,7 @@ TEST_F(ConsoleTest, ARemovedCommandSaysItIsGoneAndComesBackWithoutANewRegistrati
     EXPECT_TRUE(calls.empty());
 
     // Any mod may remove it; adding it again reuses the game's registration.
-    EXPECT_EQ(Console::AddCommand(second, "fleeting", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(second, "fleeting", &Remember, nullptr), 1);
     EXPECT_EQ(Standin::Console::Get(Image())->buckets[Standin::Console::BucketOf("fleeting")],
               node);
     Type("fleeting");
@@ -251,14 +251,14 @@ TEST_F(ConsoleTest, ARemovedCommandSaysItIsGoneAndComesBackWithoutANewRegistrati
 TEST_F(ConsoleTest, ShutdownLeavesTheGameOnlyItsOwnCommands) {
     StartConsole();
     const size_t blocks = Standin::Allocator::LiveBlocks().size();
-    EXPECT_EQ(Console::AddCommand(first, "kept", &Remember, nullptr), 1);
-    EXPECT_EQ(Console::AddCommand(first, "removed", &Remember, nullptr), 1);
-    EXPECT_EQ(Console::AddCommand(second, "version", &Remember, nullptr), 1);
-    Console::RemoveCommand(first, "removed");
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "kept", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "removed", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(second, "version", &Remember, nullptr), 1);
+    ConsoleCapability::RemoveCommand(first, "removed");
     Shutdown::Run();
     EXPECT_EQ(GameCommands(), Own());
     EXPECT_EQ(Standin::Allocator::LiveBlocks().size(), blocks);
-    EXPECT_EQ(Console::Table().size, 0u);
+    EXPECT_EQ(ConsoleCapability::Table().size, 0u);
     Type("version");
     EXPECT_EQ(Shown(), "Morvanth 1.0.3\n");
 }
@@ -268,11 +268,11 @@ TEST_F(ConsoleTest, NodesAreUnlinkedFromTheHeadTheMiddleAndTheEndOfABucket) {
     const Words names = SameBucket(5);
     ASSERT_EQ(names.size(), 5u);
     for (const std::string& name : names) {
-        EXPECT_EQ(Console::AddCommand(first, name.c_str(), &Remember, nullptr), 1);
+        EXPECT_EQ(ConsoleCapability::AddCommand(first, name.c_str(), &Remember, nullptr), 1);
     }
     // The game files each new name first: names[4] heads the bucket, names[0] ends it.
     for (const std::string& gone : {names[2], names[4], names[0]}) {
-        EXPECT_EQ(Console::AddCommand(second, gone.c_str(), &Remember, nullptr), 1);
+        EXPECT_EQ(ConsoleCapability::AddCommand(second, gone.c_str(), &Remember, nullptr), 1);
     }
     ModHandle::Unload(second);
     EXPECT_EQ(GameCommands(), With(Own(), {names[1].c_str(), names[3].c_str()}));
@@ -284,8 +284,8 @@ TEST_F(ConsoleTest, NodesAreUnlinkedFromTheHeadTheMiddleAndTheEndOfABucket) {
 
 TEST_F(ConsoleTest, TimeScaleZeroRunsAsATinyScaleAndIsLoggedOnce) {
     StartConsole();
-    EXPECT_EQ(Console::AddCommand(first, "com_time_scale", &Remember, nullptr), 1);
-    EXPECT_EQ(Console::AddCommand(first, "com_time_scale_max", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "com_time_scale", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "com_time_scale_max", &Remember, nullptr), 1);
     const std::pair<const char*, Words> cases[] = {
         {"com_time_scale 0", {"com_time_scale", "0.0001"}},
         {"COM_TIME_SCALE    \t 0.0", {"com_time_scale", "0.0001"}},
@@ -297,7 +297,7 @@ TEST_F(ConsoleTest, TimeScaleZeroRunsAsATinyScaleAndIsLoggedOnce) {
     };
     for (const auto& [line, words] : cases) {
         calls.clear();
-        Console::Execute(first, line);
+        ConsoleCapability::Execute(first, line);
         ASSERT_EQ(calls.size(), 1u) << line;
         EXPECT_EQ(calls[0].words, words) << line;
     }
@@ -310,21 +310,21 @@ TEST_F(ConsoleTest, TheInputLineAndTheOpenFlagAreTheGamesOwn) {
     char* line = Image().At<char>(Standin::kConsoleInputLineAddress);
     const uint32_t& length = *Image().At<uint32_t>(Standin::kConsoleInputLengthAddress);
     const std::string text(300, 'x');
-    Console::SetInputLine(first, text.c_str());
+    ConsoleCapability::SetInputLine(first, text.c_str());
     EXPECT_EQ(std::string(line), text.substr(0, 255));
     EXPECT_EQ(length, 255u);
-    Console::SetInputLine(first, "say hi");
+    ConsoleCapability::SetInputLine(first, "say hi");
     EXPECT_EQ(std::string(line), "say hi");
     EXPECT_EQ(length, 6u);
-    Console::SetInputLine(first, nullptr);
+    ConsoleCapability::SetInputLine(first, nullptr);
     EXPECT_EQ(std::string(line), "say hi");
 
     uint8_t& open = *Image().At<uint8_t>(Standin::kConsoleOpenAddress);
-    EXPECT_EQ(Console::IsOpen(first), 0);
-    Console::SetOpen(first, 5);
+    EXPECT_EQ(ConsoleCapability::IsOpen(first), 0);
+    ConsoleCapability::SetOpen(first, 5);
     EXPECT_EQ(open, 1);
-    EXPECT_EQ(Console::IsOpen(first), 1);
-    Console::SetOpen(first, 0);
+    EXPECT_EQ(ConsoleCapability::IsOpen(first), 1);
+    ConsoleCapability::SetOpen(first, 0);
     EXPECT_EQ(open, 0);
 }
 
@@ -333,7 +333,7 @@ TEST_F(ConsoleTest, TheInputLineAndTheOpenFlagAreTheGamesOwn) {
 // and nothing is shown; a name the map no longer has gets the not-available line.
 TEST_F(ConsoleTest, TheGamesCallOfTheHandlerIsCheckedBeforeAnythingRuns) {
     StartConsole();
-    EXPECT_EQ(Console::AddCommand(first, "probe", &Remember, nullptr), 1);
+    EXPECT_EQ(ConsoleCapability::AddCommand(first, "probe", &Remember, nullptr), 1);
     const Standin::GameCommandNode* node =
         Standin::Console::Get(Image())->buckets[Standin::Console::BucketOf("probe")];
     ASSERT_NE(node, nullptr);
@@ -371,8 +371,8 @@ TEST_F(ConsoleTest, TheGamesCallOfTheHandlerIsCheckedBeforeAnythingRuns) {
 TEST_F(ConsoleTest, PrintHandsTheTextAndTheKindToTheGame) {
     StartConsole();
     Standin::Console::ClearOutput();
-    Console::Print(first, 2, "100% sure %s\n");
-    Console::Print(first, 0, nullptr);
+    ConsoleCapability::Print(first, 2, "100% sure %s\n");
+    ConsoleCapability::Print(first, 0, nullptr);
     const std::vector<Standin::Console::Shown> shown = Standin::Console::Output();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, 2);

@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "standin/input/CursorRoutines.h"
-#include "standin/input/GameWindow.h"
-#include "standin/input/Keyboard.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "platform/posix/PosixControl.h"
 #include "platform/posix/PosixWindows.h"
 #include "screens/input/CursorHideHook.h"
-#include "screens/input/InputInterface.h"
+#include "screens/input/InputCapability.h"
 #include "screens/input/KeyPresses.h"
 #include "screens/input/WindowWatch.h"
+#include "standin/input/CursorRoutines.h"
+#include "standin/input/GameWindow.h"
+#include "standin/input/Keyboard.h"
 
 namespace {
 
@@ -79,19 +79,19 @@ protected:
 };
 
 TEST_F(InputTest, InstallTakesThePollSlotFillsTheTableAndHooksCursorHide) {
-    const InputInterface& table = Input::Table();
+    const InputInterface& table = InputCapability::Table();
     EXPECT_EQ(table.size, 88u);
-    EXPECT_EQ(table.IsDown, &Input::IsDown);
-    EXPECT_EQ(table.ShowSystemCursor, &Input::ShowSystemCursor);
+    EXPECT_EQ(table.IsDown, &InputCapability::IsDown);
+    EXPECT_EQ(table.ShowSystemCursor, &InputCapability::ShowSystemCursor);
     EXPECT_NE(*Slot(), reinterpret_cast<void*>(Keyboard::GamePoll()));
     EXPECT_TRUE(CursorHideHook::Installed());
     const std::vector<std::string> lines = LinesFrom();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[INFO ] Input interface installed"),
               lines.end());
-    EXPECT_EQ(Input::KeyCount(mod), 264);
+    EXPECT_EQ(InputCapability::KeyCount(mod), 264);
     char notAHandle[64] = {};
-    EXPECT_EQ(Input::KeyCount(reinterpret_cast<ModHandle*>(notAHandle)), 0);
-    EXPECT_EQ(Input::KeyCount(nullptr), 0);
+    EXPECT_EQ(InputCapability::KeyCount(reinterpret_cast<ModHandle*>(notAHandle)), 0);
+    EXPECT_EQ(InputCapability::KeyCount(nullptr), 0);
 }
 
 TEST_F(InputTest, APollSlotOrCursorHideNotTakenCostsOnlyWhatNeedsThem) {
@@ -117,12 +117,12 @@ TEST_F(InputTest, APollSlotOrCursorHideNotTakenCostsOnlyWhatNeedsThem) {
           "[INFO ] Input interface installed"}) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     }
-    EXPECT_EQ(Input::Press(mod, 65), 0);
-    EXPECT_EQ(Input::Hold(mod, 65, 1, 1), 0);
-    EXPECT_EQ(Input::ShowSystemCursor(mod, 1), 0);
-    EXPECT_FALSE(Input::ForceSystemCursor(true));
-    EXPECT_FALSE(Input::TakeMouse(mod, true));
-    EXPECT_EQ(Input::KeyCount(mod), 264) << "the rest of the table is there";
+    EXPECT_EQ(InputCapability::Press(mod, 65), 0);
+    EXPECT_EQ(InputCapability::Hold(mod, 65, 1, 1), 0);
+    EXPECT_EQ(InputCapability::ShowSystemCursor(mod, 1), 0);
+    EXPECT_FALSE(InputCapability::ForceSystemCursor(true));
+    EXPECT_FALSE(InputCapability::TakeMouse(mod, true));
+    EXPECT_EQ(InputCapability::KeyCount(mod), 264) << "the rest of the table is there";
     Shutdown::Run();
     EXPECT_EQ(hide[0], 0x90) << "nothing was placed on it";
     ASSERT_TRUE(Platform::MakeWritable(hide, 1, previous));
@@ -135,27 +135,27 @@ TEST_F(InputTest, APollSlotOrCursorHideNotTakenCostsOnlyWhatNeedsThem) {
 }
 
 TEST_F(InputTest, APressIsSeenByOnePollOfTheGameAndLapsesAfterTwoFramesUnpolled) {
-    ASSERT_EQ(Input::Press(mod, 65), 1);
-    EXPECT_EQ(Input::IsHeld(other, 65), 1) << "any mod sees a taken entry";
+    ASSERT_EQ(InputCapability::Press(mod, 65), 1);
+    EXPECT_EQ(InputCapability::IsHeld(other, 65), 1) << "any mod sees a taken entry";
     Frame();  // the game reads 65 down, and the ageing frees the press it polled
     EXPECT_EQ(State(65), 1);
-    EXPECT_EQ(Input::IsDown(mod, 65), 1);
-    EXPECT_EQ(Input::IsHeld(mod, 65), 0);
+    EXPECT_EQ(InputCapability::IsDown(mod, 65), 1);
+    EXPECT_EQ(InputCapability::IsHeld(mod, 65), 0);
     Frame();
     EXPECT_EQ(State(65), 0);
 
     // The game does not poll (its keys are the loader's to write): the press lapses.
-    ASSERT_EQ(Input::Press(mod, 66), 1);
+    ASSERT_EQ(InputCapability::Press(mod, 66), 1);
     RunFrame();
-    EXPECT_EQ(Input::IsHeld(mod, 66), 1);
+    EXPECT_EQ(InputCapability::IsHeld(mod, 66), 1);
     RunFrame();
-    EXPECT_EQ(Input::IsHeld(mod, 66), 0);
+    EXPECT_EQ(InputCapability::IsHeld(mod, 66), 0);
 
     // A hold outlasts frames and polls until released, by any mod.
-    ASSERT_EQ(Input::Hold(mod, 67, 1, 0), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 67, 1, 0), 1);
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(State(67), 1);
-    EXPECT_EQ(Input::Hold(other, 67, 0, 0), 1);
+    EXPECT_EQ(InputCapability::Hold(other, 67, 0, 0), 1);
     Frame();
     EXPECT_EQ(State(67), 0);
 }
@@ -164,7 +164,7 @@ TEST_F(InputTest, TheReplacedPollAnswersPressesAndSwallowsInBothModes) {
     Keyboard::SetDown(66, true);
     Keyboard::SetDown(1, true);
     Keyboard::SetDown(2, true);
-    ASSERT_EQ(Input::Press(mod, 65), 1);
+    ASSERT_EQ(InputCapability::Press(mod, 65), 1);
     struct Case {
         const char* what;
         uint8_t mode;
@@ -190,7 +190,7 @@ TEST_F(InputTest, TheReplacedPollAnswersPressesAndSwallowsInBothModes) {
              {"a negative key", 0, false, -5, 0},
          }) {
         Mode() = c.mode;
-        ASSERT_EQ(Input::Hold(other, 200, c.swallow ? 1 : 0, 1), 1);
+        ASSERT_EQ(InputCapability::Hold(other, 200, c.swallow ? 1 : 0, 1), 1);
         EXPECT_EQ(Poll(c.key), c.answer) << c.what;
     }
 }
@@ -221,7 +221,7 @@ private:
 // the poll answers as without it (a mod's press, not the game's keyboard mode).
 TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
     ObjectPages pages(Image().At<uint8_t>(kGameInputAddress));
-    ASSERT_EQ(Input::Hold(mod, 65, 1, 0), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 65, 1, 0), 1);
     Mode() = 1;  // the object is there: the game's own answer, the key is up
     const uint32_t before = PosixControl::RegionQueries();
     for (int key = 0; key < 256; ++key) EXPECT_EQ(Poll(key), 0u) << key;
@@ -258,12 +258,12 @@ TEST_F(InputTest, ThePollChecksTheInputObjectOnceAFrameAndSeesItGoAndComeBack) {
 TEST_F(InputTest, AKeyTheGamesPollAnswersAloneBreaksTheSweep) {
     ObjectPages pages(Image().At<uint8_t>(kGameInputAddress));
     Mode() = 1;
-    ASSERT_EQ(Input::Hold(mod, 65, 1, 0), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 65, 1, 0), 1);
     EXPECT_EQ(Poll(65), 0u) << "the object is there: the game's own answer";
-    Input::DropMod(mod);
+    InputCapability::DropMod(mod);
     ASSERT_TRUE(KeyPresses::Process().Idle());
     EXPECT_EQ(Poll(70), 0u) << "the game's own answer, zero-extended";
-    ASSERT_EQ(Input::Hold(mod, 66, 1, 0), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 66, 1, 0), 1);
     pages.Gone();
     EXPECT_EQ(Poll(66), 0xFFFF8000u) << "the object gone: the mod's hold, not a fault";
     pages.Back();
@@ -275,7 +275,7 @@ TEST_F(InputTest, AKeyTheGamesPollAnswersAloneBreaksTheSweep) {
 TEST_F(InputTest, TheGameWindowsButtonMessagesAreSwallowedWhileAModSwallows) {
     RunFrame();
     ASSERT_EQ(WindowWatch::Watched(), Window());
-    ASSERT_EQ(Input::Hold(mod, 90, 1, 1), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 90, 1, 1), 1);
     for (uint8_t mode : {0, 1}) {
         Mode() = mode;
         const size_t before = GameWindow::Received().size();
@@ -285,7 +285,7 @@ TEST_F(InputTest, TheGameWindowsButtonMessagesAreSwallowedWhileAModSwallows) {
         EXPECT_EQ(GameWindow::Received().size(), before) << "mode " << int(mode);
         EXPECT_EQ(GameWindow::Send(Image(), GameWindow::kActivate), GameWindow::kGameAnswer);
     }
-    ASSERT_EQ(Input::Hold(mod, 90, 0, 0), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 90, 0, 0), 1);
     EXPECT_EQ(GameWindow::Send(Image(), GameWindow::kLeftButtonDown), GameWindow::kGameAnswer);
     EXPECT_EQ(State(256), 1) << "the click reached the game";
 }
@@ -293,34 +293,34 @@ TEST_F(InputTest, TheGameWindowsButtonMessagesAreSwallowedWhileAModSwallows) {
 TEST_F(InputTest, TheStagesMouseClaimSwallowsClicksUntilGivenBackOrItsModUnloads) {
     RunFrame();
     Keyboard::SetDown(1, true);
-    EXPECT_TRUE(Input::TakeMouse(mod, true));
-    EXPECT_FALSE(Input::TakeMouse(mod, true)) << "already held";
-    EXPECT_FALSE(Input::TakeMouse(other, true));
-    EXPECT_FALSE(Input::TakeMouse(other, false)) << "not the holder";
+    EXPECT_TRUE(InputCapability::TakeMouse(mod, true));
+    EXPECT_FALSE(InputCapability::TakeMouse(mod, true)) << "already held";
+    EXPECT_FALSE(InputCapability::TakeMouse(other, true));
+    EXPECT_FALSE(InputCapability::TakeMouse(other, false)) << "not the holder";
     EXPECT_EQ(Poll(1), 0u);
     EXPECT_EQ(GameWindow::Send(Image(), GameWindow::kLeftButtonDown), 0);
-    Input::DropMod(mod);
+    InputCapability::DropMod(mod);
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
     EXPECT_EQ(Poll(1), KeyPresses::kDownBit | 1u);
-    EXPECT_TRUE(Input::TakeMouse(other, true));
-    EXPECT_TRUE(Input::TakeMouse(other, false));
+    EXPECT_TRUE(InputCapability::TakeMouse(other, true));
+    EXPECT_TRUE(InputCapability::TakeMouse(other, false));
 }
 
 TEST_F(InputTest, AnUnloadedModsPressesAndHoldsEndAndTheirSwallowingWithThem) {
-    ASSERT_EQ(Input::Hold(mod, 10, 1, 1), 1);
-    ASSERT_EQ(Input::Hold(mod, 11, 1, 1), 1);
-    ASSERT_EQ(Input::Press(mod, 12), 1);
-    ASSERT_EQ(Input::Hold(other, 13, 1, 1), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 10, 1, 1), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 11, 1, 1), 1);
+    ASSERT_EQ(InputCapability::Press(mod, 12), 1);
+    ASSERT_EQ(InputCapability::Hold(other, 13, 1, 1), 1);
     // A press over a swallowing hold, and a hold made non-swallowing, lower the count.
-    ASSERT_EQ(Input::Press(mod, 11), 1);
-    ASSERT_EQ(Input::Hold(other, 13, 1, 0), 1);
+    ASSERT_EQ(InputCapability::Press(mod, 11), 1);
+    ASSERT_EQ(InputCapability::Hold(other, 13, 1, 0), 1);
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 1u);
     ModHandle::Unload(mod);  // the unload's own step
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
-    Input::DropMod(mod);  // a second drop finds nothing
+    InputCapability::DropMod(mod);  // a second drop finds nothing
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
-    for (int key : {10, 11, 12}) EXPECT_EQ(Input::IsHeld(other, key), 0) << key;
-    EXPECT_EQ(Input::IsHeld(other, 13), 1);
+    for (int key : {10, 11, 12}) EXPECT_EQ(InputCapability::IsHeld(other, key), 0) << key;
+    EXPECT_EQ(InputCapability::IsHeld(other, 13), 1);
 }
 
 // The poll and the ageing skip their work while nothing is pressed, held or swallowed; every
@@ -339,69 +339,69 @@ TEST_F(InputTest, EveryChangeOfThePressTableReachesThePollAndTheAgeing) {
         bool lapses;  // 65 is a one-shot press the game does not poll: gone after two frames
     };
     for (const Case& c : std::vector<Case>{
-             {"a press", [](ModHandle* m, ModHandle*) { Input::Press(m, 65); }, pressed, player,
+             {"a press", [](ModHandle* m, ModHandle*) { InputCapability::Press(m, 65); }, pressed, player,
               true},
              {"a press over a hold",
               [](ModHandle* m, ModHandle*) {
-                  Input::Hold(m, 65, 1, 0);
-                  Input::Press(m, 65);
+                  InputCapability::Hold(m, 65, 1, 0);
+                  InputCapability::Press(m, 65);
               },
               pressed, player, true},
              {"a hold over a press",
               [](ModHandle* m, ModHandle*) {
-                  Input::Press(m, 65);
-                  Input::Hold(m, 65, 1, 0);
+                  InputCapability::Press(m, 65);
+                  InputCapability::Hold(m, 65, 1, 0);
               },
               pressed, player, false},
              {"a swallowing hold made plain",
               [](ModHandle* m, ModHandle*) {
-                  Input::Hold(m, 65, 1, 1);
-                  Input::Hold(m, 65, 1, 0);
+                  InputCapability::Hold(m, 65, 1, 1);
+                  InputCapability::Hold(m, 65, 1, 0);
               },
               pressed, player, false},
              {"a press over a swallowing hold",
               [](ModHandle* m, ModHandle*) {
-                  Input::Hold(m, 65, 1, 1);
-                  Input::Press(m, 65);
+                  InputCapability::Hold(m, 65, 1, 1);
+                  InputCapability::Press(m, 65);
               },
               pressed, player, true},
              {"another key's hold freed",
               [](ModHandle* m, ModHandle* o) {
-                  Input::Hold(m, 65, 1, 0);
-                  Input::Hold(o, 67, 1, 1);
-                  Input::Hold(m, 67, 0, 0);
+                  InputCapability::Hold(m, 65, 1, 0);
+                  InputCapability::Hold(o, 67, 1, 1);
+                  InputCapability::Hold(m, 67, 0, 0);
               },
               pressed, player, false},
-             {"a swallowing hold", [](ModHandle* m, ModHandle*) { Input::Hold(m, 65, 1, 1); },
+             {"a swallowing hold", [](ModHandle* m, ModHandle*) { InputCapability::Hold(m, 65, 1, 1); },
               pressed, 0, false},
              {"the other mod's swallowing hold dropped with it",
               [](ModHandle* m, ModHandle* o) {
-                  Input::Press(m, 65);
-                  Input::Hold(o, 67, 1, 1);
-                  Input::DropMod(o);
+                  InputCapability::Press(m, 65);
+                  InputCapability::Hold(o, 67, 1, 1);
+                  InputCapability::DropMod(o);
               },
               pressed, player, true},
              {"every entry dropped",
               [](ModHandle* m, ModHandle*) {
-                  Input::Hold(m, 65, 1, 1);
-                  Input::Press(m, 67);
-                  Input::DropMod(m);
+                  InputCapability::Hold(m, 65, 1, 1);
+                  InputCapability::Press(m, 67);
+                  InputCapability::DropMod(m);
               },
               0, player, false},
-             {"the mouse taken", [](ModHandle* m, ModHandle*) { Input::TakeMouse(m, true); }, 0,
+             {"the mouse taken", [](ModHandle* m, ModHandle*) { InputCapability::TakeMouse(m, true); }, 0,
               0, false},
          }) {
         SCOPED_TRACE(c.what);
         c.steps(mod, other);
         EXPECT_EQ(Poll(65), c.key65);
         EXPECT_EQ(Poll(66), c.key66);
-        if (c.lapses) Input::Press(mod, 65);  // pressed anew, not yet polled
+        if (c.lapses) InputCapability::Press(mod, 65);  // pressed anew, not yet polled
         RunFrame();
         RunFrame();
-        EXPECT_EQ(Input::IsHeld(mod, 65), c.key65 != 0 && !c.lapses ? 1 : 0);
-        Input::TakeMouse(mod, false);
-        Input::DropMod(mod);
-        Input::DropMod(other);
+        EXPECT_EQ(InputCapability::IsHeld(mod, 65), c.key65 != 0 && !c.lapses ? 1 : 0);
+        InputCapability::TakeMouse(mod, false);
+        InputCapability::DropMod(mod);
+        InputCapability::DropMod(other);
         EXPECT_EQ(Poll(65), 0u) << "nothing left";
         EXPECT_EQ(Poll(66), player) << "nothing left";
     }
@@ -411,17 +411,17 @@ TEST_F(InputTest, TheWheelCountsWholeNotchesOfTheLastFrame) {
     RunFrame();
     GameWindow::Wheel(Image(), 240);
     GameWindow::Wheel(Image(), -120);
-    EXPECT_EQ(Input::GetWheel(mod), 0) << "counted from the next frame on";
+    EXPECT_EQ(InputCapability::GetWheel(mod), 0) << "counted from the next frame on";
     RunFrame();
-    EXPECT_EQ(Input::GetWheel(mod), 1);
+    EXPECT_EQ(InputCapability::GetWheel(mod), 1);
     GameWindow::Wheel(Image(), 100);
     RunFrame();
-    EXPECT_EQ(Input::GetWheel(mod), 0);
+    EXPECT_EQ(InputCapability::GetWheel(mod), 0);
     GameWindow::Wheel(Image(), -360);
     RunFrame();
-    EXPECT_EQ(Input::GetWheel(mod), -3);
+    EXPECT_EQ(InputCapability::GetWheel(mod), -3);
     RunFrame();
-    EXPECT_EQ(Input::GetWheel(mod), 0);
+    EXPECT_EQ(InputCapability::GetWheel(mod), 0);
     // The wheel still reaches the game's own procedure.
     EXPECT_EQ(GameWindow::Received().back().message, GameWindow::kMouseWheel);
 }
@@ -430,42 +430,42 @@ TEST_F(InputTest, TheCursorIsReadAndPlacedWithYCountedFromTheTop) {
     Cursor::Place(12.5f, 100.0f);
     float x = 0;
     float y = 0;
-    Input::GetCursor(mod, &x, &y);
+    InputCapability::GetCursor(mod, &x, &y);
     EXPECT_EQ(x, 12.5f);
     EXPECT_EQ(y, 380.0f);
-    Input::GetCursor(mod, nullptr, &y);  // a null pointer is skipped
-    Input::GetCursor(mod, &x, nullptr);
-    Input::SetCursor(mod, 30.0f, 0.0f);
+    InputCapability::GetCursor(mod, nullptr, &y);  // a null pointer is skipped
+    InputCapability::GetCursor(mod, &x, nullptr);
+    InputCapability::SetCursor(mod, 30.0f, 0.0f);
     EXPECT_EQ(Cursor::Where().x, 30.0f);
     EXPECT_EQ(Cursor::Where().y, 480.0f) << "the top edge";
-    Input::SetCursor(mod, 30.0f, 480.0f);
+    InputCapability::SetCursor(mod, 30.0f, 480.0f);
     EXPECT_EQ(Cursor::Where().y, 0.0f);
 }
 
 TEST_F(InputTest, KeyStatesOfThisAndThePreviousFrame) {
     Keyboard::SetDown(65, true);
     Frame();
-    EXPECT_EQ(Input::IsDown(mod, 65), 1);
-    EXPECT_EQ(Input::WasPressed(mod, 65), 0) << "the ageing took this frame's states";
+    EXPECT_EQ(InputCapability::IsDown(mod, 65), 1);
+    EXPECT_EQ(InputCapability::WasPressed(mod, 65), 0) << "the ageing took this frame's states";
     Keyboard::SetDown(65, false);
     Keyboard::Read(Image());
-    EXPECT_EQ(Input::WasReleased(mod, 65), 1);
+    EXPECT_EQ(InputCapability::WasReleased(mod, 65), 1);
     RunFrame();
     Keyboard::SetDown(65, true);
     Keyboard::Read(Image());
-    EXPECT_EQ(Input::WasPressed(mod, 65), 1);
+    EXPECT_EQ(InputCapability::WasPressed(mod, 65), 1);
     // The mouse buttons are keys 256 to 263.
     RunFrame();
     GameWindow::Send(Image(), GameWindow::kRightButtonDown);
-    EXPECT_EQ(Input::IsDown(mod, 257), 1);
-    EXPECT_EQ(Input::WasPressed(mod, 257), 1);
+    EXPECT_EQ(InputCapability::IsDown(mod, 257), 1);
+    EXPECT_EQ(InputCapability::WasPressed(mod, 257), 1);
     // The mode bytes as they are.
     Keyboard::Byte(Image(), kStateFlagAOffset) = 7;
     Keyboard::Byte(Image(), kStateFlagBOffset) = 1;
     Mode() = 2;
-    EXPECT_EQ(Input::GetStateFlagA(mod), 1);
-    EXPECT_EQ(Input::GetStateFlagB(mod), 1);
-    EXPECT_EQ(Input::IsReadingKeyboard(mod), 1);
+    EXPECT_EQ(InputCapability::GetStateFlagA(mod), 1);
+    EXPECT_EQ(InputCapability::GetStateFlagB(mod), 1);
+    EXPECT_EQ(InputCapability::IsReadingKeyboard(mod), 1);
     Keyboard::Byte(Image(), kStateFlagAOffset) = 0;
     Keyboard::Byte(Image(), kStateFlagBOffset) = 0;
 }
@@ -473,14 +473,14 @@ TEST_F(InputTest, KeyStatesOfThisAndThePreviousFrame) {
 TEST_F(InputTest, KeysOutOfRangeAnswerZero) {
     for (int key = 0; key < 256; ++key) Keyboard::Byte(Image(), kKeyStatesOffset + key) = 1;
     for (int key : {-1, 264, 1000, INT32_MIN}) {
-        EXPECT_EQ(Input::IsDown(mod, key), 0) << key;
-        EXPECT_EQ(Input::WasPressed(mod, key), 0) << key;
-        EXPECT_EQ(Input::WasReleased(mod, key), 0) << key;
+        EXPECT_EQ(InputCapability::IsDown(mod, key), 0) << key;
+        EXPECT_EQ(InputCapability::WasPressed(mod, key), 0) << key;
+        EXPECT_EQ(InputCapability::WasReleased(mod, key), 0) << key;
     }
     for (int key : {-1, 255, 256, 263}) {
-        EXPECT_EQ(Input::Press(mod, key), 0) << key;
-        EXPECT_EQ(Input::Hold(mod, key, 1, 1), 0) << key;
-        EXPECT_EQ(Input::IsHeld(mod, key), 0) << key;
+        EXPECT_EQ(InputCapability::Press(mod, key), 0) << key;
+        EXPECT_EQ(InputCapability::Hold(mod, key, 1, 1), 0) << key;
+        EXPECT_EQ(InputCapability::IsHeld(mod, key), 0) << key;
     }
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
     for (int key = 0; key < 256; ++key) Keyboard::Byte(Image(), kKeyStatesOffset + key) = 0;
@@ -489,12 +489,12 @@ TEST_F(InputTest, KeysOutOfRangeAnswerZero) {
 TEST_F(InputTest, InKeyboardModeTheLoaderWritesTheKeyStatesUnlessTheConsoleIsOpen) {
     Mode() = 1;
     Keyboard::SetDown(71, true);
-    ASSERT_EQ(Input::Press(mod, 70), 1);
+    ASSERT_EQ(InputCapability::Press(mod, 70), 1);
     Frame();  // the game leaves its keys alone; the loader's frame callback writes them
     EXPECT_EQ(State(70), 1);
     EXPECT_EQ(State(71), 1);
     EXPECT_EQ(State(72), 0);
-    EXPECT_EQ(Input::IsHeld(mod, 70), 1) << "no ageing in keyboard mode";
+    EXPECT_EQ(InputCapability::IsHeld(mod, 70), 1) << "no ageing in keyboard mode";
     Keyboard::SetDown(71, false);
     *Image().At<uint8_t>(kConsoleOpenAddress) = 1;
     Frame();
@@ -506,30 +506,30 @@ TEST_F(InputTest, InKeyboardModeTheLoaderWritesTheKeyStatesUnlessTheConsoleIsOpe
 
 TEST_F(InputTest, TheSystemCursorIsTheModsWhileItSaysSo) {
     const uint32_t gameHides = Cursor::HideCalls();
-    ASSERT_EQ(Input::ShowSystemCursor(mod, 1), 1);
+    ASSERT_EQ(InputCapability::ShowSystemCursor(mod, 1), 1);
     EXPECT_GE(PosixWindows::CursorCount(), 0);
     Cursor::Hide(Image(), true);
     EXPECT_EQ(Cursor::HideCalls(), gameHides) << "the game's hiding is skipped";
     EXPECT_GE(PosixWindows::CursorCount(), 0);
     // Shown every frame, then hidden once: hidden.
-    for (int i = 0; i < 5; ++i) Input::ShowSystemCursor(mod, 1);
-    Input::ShowSystemCursor(mod, 0);
+    for (int i = 0; i < 5; ++i) InputCapability::ShowSystemCursor(mod, 1);
+    InputCapability::ShowSystemCursor(mod, 0);
     EXPECT_LT(PosixWindows::CursorCount(), 0);
-    Input::ShowSystemCursor(mod, 1);
+    InputCapability::ShowSystemCursor(mod, 1);
     EXPECT_GE(PosixWindows::CursorCount(), 0);
     // Back to the game, whose own hiding runs again.
-    ASSERT_EQ(Input::ShowSystemCursor(mod, -1), 1);
+    ASSERT_EQ(InputCapability::ShowSystemCursor(mod, -1), 1);
     Cursor::Hide(Image(), true);
     EXPECT_EQ(Cursor::HideCalls(), gameHides + 1);
     EXPECT_LT(PosixWindows::CursorCount(), 0);
 
     // The mod screen forces it up and gives the mod's choice back.
-    ASSERT_EQ(Input::ShowSystemCursor(mod, 0), 1);
-    EXPECT_TRUE(Input::ForceSystemCursor(true));
-    EXPECT_TRUE(Input::ForceSystemCursor(true));  // already so: nothing more
+    ASSERT_EQ(InputCapability::ShowSystemCursor(mod, 0), 1);
+    EXPECT_TRUE(InputCapability::ForceSystemCursor(true));
+    EXPECT_TRUE(InputCapability::ForceSystemCursor(true));  // already so: nothing more
     EXPECT_EQ(CursorHideHook::Override(), 1);
     EXPECT_GE(PosixWindows::CursorCount(), 0);
-    EXPECT_TRUE(Input::ForceSystemCursor(false));
+    EXPECT_TRUE(InputCapability::ForceSystemCursor(false));
     EXPECT_EQ(CursorHideHook::Override(), 0);
     EXPECT_LT(PosixWindows::CursorCount(), 0);
 }
@@ -548,7 +548,7 @@ TEST_F(InputTest, ANewGameWindowIsWatchedAndTheOldOneGetsItsProcedureBack) {
     EXPECT_EQ(Platform::WindowProcedureOf(second), WindowWatch::Procedure());
     GameWindow::Wheel(Image(), 120);
     RunFrame();
-    EXPECT_EQ(Input::GetWheel(mod), 1);
+    EXPECT_EQ(InputCapability::GetWheel(mod), 1);
     *Image().At<uint32_t>(kGameWindowAddress) = static_cast<uint32_t>(Word(first));
     PosixWindows::DestroyWindow(second);
 }
@@ -565,7 +565,7 @@ TEST_F(InputTest, ShutdownLeavesTheSlotAndTheWindowToALaterOwnerAndStillAnswersT
     chainedProcedure = Platform::ReplaceWindowProcedure(window, &LaterProcedure);
     ASSERT_EQ(chainedProcedure, WindowWatch::Procedure());
 
-    ASSERT_EQ(Input::Hold(mod, 66, 1, 1), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 66, 1, 1), 1);
     Shutdown::Run();
     EXPECT_EQ(*Slot(), reinterpret_cast<void*>(&LaterPoll));
     EXPECT_EQ(Platform::WindowProcedureOf(window), &LaterProcedure);
@@ -588,12 +588,12 @@ TEST_F(InputTest, ShutdownLeavesTheSlotAndTheWindowToALaterOwnerAndStillAnswersT
 
 TEST_F(InputTest, ShutdownPutsTheSlotTheWindowAndCursorHideBack) {
     RunFrame();
-    ASSERT_EQ(Input::Hold(mod, 66, 1, 1), 1);
+    ASSERT_EQ(InputCapability::Hold(mod, 66, 1, 1), 1);
     Shutdown::Run();
     EXPECT_EQ(*Slot(), reinterpret_cast<void*>(Keyboard::GamePoll()));
     EXPECT_EQ(Platform::WindowProcedureOf(Window()), GameWindow::Procedure());
     EXPECT_FALSE(CursorHideHook::Installed());
-    EXPECT_EQ(Input::Table().size, 0u);
+    EXPECT_EQ(InputCapability::Table().size, 0u);
     EXPECT_EQ(KeyPresses::Process().SwallowCount(), 0u);
     ASSERT_TRUE(Boot::Run());
 }

@@ -11,13 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "standin/memory/Allocator.h"
 #include "ChildProcess.h"
-#include "standin/console/CvarRoutines.h"
-#include "standin/console/GameConsole.h"
-#include "standin/input/KeyBindings.h"
 #include "MappedPages.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -25,7 +21,11 @@
 #include "platform/posix/PosixControl.h"
 #include "screens/input/GameBindings.h"
 #include "screens/input/InputBindings.h"
-#include "screens/input/InputInterface.h"
+#include "screens/input/InputCapability.h"
+#include "standin/console/CvarRoutines.h"
+#include "standin/console/GameConsole.h"
+#include "standin/input/KeyBindings.h"
+#include "standin/memory/Allocator.h"
 
 namespace KeyBindingFixture {
 
@@ -76,7 +76,7 @@ protected:
     }
 
     // The input table as a mod gets it.
-    static const InputInterface& Table() { return Input::Table(); }
+    static const InputInterface& Table() { return InputCapability::Table(); }
 
     // The blocks the game's input code holds: each command binding's array and its texts.
     static size_t InputBlocks() {

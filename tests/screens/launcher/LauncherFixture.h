@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "standin/launcher/LauncherRoutines.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "platform/posix/PosixWindows.h"
-#include "screens/launcher/LauncherInterface.h"
+#include "screens/launcher/LauncherCapability.h"
+#include "standin/launcher/LauncherRoutines.h"
 
 namespace LauncherTest {
 
@@ -39,7 +39,7 @@ inline void Hear(const char* tag, int event, void* data) {
             if (command->first == answered) command->handled = 1;
         }
     }
-    if (Launcher::Table().IsOpen(g_handle) == 1) line += " (open)";
+    if (LauncherCapability::Table().IsOpen(g_handle) == 1) line += " (open)";
     g_heard.push_back(line);
     if (event == OXEL_LAUNCHER_SHOWN && g_whileShown) g_whileShown();
 }
@@ -70,7 +70,7 @@ protected:
         PosixWindows::Reset();
     }
 
-    const LauncherInterface& Table() const { return Launcher::Table(); }
+    const LauncherInterface& Table() const { return LauncherCapability::Table(); }
 
     // The game's start: the launcher's own run with these commands from the player.
     int RunLauncher(std::vector<int> commands) {

@@ -63,7 +63,7 @@ TEST_F(LauncherInstall, ARoutineThatOpensDifferentlyCostsTheCapabilityAndLeavesN
         EXPECT_FALSE(Logged(from, "[INFO ] Launcher interface installed"));
         EXPECT_TRUE(Logged(from, "[WARN ] These subsystems are not available and mods needing "
                                  "them will be refused: launcher"));
-        EXPECT_EQ(Launcher::Table().size, 0u);
+        EXPECT_EQ(LauncherCapability::Table().size, 0u);
         // The routine hooked before it has its own bytes back.
         EXPECT_EQ(BytesAt(Standin::kLauncherOnInitDialogAddress, 9), initDialog);
     }
@@ -84,7 +84,7 @@ TEST_F(LauncherInstall, AnOwnRunThatOpensDifferentlyOnlyCostsTheSkip) {
     EXPECT_EQ(*(warn + 1), "[INFO ] Launcher interface installed");
     EXPECT_FALSE(Logged(from, "[ERROR]"));
     EXPECT_EQ(Table().SkipOwnRun(handle, 1), 0);
-    EXPECT_FALSE(Launcher::SkippingOwnRun());
+    EXPECT_FALSE(LauncherCapability::SkippingOwnRun());
     ListenToAll("A");
     EXPECT_EQ(Game::RunOther(Image()), Game::kQuit);
     EXPECT_TRUE(g_heard.empty());

@@ -9,8 +9,7 @@
 
 #include "LauncherFixture.h"
 #include "MappedPages.h"
-#include "core/Api.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 
 namespace LauncherTest {
 namespace {
@@ -205,13 +204,13 @@ TEST_F(LauncherTable, HandlerIdsAreNotReleaseIdsAndReleaseTakesTheReleaseId) {
     EXPECT_EQ(Table().AddHandler(handle, OXEL_LAUNCHER_SHOWN, &HandlerA,
                                  const_cast<char*>("A")), 1u);
     EXPECT_EQ(Table().AddHandler(handle, OXEL_LAUNCHER_CLOSED, nullptr, nullptr), 0u);
-    EXPECT_EQ(Launcher::HandlerCount(), 3u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 3u);
 
     Table().Release(handle, 1);
-    EXPECT_EQ(Launcher::HandlerCount(), 2u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 2u);
     Table().Release(handle, 1);  // gone already
     Table().Release(other, 2);
-    EXPECT_EQ(Launcher::HandlerCount(), 1u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 1u);
     RunLauncher({Game::kPlay});
     EXPECT_EQ(g_heard, (std::vector<std::string>{"B 0 (open)"}));
 
@@ -221,9 +220,9 @@ TEST_F(LauncherTable, HandlerIdsAreNotReleaseIdsAndReleaseTakesTheReleaseId) {
     EXPECT_EQ(Table().AddHandler(forged, OXEL_LAUNCHER_SHOWN, &HandlerB, nullptr), 0u);
     EXPECT_EQ(Table().IsOpen(forged), 0);
     EXPECT_EQ(Table().SkipOwnRun(forged, 1), 0);
-    EXPECT_EQ(Launcher::HandlerCount(), 1u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 1u);
     ModHandle::Delete(other);
-    EXPECT_EQ(Launcher::HandlerCount(), 0u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 0u);
 }
 
 TEST_F(LauncherTable, SkippingTheOwnRunKeepsTheDialogAwayUntilTheModGoes) {
@@ -241,7 +240,7 @@ TEST_F(LauncherTable, SkippingTheOwnRunKeepsTheDialogAwayUntilTheModGoes) {
     // The skip goes with the mod that asked for it.
     EXPECT_EQ(Table().SkipOwnRun(handle, 1), 1);
     ModHandle::Unload(handle);
-    EXPECT_FALSE(Launcher::SkippingOwnRun());
+    EXPECT_FALSE(LauncherCapability::SkippingOwnRun());
 }
 
 TEST_F(LauncherTable, AfterAModIsDroppedTheDialogIsTheGames) {
@@ -259,7 +258,7 @@ TEST_F(LauncherTable, AfterAModIsDroppedTheDialogIsTheGames) {
     EXPECT_EQ(releases, 4u);
 
     ModHandle::Unload(handle);
-    EXPECT_EQ(Launcher::HandlerCount(), 0u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 0u);
     EXPECT_TRUE(handle->releases.empty());
     g_heard.clear();
     RunLauncher({Game::kReadme, Game::kPlay});
@@ -279,8 +278,8 @@ TEST_F(LauncherTable, TheTeardownTakesTheDetoursOut) {
     ASSERT_TRUE(Boot::Run());
     ListenToAll("A");
     Shutdown::Run();
-    EXPECT_EQ(Launcher::Table().size, 0u);
-    EXPECT_EQ(Launcher::HandlerCount(), 0u);
+    EXPECT_EQ(LauncherCapability::Table().size, 0u);
+    EXPECT_EQ(LauncherCapability::HandlerCount(), 0u);
     EXPECT_EQ(RunLauncher({Game::kReadme, Game::kPlay}), 1);
     EXPECT_TRUE(g_heard.empty());
     EXPECT_EQ(Game::LastRun().commands, (std::vector<uint32_t>{1003, 1}));

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/ModFixture.h"
+#include "core/game/GameFunctions.h"
+#include "core/game/HostModule.h"
+#include "core/game/Signatures.h"
+#include "screens/box_menu/BoxMenuCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "standin/RoutineProbe.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/menus/GameMenus.h"
 #include "standin/menus/MenuContents.h"
-#include "core/GameFunctions.h"
-#include "core/HostModule.h"
-#include "core/ModFixture.h"
-#include "core/Signatures.h"
-#include "screens/menus/MenuInterface.h"
-#include "screens/menus/MenuNavigationInterface.h"
-#include "standin/RoutineProbe.h"
 
 class MenuElementsTest : public ModFixture {
 protected:
@@ -28,17 +28,17 @@ protected:
         ASSERT_TRUE(HostModule::Check());
         ASSERT_TRUE(Signatures::ResolveAll());
         ASSERT_TRUE(GameFunctions::Bind());
-        ASSERT_TRUE(ObjectsMenu::Install());
-        ASSERT_TRUE(MenuNavigation::Install());
+        ASSERT_TRUE(ObjectsMenuCapability::Install());
+        ASSERT_TRUE(BoxMenuCapability::Install());
     }
     void TearDown() override {
         ModFixture::TearDown();
-        MenuNavigation::Uninstall();
-        ObjectsMenu::Uninstall();
+        BoxMenuCapability::Uninstall();
+        ObjectsMenuCapability::Uninstall();
         image.Unmap();
     }
 
-    const MenuInterface& Menus() const { return ObjectsMenu::Table(); }
+    const MenuInterface& Menus() const { return ObjectsMenuCapability::Table(); }
 
     // The game registering its own menus ("main" and "options").
     void RegisterGameMenus() {

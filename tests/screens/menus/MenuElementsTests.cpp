@@ -324,7 +324,7 @@ TEST_F(MenuElementsTest, AClickReachesSubscribersAndOneThatSetsHandledSwallowsIt
 ModHandle* g_navigator = nullptr;
 void OXEL_CALL SwallowAndEnter(int, void* data, void*) {
     static_cast<MenuClick*>(data)->handled = 1;
-    MenuNavigation::EnterMenu(g_navigator, "options");
+    BoxMenuCapability::EnterMenu(g_navigator, "options");
 }
 
 TEST_F(MenuElementsTest, AStepAskedForInsideTheClickGoesToTheGameWithIt) {
@@ -344,14 +344,14 @@ TEST_F(MenuElementsTest, AWaitingStepGoesToTheGameInTheTopMenusResultWhenNothing
     RegisterGameMenus();
     ModHandle* mod = NewHandle("navigator");
     Standin::Menus::Enter(image, "main");
-    ASSERT_EQ(MenuNavigation::EnterMenu(mod, "options"), 1);
+    ASSERT_EQ(BoxMenuCapability::EnterMenu(mod, "options"), 1);
     EXPECT_EQ(Standin::Menus::CurrentName(image), "main");
     Standin::Menus::Frame frame = Standin::Menus::Update(image);
     EXPECT_EQ(frame.enterMenu, "options");
     EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::Entered);
     EXPECT_EQ(Standin::Menus::CurrentName(image), "options");
 
-    MenuNavigation::Back(mod);
+    BoxMenuCapability::Back(mod);
     frame = Standin::Menus::Update(image);
     EXPECT_EQ(frame.itemId, "ID_BACK");
     EXPECT_EQ(frame.act, Standin::Menus::Frame::Act::WentBack);

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "standin/memory/Allocator.h"
-#include "standin/menus/GameMenus.h"
-#include "modhost/InProcessLoader.h"
-#include "standin/files/PackageRoutines.h"
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
-#include "screens/menus/MenuElements.h"
-#include "screens/menus/MenuInterface.h"
-#include "screens/menus/MenuNavigationInterface.h"
-#include "screens/menus/RegisteredMenu.h"
+#include "modhost/InProcessLoader.h"
+#include "screens/box_menu/BoxMenuCapability.h"
+#include "screens/objects_menu/ObjectsMenuCapability.h"
+#include "screens/shared/menus/MenuElements.h"
+#include "screens/shared/menus/RegisteredMenu.h"
+#include "standin/files/PackageRoutines.h"
+#include "standin/memory/Allocator.h"
+#include "standin/menus/GameMenus.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
         auto& taken = reinterpret_cast<Standin::GameClickResult&>(result);
         Standin::GameMenu* top = Standin::Menus::Take(image(), taken);
         if (top == nullptr) return Frame::Act::Nothing;
-        MenuNavigation::HandOffWhenNothingClicked(top, &result);
+        BoxMenuCapability::HandOffWhenNothingClicked(top, &result);
         return Standin::Menus::Apply(image(), taken);
     }
     // Blocks of the game allocator with the loader's tag.
@@ -80,10 +80,10 @@ static_assert(sizeof(GameClickResult) == sizeof(Standin::GameClickResult));
 
 TEST_F(MenuNavigationTest, MenusAreRegisteredEmptyOrFromAScriptAndRefusedOnceTaken) {
     const std::string seventy(70, 'n');
-    EXPECT_EQ(MenuNavigation::RegisterMenu(mod, seventy.c_str()), 1);
-    EXPECT_EQ(MenuNavigation::MenuExists(mod, seventy.substr(0, 63).c_str()), 1);
-    EXPECT_EQ(MenuNavigation::MenuExists(mod, seventy.c_str()), 0);
-    EXPECT_EQ(MenuNavigation::RegisterMenuFromScript(mod, "vault2", "menus/vault.menu"), 1);
+    EXPECT_EQ(BoxMenuCapability::RegisterMenu(mod, seventy.c_str()), 1);
+    EXPECT_EQ(BoxMenuCapability::MenuExists(mod, seventy.substr(0, 63).c_str()), 1);
+    EXPECT_EQ(BoxMenuCapability::MenuExists(mod, seventy.c_str()), 0);
+    EXPECT_EQ(BoxMenuCapability::RegisterMenuFromScript(mod, "vault2", "menus/vault.menu"), 1);
     Standin::GameMenu* vault = Standin::Menus::Find(image(), "vault2");
     ASSERT_NE(vault, nullptr);
     ASSERT_EQ(Standin::Menus::Items(vault).size(), 3u);
@@ -112,8 +112,8 @@ TEST_F(MenuNavigationTest, MenusAreRegisteredEmptyOrFromAScriptAndRefusedOnceTak
          }) {
         const size_t before = NewLines().size();
         const int result = c.path != nullptr
-                               ? MenuNavigation::RegisterMenuFromScript(mod, c.name, c.path)
-                               : MenuNavigation::RegisterMenu(mod, c.name);
+                               ? BoxMenuCapability::RegisterMenuFromScript(mod, c.name, c.path)
+                               : BoxMenuCapability::RegisterMenu(mod, c.name);
         EXPECT_EQ(result, 0) << (c.name ? c.name : "(null)");
         const std::vector<std::string> lines = NewLines();
         if (c.warning != nullptr) {
@@ -125,8 +125,8 @@ TEST_F(MenuNavigationTest, MenusAreRegisteredEmptyOrFromAScriptAndRefusedOnceTak
     }
     // The allocator refuses the object: nothing registered.
     Standin::Allocator::RefuseAt(1);
-    EXPECT_EQ(MenuNavigation::RegisterMenu(mod, "spare"), 0);
-    EXPECT_EQ(MenuNavigation::MenuExists(mod, "spare"), 0);
+    EXPECT_EQ(BoxMenuCapability::RegisterMenu(mod, "spare"), 0);
+    EXPECT_EQ(BoxMenuCapability::MenuExists(mod, "spare"), 0);
 
     // The loader's blocks are the sample mod's two menus, these two, and the objects of the
     // two menus whose scripts failed: constructed by the game, they stay the game's.
@@ -138,27 +138,27 @@ TEST_F(MenuNavigationTest, MenusAreRegisteredEmptyOrFromAScriptAndRefusedOnceTak
     EXPECT_TRUE(Logged("[INFO ] [vaults] registered menu 'vault2' from 'menus/vault.menu'"));
 
     auto* stranger = reinterpret_cast<ModHandle*>(const_cast<char*>("not a handle at all"));
-    EXPECT_EQ(MenuNavigation::RegisterMenu(stranger, "other"), 0);
-    EXPECT_EQ(MenuNavigation::EnterMenu(stranger, "main"), 0);
-    EXPECT_STREQ(MenuNavigation::CurrentMenuName(stranger), "");
-    EXPECT_EQ(MenuNavigation::Table().size, 40u);
+    EXPECT_EQ(BoxMenuCapability::RegisterMenu(stranger, "other"), 0);
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(stranger, "main"), 0);
+    EXPECT_STREQ(BoxMenuCapability::CurrentMenuName(stranger), "");
+    EXPECT_EQ(BoxMenuCapability::Table().size, 40u);
 }
 
 TEST_F(MenuNavigationTest, StepsGoAtOnceWithNothingUpAndOtherwiseWaitForTheGameFor500Ms) {
     // The sample mod showed its vault at once while nothing was up.
     EXPECT_EQ(OnShow(), "vault|");
-    MenuNavigation::CloseAll(mod);
+    BoxMenuCapability::CloseAll(mod);
     EXPECT_EQ(OnShow(), "|");
-    EXPECT_EQ(MenuNavigation::EnterMenu(mod, "main"), 1);
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(mod, "main"), 1);
     EXPECT_EQ(OnShow(), "main|");
-    EXPECT_STREQ(MenuNavigation::CurrentMenuName(mod), "main");
-    EXPECT_EQ(MenuNavigation::EnterMenu(mod, "nowhere"), 0);
-    EXPECT_EQ(MenuNavigation::ShowBox(mod, "nowhere"), 0);
+    EXPECT_STREQ(BoxMenuCapability::CurrentMenuName(mod), "main");
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(mod, "nowhere"), 0);
+    EXPECT_EQ(BoxMenuCapability::ShowBox(mod, "nowhere"), 0);
 
     // With a menu up a step waits; of two, the later one is handed over.
     PosixControl::FixClock(10000);
-    EXPECT_EQ(MenuNavigation::EnterMenu(mod, "vault"), 1);
-    EXPECT_EQ(MenuNavigation::EnterMenu(mod, "options"), 1);
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(mod, "vault"), 1);
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(mod, "options"), 1);
     EXPECT_EQ(OnShow(), "main|");
     PosixControl::FixClock(10500);
     EXPECT_EQ(GameFrame(), Frame::Act::Entered);
@@ -166,22 +166,22 @@ TEST_F(MenuNavigationTest, StepsGoAtOnceWithNothingUpAndOtherwiseWaitForTheGameF
     EXPECT_EQ(GameFrame(), Frame::Act::Nothing);  // handed over once
 
     // Back on a plain menu is the game's ID_BACK.
-    MenuNavigation::Back(mod);
+    BoxMenuCapability::Back(mod);
     EXPECT_EQ(GameFrame(), Frame::Act::WentBack);
     EXPECT_EQ(OnShow(), "main|");
 
     // A box: shown on the next frame, and back on it dismisses the box only.
-    EXPECT_EQ(MenuNavigation::ShowBox(mod, "vault_box"), 1);
+    EXPECT_EQ(BoxMenuCapability::ShowBox(mod, "vault_box"), 1);
     EXPECT_EQ(GameFrame(), Frame::Act::ShownBox);
     EXPECT_EQ(OnShow(), "main|vault_box");
-    EXPECT_STREQ(MenuNavigation::CurrentBoxName(mod), "vault_box");
-    MenuNavigation::Back(mod);
+    EXPECT_STREQ(BoxMenuCapability::CurrentBoxName(mod), "vault_box");
+    BoxMenuCapability::Back(mod);
     EXPECT_EQ(GameFrame(), Frame::Act::WentBack);
     EXPECT_EQ(OnShow(), "main|");
 
     // A step the game did not take within 500 ms is dropped, a back request too.
-    EXPECT_EQ(MenuNavigation::EnterMenu(mod, "vault"), 1);
-    MenuNavigation::Back(mod);
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(mod, "vault"), 1);
+    BoxMenuCapability::Back(mod);
     PosixControl::FixClock(11001);
     EXPECT_EQ(GameFrame(), Frame::Act::Nothing);
     EXPECT_EQ(GameFrame(), Frame::Act::Nothing);
@@ -189,15 +189,15 @@ TEST_F(MenuNavigationTest, StepsGoAtOnceWithNothingUpAndOtherwiseWaitForTheGameF
 
     // The tick count wraps: the difference still counts.
     PosixControl::FixClock(0xFFFFFF00u);
-    EXPECT_EQ(MenuNavigation::EnterMenu(mod, "vault"), 1);
+    EXPECT_EQ(BoxMenuCapability::EnterMenu(mod, "vault"), 1);
     PosixControl::FixClock(0xF0);  // 496 ms later
     EXPECT_EQ(GameFrame(), Frame::Act::Entered);
     EXPECT_EQ(OnShow(), "vault|");
 }
 
 TEST_F(MenuNavigationTest, AStepAskedForInsideAClickBecomesThatClicksResult) {
-    MenuNavigation::CloseAll(mod);
-    MenuNavigation::EnterMenu(mod, "main");
+    BoxMenuCapability::CloseAll(mod);
+    BoxMenuCapability::EnterMenu(mod, "main");
     struct Case {
         const char* what;
         void (*ask)(ModHandle*);
@@ -207,23 +207,23 @@ TEST_F(MenuNavigationTest, AStepAskedForInsideAClickBecomesThatClicksResult) {
         const char* onShow;
     };
     for (const Case& c : std::vector<Case>{
-             {"enter", [](ModHandle* h) { MenuNavigation::EnterMenu(h, "vault"); }, "", "vault",
+             {"enter", [](ModHandle* h) { BoxMenuCapability::EnterMenu(h, "vault"); }, "", "vault",
               nullptr, "vault|"},
-             {"back", [](ModHandle* h) { MenuNavigation::Back(h); }, "ID_BACK", nullptr, nullptr,
+             {"back", [](ModHandle* h) { BoxMenuCapability::Back(h); }, "ID_BACK", nullptr, nullptr,
               "main|"},
-             {"box", [](ModHandle* h) { MenuNavigation::ShowBox(h, "vault_box"); }, "", nullptr,
+             {"box", [](ModHandle* h) { BoxMenuCapability::ShowBox(h, "vault_box"); }, "", nullptr,
               "vault_box", "main|vault_box"},
-             {"back on the box", [](ModHandle* h) { MenuNavigation::Back(h); }, "", nullptr,
+             {"back on the box", [](ModHandle* h) { BoxMenuCapability::Back(h); }, "", nullptr,
               nullptr, "main|"},
          }) {
         GameClickResult result{};
         auto& taken = reinterpret_cast<Standin::GameClickResult&>(result);
         Standin::GameMenu* top = Standin::Menus::Take(image(), taken);
         ASSERT_NE(top, nullptr);
-        MenuNavigation::BeginClickDispatch();
+        BoxMenuCapability::BeginClickDispatch();
         c.ask(mod);  // a mod's click callback
-        MenuNavigation::EndClickDispatch();
-        ASSERT_TRUE(MenuNavigation::HandOffAfterClick(top, &result)) << c.what;
+        BoxMenuCapability::EndClickDispatch();
+        ASSERT_TRUE(BoxMenuCapability::HandOffAfterClick(top, &result)) << c.what;
         EXPECT_STREQ(result.itemId, c.itemId) << c.what;
         EXPECT_STREQ(result.menuName, c.enterMenu || c.showBox ? nullptr : top->name) << c.what;
         EXPECT_EQ(result.enterMenu ? std::string(result.enterMenu) : "(null)",
@@ -237,18 +237,18 @@ TEST_F(MenuNavigationTest, AStepAskedForInsideAClickBecomesThatClicksResult) {
     }
     // A dispatch in which no mod asked for anything hands nothing over.
     GameClickResult result{};
-    MenuNavigation::BeginClickDispatch();
-    MenuNavigation::EndClickDispatch();
-    EXPECT_FALSE(MenuNavigation::HandOffAfterClick(Standin::Menus::Find(image(), "main"), &result));
+    BoxMenuCapability::BeginClickDispatch();
+    BoxMenuCapability::EndClickDispatch();
+    EXPECT_FALSE(BoxMenuCapability::HandOffAfterClick(Standin::Menus::Find(image(), "main"), &result));
     EXPECT_EQ(result.itemId, nullptr);
 }
 
 TEST_F(MenuNavigationTest, OnlyTheTopMenusResultTakesAPendingStep) {
-    MenuNavigation::CloseAll(mod);
-    MenuNavigation::EnterMenu(mod, "main");
-    MenuNavigation::EnterMenu(mod, "vault");
+    BoxMenuCapability::CloseAll(mod);
+    BoxMenuCapability::EnterMenu(mod, "main");
+    BoxMenuCapability::EnterMenu(mod, "vault");
     GameClickResult result{};
-    MenuNavigation::HandOffWhenNothingClicked(Standin::Menus::Find(image(), "options"), &result);
+    BoxMenuCapability::HandOffWhenNothingClicked(Standin::Menus::Find(image(), "options"), &result);
     EXPECT_EQ(result.enterMenu, nullptr);
     EXPECT_EQ(GameFrame(), Frame::Act::Entered);  // still pending for the top menu
     EXPECT_EQ(OnShow(), "vault|");
@@ -257,12 +257,12 @@ TEST_F(MenuNavigationTest, OnlyTheTopMenusResultTakesAPendingStep) {
 TEST_F(MenuNavigationTest, UnloadRetiresTheModsMenusAndNeitherItNorShutdownFreesThem) {
     ModHandle* other = ModHandle::New();
     other->id = "other";
-    ASSERT_EQ(MenuNavigation::RegisterMenu(mod, "closed"), 1);
-    ASSERT_EQ(MenuNavigation::RegisterMenu(mod, "open"), 1);
-    ASSERT_EQ(MenuNavigation::RegisterMenu(other, "kept"), 1);
+    ASSERT_EQ(BoxMenuCapability::RegisterMenu(mod, "closed"), 1);
+    ASSERT_EQ(BoxMenuCapability::RegisterMenu(mod, "open"), 1);
+    ASSERT_EQ(BoxMenuCapability::RegisterMenu(other, "kept"), 1);
     const size_t registered = RegisteredMenus::Count();
-    MenuNavigation::CloseAll(mod);
-    MenuNavigation::EnterMenu(mod, "open");
+    BoxMenuCapability::CloseAll(mod);
+    BoxMenuCapability::EnterMenu(mod, "open");
     Standin::Menus::Enter(image(), "main");  // "open" is in the game's history now
     void* open = Standin::Menus::Find(image(), "open");
 
@@ -296,7 +296,7 @@ TEST_F(MenuNavigationTest, UnloadRetiresTheModsMenusAndNeitherItNorShutdownFrees
     EXPECT_EQ(Standin::Menus::Find(image(), "kept"), nullptr);
     ModHandle::Delete(other);
     Shutdown::Run();
-    EXPECT_EQ(MenuNavigation::Table().size, 0u);
+    EXPECT_EQ(BoxMenuCapability::Table().size, 0u);
     EXPECT_EQ(Standin::Menus::Manager(image())->menuCount, 2);
     size_t menuObjects = 0;
     for (const Standin::LiveBlock& block : OurBlocks()) {
@@ -326,9 +326,9 @@ void OXEL_CALL AddThenExhaust(int /*event*/, void* data, void* user) {
     const char* name = *static_cast<const char**>(data);
     if (!fail.armed || std::strcmp(name, "vault") != 0) return;
     fail.armed = false;
-    ObjectsMenu::Table().AddFromFragment(fail.mod, name,
-                                         "$menu_items { $item { $id ID_EXTRA $group mods } }\n"
-                                         "$static_text { $static { $id ST_EXTRA $text Extra } }\n");
+    ObjectsMenuCapability::Table().AddFromFragment(fail.mod, name,
+                                                   "$menu_items { $item { $id ID_EXTRA $group mods } }\n"
+                                                   "$static_text { $static { $id ST_EXTRA $text Extra } }\n");
     fail.menu = reinterpret_cast<uint8_t*>(const_cast<char*>(name)) - GameMenuLayout::kNameOffset;
     if (const std::vector<uint8_t*>* elements = MenuElements::ElementsOf(fail.menu)) {
         fail.elements = *elements;
@@ -338,7 +338,7 @@ void OXEL_CALL AddThenExhaust(int /*event*/, void* data, void* user) {
 }
 
 TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenAndKept) {
-    const MenuInterface& elements = ObjectsMenu::Table();
+    const MenuInterface& elements = ObjectsMenuCapability::Table();
     FailAfterLoad fail;
     fail.mod = mod;
     ASSERT_NE(elements.Subscribe(mod, OXEL_MENU_LOADED, &AddThenExhaust, &fail), 0u);
@@ -346,7 +346,7 @@ TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenAndKept) {
     ASSERT_NE(vault, nullptr);
 
     fail.armed = true;
-    EXPECT_EQ(MenuNavigation::RegisterMenuFromScript(mod, "spare", "menus/vault.menu"), 0);
+    EXPECT_EQ(BoxMenuCapability::RegisterMenuFromScript(mod, "spare", "menus/vault.menu"), 0);
     Standin::Allocator::RefuseAt(0);
     EXPECT_TRUE(Logged("[WARN ] [vaults] menu 'spare' could not be built from 'menus/vault.menu'"));
     ASSERT_NE(fail.menu, nullptr);
@@ -366,7 +366,7 @@ TEST_F(MenuNavigationTest, AMenuLoadedButNotRegisteredIsForgottenAndKept) {
     EXPECT_EQ(elements.CountObjects(mod, "vault"), 0);
 
     // With memory to spare the same registration goes through and is known by its name.
-    EXPECT_EQ(MenuNavigation::RegisterMenuFromScript(mod, "spare", "menus/vault.menu"), 1);
+    EXPECT_EQ(BoxMenuCapability::RegisterMenuFromScript(mod, "spare", "menus/vault.menu"), 1);
     EXPECT_EQ(static_cast<void*>(MenuElements::FindMenu("spare")),
               static_cast<void*>(Standin::Menus::Find(image(), "spare")));
     EXPECT_EQ(Standin::Allocator::ForeignFrees(), 0u);
@@ -379,7 +379,7 @@ TEST_F(MenuNavigationTest, ANothingClickedFrameWithNoStepWaitingAsksTheSystemNot
     Standin::GameMenu* top = Standin::Menus::Find(image(), "main");
     ASSERT_NE(top, nullptr);
     const uint32_t before = PosixControl::RegionQueries();
-    for (int frame = 0; frame < 10; ++frame) MenuNavigation::HandOffWhenNothingClicked(top, &result);
+    for (int frame = 0; frame < 10; ++frame) BoxMenuCapability::HandOffWhenNothingClicked(top, &result);
     EXPECT_EQ(PosixControl::RegionQueries() - before, 0u);
     EXPECT_EQ(result.enterMenu, nullptr);
     EXPECT_EQ(result.showBox, nullptr);

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "GameMemory.h"
-#include "screens/menus/MenuElement.h"
-#include "screens/menus/MenuPropertyTable.h"
+#include "screens/objects_menu/MenuPropertyTable.h"
+#include "screens/shared/menus/MenuElement.h"
 
 namespace {
 

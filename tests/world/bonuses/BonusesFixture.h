@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -19,7 +19,7 @@
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelControlRoutines.h"
 #include "world/access/World.h"
-#include "world/bonuses/BonusesInterface.h"
+#include "world/bonuses/BonusesCapability.h"
 
 class BonusesTest : public InProcessLoader {
 protected:

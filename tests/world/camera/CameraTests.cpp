@@ -12,7 +12,7 @@
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelControlRoutines.h"
 #include "world/TwoModsLoader.h"
-#include "world/camera/CameraInterface.h"
+#include "world/camera/CameraCapability.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -21,7 +21,7 @@
 #include "standin/world/ctrls/Ctrls.h"
 #include "standin/world/level/Level.h"
 #include "world/access/World.h"
-#include "world/ctrls/CtrlsInterface.h"
+#include "world/ctrls/CtrlsCapability.h"
 
 // What a kind's handler was asked, and what it answers.
 struct KindLog {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/world/ctrls/Ctrls.h"
 #include "standin/world/level/Level.h"
-#include "world/ctrls/CtrlsInterface.h"
+#include "world/ctrls/CtrlsCapability.h"
 
 using Standin::GameEntity;
 using Standin::GameLevel;

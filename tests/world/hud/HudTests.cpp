@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Api.h"
+#include "core/mods/ModError.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
 #include "standin/direct3d/Direct3D.h"
@@ -18,7 +18,7 @@
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelControlRoutines.h"
 #include "world/TwoModsLoader.h"
-#include "world/hud/HudInterface.h"
+#include "world/hud/HudCapability.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_F(HudTest, TheTableNamesItsTenKeysAndRefusesWhatItCannotDo) {
         {"a texture the game lacks", [&] { const PropertyValue t = Text("textures/none.tex"); return H().SetProperty(mod, "item_frame.texture", &t); }},
         {"an unknown key to write", [&] { return H().SetProperty(mod, "pointspos", &two); }},
     };
-    Api::SetError(mod, OXEL_ERROR_REFUSED, "left over");
+    ModError::Set(mod, OXEL_ERROR_REFUSED, "left over");
     for (const Case& c : refused) {
         EXPECT_EQ(c.call(), 0) << c.what;
         EXPECT_EQ(Code(mod), 0) << c.what;

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "modhost/InProcessLoader.h"
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/world/inventory/InventoryRoutines.h"
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelControlRoutines.h"
-#include "world/inventory/InventoryInterface.h"
+#include "world/inventory/InventoryCapability.h"
 
 class InventoryTest : public InProcessLoader {
 protected:

@@ -4,7 +4,7 @@
 // the owner's unload putting the code back with the current inventory kept.
 #include "InventoryFixture.h"
 
-#include "core/BytePatch.h"
+#include "core/hooks/BytePatch.h"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "core/mods/ModHandle.h"
+#include "loader/Boot.h"
+#include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelRecords.h"
 #include "standin/world/level/RoomRoutines.h"
 #include "standin/world/level/SceneLights.h"
-#include "core/ModHandle.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
 #include "world/access/World.h"
 #include "world/world/LightPicker.h"
 #include "world/world/RoomLighting.h"
-#include "world/world/WorldInterface.h"
+#include "world/world/WorldCapability.h"
 
 namespace {
 

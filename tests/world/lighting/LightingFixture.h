@@ -10,16 +10,16 @@
 #include <functional>
 #include <memory>
 
+#include "core/mods/ModHandle.h"
+#include "graphics/mmd/ModelRegistry.h"
+#include "loader/Boot.h"
+#include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
 #include "standin/models/GameModels.h"
 #include "standin/world/level/LightingRoutines.h"
 #include "world/access/FakeLevel.h"
-#include "core/ModHandle.h"
-#include "graphics/models/ModelRegistry.h"
-#include "loader/Boot.h"
-#include "loader/Shutdown.h"
 #include "world/access/World.h"
 #include "world/world/RoomLighting.h"
 

@@ -1,7 +1,7 @@
 // Monster kinds of a mod's own, the touch and kill listeners, and what is left of them in the
 // game's records once their mod or the loader is gone.
 #include "MonsterSpawnFixture.h"
-#include "core/KindRegistry.h"
+#include "core/mods/KindRegistry.h"
 #include "platform/Platform.h"
 
 namespace {

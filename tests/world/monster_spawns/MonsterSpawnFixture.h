@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -23,7 +23,7 @@
 #include "standin/world/level/Level.h"
 #include "standin/world/monsters/MonsterSpawns.h"
 #include "standin/world/monsters/Monsters.h"
-#include "world/monsters/MonstersInterface.h"
+#include "world/monsters/MonstersCapability.h"
 
 class MonsterSpawnTest : public InProcessLoader {
 protected:

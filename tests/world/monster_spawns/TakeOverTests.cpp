@@ -3,7 +3,7 @@
 #include "ChildProcess.h"
 #include "MappedPages.h"
 #include "MonsterSpawnFixture.h"
-#include "core/KindRegistry.h"
+#include "core/mods/KindRegistry.h"
 
 namespace {
 

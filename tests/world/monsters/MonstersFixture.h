@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/BytePatch.h"
-#include "core/ModHandle.h"
+#include "core/hooks/BytePatch.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
@@ -19,7 +19,7 @@
 #include "standin/world/level/LevelControlRoutines.h"
 #include "standin/world/monsters/MonsterSpawns.h"
 #include "standin/world/monsters/Monsters.h"
-#include "world/monsters/MonstersInterface.h"
+#include "world/monsters/MonstersCapability.h"
 
 class MonstersTest : public InProcessLoader {
 protected:

@@ -12,7 +12,7 @@
 #include "standin/world/level/LevelControlRoutines.h"
 #include "standin/world/particles/Particles.h"
 #include "world/TwoModsLoader.h"
-#include "world/particles/ParticlesInterface.h"
+#include "world/particles/ParticlesCapability.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "modhost/InProcessLoader.h"
-#include "core/Availability.h"
-#include "core/ModHandle.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelControlRoutines.h"
 #include "standin/world/player/PlayerRoutines.h"
-#include "world/player/PlayerInterface.h"
+#include "world/player/PlayerCapability.h"
 
 class PlayerTest : public InProcessLoader {
 protected:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
-#include "core/ReleaseList.h"
+#include "core/mods/ReleaseList.h"
 #include "world/player/PlayerHolds.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "ChildProcess.h"
 #include "MappedPages.h"
 #include "RoomsFixture.h"
-#include "graphics/models/ModelRegistry.h"
+#include "graphics/mmd/ModelRegistry.h"
 #include "standin/models/GameModels.h"
 #include "standin/world/level/RoomRoutines.h"
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "modhost/InProcessLoader.h"
 #include "api/OxelHost.h"
-#include "core/ModHandle.h"
+#include "core/mods/ModHandle.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
 #include "standin/memory/Allocator.h"
 #include "standin/world/level/Level.h"
 #include "world/world/RoomParts.h"
-#include "world/world/WorldInterface.h"
+#include "world/world/WorldCapability.h"
 
 class RoomsTest : public InProcessLoader {
 protected:

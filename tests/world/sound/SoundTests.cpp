@@ -10,7 +10,7 @@
 #include "standin/world/level/LevelControlRoutines.h"
 #include "standin/world/sound/Sound.h"
 #include "world/TwoModsLoader.h"
-#include "world/sound/SoundInterface.h"
+#include "world/sound/SoundCapability.h"
 #include "world/sound/SoundVoices.h"
 
 namespace {

@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "modhost/InProcessLoader.h"
-#include "core/Availability.h"
-#include "core/ModHandle.h"
-#include "core/ReleaseList.h"
-#include "core/SignatureTable.h"
-#include "core/Signatures.h"
+#include "core/game/SignatureTable.h"
+#include "core/game/Signatures.h"
+#include "core/mods/Availability.h"
+#include "core/mods/ModHandle.h"
+#include "core/mods/ReleaseList.h"
 #include "graphics/render/RenderLists.h"
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
+#include "modhost/InProcessLoader.h"
 #include "standin/world/level/Level.h"
 #include "standin/world/level/LevelControlRoutines.h"
 #include "world/access/World.h"
-#include "world/world/WorldInterface.h"
+#include "world/world/WorldCapability.h"
 
 namespace {
 

@@ -1,0 +1,63 @@
+// The shader table, the capability's install, drop and shutdown.
+#include "graphics/shader/ShaderCapability.h"
+
+#include <cstddef>
+
+#include "core/log/Log.h"
+#include "core/mods/ModApi.h"
+#include "graphics/shader/ShaderDrawQueue.h"
+#include "graphics/shader/ShaderOperations.h"
+#include "graphics/shader/ShaderRecords.h"
+
+namespace {
+
+::ShaderInterface table{};
+
+constexpr uint32_t kTableSize = 72;
+static_assert(sizeof(::ShaderInterface) == 18 * sizeof(void*) ||
+                  sizeof(void*) != 4,
+              "the shader table's size word");
+
+}  // namespace
+
+namespace ShaderCapability {
+
+bool Install() {
+    table.size = kTableSize;
+    table.HasDevice = &ShaderOps::HasDevice;
+    table.GetBuiltinVertexShader = &ShaderOps::GetBuiltinVertexShader;
+    table.GetBuiltinPixelShader = &ShaderOps::GetBuiltinPixelShader;
+    table.CreateVertexShader = &ShaderOps::CreateVertexShader;
+    table.CreatePixelShader = &ShaderOps::CreatePixelShader;
+    table.DeleteVertexShader = &ShaderOps::DeleteVertexShader;
+    table.DeletePixelShader = &ShaderOps::DeletePixelShader;
+    table.SetShaders = &ShaderOps::SetShaders;
+    table.SetVertexConstants = &ShaderOps::SetVertexConstants;
+    table.SetPixelConstants = &ShaderOps::SetPixelConstants;
+    table.DrawTriangles = &ShaderOps::DrawTriangles;
+    table.AssembleVertexShader = &ShaderOps::AssembleVertexShader;
+    table.AssemblePixelShader = &ShaderOps::AssemblePixelShader;
+    table.DrawModel = &ShaderOps::DrawModel;
+    table.SetMatrixRegisters = &ShaderOps::SetMatrixRegisters;
+    table.SetColourRegister = &ShaderOps::SetColourRegister;
+    table.DrawList = &ShaderOps::DrawList;
+    ModApi::SetTable(offsetof(OxelHost, shader), &table);
+    Log::Write(LogLevel::Info, "Shader interface installed");
+    return true;
+}
+
+void Shutdown() {
+    Shader::DeleteAll();
+    ShaderDrawQueue::ReleaseWhiteTexture();
+}
+
+void DropMod(ModHandle& handle) { Shader::DropMod(handle); }
+
+void OnDeviceEvent(DeviceEvent event, void* device) {
+    Shader::OnDeviceEvent(event, device);
+    if (event == OXEL_DEVICE_RELEASED) ShaderDrawQueue::ReleaseWhiteTexture();
+}
+
+const ::ShaderInterface& Table() { return table; }
+
+}  // namespace ShaderCapability
