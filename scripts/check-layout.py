@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the loader's includes run only down its layout: a folder may include itself and
 the folders below it, never one above; a folder's shared/ place includes none of the
-capabilities beside it (the world's shared/ may reach its access layer). Prints each include that runs up and exits 1 if there is one."""
+capabilities beside it (the world's shared/ may reach its access layer). The stand-in's areas
+(its top folders) include one another without a cycle, and an area registered with the image
+includes no area of a higher rank, since its set-up runs after theirs. Prints each include that
+runs up and exits 1 if there is one."""
 import os, re, sys
 
 # Lower ranks lie below higher ones; api is the mods' own header and includes only itself.
@@ -30,7 +33,10 @@ def main(root):
                     wrong.append(f'{os.path.relpath(path, root)} includes "{target}"')
     for line in wrong:
         print('include runs up the layout:', line)
-    return 1 if wrong else 0
+    standin = standin_problems(root)
+    for line in standin:
+        print(line)
+    return 1 if wrong or standin else 0
 
 def allowed(here, there):
     a, b = here[0], there[0]
@@ -41,6 +47,69 @@ def allowed(here, there):
     if a == b and len(here) > 2 and here[1] == 'shared':
         return len(there) < 3 or there[1] in BASES.get(a, {'shared'})
     return True
+
+# An area's registration with the image: AreaRegistration kArea({"<name>", <rank>, ...
+REGISTRATION = re.compile(r'AreaRegistration\s+\w+\(\{"\w+",\s*(\d+)')
+
+def standin_problems(root):
+    top = os.path.join(root, 'standin')
+    edges = {}  # (area, area) -> the first include that makes it
+    ranks = {}
+    for folder, _, files in os.walk(top):
+        for name in sorted(files):
+            if not name.endswith(('.h', '.cpp')):
+                continue
+            path = os.path.join(folder, name)
+            here = os.path.relpath(path, top).split(os.sep)
+            if len(here) < 2:
+                continue
+            text = open(path, encoding='utf-8', errors='replace').read()
+            registered = REGISTRATION.search(text)
+            if registered:
+                ranks[here[0]] = int(registered.group(1))
+            for target in INCLUDE.findall(text):
+                parts = target.split('/')
+                if len(parts) > 2 and parts[0] == 'standin' and parts[1] != here[0]:
+                    edges.setdefault((here[0], parts[1]),
+                                     f'{os.path.relpath(path, root)} includes "{target}"')
+    problems = []
+    for (a, b), example in sorted(edges.items()):
+        if a in ranks and b in ranks and ranks[b] > ranks[a]:
+            problems.append(f'stand-in area {a} (rank {ranks[a]}) includes {b} '
+                            f'(rank {ranks[b]}): {example}')
+    cycle = find_cycle(sorted({a for a, _ in edges} | {b for _, b in edges}), edges)
+    if cycle:
+        steps = [edges[(cycle[i], cycle[i + 1])] for i in range(len(cycle) - 1)]
+        problems.append('stand-in areas include one another in a cycle: ' + ' -> '.join(cycle) +
+                        ''.join('\n  ' + step for step in steps))
+    return problems
+
+def find_cycle(nodes, edges):
+    """A list of nodes that starts and ends with the same one, or None."""
+    after = {n: sorted(b for a, b in edges if a == n) for n in nodes}
+    state = {}  # 1 on the path, 2 done
+    path = []
+
+    def visit(n):
+        state[n] = 1
+        path.append(n)
+        for m in after[n]:
+            if state.get(m) == 1:
+                return path[path.index(m):] + [m]
+            if m not in state:
+                found = visit(m)
+                if found:
+                    return found
+        path.pop()
+        state[n] = 2
+        return None
+
+    for n in nodes:
+        if n not in state:
+            found = visit(n)
+            if found:
+                return found
+    return None
 
 if __name__ == '__main__':
     sys.exit(main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')))

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/world/RoomRoutines.h"
+#include "standin/world/level/RoomRoutines.h"
 
 namespace KindTest {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "LogLines.h"
 #include "standin/session/Starter.h"

@@ -13,7 +13,7 @@
 #include "CvarRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "GameConsole.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/console/ConsoleArea.h"
 
 namespace Standin {
 

@@ -12,7 +12,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/console/ConsoleArea.h"
 
 namespace Standin {
 

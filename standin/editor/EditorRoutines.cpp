@@ -7,7 +7,7 @@
 
 #include "standin/editor/Editor.h"
 #include "standin/editor/EditorState.h"
-#include "standin/fonts/FontRoutines.h"
+#include "standin/render/FontRoutines.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/memory/Allocator.h"

@@ -8,10 +8,10 @@
 #include "standin/memory/Allocator.h"
 #include "standin/files/CRuntime.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "GameNames.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/files/FilesArea.h"
 #include "PackageRoutines.h"
 
 namespace Standin {

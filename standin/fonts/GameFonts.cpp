@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "BitmapFont.h"
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 

@@ -5,7 +5,7 @@
 #include "ExitRoutines.h"
 
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/game/MainLoopArea.h"
 
 namespace Standin {
 

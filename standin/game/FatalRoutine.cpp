@@ -6,7 +6,7 @@
 
 #include "FatalRoutine.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/game/MainLoopArea.h"
 
 namespace Standin {
 

@@ -2,33 +2,22 @@
 // ECX and no stack arguments. Its signature asks for the object's state (our TickedObject),
 // keeps it in ESI, zeroes a local whose address it passes on with the ledger's address; the
 // continuation counts the tick there, updates the game state and unwinds the frame. The result is not used.
-#include <map>
 
-#include "FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/game/MainLoopArea.h"
 #include "standin/progress/Demo.h"
 #include "standin/stage/GameStateRoutines.h"
-#include "standin/world/Camera.h"
-#include "standin/world/InventoryRoutines.h"
-#include "standin/world/LevelFrame.h"
-#include "standin/world/Particles.h"
+#include "standin/world/camera/Camera.h"
+#include "standin/world/inventory/InventoryRoutines.h"
+#include "standin/world/level/LevelFrame.h"
+#include "standin/world/particles/Particles.h"
 
 namespace Standin {
 
 namespace {
 
 using X86::Reg;
-
-struct TickLedger {
-    std::map<const void*, uint32_t> ticks;
-    uint32_t total = 0;
-};
-
-TickLedger& Ledger() {
-    static TickLedger ledger;
-    return ledger;
-}
 
 // The object whose frame this is: the call at +0x05, made with the game object in ECX.
 __attribute__((thiscall, force_align_arg_pointer)) void* TickedObject(void* gameObject) {
@@ -37,11 +26,10 @@ __attribute__((thiscall, force_align_arg_pointer)) void* TickedObject(void* game
 
 // (object, ledger, &tick number) -> the object's ticks so far, this one included.
 __attribute__((cdecl, force_align_arg_pointer)) uint32_t CountTick(const void* gameObject,
-                                                                  TickLedger* ledger,
+                                                                  FrameTicks::Ledger* ledger,
                                                                   uint32_t* tickNumber) {
     if (ledger == nullptr) return 0;
-    const uint32_t count = ++ledger->ticks[gameObject];
-    ++ledger->total;
+    const uint32_t count = FrameTicks::Add(ledger, gameObject);
     if (tickNumber != nullptr) *tickNumber = count;
     // The tick updates the game state, through its function table as it stands.
     GameState::Tick();
@@ -63,7 +51,7 @@ Routine GameFrameTick() {
     routine.pattern =
         "83 EC 50 56 57 E8 ?? ?? ?? ?? 8B F0 8D 44 24 0C 50 68 ?? ?? ?? ?? "
         "C7 44 24 14 00 00 00 00";
-    routine.fills = {Fill::CallTo(&TickedObject), Fill::Pointer(&Ledger())};
+    routine.fills = {Fill::CallTo(&TickedObject), Fill::Pointer(FrameTicks::TheLedger())};
     routine.continuation = [](CodeWriter& code, const GameImage&) {
         // [ESP] ledger, &local, EDI, ESI, 0x50 bytes of locals, return.
         code.Push(Reg::Esi);  // the object
@@ -82,24 +70,5 @@ Routine GameFrameTick() {
 std::vector<Routine> FrameRoutines() {
     return {GameFrameTick()};
 }
-
-namespace FrameTicks {
-
-uint32_t Count(const void* gameObject) {
-    const auto& ticks = Ledger().ticks;
-    const auto found = ticks.find(gameObject);
-    return found == ticks.end() ? 0 : found->second;
-}
-
-uint32_t Total() {
-    return Ledger().total;
-}
-
-void Reset() {
-    Ledger().ticks.clear();
-    Ledger().total = 0;
-}
-
-}  // namespace FrameTicks
 
 }  // namespace Standin

@@ -9,8 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "GameGlobals.h"
-#include "GameRoutines.h"
+#include "GameAreas.h"
 #include "PeHeaders.h"
 #include "X86.h"
 #include "platform/posix/PosixControl.h"
@@ -90,7 +89,7 @@ bool GameImage::Map(const ImageLayout& layout) {
             return false;
         }
     }
-    SetUpGlobals(*this);
+    SetUpAreas(*this);
     if (!Protect()) {
         Unmap();
         return false;
@@ -102,7 +101,7 @@ bool GameImage::Map(const ImageLayout& layout) {
 void GameImage::Unmap() {
     if (base_ == 0) return;
     PosixControl::SetHostModule(nullptr);
-    TearDownGlobals();
+    TearDownAreas();
     munmap(reinterpret_cast<void*>(base_), kImageSize);
     base_ = 0;
     g_mapped = nullptr;

@@ -4,7 +4,7 @@
 // own PatternText, never with the loader's parser.
 #include <algorithm>
 
-#include "GameRoutines.h"
+#include "SignatureRoutines.h"
 #include "PatternText.h"
 #include "src/core/game/SignatureTable.h"
 

@@ -4,7 +4,7 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/input/InputArea.h"
 #include "platform/Window.h"
 
 namespace Standin {

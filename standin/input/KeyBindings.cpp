@@ -12,7 +12,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/input/InputArea.h"
 #include "Keyboard.h"
 
 namespace Standin {

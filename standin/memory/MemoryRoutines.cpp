@@ -6,7 +6,7 @@
 
 #include "Allocator.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/memory/MemoryArea.h"
 
 namespace Standin {
 

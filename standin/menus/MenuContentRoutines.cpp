@@ -9,7 +9,7 @@
 #include "src/core/game/SignatureTable.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/menus/MenusArea.h"
 
 namespace Standin {
 

@@ -6,7 +6,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "GameMenus.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/menus/MenusArea.h"
 
 namespace Standin {
 

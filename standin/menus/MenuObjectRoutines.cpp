@@ -9,7 +9,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "GameMenus.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/menus/MenusArea.h"
 #include "MenuParser.h"
 #include "standin/files/PackageRoutines.h"
 

@@ -10,7 +10,7 @@
 #include "standin/memory/Allocator.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/menus/MenusArea.h"
 
 namespace Standin {
 

@@ -8,7 +8,7 @@
 
 #include "standin/image/GameAddresses.h"
 #include "GameMenus.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/menus/MenusArea.h"
 #include "standin/stage/LoadingRoutines.h"
 #include "MenuRoutines.h"
 

@@ -4,7 +4,7 @@
 #include "NewGameRoutines.h"
 
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/menus/MenusArea.h"
 #include "GameMenus.h"
 
 namespace Standin {

@@ -5,7 +5,7 @@
 #include "GameAnims.h"
 #include "TextureByName.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/models/ModelsArea.h"
 
 namespace Standin {
 

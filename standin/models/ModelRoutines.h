@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "standin/models/ModelFile.h"
-#include "standin/render/Direct3D.h"
-#include "standin/world/GameModels.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/models/GameModels.h"
 
 namespace Standin {
 

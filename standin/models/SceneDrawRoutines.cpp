@@ -9,14 +9,13 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/models/ModelsArea.h"
 #include "standin/memory/Allocator.h"
 #include "standin/models/ModelRoutines.h"
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/textures/TextureRoutines.h"
-#include "standin/world/Camera.h"
-#include "standin/world/Level.h"
+#include "standin/stage/SceneRecords.h"
 
 namespace Standin {
 
@@ -32,8 +31,7 @@ constexpr size_t kDrawnKept = 4096;
 constexpr uint32_t kLightingState = 137;  // D3DRS_LIGHTING
 constexpr uint32_t kAmbientState = 139;   // D3DRS_AMBIENT
 constexpr uint32_t kSceneLights = 8;
-// Where the scene keeps the view the game set up (scene +0x111A8) and its lights.
-constexpr uint32_t kSceneViewOffset = 0x111A8;
+// Where the scene keeps its lights.
 
 struct State {
     const GameImage* image = nullptr;
@@ -397,27 +395,6 @@ void DrawNodeModel(const DrawNode* node) {
     }
     using Draw = void(__attribute__((cdecl))*)(GameModelRecord*);
     reinterpret_cast<Draw>(image->Address(kModelDrawAddress))(model);
-}
-
-void DrawLevel(const GameImage& image, void* device) {
-    if (device == nullptr || !Level::Loaded(image)) return;
-    GameLevel* level = Level::Object(image);
-    if (level->currentRoom == nullptr) return;
-    uint8_t* scene = image.At<uint8_t>(kSceneAddress);
-    const Scene::Matrix& view = Camera::Seen().view;
-    std::memcpy(scene + kSceneViewOffset, view.data(), sizeof view);
-    using AddItem = int32_t(__attribute__((cdecl))*)(const SceneItem*);
-    const auto add = reinterpret_cast<AddItem>(image.Address(kSceneAddItemAddress));
-    for (void* model : level->currentRoom->body.models) {
-        if (model == nullptr) continue;
-        SceneItem item{};
-        item.kind = 2;
-        item.model = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(model));
-        for (int k = 0; k < 4; ++k) item.matrix[k * 5] = 1.0f;
-        add(&item);
-    }
-    using DrawModels = void(__attribute__((fastcall))*)(uint8_t* scene, uint32_t edx);
-    reinterpret_cast<DrawModels>(image.Address(kSceneDrawModelsAddress))(scene, 0);
 }
 
 }  // namespace SceneDraw

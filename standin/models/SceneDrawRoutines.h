@@ -51,6 +51,8 @@ static_assert(sizeof(DrawNode) == 100);
 constexpr uint32_t kSceneItemsOffset = 4;
 constexpr uint32_t kSceneItemCountOffset = 0xF84;
 constexpr int32_t kSceneItemSlots = 32;
+// Where the scene keeps the view the game set up.
+constexpr uint32_t kSceneViewOffset = 0x111A8;
 constexpr uint32_t kSceneLayerWordOffset = 0x11180;
 
 // Scene_DrawModels, Scene_AddItem, Model_Draw, Model_RenderAnimated, Vertices_Render and
@@ -92,10 +94,6 @@ void SetUp(const GameImage& image);
 void FillRendererSlots(void** table);
 // Model_Draw or Model_RenderAnimated for a node, as Model_DrawNode does after its opening.
 void DrawNodeModel(const DrawNode* node);
-
-// The game's part of a level frame: the current room's models listed in the scene and the
-// scene drawn on the device through Scene_DrawModels at its address.
-void DrawLevel(const GameImage& image, void* device);
 
 }  // namespace SceneDraw
 

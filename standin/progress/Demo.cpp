@@ -11,9 +11,9 @@
 #include "standin/image/GameImage.h"
 #include "standin/input/Keyboard.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/Camera.h"
-#include "standin/world/Level.h"
-#include "standin/world/PlayerWalk.h"
+#include "standin/world/camera/Camera.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/player/PlayerWalk.h"
 
 namespace Standin::Demo {
 

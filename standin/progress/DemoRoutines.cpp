@@ -3,7 +3,7 @@
 // object in ECX and remove their stack arguments.
 #include "Demo.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/progress/ProgressArea.h"
 
 namespace Standin {
 

@@ -87,34 +87,22 @@ __attribute__((fastcall, force_align_arg_pointer)) GamePack* GetPackBody(GamePac
     return &TheState().packs[index];
 }
 
-Routine WithPrologue(const char* name, uint32_t address, const char* pattern,
-                     const void* body) {
-    Routine routine;
-    routine.name = name;
-    routine.address = address;
-    routine.pattern = pattern;
-    Fill fill;
-    fill.kind = Fill::Kind::Relative;
-    fill.target = body;
-    routine.fills = {fill};
-    return routine;
-}
-
 }  // namespace
 
 std::vector<Routine> PackRoutines() {
     return {
         // PUSH EBP / MOV EBP,ESP / PUSH -1, undone (ADD ESP,4 / POP EBP), then JMP body.
-        WithPrologue("GamePacks_Write", kGamePacksWriteAddress,
-                     "55 8B EC 6A FF 83 C4 04 5D E9 ?? ?? ?? ??",
-                     reinterpret_cast<const void*>(&WriteBody)),
+        JumpAfterOpening("GamePacks_Write", kGamePacksWriteAddress,
+                         "55 8B EC 6A FF 83 C4 04 5D E9 ?? ?? ?? ??",
+                         reinterpret_cast<const void*>(&WriteBody)),
         // SUB ESP,0x104 / ADD ESP,0x104 / JMP body.
-        WithPrologue("GamePacks_OpenLevel", kGamePacksOpenLevelAddress,
-                     "81 EC 04 01 00 00 81 C4 04 01 00 00 E9 ?? ?? ?? ??",
-                     reinterpret_cast<const void*>(&OpenLevelBody)),
+        JumpAfterOpening("GamePacks_OpenLevel", kGamePacksOpenLevelAddress,
+                         "81 EC 04 01 00 00 81 C4 04 01 00 00 E9 ?? ?? ?? ??",
+                         reinterpret_cast<const void*>(&OpenLevelBody)),
         // MOV EAX,[ESP+4] / JMP body.
-        WithPrologue("GamePacks_GetPack", kGamePacksGetPackAddress, "8B 44 24 04 E9 ?? ?? ?? ??",
-                     reinterpret_cast<const void*>(&GetPackBody)),
+        JumpAfterOpening("GamePacks_GetPack", kGamePacksGetPackAddress,
+                         "8B 44 24 04 E9 ?? ?? ?? ??",
+                         reinterpret_cast<const void*>(&GetPackBody)),
     };
 }
 

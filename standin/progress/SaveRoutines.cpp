@@ -11,7 +11,7 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin {
 

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/fonts/GameFonts.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/render/RenderArea.h"
 #include "Renderer2D.h"
 
 namespace Standin {

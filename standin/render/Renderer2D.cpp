@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/fonts/GameFonts.h"
 #include "standin/image/GameImage.h"

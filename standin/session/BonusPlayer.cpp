@@ -9,8 +9,8 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Bonuses.h"
-#include "standin/world/Level.h"
+#include "standin/world/bonuses/Bonuses.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin::BonusPlayer {
 

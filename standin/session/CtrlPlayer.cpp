@@ -11,8 +11,8 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Ctrls.h"
-#include "standin/world/Level.h"
+#include "standin/world/ctrls/Ctrls.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin::CtrlPlayer {
 

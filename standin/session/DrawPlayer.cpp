@@ -10,12 +10,12 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/models/ModelRoutines.h"
-#include "standin/render/FramePicture.h"
+#include "standin/direct3d/FramePicture.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/session/DrawPlayerPicture.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/GameModels.h"
-#include "standin/world/Level.h"
+#include "standin/models/GameModels.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin::DrawPlayer {
 

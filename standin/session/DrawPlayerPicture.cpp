@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "standin/models/ModelFile.h"
-#include "standin/render/FramePicture.h"
-#include "standin/world/Camera.h"
+#include "standin/direct3d/FramePicture.h"
+#include "standin/world/camera/Camera.h"
 
 namespace Standin::DrawPlayerPicture {
 

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "CtrlPlayer.h"
-#include "standin/render/FramePicture.h"
+#include "standin/direct3d/FramePicture.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Hud.h"
+#include "standin/world/hud/Hud.h"
 
 namespace Standin::HudPlayer {
 

@@ -10,8 +10,8 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/InventoryRoutines.h"
-#include "standin/world/Level.h"
+#include "standin/world/inventory/InventoryRoutines.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin::InventoryPlayer {
 

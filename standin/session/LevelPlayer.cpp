@@ -9,9 +9,9 @@
 #include "standin/image/GameImage.h"
 #include "standin/memory/Allocator.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelFrame.h"
-#include "standin/world/PlayerRoutines.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelFrame.h"
+#include "standin/world/player/PlayerRoutines.h"
 
 namespace Standin::LevelPlayer {
 

@@ -12,8 +12,8 @@
 #include "standin/models/GameAnims.h"
 #include "standin/models/ModelRoutines.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/GameModels.h"
-#include "standin/world/Level.h"
+#include "standin/models/GameModels.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin::ModelPlayer {
 

@@ -15,9 +15,9 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Level.h"
-#include "standin/world/MonsterSpawns.h"
-#include "standin/world/Monsters.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/monsters/MonsterSpawns.h"
+#include "standin/world/monsters/Monsters.h"
 
 namespace Standin::MonsterPlayer {
 

@@ -15,8 +15,8 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/progress/Demo.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelFrame.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelFrame.h"
 
 namespace Standin::ReplayPlayer {
 

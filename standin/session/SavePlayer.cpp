@@ -8,7 +8,7 @@
 #include "standin/image/GameImage.h"
 #include "standin/progress/SaveRoutines.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 
 namespace Standin::SavePlayer {
 

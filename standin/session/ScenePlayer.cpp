@@ -9,9 +9,9 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Camera.h"
-#include "standin/world/Particles.h"
-#include "standin/world/Sound.h"
+#include "standin/world/camera/Camera.h"
+#include "standin/world/particles/Particles.h"
+#include "standin/world/sound/Sound.h"
 
 namespace Standin::ScenePlayer {
 

@@ -9,8 +9,8 @@
 #include "standin/image/GameImage.h"
 #include "standin/progress/Scores.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelRecords.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelRecords.h"
 
 namespace Standin::ScorePlayer {
 

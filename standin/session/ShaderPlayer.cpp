@@ -11,10 +11,10 @@
 
 #include "standin/console/GameConsole.h"
 #include "standin/image/GameImage.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/FramePicture.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/direct3d/FramePicture.h"
 #include "standin/session/SessionVerdict.h"
-#include "standin/world/GameModels.h"
+#include "standin/models/GameModels.h"
 
 namespace Standin::ShaderPlayer {
 

@@ -9,38 +9,26 @@
 #include <utility>
 #include <vector>
 
-#include "BonusPlayer.h"
-#include "CtrlPlayer.h"
-#include "DrawPlayer.h"
-#include "EditorPlayer.h"
 #include "FrameFigures.h"
-#include "GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "HudPlayer.h"
-#include "InventoryPlayer.h"
-#include "LevelPlayer.h"
-#include "ModScreenPlayer.h"
-#include "ModelPlayer.h"
-#include "MonsterPlayer.h"
 #include "PackPlayer.h"
-#include "PlayerPlayer.h"
-#include "ReplayPlayer.h"
 #include "SavePlayer.h"
-#include "ScenePlayer.h"
 #include "ScorePlayer.h"
+#include "SessionPlayers.h"
 #include "SessionVerdict.h"
-#include "ShaderPlayer.h"
 #include "Starter.h"
 #include "standin/console/CvarRoutines.h"
 #include "standin/console/GameConsole.h"
 #include "standin/files/PackageRoutines.h"
-#include "standin/fonts/FontRoutines.h"
+#include "standin/render/FontRoutines.h"
 #include "standin/fonts/GameFonts.h"
 #include "standin/game/ExitRoutines.h"
-#include "standin/game/FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameSnapshot.h"
+#include "standin/session/GameSnapshot.h"
 #include "standin/input/CursorRoutines.h"
 #include "standin/input/KeyBindings.h"
 #include "standin/input/Keyboard.h"
@@ -49,15 +37,14 @@
 #include "standin/menus/GameMenus.h"
 #include "standin/menus/MenuContents.h"
 #include "standin/menus/MenuElementTables.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/FramePicture.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/textures/TextureRoutines.h"
-#include "standin/world/ScoringRoutines.h"
+#include "standin/world/bonuses/ScoringRoutines.h"
 
 namespace {
 
@@ -218,28 +205,6 @@ void CheckConsoleCommands(const Standin::GameImage& image) {
                    others.empty() ? "only the game's own commands" : others.c_str());
 }
 
-// The picture of the frame the device presented last, written beside torve.log as
-// <name>.png for a person to look at; its path is printed.
-void WriteFramePicture(void* device, const std::string& folder, int frame,
-                       const std::string& name) {
-    const std::optional<Standin::FramePicture> picture =
-        Standin::FramePicture::LastPresented(device);
-    const std::string path = folder + "/" + name + ".png";
-    if (!picture) {
-        Verdict::Check(false, "standin-game: frame %d presented nothing to picture\n", frame);
-    } else if (!picture->WritePng(path)) {
-        Verdict::Check(false, "standin-game: the picture of frame %d could not be written to %s\n",
-                       frame, path.c_str());
-    } else {
-        std::fprintf(stderr, "standin-game: the picture of frame %d (%ux%u, %u draw(s) left out) "
-                             "is %s\n",
-                     frame, picture->Width(), picture->Height(), picture->LeftOut(), path.c_str());
-    }
-}
-
-// A frame of play pictured beside the log, with the menu on show over the game's triangle.
-constexpr int kPictureFrame = 45;
-
 // The game's main loop: it sets the frame time, then ticks its game object, then draws.
 void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer,
                 const std::string& folder) {
@@ -260,28 +225,12 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
     // Play starts: the game hides the system cursor, and hides it again once it has its
     // window back.
     Standin::Cursor::Hide(image, true);
+    const Standin::SessionPlayers::Play play{image, renderer, folder};
     for (int frame = 0; frame < kFrames; ++frame) {
         Standin::FrameFigures::Begin();
         Standin::SetFrameTime(image, kFrameTime);
         if (frame == kFocusBackFrame) Standin::Cursor::Hide(image, true);
-        Standin::ModScreenPlayer::BeforeFrame(image, frame);
-        Standin::LevelPlayer::BeforeFrame(image, frame);
-        Standin::ModelPlayer::BeforeFrame(image, frame);
-        Standin::PackPlayer::BeforeFrame(image, frame);
-        Standin::SavePlayer::BeforeFrame(image, frame);
-        Standin::ScenePlayer::BeforeFrame(image, frame);
-        Standin::BonusPlayer::BeforeFrame(image, frame);
-        Standin::InventoryPlayer::BeforeFrame(image, frame);
-        Standin::PlayerPlayer::BeforeFrame(image, frame);
-        Standin::DrawPlayer::BeforeFrame(image, frame);
-        Standin::MonsterPlayer::BeforeFrame(image, frame);
-        Standin::EditorPlayer::BeforeFrame(image, frame);
-        Standin::CtrlPlayer::BeforeFrame(image, frame);
-        Standin::HudPlayer::BeforeFrame(image, frame);
-        Standin::ShaderPlayer::BeforeFrame(image, frame, renderer.Device());
-        // The player's score goes in before the game leaves the level it was earned in.
-        Standin::ScorePlayer::BeforeFrame(image, frame);
-        Standin::ReplayPlayer::BeforeFrame(image, frame);
+        Standin::SessionPlayers::BeforeFrame(play, frame);
         // The game reads its keys before its tick.
         Standin::Keyboard::Read(image);
         tick(game);
@@ -294,38 +243,7 @@ void PlayFrames(const Standin::GameImage& image, Standin::GameRenderer& renderer
             ++drawn;
         }
         Standin::FrameFigures::End(frame);
-        Standin::ModScreenPlayer::AfterFrame(image, frame);
-        Standin::LevelPlayer::AfterFrame(image, frame);
-        Standin::ModelPlayer::AfterFrame(image, frame);
-        Standin::PackPlayer::AfterFrame(image, frame);
-        Standin::SavePlayer::AfterFrame(image, frame);
-        Standin::ScenePlayer::AfterFrame(image, frame);
-        if (frame == Standin::ScenePlayer::kPictureFrame) {
-            WriteFramePicture(renderer.Device(), folder, frame, "scene");
-        }
-        Standin::BonusPlayer::AfterFrame(image, frame);
-        Standin::InventoryPlayer::AfterFrame(image, frame);
-        Standin::PlayerPlayer::AfterFrame(image, frame);
-        Standin::DrawPlayer::AfterFrame(image, frame);
-        if (frame == Standin::DrawPlayer::kPictureFrame) {
-            WriteFramePicture(renderer.Device(), folder, frame, "drawing");
-        }
-        Standin::MonsterPlayer::AfterFrame(image, frame);
-        Standin::EditorPlayer::AfterFrame(image, frame);
-        Standin::CtrlPlayer::AfterFrame(image, frame);
-        Standin::HudPlayer::AfterFrame(image, frame, renderer.Device());
-        if (frame == Standin::HudPlayer::kPictureFrame) {
-            WriteFramePicture(renderer.Device(), folder, frame, "hud");
-        }
-        Standin::ShaderPlayer::AfterFrame(image, frame, renderer.Device(), folder.c_str());
-        Standin::ReplayPlayer::AfterFrame(image, frame);
-        Standin::ScorePlayer::AfterFrame(image, frame);
-        if (frame == kPictureFrame) {
-            WriteFramePicture(renderer.Device(), folder, frame, "frame-" + std::to_string(frame));
-        }
-        if (frame == Standin::ModScreenPlayer::kPictureFrame) {
-            WriteFramePicture(renderer.Device(), folder, frame, "mod-screen");
-        }
+        Standin::SessionPlayers::AfterFrame(play, frame);
     }
     for (void* element : elements) Standin::MenuElementTables::Destroy(element);
     std::fprintf(stderr, "standin-game: %d frames drawn\n", drawn);
@@ -530,28 +448,13 @@ int Run(const std::string& folder) {
     starter.Shutdown();
     std::fprintf(stderr, "standin-game: after the loader's shutdown a bonus is worth %d points\n",
                  PickUpBonuses(image, 1));
-    Standin::BonusPlayer::AfterShutdown(image);
-    Standin::InventoryPlayer::AfterShutdown(image);
-    Standin::PlayerPlayer::AfterShutdown(image);
-    Standin::DrawPlayer::AfterShutdown(image);
-    Standin::MonsterPlayer::AfterShutdown(image);
-    Standin::CtrlPlayer::AfterShutdown(image);
-    Standin::HudPlayer::AfterShutdown(image);
-    Standin::ReplayPlayer::AfterShutdown(image);
-    Standin::ScorePlayer::AfterShutdown(image);
-    Standin::LevelPlayer::AfterShutdown(image);
-    Standin::ModelPlayer::AfterShutdown(image);
-    Standin::PackPlayer::AfterShutdown(image);
-    Standin::EditorPlayer::AfterShutdown(image);
-    Standin::ScenePlayer::AfterShutdown(image);
-    Standin::ShaderPlayer::AfterShutdown(image, renderer.Device());
+    const Standin::SessionPlayers::Play play{image, renderer, folder};
+    Standin::SessionPlayers::AfterShutdown(play);
     CheckConsoleCommands(image);
     ShowConfigFile(image);
     // The game lets go of its menus, its HUD, its key bindings and its console as it exits.
     Standin::Menus::Release(image);
-    Standin::HudPlayer::EndGame(image);
-    Standin::ReplayPlayer::EndGame();
-    Standin::ScorePlayer::EndGame(image);
+    Standin::SessionPlayers::EndGame(play);
     for (const std::string& problem : Standin::Bindings::Release(image)) {
         Verdict::Check(false, "standin-game: the game's key bindings: %s\n", problem.c_str());
     }

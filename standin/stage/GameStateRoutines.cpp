@@ -5,7 +5,7 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/stage/StageArea.h"
 
 namespace Standin {
 

@@ -8,7 +8,7 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/stage/StageArea.h"
 #include "LoadingRoutines.h"
 
 namespace Standin {

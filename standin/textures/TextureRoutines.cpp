@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "standin/memory/Allocator.h"
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "PackageImages.h"
 #include "standin/files/GameNames.h"
-#include "standin/image/GameRoutines.h"
+#include "standin/textures/TexturesArea.h"
 
 namespace Standin {
 

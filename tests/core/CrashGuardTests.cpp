@@ -26,7 +26,7 @@
 #include "platform/posix/PosixControl.h"
 #include "standin/game/CrashRoutines.h"
 #include "standin/image/GameImage.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/session/Starter.h"
 
 // Deeper until the stack runs out.

@@ -12,7 +12,7 @@
 #include "ChildProcess.h"
 #include "standin/game/CrashRoutines.h"
 #include "CrashTestSupport.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "LogLines.h"
 #include "standin/session/Starter.h"

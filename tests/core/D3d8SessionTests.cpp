@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "LoaderSession.h"
 
 namespace {

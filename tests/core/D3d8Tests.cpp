@@ -13,8 +13,8 @@
 #include "core/hooks/D3d8.h"
 #include "loader/Exports.h"
 #include "platform/posix/PosixControl.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 
 namespace {
 

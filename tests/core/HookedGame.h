@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "standin/game/FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/MappedGame.h"
 #include "platform/posix/PosixControl.h"

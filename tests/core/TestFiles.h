@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/text/Text.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 
 namespace TestFiles {
 

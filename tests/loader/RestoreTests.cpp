@@ -5,19 +5,19 @@
 #include <filesystem>
 
 #include "standin/memory/Allocator.h"
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/game/ExitRoutines.h"
 #include "standin/console/GameConsole.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/menus/GameMenus.h"
-#include "standin/image/GameSnapshot.h"
+#include "standin/session/GameSnapshot.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/input/GameWindow.h"
 #include "standin/input/Keyboard.h"
 #include "ModHostSession.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/image/ScanLayout.h"
-#include "standin/world/ScoringRoutines.h"
+#include "standin/world/bonuses/ScoringRoutines.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "standin/fonts/GameFonts.h"
 #include "standin/input/KeyBindings.h"
 #include "standin/input/Keyboard.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/stage/GameStateRoutines.h"
 #include "standin/textures/TextureRoutines.h"
-#include "standin/world/ScoringRoutines.h"
+#include "standin/world/bonuses/ScoringRoutines.h"
 
 namespace {
 

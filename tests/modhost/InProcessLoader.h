@@ -24,7 +24,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
 #include "standin/menus/MenuRoutines.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/stage/LoadingRoutines.h"
 
 class InProcessLoader : public ::testing::Test {

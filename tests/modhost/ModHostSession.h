@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "standin/image/GameAddresses.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "LoaderSession.h"
 #include "MappedFiles.h"
 #include "standin/stage/LoadingRoutines.h"

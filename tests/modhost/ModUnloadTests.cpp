@@ -1,6 +1,6 @@
 // Shutdown and the loaded mods: every mod unloaded from the last loaded to the first, its
 // OxelShutdown called, its library freed and its transient copy gone.
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "ModHostSession.h"
 
 namespace {

@@ -11,11 +11,11 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/CtrlBlockText.h"
-#include "standin/world/CtrlBodies.h"
-#include "standin/world/Ctrls.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelFrame.h"
+#include "standin/world/ctrls/CtrlBlockText.h"
+#include "standin/world/ctrls/CtrlBodies.h"
+#include "standin/world/ctrls/Ctrls.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelFrame.h"
 #include "MappedGame.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "standin/input/Keyboard.h"
 #include "standin/memory/Allocator.h"
 #include "standin/progress/Demo.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelRecords.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelRecords.h"
 #include "MappedGame.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ShaderTokens.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/FramePicture.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/direct3d/FramePicture.h"
+#include "standin/game/GameRenderer.h"
 
 namespace {
 

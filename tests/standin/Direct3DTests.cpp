@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 
 namespace {
 

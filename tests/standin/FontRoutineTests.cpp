@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "standin/render/Direct3D.h"
-#include "standin/fonts/FontRoutines.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/render/FontRoutines.h"
 #include "standin/fonts/GameFonts.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "MappedGame.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
-#include "standin/fonts/FontRoutines.h"
-#include "standin/render/FramePicture.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/render/FontRoutines.h"
+#include "standin/direct3d/FramePicture.h"
 #include "standin/fonts/GameFonts.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "MappedGame.h"
-#include "standin/render/PngWriter.h"
+#include "standin/direct3d/PngWriter.h"
 #include "standin/render/Renderer2D.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "standin/image/GameAddresses.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelFrame.h"
-#include "standin/world/PlayerRoutines.h"
-#include "standin/world/PlayerWalk.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelFrame.h"
+#include "standin/world/player/PlayerRoutines.h"
+#include "standin/world/player/PlayerWalk.h"
 #include "MappedGame.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
-#include "standin/world/Level.h"
-#include "standin/world/SceneLights.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/SceneLights.h"
 #include "MappedGame.h"
 #include "RoutineProbe.h"
 

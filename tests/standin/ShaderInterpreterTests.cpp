@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ShaderTokens.h"
-#include "standin/render/ShaderInterpreter.h"
+#include "standin/direct3d/ShaderInterpreter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "standin/session/Starter.h"
 

@@ -8,7 +8,7 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 
 class TwoModsLoader : public InProcessLoader {
 protected:

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "standin/game/FrameRoutines.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTicks.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/GameAddresses.h"
 #include "LoaderSession.h"
 

@@ -12,8 +12,8 @@
 #include "core/game/SignatureTable.h"
 #include "core/game/Signatures.h"
 #include "platform/posix/PosixControl.h"
-#include "standin/game/FrameRoutines.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTicks.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/ScanLayout.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "core/game/HostModule.h"
 #include "core/game/SignatureTable.h"
 #include "core/game/Signatures.h"
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "standin/image/ScanLayout.h"
 
 namespace FrameTest {

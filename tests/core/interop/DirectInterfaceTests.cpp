@@ -18,10 +18,10 @@
 #include "core/interop/InteropCapability.h"
 #include "platform/Platform.h"
 #include "standin/MappedGame.h"
-#include "standin/game/FrameRoutines.h"
+#include "standin/stage/FrameTicks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/world/ScoringRoutines.h"
+#include "standin/world/bonuses/ScoringRoutines.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "modhost/InProcessLoader.h"
 #include "standin/memory/Allocator.h"
 #include "standin/models/GameAnims.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
 
 class AnimSession : public InProcessLoader {
 protected:

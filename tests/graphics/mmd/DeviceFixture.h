@@ -6,8 +6,8 @@
 
 #include "ModelFixture.h"
 #include "standin/models/SceneDrawRoutines.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/textures/TextureRoutines.h"
 

@@ -15,12 +15,12 @@
 #include "graphics/mmd/ModelDrawing.h"
 #include "graphics/stage/DrawNesting.h"
 #include "standin/models/SceneDrawRoutines.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/stage/SceneRoutines.h"
 #include "standin/textures/TextureRoutines.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
 #include "standin/models/ModelRoutines.h"
-#include "standin/world/GameModels.h"
+#include "standin/models/GameModels.h"
 
 class Models : public InProcessLoader {
 protected:

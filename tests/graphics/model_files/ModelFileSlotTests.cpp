@@ -13,8 +13,8 @@
 #include "modhost/files/PackageHook.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/TextureByName.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "standin/render/Direct3D.h"
-#include "standin/image/GameGlobals.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/stage/FrameTime.h"
+#include "standin/game/GameRenderer.h"
 #include "graphics/shared/ScreenSession.h"
 
 namespace {

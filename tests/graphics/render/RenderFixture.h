@@ -22,8 +22,8 @@
 #include "graphics/render/RenderHooks.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/image/GameImage.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/RenderRoutines.h"
 #include "standin/render/Renderer2D.h"
 

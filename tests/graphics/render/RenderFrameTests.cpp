@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "standin/image/GameGlobals.h"
+#include "standin/stage/FrameTime.h"
 #include "RenderFixture.h"
 #include "graphics/render/RenderLists.h"
 

@@ -11,8 +11,8 @@
 #include "core/hooks/D3d8.h"
 #include "graphics/mmd/ModelFixture.h"
 #include "graphics/shader/ShaderCapability.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/render/Renderer2D.h"
 #include "standin/textures/TextureRoutines.h"
 

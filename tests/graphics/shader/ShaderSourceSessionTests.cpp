@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "modhost/ModHostSession.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 
 namespace {
 

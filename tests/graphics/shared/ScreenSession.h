@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "standin/render/Direct3D.h"
+#include "standin/direct3d/Direct3D.h"
 #include "standin/fonts/GameFonts.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/game/GameRenderer.h"
 #include "LoaderSession.h"
 #include "standin/stage/LoadingRoutines.h"
 #include "standin/render/Renderer2D.h"

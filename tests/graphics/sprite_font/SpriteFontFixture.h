@@ -14,7 +14,7 @@
 #include "graphics/sprite_font/SpriteFontList.h"
 #include "graphics/sprite_font/SpriteFontQueue.h"
 #include "graphics/textures/TextureSnapshot.h"
-#include "standin/fonts/FontRoutines.h"
+#include "standin/render/FontRoutines.h"
 #include "standin/fonts/GameFonts.h"
 
 namespace SpriteFontTest {

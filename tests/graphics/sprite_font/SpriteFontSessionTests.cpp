@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "graphics/shared/ScreenSession.h"
-#include "standin/fonts/FontRoutines.h"
+#include "standin/render/FontRoutines.h"
 #include "standin/fonts/GameFonts.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // screen it makes a texture, paints it, saves it as a PNG picture and paints the game's wall;
 // once the loader has shut down the wall shows its own pixels again and the mod's texture is
 // gone from the game's list.
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "ImageDecode.h"
 #include "LoaderSession.h"
 #include "standin/stage/LoadingRoutines.h"

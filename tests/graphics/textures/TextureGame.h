@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "standin/MappedGame.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
 #include "graphics/textures/TextureSnapshot.h"
 

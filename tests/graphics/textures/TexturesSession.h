@@ -14,8 +14,8 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/memory/Allocator.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
 
 class TexturesSession : public InProcessLoader {

@@ -6,9 +6,9 @@
 #include "EditorFixture.h"
 #include "graphics/textures/TexturesCapability.h"
 #include "standin/console/CvarRoutines.h"
-#include "standin/fonts/FontRoutines.h"
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/render/FontRoutines.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
 
 namespace {

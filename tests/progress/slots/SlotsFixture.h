@@ -21,7 +21,7 @@
 #include "progress/sav/SaveSlots.h"
 #include "progress/sav/SlotFiles.h"
 #include "standin/progress/SaveRoutines.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 
 // A mod's side of the handlers: what its save handler writes (one WriteSlotData a chunk) and
 // what its load handler heard.

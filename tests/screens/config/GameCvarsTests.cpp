@@ -12,7 +12,7 @@
 
 #include "standin/console/CvarRoutines.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/session/GameFolder.h"
+#include "standin/files/GameFolder.h"
 #include "standin/image/GameImage.h"
 #include "screens/shared/GameCvars.h"
 

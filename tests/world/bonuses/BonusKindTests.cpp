@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
 #include "standin/textures/TextureRoutines.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
-#include "standin/world/Bonuses.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/bonuses/Bonuses.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusesCapability.h"
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "standin/world/Camera.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/camera/Camera.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
 #include "world/TwoModsLoader.h"
 #include "world/camera/CameraCapability.h"
 

@@ -6,7 +6,7 @@
 
 #include "CtrlKindsFixture.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/RoomRoutines.h"
+#include "standin/world/level/RoomRoutines.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <sys/mman.h>
 
 #include "CtrlsFixture.h"
-#include "standin/world/CtrlBodies.h"
+#include "standin/world/ctrls/CtrlBodies.h"
 
 namespace {
 

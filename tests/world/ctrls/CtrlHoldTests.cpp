@@ -1,7 +1,7 @@
 // Holds: a mod driving a ctrl's think and hearing its touches through the relays the loader
 // puts into the ctrl, the game's routines kept and put back, one mod at a time.
 #include "CtrlsFixture.h"
-#include "standin/world/CtrlBodies.h"
+#include "standin/world/ctrls/CtrlBodies.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "CtrlsFixture.h"
 #include "PropertyValues.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/CtrlBodies.h"
+#include "standin/world/ctrls/CtrlBodies.h"
 
 namespace {
 

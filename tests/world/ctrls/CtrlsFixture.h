@@ -16,8 +16,8 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/world/Ctrls.h"
-#include "standin/world/Level.h"
+#include "standin/world/ctrls/Ctrls.h"
+#include "standin/world/level/Level.h"
 #include "world/ctrls/CtrlsCapability.h"
 
 using Standin::GameEntity;

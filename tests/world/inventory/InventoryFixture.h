@@ -13,9 +13,9 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "platform/posix/PosixControl.h"
-#include "standin/world/InventoryRoutines.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/inventory/InventoryRoutines.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
 #include "world/inventory/InventoryCapability.h"
 
 class InventoryTest : public InProcessLoader {

@@ -2,10 +2,10 @@
 // and the use counts of the models and textures they stand on, kept balanced through unload.
 #include "LightingFixture.h"
 
-#include "standin/render/Direct3D.h"
-#include "standin/render/GameRenderer.h"
-#include "standin/world/LevelRecords.h"
-#include "standin/world/RoomRoutines.h"
+#include "standin/direct3d/Direct3D.h"
+#include "standin/game/GameRenderer.h"
+#include "standin/world/level/LevelRecords.h"
+#include "standin/world/level/RoomRoutines.h"
 #include "standin/textures/TextureRoutines.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/world/LightingAccess.h"

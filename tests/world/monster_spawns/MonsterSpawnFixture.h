@@ -20,9 +20,9 @@
 #include "modhost/InProcessLoader.h"
 #include "standin/image/GameAddresses.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/Level.h"
-#include "standin/world/MonsterSpawns.h"
-#include "standin/world/Monsters.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/monsters/MonsterSpawns.h"
+#include "standin/world/monsters/Monsters.h"
 #include "world/monsters/MonstersCapability.h"
 
 class MonsterSpawnTest : public InProcessLoader {

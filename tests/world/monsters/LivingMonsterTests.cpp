@@ -11,7 +11,7 @@
 #include "PropertyValues.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/models/GameAnims.h"
-#include "standin/world/PlayerRoutines.h"
+#include "standin/world/player/PlayerRoutines.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "PropertyValues.h"
 #include "platform/posix/PosixControl.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/world/GameModels.h"
+#include "standin/models/GameModels.h"
 #include "world/monsters/MonsterTypes.h"
 
 namespace {

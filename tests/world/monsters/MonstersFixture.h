@@ -15,10 +15,10 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/image/GameAddresses.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
-#include "standin/world/MonsterSpawns.h"
-#include "standin/world/Monsters.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
+#include "standin/world/monsters/MonsterSpawns.h"
+#include "standin/world/monsters/Monsters.h"
 #include "world/monsters/MonstersCapability.h"
 
 class MonstersTest : public InProcessLoader {

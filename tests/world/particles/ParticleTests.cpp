@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
-#include "standin/world/Particles.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
+#include "standin/world/particles/Particles.h"
 #include "world/TwoModsLoader.h"
 #include "world/particles/ParticlesCapability.h"
 

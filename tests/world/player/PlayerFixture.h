@@ -14,9 +14,9 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
-#include "standin/world/PlayerRoutines.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
+#include "standin/world/player/PlayerRoutines.h"
 #include "world/player/PlayerCapability.h"
 
 class PlayerTest : public InProcessLoader {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
-#include "standin/world/LevelFrame.h"
+#include "standin/world/level/LevelFrame.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "MappedPages.h"
 #include "RoomsFixture.h"
 #include "graphics/mmd/ModelRegistry.h"
-#include "standin/world/GameModels.h"
-#include "standin/world/RoomRoutines.h"
+#include "standin/models/GameModels.h"
+#include "standin/world/level/RoomRoutines.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 #include "world/world/RoomParts.h"
 #include "world/world/WorldCapability.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
-#include "standin/world/Sound.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
+#include "standin/world/sound/Sound.h"
 #include "world/TwoModsLoader.h"
 #include "world/sound/SoundCapability.h"
 #include "world/sound/SoundVoices.h"

@@ -16,8 +16,8 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
-#include "standin/world/Level.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/level/Level.h"
+#include "standin/world/level/LevelControlRoutines.h"
 #include "world/access/World.h"
 #include "world/world/WorldCapability.h"
 

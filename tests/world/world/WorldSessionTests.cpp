@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "modhost/ModHostSession.h"
-#include "standin/world/Level.h"
+#include "standin/world/level/Level.h"
 #include "standin/memory/Allocator.h"
-#include "standin/world/LevelControlRoutines.h"
+#include "standin/world/level/LevelControlRoutines.h"
 
 namespace {
 
