@@ -7,7 +7,8 @@ struct ModHandle;
 
 namespace BrushSlots {
 
-// Slots 11 to 17, 19 to 23, 45 and 49.
+// The brush and group rows: AddBrush to BrushByCell, AddGroup to GroupLayer, SetBrushName
+// and SetBrushColour.
 void FillSlots(LevelEditorInterface& table);
 // A mod's unload: its edits undone, its brushes and groups removed, the rest renumbered and
 // the selection applied again.

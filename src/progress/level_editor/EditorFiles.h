@@ -9,7 +9,7 @@ struct ModHandle;
 
 namespace EditorFiles {
 
-// Slots 28, 29, 30 and 52.
+// OnRoomLoaded, OnLevelWrite, SaveLevel and OnRoomWrite.
 void FillSlots(LevelEditorInterface& table);
 // Each logs its own WARN when its hook (or pair) is not placed.
 void PlaceRoomSaveHooks();  // RoomEdit_SaveRoomFile and NameBuffer_Assign, both or neither

@@ -7,12 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/game/SignatureTable.h"
+
 struct GameTexture;
 
 namespace EditorGame {
 
 // ---- data ----
-constexpr uint32_t kFrameTime = 0x67A5F8;         // float
 constexpr uint32_t kEditor = 0x51777C;            // EditorObject
 constexpr uint32_t kEnableCvarPointer = 0x517770; // cvar record, its float value at +12
 constexpr uint32_t kPalettePointer = 0x679800;    // BrushPalette*
@@ -35,7 +36,9 @@ constexpr uint32_t kBrushFindByCell = 0x41F270;
 constexpr uint32_t kRoomEditWriteLayer = 0x41F310;
 constexpr uint32_t kRoomEditReadLayer = 0x41F380;
 constexpr uint32_t kRoomEditSaveRoomFile = 0x41FF30;
-constexpr uint32_t kNameBufferAssign = 0x4022B0;
+// Detoured at its preferred address, the signature table's row.
+constexpr uint32_t kNameBufferAssign =
+    SignatureTable::kRows[SignatureTable::RowOf("NameBuffer_Assign")].expectedAddress;
 constexpr uint32_t kMazeEditGrowRows = 0x41D860;
 constexpr uint32_t kRoomEditLoadRoomFile = 0x4202B0;
 constexpr uint32_t kLevelEditorSaveLevelFile = 0x41A860;
@@ -55,13 +58,10 @@ constexpr uint32_t kAddColumns = 0x41DCC0;
 constexpr uint32_t kMakeRoom = 0x41DA10;
 constexpr uint32_t kMazeEditLoadRoom = 0x41DB10;
 constexpr uint32_t kEmptyRoom = 0x41FAB0;
-constexpr uint32_t kPackageOpenFile = 0x422F00;
-constexpr uint32_t kFileRecordFree = 0x422200;
 constexpr uint32_t kFopen = 0x461D4A;
 constexpr uint32_t kFprintf = 0x461AD9;
 constexpr uint32_t kFclose = 0x4602BC;
 constexpr uint32_t kRoomEditWriteToLevel = 0x41F880;
-constexpr uint32_t kLevelPlayFile = 0x40E880;
 
 constexpr uint32_t kPolledKeys = 255;
 constexpr uint32_t kCvarValueOffset = 12;
@@ -96,7 +96,7 @@ struct Maze {
 static_assert(sizeof(Maze) == 24, "the maze is read over 24 bytes");
 
 struct CRoomEdit {
-    void** table;                        // slot 6 (+24) is the deleting destructor
+    void** table;                        // its class table: the word at +24 deletes it
     char layers[2][kGridCells];          // +4, +1164
     uint32_t game2324;                   // the game's
     int32_t column;                      // +2328

@@ -10,7 +10,8 @@ struct ModHandle;
 
 namespace EditorGrid {
 
-// Slots 24 to 27, 31 to 40 and 51.
+// The grid and maze rows: GetCell, SetCell, GridSize, OnRoomCreated, MazeSize to WriteRoom,
+// and EmptyRoom.
 void FillSlots(LevelEditorInterface& table);
 // Each logs its own WARN when its hook is not placed.
 void PlaceGrowRowsHook();

@@ -16,7 +16,7 @@ struct Mode {
     bool replace = false;
 };
 
-// Slots 1 to 5.
+// Enter, Leave, IsHolding, GetMode and SetMode.
 void FillSlots(LevelEditorInterface& table);
 
 ModHandle* Holder();

@@ -22,7 +22,8 @@ struct Part {
     float x, y, size, scale;
 };
 
-// Slots 9, 10, 41 to 44, 46, 47 and 50.
+// GetEnabled, SetEnabled, GetPart, SetPart, GetStatusLine, SetStatusLine, GetScreen,
+// SetScreen and SetIcon.
 void FillSlots(LevelEditorInterface& table);
 
 const Part& PartAt(int part);

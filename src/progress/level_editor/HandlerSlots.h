@@ -6,7 +6,7 @@
 
 namespace HandlerSlots {
 
-// Slots 6, 7, 8, 18 and 48.
+// OnFrame, OnDraw, RemoveHandler, OnDrawPhase and OnKey.
 void FillSlots(LevelEditorInterface& table);
 
 }  // namespace HandlerSlots

@@ -20,6 +20,7 @@
 #include "progress/level_editor/LevelFile.h"
 #include "progress/level_editor/MazeCells.h"
 #include "progress/level_editor/PartTexts.h"
+#include "world/access/WorldRecords.h"
 
 namespace LevelSave {
 
@@ -39,7 +40,6 @@ Hook saveHook;
 using SaveLevelRoutine = EditorCalls::Member<uint8_t, const char*, uint32_t, uint32_t>;
 using SaveRoomRoutine = EditorCalls::Member<uint32_t, const char*, uint32_t>;
 using WriteToLevelRoutine = EditorCalls::Member<void, uint32_t, void*>;
-using PlayFileRoutine = void(__attribute__((cdecl))*)(const char* path, uint32_t zero);
 
 std::string TextureName(uint32_t pointerAddress) {
     auto* const* pointer =
@@ -102,7 +102,7 @@ __attribute__((fastcall, force_align_arg_pointer)) uint8_t SaveDetour(void* edit
     const bool written = Guard::Run("the level file written for the mods", false,
                                     [&] { return Write(path, first != 0, second != 0); });
     if (!written) return 0;
-    const auto play = GameRoutineAt<PlayFileRoutine>(EditorGame::kLevelPlayFile);
+    const auto play = GameRoutineAt<LevelPlayFileRoutine>(WorldAddresses::kLevelPlayFile);
     if (second != 0 && play != nullptr) {
         auto* const* cvar =
             reinterpret_cast<uint8_t* const*>(HostModule::GameAddress(EditorGame::kEnableCvarPointer));

@@ -6,6 +6,7 @@
 
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "screens/shared/menus/GameMenuManager.h"
 
 namespace GamePacks {
 
@@ -114,7 +115,7 @@ const GamePack* Pack(int32_t index) {
 
 void* MenuManager() {
     const auto* pointer =
-        reinterpret_cast<void* const*>(HostModule::GameAddress(kMenuManagerPointerAddress));
+        reinterpret_cast<void* const*>(HostModule::GameAddress(GameMenus::kManagerPointerAddress));
     return Memory::IsCommitted(pointer, sizeof *pointer) ? *pointer : nullptr;
 }
 

@@ -16,7 +16,6 @@ constexpr uint32_t kPackListAddress = 0x69502C;
 constexpr uint32_t kWriteAddress = 0x4533B0;
 constexpr uint32_t kOpenLevelAddress = 0x4537F0;
 constexpr uint32_t kGetPackAddress = 0x453170;
-constexpr uint32_t kMenuManagerPointerAddress = 0x692860;
 
 // An open-level entry: a zero-ended level id in 256 characters.
 constexpr size_t kNameSize = 256;

@@ -10,7 +10,7 @@ struct ModHandle;
 
 namespace SaveSlots {
 
-// Fills slots 14 to 33 of the table.
+// Fills the table's save-slot rows, SlotFinished to SetSlotRoomMemory.
 void FillSlots(::ProgressInterface& table);
 // The save writer and reader hooked as a pair, both or neither; a WARN line says why when
 // they are not. The capability stays available either way.

@@ -1,4 +1,5 @@
-// The sav table's save-slot operations (slots 14 to 29) and the tests slot level reads share.
+// The sav table's save-slot operations (SlotFinished to LevelChangeAt) and the tests slot level
+// reads share.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// A save slot's level section (slots 30 to 33): one placement's saved part or one room's
-// memory line, read or patched in place in the slot file. The section has no table, so every
-// offset is computed from the live level, which must be the one the slot was saved in.
+// A save slot's level section (GetSlotRoomThing to SetSlotRoomMemory): one placement's saved
+// part or one room's memory line, read or patched in place in the slot file. The section has
+// no table, so every offset is computed from the live level, which must be the one the slot
+// was saved in.
 #pragma once
 
 #include "api/OxelHost.h"

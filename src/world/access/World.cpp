@@ -28,8 +28,6 @@ constexpr World::PlacementClassRow kClassRows[] = {
 
 // Placement counts a room can hold; a larger one is a corrupt body.
 constexpr int32_t kMaxPlacements = 4096;
-constexpr size_t kPlacementsEnd = 0x2680;  // a body read up to its placement count
-constexpr size_t kMemoryEnd = 0x2684;      // ... and its memory pointer
 constexpr size_t kEntityListSize = 28;
 constexpr size_t kRunPlayerEnd = 8;
 
@@ -198,7 +196,7 @@ GameEntity* FindPlayer() {
 
 Placement* PlacementAt(int32_t room, int32_t n) {
     RoomBody* body = ResolveRoom(room);
-    if (body == nullptr || n < 0 || !Readable(body, kPlacementsEnd)) return nullptr;
+    if (body == nullptr || n < 0 || !Readable(body, kBodyPlacementsEnd)) return nullptr;
     const int32_t count = body->placementCount;
     if (n >= count || count < 1 || count > kMaxPlacements ||
         !Readable(body->placements, static_cast<size_t>(count) * sizeof(Placement*))) {
@@ -210,7 +208,7 @@ Placement* PlacementAt(int32_t room, int32_t n) {
 
 RoomMemory* RoomMemoryOf(int32_t room) {
     RoomBody* body = ResolveRoom(room);
-    if (body == nullptr || !Readable(body, kMemoryEnd)) return nullptr;
+    if (body == nullptr || !Readable(body, kBodyMemoryEnd)) return nullptr;
     RoomMemory* memory = body->memory;
     if (memory == nullptr || !Readable(memory, kRoomMemorySize) ||
         memory->tag != kRoomMemoryTag) {
@@ -265,7 +263,7 @@ bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
     if (placementClass != nullptr) *placementClass = 0;
     // A negative index means the room being built and nothing else.
     RoomBody* body = room < 0 ? roomBeingBuilt : RoomBodyAt(room);
-    if (body == nullptr || n < 0 || !Readable(body, kPlacementsEnd)) return false;
+    if (body == nullptr || n < 0 || !Readable(body, kBodyPlacementsEnd)) return false;
     const int32_t count = body->placementCount;
     if (count < 1 || count >= kMaxPlacements) return false;
     const PlacementRules::SaveSpan span = PlacementRules::Locate(count, n, [room](int32_t i) {

@@ -6,17 +6,59 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/mmd/AnimRecords.h"
+
+struct GameAnim;
 struct GameTexture;
 struct GameModel;
 struct RoomEntry;
 struct GameEntity;
+struct GameRun;
+struct RoomBody;
 
 // Addresses at the preferred base; shifted by the host's load delta before use.
 namespace WorldAddresses {
 constexpr uint32_t kLevel = 0x516D58;     // GameLevel
 constexpr uint32_t kGameRun = 0x6928F0;   // GameRun
 constexpr uint32_t kScene = 0x505AA8;     // GameScene
+
+// Routines more than one world capability calls (C calling convention unless said).
+// () -> a free GameEntity of the current room's list, or null.
+constexpr uint32_t kEntityAlloc = 0x419320;
+// (&entity->positionWord, dx, dy, flag, amount, 0) -> the side of the room the step ran
+// out of (1..4), else 0. With flag set the entity goes through what would stop a walk.
+constexpr uint32_t kEntityStep = 0x43F140;
+constexpr uint32_t kPlacementCopy = 0x43FA60;   // (record, size) -> a game-owned copy
+constexpr uint32_t kPlacementAdd = 0x412F70;    // (room body, placement)
+constexpr uint32_t kBonusFindByResId = 0x430680;  // BonusRes_FindByResId (id) -> BonusType*
+constexpr uint32_t kScoreAdd = 0x442620;  // GameRun in ECX; (points, position), which it removes
+constexpr uint32_t kLevelPlayFile = 0x40E880;   // Level_PlayFile (path, 0)
+
+// Words holding the game's lookup routines: (name) -> a game pointer, or null.
+constexpr uint32_t kModelByName = 0x6912B8;
+constexpr uint32_t kSoundByName = 0x691344;
+
+constexpr uint32_t kLives = 0x6934AC;           // int32
+// The chain of bonuses taken in a row.
+constexpr uint32_t kChainCount = 0x693544;      // int32
+constexpr uint32_t kChainClock = 0x693548;      // float
+constexpr uint32_t kChainTotal = 0x69354C;      // int32
+constexpr uint32_t kChainWindow = 0x694664;     // float
+// The level's counters of what is left to take, int32 each.
+constexpr uint32_t kOtherItemsLeft = 0x6946A0;
+constexpr uint32_t kBonusesLeft = 0x6946A8;
+constexpr uint32_t kMegaBonusesLeft = 0x6946B0;
 }  // namespace WorldAddresses
+
+using NewEntityRoutine = GameEntity*(__attribute__((cdecl)) *)();
+using PlacementCopyRoutine = void*(__attribute__((cdecl)) *)(const void* record, uint32_t size);
+using PlacementAddRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, void* placement);
+using ScoreAddRoutine = void(__attribute__((thiscall)) *)(GameRun* run, int32_t points,
+                                                          const float* position);
+using LevelPlayFileRoutine = void(__attribute__((cdecl)) *)(const char* path, uint32_t zero);
+using EntityStepRoutine = int32_t(__attribute__((cdecl)) *)(uint32_t* positionWord, int32_t dx,
+                                                            int32_t dy, int32_t flag, float amount,
+                                                            int32_t zero);
 
 // The game's scene: its light array (RoomLight layout), the number of lights in it, and two
 // words both non-zero while it can take added lights.
@@ -166,39 +208,74 @@ struct GameLevel {
 };
 
 struct GameEntity {
-    int32_t type;                      // 1 player, 3 a mod bonus kind's, 4 a ctrl
+    int32_t type;                      // 1 player, 2 a monster kind's, 3 a bonus kind's, 4 a ctrl
     char name[64];                     // +0x4
     char tag[64];                      // +0x44
-    uint8_t game0[0x88 - 0x84];
+    uint8_t marked;                    // +0x84: a ctrl's mark, as a mod sets it
+    uint8_t game0[0x88 - 0x85];
     float frameTime;                   // +0x88
     uint8_t game1[0x120 - 0x8C];
     uint32_t positionWord;             // +0x120: the block the game's movement routines take
     float position[3];                 // +0x124
     float oldPosition[3];              // +0x130
-    uint8_t mainBox[28];               // +0x13C
-    uint8_t objectBox[28];             // +0x158
-    uint8_t game2[0x178 - 0x174];
+    RoomBox mainBox;                   // +0x13C
+    RoomBox objectBox;                 // +0x158
+    uint8_t notSolid;                  // +0x174: a monster kind's entity others pass through
+    uint8_t game2[0x178 - 0x175];
     int32_t value178;                  // +0x178
     int32_t moveState;                 // +0x17C
     uint8_t game3[0x220 - 0x180];
     float height;                      // +0x220
-    uint8_t game3a[0x25C - 0x224];
+    float speed;                       // +0x224: for the monster species that use it
+    uint8_t game3a[0x250 - 0x228];
+    float pitch;                       // +0x250
+    float yaw;                         // +0x254
+    uint8_t game3b[0x25C - 0x258];
     float scale[3];                    // +0x25C
-    uint8_t game3b[0x26C - 0x268];
+    uint8_t game3c[0x26C - 0x268];
     float yawTo;                       // +0x26C: the heading it turns to
-    uint8_t game3c[0x2AC - 0x270];
+    uint8_t game3d[0x274 - 0x270];
+    // The pointers from here on are wider in the 64-bit benchmark build, which moves what
+    // follows them; the offsets below hold on the game's build.
+    GameModel* model;                  // +0x274
+    GameTexture* texture;              // +0x278
+    GameAnim* kindAnim;                // +0x27C: a mod monster kind's animation
+    uint8_t game3e[0x284 - 0x280];
+    GameModel* model2;                 // +0x284: a second model, drawn as a second draw
+    uint8_t game3f[0x2AC - 0x288];
     uint8_t inventory[0x48C - 0x2AC];  // +0x2AC: the player's five 96-byte inventory slots
     uint32_t flags;                    // +0x48C
-    uint8_t game4[0x55C - 0x490];
+    uint8_t game4[0x4A0 - 0x490];
+    AnimBlock animBlock;               // +0x4A0: its GameAnim at +0x4A4
+    uint8_t game4a[0x4FC - 0x4F8];
+    float rockingAxis[3];              // +0x4FC: a bonus entity's
+    float rockingOffset;               // +0x508
+    uint8_t game4b[0x524 - 0x50C];
+    // Words every bonus entity carries, copied from the game's (BonusAddresses::kEntityValue*).
+    int32_t bonusWordA;                // +0x524
+    int32_t bonusWordB;                // +0x528
+    int32_t bonusWordC;                // +0x52C
+    uint8_t game4c[0x534 - 0x530];
+    float glow[4];                     // +0x534: a bonus entity's first glow colour
+    int32_t bonusWordD;                // +0x544
+    uint8_t game4d[0x54C - 0x548];
+    float glow2[4];                    // +0x54C: and its second
     float lightPosition[3];            // +0x55C: the entity's own light
     float lightColour[3];              // +0x568
     float lightValue;                  // +0x574
     float lightRadius;                 // +0x578
-    uint8_t game5[0x590 - 0x57C];
+    uint8_t game5[0x588 - 0x57C];
+    int32_t facing;                    // +0x588: -1 or 1
+    uint8_t game5a[0x590 - 0x58C];
     uint32_t stateFlags;               // +0x590
+    // Set, the game is done with the entity: a bonus taken, a monster or a ctrl taken away.
     uint8_t taken;                     // +0x594
     uint8_t collision;                 // +0x595
-    uint8_t game6[0x5B8 - 0x596];
+    uint8_t game6[0x5B4 - 0x596];
+    // 1 on every entity the loader makes. A ctrl with 0 here is one nothing can touch (a mod
+    // may set it either way with TakeOutOfWay).
+    uint8_t touchable;                 // +0x5B4
+    uint8_t game6a[3];
     // Its routines, C calling convention: think (entity), touch (entity, toucher, word),
     // kill (entity, word); zero for none.
     uintptr_t think;                   // +0x5B8
@@ -222,9 +299,14 @@ struct GameRun {
 constexpr size_t kRoomEntrySize = 10132;
 constexpr size_t kRoomBodySize = 10128;
 constexpr size_t kGameEntitySize = 1492;
+// GameRun as far as its score: what must be readable to score or to carry a run over.
+constexpr size_t kGameRunSize = 0xBE0;
 constexpr size_t kRoomStaticSize = 96;
 constexpr size_t kRoomMemorySize = 76;
 constexpr size_t kPlacementMinimum = 0x58;  // what a placement must hold to be read at all
+// How far a room body must be readable to read its placement count, and its memory pointer.
+constexpr size_t kBodyPlacementsEnd = 0x2680;
+constexpr size_t kBodyMemoryEnd = kBodyPlacementsEnd + sizeof(uint32_t);
 
 constexpr bool kGameLayout = sizeof(void*) == 4;
 static_assert(sizeof(RoomCell) == 8 && sizeof(RoomBox) == 28 && sizeof(LightTriangle) == 36 &&
@@ -248,7 +330,9 @@ static_assert(!kGameLayout || offsetof(RoomBody, sounds) == 0x2664, "RoomBody");
 static_assert(!kGameLayout || offsetof(RoomBody, lights) == 0x266C, "RoomBody");
 static_assert(!kGameLayout || offsetof(RoomBody, flag2674) == 0x2674, "RoomBody");
 static_assert(!kGameLayout || offsetof(RoomBody, placements) == 0x2678, "RoomBody");
-static_assert(!kGameLayout || offsetof(RoomBody, memory) == 0x2680, "RoomBody");
+static_assert(!kGameLayout || (offsetof(RoomBody, memory) == kBodyPlacementsEnd &&
+                               offsetof(RoomBody, floorTexture) == kBodyMemoryEnd),
+              "RoomBody");
 static_assert(!kGameLayout || offsetof(RoomBody, wallTexture) == 0x2688, "RoomBody");
 static_assert(!kGameLayout || offsetof(RoomBody, text) == 0x268C, "RoomBody");
 static_assert(offsetof(GameLevel, texts) == 0x100 && offsetof(GameLevel, flag800) == 0x800 &&
@@ -261,20 +345,42 @@ static_assert(!kGameLayout || offsetof(GameLevel, currentRoom) == 0x948, "GameLe
 static_assert(!kGameLayout || offsetof(GameLevel, previousRoom) == 0x94C, "GameLevel");
 static_assert(!kGameLayout || offsetof(GameLevel, entityList) == 0x9FC, "GameLevel");
 static_assert(!kGameLayout || offsetof(GameLevel, firstEntity) == 0xA08, "GameLevel");
-static_assert(offsetof(GameEntity, position) == 0x124 && offsetof(GameEntity, flags) == 0x48C &&
-                  offsetof(GameEntity, lightPosition) == 0x55C &&
-                  offsetof(GameEntity, stateFlags) == 0x590,
+static_assert(offsetof(GameEntity, marked) == 0x84 && offsetof(GameEntity, positionWord) == 0x120 &&
+                  offsetof(GameEntity, position) == 0x124 &&
+                  offsetof(GameEntity, mainBox) == 0x13C &&
+                  offsetof(GameEntity, objectBox) == 0x158 &&
+                  offsetof(GameEntity, notSolid) == 0x174 &&
+                  offsetof(GameEntity, height) == 0x220 &&
+                  offsetof(GameEntity, speed) == 0x224 && offsetof(GameEntity, pitch) == 0x250 &&
+                  offsetof(GameEntity, yaw) == 0x254 && offsetof(GameEntity, scale) == 0x25C &&
+                  offsetof(GameEntity, yawTo) == 0x26C && offsetof(GameEntity, model) == 0x274,
               "GameEntity");
-// The routine words before it are pointers: wider in the 64-bit benchmark build.
-static_assert(!kGameLayout || offsetof(GameEntity, placement) == 0x5CC, "GameEntity");
-static_assert(offsetof(GameEntity, positionWord) == 0x120 && offsetof(GameEntity, height) == 0x220 &&
-                  offsetof(GameEntity, scale) == 0x25C && offsetof(GameEntity, yawTo) == 0x26C &&
-                  offsetof(GameEntity, inventory) == 0x2AC,
+// The fields after the first pointer: on the game's build only.
+static_assert(!kGameLayout || (offsetof(GameEntity, texture) == 0x278 &&
+                               offsetof(GameEntity, kindAnim) == 0x27C &&
+                               offsetof(GameEntity, model2) == 0x284 &&
+                               offsetof(GameEntity, inventory) == 0x2AC &&
+                               offsetof(GameEntity, flags) == 0x48C &&
+                               offsetof(GameEntity, animBlock) == kEntityAnimBlock &&
+                               offsetof(GameEntity, rockingAxis) == 0x4FC &&
+                               offsetof(GameEntity, rockingOffset) == 0x508 &&
+                               offsetof(GameEntity, bonusWordA) == 0x524 &&
+                               offsetof(GameEntity, bonusWordC) == 0x52C &&
+                               offsetof(GameEntity, glow) == 0x534 &&
+                               offsetof(GameEntity, bonusWordD) == 0x544 &&
+                               offsetof(GameEntity, glow2) == 0x54C),
               "GameEntity");
-static_assert(!kGameLayout || (offsetof(GameEntity, think) == 0x5B8 &&
+static_assert(!kGameLayout || (offsetof(GameEntity, lightPosition) == 0x55C &&
+                               offsetof(GameEntity, facing) == 0x588 &&
+                               offsetof(GameEntity, stateFlags) == 0x590 &&
+                               offsetof(GameEntity, taken) == 0x594 &&
+                               offsetof(GameEntity, touchable) == 0x5B4 &&
+                               offsetof(GameEntity, think) == 0x5B8 &&
                                offsetof(GameEntity, touch) == 0x5BC &&
-                               offsetof(GameEntity, kill) == 0x5C4),
+                               offsetof(GameEntity, kill) == 0x5C4 &&
+                               offsetof(GameEntity, placement) == 0x5CC &&
+                               offsetof(GameEntity, next) == 0x5D0),
               "GameEntity");
-static_assert(!kGameLayout || offsetof(GameEntity, next) == 0x5D0, "GameEntity");
 static_assert(!kGameLayout || sizeof(GameEntity) == kGameEntitySize, "GameEntity");
 static_assert(!kGameLayout || offsetof(GameRun, score) == 0xBDC, "GameRun");
+static_assert(!kGameLayout || sizeof(GameRun) == kGameRunSize, "GameRun");

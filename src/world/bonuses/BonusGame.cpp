@@ -12,16 +12,10 @@
 namespace {
 
 using GrowRoutine = BonusType*(__attribute__((stdcall)) *)(BonusType** table, int32_t* count);
-using ScoreRoutine = void(__attribute__((thiscall)) *)(GameRun* run, int32_t points,
-                                                       const float* position);
-using CopyRoutine = BonusPlacement*(__attribute__((cdecl)) *)(const void* record, uint32_t size);
-using AddRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, void* placement);
-using EntityRoutine = GameEntity*(__attribute__((cdecl)) *)();
 using ChainLookupRoutine = const uint8_t*(__attribute__((thiscall)) *)(void* table, int32_t count);
 using PlayRoutine = void(__attribute__((cdecl)) *)(void* sound, const float* position,
                                                     int32_t zero, float volume, float pitch);
 
-constexpr size_t kRunScoreEnd = 3040;
 constexpr size_t kChainSoundRecord = 8;  // {sound, float volume}
 
 // The routine held in a game word, when the word and the routine's first byte are mapped.
@@ -51,14 +45,14 @@ void* Lookup(uint32_t resolver, const char* name) { return GameGlobal::Lookup(re
 
 BonusType* FindByResId(const char* id) {
     using FindRoutine = BonusType*(__attribute__((cdecl)) *)(const char* id);
-    const auto find = GameRoutineAt<FindRoutine>(BonusAddresses::kFindByResId);
+    const auto find = GameRoutineAt<FindRoutine>(WorldAddresses::kBonusFindByResId);
     return find != nullptr ? find(id) : nullptr;
 }
 
 BonusType* GrowTable() {
     const auto grow = GameRoutineAt<GrowRoutine>(BonusAddresses::kTableGrow);
-    BonusType** table = Global<BonusType*>(BonusAddresses::kTypeTable);
-    int32_t* count = Global<int32_t>(BonusAddresses::kTypeCount);
+    BonusType** table = Global<BonusType*>(BonusTable::kTableAddress);
+    int32_t* count = Global<int32_t>(BonusTable::kCountAddress);
     if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
     BonusType* record = grow(table, count);
     return Memory::IsCommitted(record, kBonusTypeSize) ? record : nullptr;
@@ -66,8 +60,8 @@ BonusType* GrowTable() {
 
 bool AddScore(int32_t points, const float* position) {
     GameRun* run = World::Run();
-    const auto score = GameRoutineAt<ScoreRoutine>(BonusAddresses::kScoreAdd);
-    if (run == nullptr || score == nullptr || !Memory::IsCommitted(run, kRunScoreEnd) ||
+    const auto score = GameRoutineAt<ScoreAddRoutine>(WorldAddresses::kScoreAdd);
+    if (run == nullptr || score == nullptr || !Memory::IsCommitted(run, kGameRunSize) ||
         run->player == nullptr) {
         return false;
     }
@@ -76,26 +70,26 @@ bool AddScore(int32_t points, const float* position) {
 }
 
 BonusPlacement* CopyPlacement(const BonusPlacement& record) {
-    const auto copy = GameRoutineAt<CopyRoutine>(BonusAddresses::kPlacementCopy);
+    const auto copy = GameRoutineAt<PlacementCopyRoutine>(WorldAddresses::kPlacementCopy);
     if (copy == nullptr) return nullptr;
-    BonusPlacement* placement = copy(&record, kBonusPlacementSize);
+    auto* placement = static_cast<BonusPlacement*>(copy(&record, kBonusPlacementSize));
     return Memory::IsCommitted(placement, kBonusPlacementSize) ? placement : nullptr;
 }
 
 bool AddPlacement(RoomBody* body, BonusPlacement* placement) {
-    const auto add = GameRoutineAt<AddRoutine>(BonusAddresses::kPlacementAdd);
+    const auto add = GameRoutineAt<PlacementAddRoutine>(WorldAddresses::kPlacementAdd);
     if (add == nullptr || body == nullptr) return false;
     add(body, placement);
     return true;
 }
 
 bool PlacementRoutinesMapped() {
-    return GameRoutineAt<CopyRoutine>(BonusAddresses::kPlacementCopy) != nullptr &&
-           GameRoutineAt<AddRoutine>(BonusAddresses::kPlacementAdd) != nullptr;
+    return GameRoutineAt<PlacementCopyRoutine>(WorldAddresses::kPlacementCopy) != nullptr &&
+           GameRoutineAt<PlacementAddRoutine>(WorldAddresses::kPlacementAdd) != nullptr;
 }
 
 GameEntity* NewEntity() {
-    const auto allocate = GameRoutineAt<EntityRoutine>(BonusAddresses::kEntityAlloc);
+    const auto allocate = GameRoutineAt<NewEntityRoutine>(WorldAddresses::kEntityAlloc);
     if (allocate == nullptr) return nullptr;
     GameEntity* entity = allocate();
     return Memory::IsCommitted(entity, kGameEntitySize) ? entity : nullptr;

@@ -67,7 +67,7 @@ bool PlaceSpawn() {
 bool PlaceFindByResId() {
     return findByResId.Ensure([](Hook& hook) {
         return Place(hook, "BonusRes_FindByResId",
-                     HostModule::GameAddress(BonusAddresses::kFindByResId),
+                     HostModule::GameAddress(WorldAddresses::kBonusFindByResId),
                      reinterpret_cast<const void*>(&BonusDetours::FindByResId), kFindPrologue,
                      sizeof kFindPrologue, kReasonLeft,
                      ", so a room file cannot name a kind of a mod's own");

@@ -29,8 +29,6 @@
 
 namespace {
 
-namespace E = BonusEntity;
-
 struct Kind {
     ModHandle* owner;
     uint32_t id;
@@ -206,8 +204,8 @@ void FillFromEntity(GameEntity* entity, const Instance& instance, BonusKindData&
     data.model = instance.model;
     data.texture = instance.texture;
     data.hidden = (entity->flags & kEntityHidden) != 0 ? 1 : 0;
-    std::memcpy(data.glowColor, &E::Field<float>(entity, E::kGlow), sizeof data.glowColor);
-    std::memcpy(data.glowColor2, &E::Field<float>(entity, E::kGlow2), sizeof data.glowColor2);
+    std::memcpy(data.glowColor, entity->glow, sizeof data.glowColor);
+    std::memcpy(data.glowColor2, entity->glow2, sizeof data.glowColor2);
     data.rockingAmp = instance.amplitude;
     data.rockingSpeed = instance.speed;
     data.points = instance.points;
@@ -221,15 +219,15 @@ void WriteBack(GameEntity* entity, const BonusKindData& data) {
     instance->points = data.points;
     if (data.model != instance->model) {
         instance->model = data.model;
-        E::Field<GameModel*>(entity, E::kModel) = ModelFor(data.model);
+        entity->model = ModelFor(data.model);
     }
     if (data.texture != instance->texture) {
         instance->texture = data.texture;
-        E::Field<GameTexture*>(entity, E::kTexture) = TextureFor(data.texture);
+        entity->texture = TextureFor(data.texture);
     }
     std::copy_n(data.position, 3, entity->position);
-    std::memcpy(&E::Field<float>(entity, E::kGlow), data.glowColor, sizeof data.glowColor);
-    std::memcpy(&E::Field<float>(entity, E::kGlow2), data.glowColor2, sizeof data.glowColor2);
+    std::memcpy(entity->glow, data.glowColor, sizeof data.glowColor);
+    std::memcpy(entity->glow2, data.glowColor2, sizeof data.glowColor2);
     SetFlag(entity, kEntityHidden, data.hidden != 0);
 }
 
@@ -241,13 +239,12 @@ GameEntity* MakeEntity(const BonusKindData& data, BonusPlacement* placement) {
     BonusText::Copy(entity->tag, sizeof entity->tag, BonusText::FromMod(data.tag));
     std::copy_n(data.position, 3, entity->position);
     std::copy_n(data.position, 3, entity->oldPosition);
-    const int32_t one = 1;
-    std::memcpy(entity->mainBox, &one, sizeof one);
-    std::memcpy(entity->mainBox + 4, data.box, sizeof data.box);
+    entity->mainBox.word0 = 1;
+    std::memcpy(entity->mainBox.values, data.box, sizeof data.box);
     GameModel* model = ModelFor(data.model);
-    E::Field<GameModel*>(entity, E::kModel) = model;
-    E::Field<GameTexture*>(entity, E::kTexture) = TextureFor(data.texture);
-    uint32_t flags = model != nullptr ? E::kFlagsWithModel : kEntityHidden;
+    entity->model = model;
+    entity->texture = TextureFor(data.texture);
+    uint32_t flags = model != nullptr ? kBonusFlagsWithModel : kEntityHidden;
     if (data.hidden != 0) flags |= kEntityHidden;
     if (data.lightRadius > 0.0f) {
         flags |= kEntityOwnLight;
@@ -255,27 +252,28 @@ GameEntity* MakeEntity(const BonusKindData& data, BonusPlacement* placement) {
         entity->lightRadius = data.lightRadius;
     }
     entity->flags = flags;
-    const std::pair<uint32_t, uint32_t> values[] = {
-        {E::kValueA, BonusAddresses::kEntityValueA}, {E::kValueB, BonusAddresses::kEntityValueB},
-        {E::kValueC, BonusAddresses::kEntityValueC}, {E::kValueD, BonusAddresses::kEntityValueD}};
-    for (const auto& [offset, global] : values) {
+    const std::pair<int32_t GameEntity::*, uint32_t> values[] = {
+        {&GameEntity::bonusWordA, BonusAddresses::kEntityValueA},
+        {&GameEntity::bonusWordB, BonusAddresses::kEntityValueB},
+        {&GameEntity::bonusWordC, BonusAddresses::kEntityValueC},
+        {&GameEntity::bonusWordD, BonusAddresses::kEntityValueD}};
+    for (const auto& [word, global] : values) {
         const int32_t* value = BonusGame::Global<int32_t>(global);
-        E::Field<int32_t>(entity, offset) = value != nullptr ? *value : 0;
+        entity->*word = value != nullptr ? *value : 0;
     }
-    std::memcpy(&E::Field<float>(entity, E::kGlow), data.glowColor, sizeof data.glowColor);
-    std::memcpy(&E::Field<float>(entity, E::kGlow2), data.glowColor2, sizeof data.glowColor2);
-    std::memcpy(&E::Field<float>(entity, E::kRockingAxis), data.rockingAxis,
-                sizeof data.rockingAxis);
+    std::memcpy(entity->glow, data.glowColor, sizeof data.glowColor);
+    std::memcpy(entity->glow2, data.glowColor2, sizeof data.glowColor2);
+    std::memcpy(entity->rockingAxis, data.rockingAxis, sizeof data.rockingAxis);
     entity->placement = reinterpret_cast<Placement*>(placement);
-    E::Field<uint8_t>(entity, E::kKindByte) = 1;
-    E::Field<uintptr_t>(entity, E::kThink) = ThinkValue();
-    E::Field<uintptr_t>(entity, E::kTouch) = TouchValue();
+    entity->touchable = 1;
+    entity->think = ThinkValue();
+    entity->touch = TouchValue();
     return entity;
 }
 
 void TakeOverEntity(GameEntity* entity, BonusPlacement* placement, uint32_t kind) {
-    uintptr_t& think = E::Field<uintptr_t>(entity, E::kThink);
-    uintptr_t& touch = E::Field<uintptr_t>(entity, E::kTouch);
+    uintptr_t& think = entity->think;
+    uintptr_t& touch = entity->touch;
     if (think == ThinkValue() || touch == TouchValue()) return;
     Instance* instance = InstanceOf(placement);
     if (instance == nullptr) {
@@ -287,8 +285,8 @@ void TakeOverEntity(GameEntity* entity, BonusPlacement* placement, uint32_t kind
     *instance = Instance{kind, placement, 0.0f, 0.0f,
                          Memory::IsCommitted(type, kBonusTypeSize) ? type->ptsTake : 0,
                          World::LevelStamp(),
-                         ModelRegistry::IdOf(E::Field<GameModel*>(entity, E::kModel), nullptr),
-                         E::Field<GameTexture*>(entity, E::kTexture), true, 0, 0};
+                         ModelRegistry::IdOf(entity->model, nullptr), entity->texture, true, 0,
+                         0};
     RoutineSwap::Swap(think, ThinkValue(), instance->savedThink);
     RoutineSwap::Swap(touch, TouchValue(), instance->savedTouch);
 }
@@ -297,16 +295,12 @@ void TakeOverEntity(GameEntity* entity, BonusPlacement* placement, uint32_t kind
 // placement's borrowings and instance go.
 void GiveBackEntity(const Instance& instance) {
     if (GameEntity* entity = BonusPlacements::EntityStandingOn(instance.placement)) {
-        RoutineSwap::PutBack(E::Field<uintptr_t>(entity, E::kThink), ThinkValue(),
-                             instance.savedThink);
-        RoutineSwap::PutBack(E::Field<uintptr_t>(entity, E::kTouch), TouchValue(),
-                             instance.savedTouch);
+        RoutineSwap::PutBack(entity->think, ThinkValue(), instance.savedThink);
+        RoutineSwap::PutBack(entity->touch, TouchValue(), instance.savedTouch);
         const BonusType* type = instance.placement->type;
         if (Memory::IsCommitted(type, kBonusTypeSize)) {
-            std::memcpy(&E::Field<float>(entity, E::kGlow), type->glowColor,
-                        sizeof type->glowColor);
-            std::memcpy(&E::Field<float>(entity, E::kGlow2), type->glowColor2,
-                        sizeof type->glowColor2);
+            std::memcpy(entity->glow, type->glowColor, sizeof type->glowColor);
+            std::memcpy(entity->glow2, type->glowColor2, sizeof type->glowColor2);
         }
     }
     EndBorrowing(instance.placement);
@@ -331,8 +325,8 @@ void Withdraw(const Instance& instance) {
     }
     // The texture is given back below: the entity that stays must not point at it.
     if (entity != nullptr && instance.heldTexture != nullptr &&
-        E::Field<GameTexture*>(entity, E::kTexture) == instance.heldTexture) {
-        E::Field<GameTexture*>(entity, E::kTexture) = nullptr;
+        entity->texture == instance.heldTexture) {
+        entity->texture = nullptr;
     }
     Remove(placement);
 }
@@ -438,7 +432,7 @@ void Spawn(void*, void* record, uint32_t id) {
         if (data.model == 0) {
             const std::string name = BonusText::FromMod(data.modelName);
             auto* model = static_cast<GameModel*>(
-                BonusGame::Lookup(BonusAddresses::kModelByName, name.c_str()));
+                BonusGame::Lookup(WorldAddresses::kModelByName, name.c_str()));
             if (model != nullptr) data.model = ModelRegistry::IdOf(model, kind.owner);
         }
         std::pair<GameTexture*, bool> named{nullptr, false};
@@ -525,8 +519,8 @@ void Neutralise() {
     GameEntity* entity = World::FirstEntity(World::CurrentRoomIndex());
     for (int32_t i = 0; entity != nullptr && i < kMaxEntityWalk; ++i) {
         if (!Memory::IsCommitted(entity, kGameEntitySize)) break;
-        uintptr_t& think = E::Field<uintptr_t>(entity, E::kThink);
-        uintptr_t& touch = E::Field<uintptr_t>(entity, E::kTouch);
+        uintptr_t& think = entity->think;
+        uintptr_t& touch = entity->touch;
         if (think == ThinkValue() || touch == TouchValue()) {
             const Instance* instance = InstanceOf(entity->placement);
             if (instance != nullptr && instance->takenOver) {
@@ -570,7 +564,7 @@ void Think(GameEntity* entity) {
             if (phase >= kTwoPi) phase -= kTwoPi;
             else if (phase < 0.0f) phase += kTwoPi;
             placement->phase = phase;
-            E::Field<float>(entity, E::kRockingOffset) = std::sin(phase) * instance.amplitude;
+            entity->rockingOffset = std::sin(phase) * instance.amplitude;
         }
         const Kind* kind = FindKind(instance.kind);
         const auto saved = reinterpret_cast<EntityThink>(instance.savedThink);

@@ -31,7 +31,7 @@ constexpr PropertyRow kRows[BonusPlacements::kRowCount] = {
     {"decor", 0xA4, PropertyRow::kByte, 1, 0, 0, true},
     {"is_live", 0x04, PropertyRow::kByte, 1, 0, 0, true},
     {"own_look", 0x58, PropertyRow::kByte, 1, 0, 0, true},
-    {"model", 0x5C, PropertyRow::kGameObject, 1, 0, BonusAddresses::kModelByName, true},
+    {"model", 0x5C, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName, true},
     {"texture", 0x60, PropertyRow::kGameObject, 1, 0, BonusAddresses::kTextureByName, true},
 };
 
@@ -146,11 +146,11 @@ void CountTaken(BonusPlacement* placement) {
     placement->isLive = 0;
     if (placement->decor != 0) return;
     if (BonusText::Equals(placement->name, sizeof placement->name, "bonus")) {
-        BonusGame::CountDown(BonusAddresses::kBonusesLeft);
+        BonusGame::CountDown(WorldAddresses::kBonusesLeft);
     } else if (BonusText::Equals(placement->name, sizeof placement->name, "mega_bonus")) {
-        BonusGame::CountDown(BonusAddresses::kMegaBonusesLeft);
+        BonusGame::CountDown(WorldAddresses::kMegaBonusesLeft);
     } else {
-        BonusGame::CountDown(BonusAddresses::kOtherItemsLeft);
+        BonusGame::CountDown(WorldAddresses::kOtherItemsLeft);
     }
 }
 
@@ -185,7 +185,7 @@ int Place(int32_t room, const BonusPlacementRequest& request) {
     if (request.time > 0.0f) built.time = request.time;
     if (request.model != nullptr || request.texture != nullptr) {
         built.ownLook = 1;
-        built.model = LookOrType(request.model, BonusAddresses::kModelByName, "model", type->model);
+        built.model = LookOrType(request.model, WorldAddresses::kModelByName, "model", type->model);
         built.texture =
             LookOrType(request.texture, BonusAddresses::kTextureByName, "texture", type->texture);
     }

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr size_t kPositionBytes = 3 * sizeof(float);
-constexpr size_t kChainRunEnd = 0xBE0;
 
 bool Acceptable(const float* position) {
     return position == nullptr || Memory::IsCommitted(position, kPositionBytes);
@@ -26,11 +25,11 @@ int Add(int32_t points, float* position) {
 
 int AddChained(int32_t points, float* position) {
     GameRun* run = World::Run();
-    int32_t* count = BonusGame::Global<int32_t>(BonusAddresses::kChainCount);
-    float* clock = BonusGame::Global<float>(BonusAddresses::kChainClock);
-    int32_t* total = BonusGame::Global<int32_t>(BonusAddresses::kChainTotal);
-    const float* window = BonusGame::Global<float>(BonusAddresses::kChainWindow);
-    if (!Acceptable(position) || run == nullptr || !Memory::IsCommitted(run, kChainRunEnd) ||
+    int32_t* count = BonusGame::Global<int32_t>(WorldAddresses::kChainCount);
+    float* clock = BonusGame::Global<float>(WorldAddresses::kChainClock);
+    int32_t* total = BonusGame::Global<int32_t>(WorldAddresses::kChainTotal);
+    const float* window = BonusGame::Global<float>(WorldAddresses::kChainWindow);
+    if (!Acceptable(position) || run == nullptr || !Memory::IsCommitted(run, kGameRunSize) ||
         count == nullptr || clock == nullptr || total == nullptr || window == nullptr) {
         return 0;
     }

@@ -7,32 +7,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "world/access/BonusTable.h"
 #include "world/access/WorldRecords.h"
 
 // Addresses at the preferred base; shifted by the host's load delta before use.
 namespace BonusAddresses {
-constexpr uint32_t kTypeTable = 0x69148C;      // BonusType*
-constexpr uint32_t kTypeCount = 0x691490;      // int32
 constexpr uint32_t kTextureByName = 0x6912A4;  // routine pointers: (name) -> game pointer
-constexpr uint32_t kModelByName = 0x6912B8;
-constexpr uint32_t kSoundByName = 0x691344;
 constexpr uint32_t kSoundPlay = 0x691354;      // (sound, position, 0, volume, 1.0)
 constexpr uint32_t kTableGrow = 0x431690;      // (&table, &count) -> the new last record
-constexpr uint32_t kScoreAdd = 0x442620;       // GameRun in ECX; (points, position)
 constexpr uint32_t kSpawn = 0x431320;          // Bonus_Spawn (placement)
-constexpr uint32_t kFindByResId = 0x430680;    // BonusRes_FindByResId (id) -> BonusType*
-constexpr uint32_t kPlacementCopy = 0x43FA60;  // (record, size) -> a game-owned copy
-constexpr uint32_t kPlacementAdd = 0x412F70;   // (room body, placement)
-constexpr uint32_t kEntityAlloc = 0x419320;    // () -> a free GameEntity
 constexpr uint32_t kChainSoundLookup = 0x44BE60;  // chain sound table in ECX; (count)
 constexpr uint32_t kChainSoundTable = 0x694650;
-constexpr uint32_t kChainCount = 0x693544;     // int32
-constexpr uint32_t kChainClock = 0x693548;     // float
-constexpr uint32_t kChainTotal = 0x69354C;     // int32
-constexpr uint32_t kChainWindow = 0x694664;    // float
-constexpr uint32_t kBonusesLeft = 0x6946A8;    // int32 counters of the level
-constexpr uint32_t kMegaBonusesLeft = 0x6946B0;
-constexpr uint32_t kOtherItemsLeft = 0x6946A0;
 // Game values every bonus entity carries (entity +0x524, +0x528, +0x52C, +0x544).
 constexpr uint32_t kEntityValueA = 0x691468;
 constexpr uint32_t kEntityValueB = 0x691470;
@@ -93,7 +78,7 @@ struct BonusPlacement {
 
 #pragma pack(pop)
 
-constexpr size_t kBonusTypeSize = 280;
+constexpr size_t kBonusTypeSize = BonusTable::kTypeSize;
 constexpr size_t kBonusPlacementSize = 188;
 constexpr uint32_t kTouchBoxOffset = 0xB8;
 constexpr uint32_t kTouchBoxSize = 28;
@@ -123,26 +108,8 @@ static_assert(!kGameLayout || (offsetof(BonusPlacement, tag) == 0x64 &&
                                sizeof(BonusPlacement) == kBonusPlacementSize),
               "BonusPlacement");
 
-// The bonus entity's fields beyond those of the access layer, by offset.
-namespace BonusEntity {
-constexpr uint32_t kModel = 0x274;
-constexpr uint32_t kTexture = 0x278;
-constexpr uint32_t kRockingAxis = 0x4FC;
-constexpr uint32_t kRockingOffset = 0x508;
-constexpr uint32_t kValueA = 0x524, kValueB = 0x528, kValueC = 0x52C, kValueD = 0x544;
-constexpr uint32_t kGlow = 0x534;
-constexpr uint32_t kGlow2 = 0x54C;
-constexpr uint32_t kKindByte = 0x5B4;
-constexpr uint32_t kThink = 0x5B8;
-constexpr uint32_t kTouch = 0x5BC;
-constexpr uint32_t kFlagsWithModel = 0x204;
-
-// The field of type T at offset inside an entity the caller found readable.
-template <typename T>
-T& Field(GameEntity* entity, uint32_t offset) {
-    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
-}
-}  // namespace BonusEntity
+// A bonus entity's flags when it has a model (hidden and without one: kEntityHidden).
+constexpr uint32_t kBonusFlagsWithModel = 0x204;
 
 // The touch and think routines the game calls through an entity's words.
 using EntityThink = void(__attribute__((cdecl)) *)(GameEntity* entity);

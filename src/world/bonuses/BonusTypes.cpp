@@ -45,10 +45,10 @@ constexpr PropertyRow kRows[BonusTypes::kRowCount] = {
     R("name", 0x00, PropertyRow::kText, 64, 0, 0, false),
     R("res_id", 0x40, PropertyRow::kText, 64, 0, 0, false),
     R("texture", 0x80, PropertyRow::kGameObject, 1, 0, BonusAddresses::kTextureByName),
-    R("model", 0x88, PropertyRow::kGameObject, 1, 0, BonusAddresses::kModelByName),
+    R("model", 0x88, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName),
     R("icon", 0x8C, PropertyRow::kGameObject, 1, 0, BonusAddresses::kTextureByName),
-    R("sound_take", 0xD4, PropertyRow::kGameObject, 1, 0, BonusAddresses::kSoundByName),
-    R("sound_use", 0xD8, PropertyRow::kGameObject, 1, 0, BonusAddresses::kSoundByName),
+    R("sound_take", 0xD4, PropertyRow::kGameObject, 1, 0, WorldAddresses::kSoundByName),
+    R("sound_use", 0xD8, PropertyRow::kGameObject, 1, 0, WorldAddresses::kSoundByName),
     R("glow_color", 0x90, PropertyRow::kFloats, 4),
     R("glow_color2", 0xA0, PropertyRow::kFloats, 4),
     R("light_color", 0xFC, PropertyRow::kFloats, 3),
@@ -151,11 +151,11 @@ bool DefineBonusType(const Definition& d) {
     }
     BonusText::Copy(type.name, sizeof type.name, d.name.empty() ? d.id : d.name);
     BonusText::Copy(type.resId, sizeof type.resId, d.id);
-    if (!Resolve(d, d.model, BonusAddresses::kModelByName, "model", type.model) ||
+    if (!Resolve(d, d.model, WorldAddresses::kModelByName, "model", type.model) ||
         !Resolve(d, d.texture, BonusAddresses::kTextureByName, "texture", type.texture) ||
         !Resolve(d, d.icon, BonusAddresses::kTextureByName, "icon", type.icon) ||
-        !Resolve(d, d.takeSound, BonusAddresses::kSoundByName, "sound", type.soundTake) ||
-        !Resolve(d, d.useSound, BonusAddresses::kSoundByName, "sound", type.soundUse)) {
+        !Resolve(d, d.takeSound, WorldAddresses::kSoundByName, "sound", type.soundTake) ||
+        !Resolve(d, d.useSound, WorldAddresses::kSoundByName, "sound", type.soundUse)) {
         return false;
     }
     ApplyMasked(d.given, type);
@@ -239,7 +239,7 @@ void RefreshTypeTexture(const BonusType* type) {
     BonusPlacements::ForEachEntityOfType(type, [type](GameEntity* entity,
                                                       BonusPlacement* placement) {
         if (placement->ownLook == 0) {
-            BonusEntity::Field<void*>(entity, BonusEntity::kTexture) = type->texture;
+            entity->texture = static_cast<GameTexture*>(type->texture);
         }
     });
 }

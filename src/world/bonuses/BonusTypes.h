@@ -30,7 +30,7 @@ bool IsDefined(const BonusType* type);
 const PropertyRow* Rows();
 constexpr size_t kRowCount = 25;
 
-// Step 1 onwards of DefineType for a definition already copied: 1 defined or queued, 0
+// DefineType from its id check on, for a definition already copied: 1 defined or queued, 0
 // refused (logged).
 int Define(ModHandle* owner, const BonusTypeDefinition& definition);
 // The frame's step: the queued definitions, once the table is loaded and no level is up.

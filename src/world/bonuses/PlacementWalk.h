@@ -12,11 +12,10 @@
 namespace PlacementWalk {
 
 constexpr int32_t kMaxPlacements = 4096;
-constexpr size_t kCountEnd = 0x2680;  // a body readable up to its placement count
 
 // The room's placement count (all classes), 0 without the room or with a corrupt count.
 inline int32_t CountIn(const RoomBody* body) {
-    if (body == nullptr || !Memory::IsCommitted(body, kCountEnd)) return 0;
+    if (body == nullptr || !Memory::IsCommitted(body, kBodyPlacementsEnd)) return 0;
     const int32_t count = body->placementCount;
     return count > 0 && count <= kMaxPlacements ? count : 0;
 }

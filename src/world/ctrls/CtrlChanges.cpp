@@ -18,18 +18,7 @@ namespace CtrlOps {
 
 namespace {
 
-constexpr uint32_t kMarked = 0x84;
-constexpr uint32_t kOutOfWay = 0x5B4;
-constexpr uint32_t kPitch = 0x250;
-constexpr uint32_t kYaw = 0x254;
-constexpr uint32_t kModel = 0x274;
-constexpr uint32_t kTexture = 0x278;
 constexpr size_t kTagBytes = 64;
-
-template <typename T>
-T& At(GameEntity* entity, uint32_t offset) {
-    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
-}
 
 // What a tag is refused for: the block's name, a mod kind's name, or "".
 const char* NameForRefusal(const Placement* record) {
@@ -78,7 +67,7 @@ int OXEL_CALL SetBox(ModHandle* handle, int index, const CtrlBox* box) {
                                  "SetBox wants a whole box of %d bytes",
                                  static_cast<int>(sizeof given));
         }
-        std::memcpy(entity->mainBox + 4, given.values, sizeof given.values);
+        std::memcpy(entity->mainBox.values, given.values, sizeof given.values);
         return 1;
     });
 }
@@ -87,7 +76,7 @@ int OXEL_CALL SetMarked(ModHandle* handle, int index, int marked) {
     return Operation::Run("a mod's call of SetMarked", handle, 0, LastError::Clear, [&]() -> int {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to tag");
         if (entity == nullptr) return 0;
-        At<uint8_t>(entity, kMarked) = marked != 0 ? 1 : 0;
+        entity->marked = marked != 0 ? 1 : 0;
         return 1;
     });
 }
@@ -134,7 +123,7 @@ int OXEL_CALL TakeOutOfWay(ModHandle* handle, int index, int out) {
         GameEntity* entity =
             CtrlCall::Ctrl(handle, index, "there is no ctrl %d to take out of the way");
         if (entity == nullptr) return 0;
-        At<uint8_t>(entity, kOutOfWay) = out != 0 ? 1 : 0;
+        entity->touchable = out != 0 ? 1 : 0;
         return 1;
     });
 }
@@ -143,8 +132,8 @@ int OXEL_CALL Turn(ModHandle* handle, int index, float pitch, float yaw) {
     return Operation::Run("a mod's call of Turn", handle, 0, LastError::Clear, [&]() -> int {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to turn");
         if (entity == nullptr) return 0;
-        At<float>(entity, kPitch) = pitch;
-        At<float>(entity, kYaw) = yaw;
+        entity->pitch = pitch;
+        entity->yaw = yaw;
         return 1;
     });
 }
@@ -160,8 +149,8 @@ int OXEL_CALL Redress(ModHandle* handle, int index, uint32_t model, void* textur
         }
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to redress");
         if (entity == nullptr) return 0;
-        if (found != nullptr) At<GameModel*>(entity, kModel) = found;
-        if (dress != nullptr) At<GameTexture*>(entity, kTexture) = dress;
+        if (found != nullptr) entity->model = found;
+        if (dress != nullptr) entity->texture = dress;
         return 1;
     });
 }

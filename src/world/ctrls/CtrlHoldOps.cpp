@@ -8,12 +8,6 @@
 
 namespace CtrlOps {
 
-namespace {
-
-constexpr uint32_t kTouchable = 0x5B4;
-
-}  // namespace
-
 int OXEL_CALL Drive(ModHandle* handle, int index, int driver, CtrlThinkFunction fn, void* user) {
     return Operation::Register("a mod's call of Drive", handle, 0, LastError::Clear, [&]() -> int {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to drive");
@@ -56,7 +50,7 @@ int OXEL_CALL OnTouch(ModHandle* handle, int index, CtrlTouchFunction fn, void* 
     return Operation::Register("a mod's call of OnTouch", handle, 0, LastError::Clear, [&]() -> int {
         GameEntity* entity = CtrlCall::Ctrl(handle, index, "there is no ctrl %d to be told about");
         if (entity == nullptr) return 0;
-        if (reinterpret_cast<const uint8_t*>(entity)[kTouchable] == 0) {
+        if (entity->touchable == 0) {
             return ModError::Set(handle, OXEL_ERROR_REFUSED,
                                  "ctrl %d is not one anything can touch", index);
         }

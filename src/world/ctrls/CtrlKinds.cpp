@@ -26,12 +26,6 @@
 
 namespace {
 
-// The game's placement copier and the room's placement adder.
-constexpr uint32_t kPlacementCopyAddress = 0x43FA60;  // (record, size) -> a game-owned copy
-constexpr uint32_t kPlacementAddAddress = 0x412F70;   // (room body, record)
-using CopyRoutine = void*(__attribute__((cdecl)) *)(const void* record, uint32_t size);
-using AddRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, void* record);
-
 // Block text longer than this is refused as no text.
 constexpr size_t kMaxBlockText = 1u << 20;
 
@@ -202,8 +196,8 @@ uint32_t OXEL_CALL MakeRecord(ModHandle* handle, int room, uint32_t kind, const 
             std::vector<uint8_t> copy(static_cast<const uint8_t*>(bytes),
                                       static_cast<const uint8_t*>(bytes) + length);
             std::memcpy(copy.data(), &kind, sizeof kind);
-            const auto copier = GameRoutineAt<CopyRoutine>(kPlacementCopyAddress);
-            const auto add = GameRoutineAt<AddRoutine>(kPlacementAddAddress);
+            const auto copier = GameRoutineAt<PlacementCopyRoutine>(WorldAddresses::kPlacementCopy);
+            const auto add = GameRoutineAt<PlacementAddRoutine>(WorldAddresses::kPlacementAdd);
             auto* record = copier != nullptr && add != nullptr
                                ? static_cast<Placement*>(
                                      copier(copy.data(), static_cast<uint32_t>(length)))

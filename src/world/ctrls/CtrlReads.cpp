@@ -18,7 +18,6 @@ namespace CtrlOps {
 namespace {
 
 constexpr size_t kNameBytes = 64;
-constexpr uint32_t kMarked = 0x84;
 
 // The entity's name or tag as the game keeps it: 64 bytes, not trusted to end.
 std::string_view Field(const char (&field)[kNameBytes]) {
@@ -60,7 +59,7 @@ int OXEL_CALL Get(ModHandle* handle, int index, CtrlInfo* out) {
         info.cellY = World::CellRow(entity->position[1]);
         info.hidden = (entity->flags & kEntityHidden) != 0 ? 1 : 0;
         info.tag = entity->tag;
-        info.marked = reinterpret_cast<const uint8_t*>(entity)[kMarked] != 0 ? 1 : 0;
+        info.marked = entity->marked != 0 ? 1 : 0;
         info.id = CtrlIds::IdOf(World::RoomBodyAt(room), CtrlWalk::RecordOf(entity));
         return ModRecord::Write(out, info) != 0 ? 1 : 0;
     });
@@ -97,7 +96,7 @@ int OXEL_CALL GetBox(ModHandle* handle, int index, CtrlBox* out) {
         }
         CtrlBox box{};
         box.size = sizeof box;
-        std::memcpy(box.values, entity->mainBox + 4, sizeof box.values);
+        std::memcpy(box.values, entity->mainBox.values, sizeof box.values);
         return ModRecord::Write(out, box) != 0 ? 1 : 0;
     });
 }

@@ -13,8 +13,6 @@ namespace CtrlOps {
 
 namespace {
 
-constexpr uint32_t kGone = 0x594;
-
 int RemoveCtrl(ModHandle* handle, GameEntity* entity, int index) {
     if (const CtrlHolds::Hold* hold = CtrlHolds::Of(entity)) {
         if (hold->owner != handle) {
@@ -29,7 +27,7 @@ int RemoveCtrl(ModHandle* handle, GameEntity* entity, int index) {
         CtrlIds::Forget(record);
         RemovedRecords::Add(entity, record);
     }
-    reinterpret_cast<uint8_t*>(entity)[kGone] = 1;
+    entity->taken = 1;
     return 1;
 }
 

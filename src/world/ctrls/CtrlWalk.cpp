@@ -14,7 +14,6 @@ namespace CtrlWalk {
 namespace {
 
 constexpr int32_t kMaxPlacements = 4096;
-constexpr size_t kPlacementsEnd = 0x2680;  // a body read up to its placement count
 
 // Calls visit(ctrl, ctrl number) for each ctrl of the current room until it answers true.
 template <typename Visit>
@@ -35,7 +34,7 @@ GameEntity* Walk(Visit&& visit) {
 // The body's placement array when the body is readable and its count sane; count in count.
 Placement** Array(const RoomBody* body, int32_t& count) {
     count = 0;
-    if (body == nullptr || !Memory::IsCommitted(body, kPlacementsEnd)) return nullptr;
+    if (body == nullptr || !Memory::IsCommitted(body, kBodyPlacementsEnd)) return nullptr;
     const int32_t n = body->placementCount;
     if (n < 1 || n > kMaxPlacements || body->placements == nullptr ||
         !Memory::IsCommitted(body->placements, static_cast<size_t>(n) * sizeof(Placement*))) {

@@ -18,22 +18,8 @@
 
 namespace {
 
-// The game's entity allocator: a free entity of the current room's list, or null.
-constexpr uint32_t kEntityAllocAddress = 0x419320;
-using NewEntity = GameEntity*(__attribute__((cdecl)) *)();
-
-// Entity fields only a kind's ctrl is given.
-constexpr uint32_t kModel = 0x274;
-constexpr uint32_t kTexture = 0x278;
-constexpr uint32_t kInTheWay = 0x5B4;
-
 constexpr int32_t kDriveMod = OXEL_CTRL_DRIVE_MOD;
 constexpr int32_t kDriveBoth = OXEL_CTRL_DRIVE_BOTH;
-
-template <typename T>
-T& Field(GameEntity* entity, uint32_t offset) {
-    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
-}
 
 // A mod's text into a 64-byte game field: at most 63 bytes and the zero, "" when unreadable.
 void CopyText(char (&to)[64], const char* text) {
@@ -47,7 +33,7 @@ void* KindWord(uint32_t kind) { return reinterpret_cast<void*>(static_cast<uintp
 uint32_t KindOf(void* word) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(word)); }
 
 GameEntity* MakeEntity(const CtrlCreateData& data, Placement* record) {
-    const auto allocate = GameRoutineAt<NewEntity>(kEntityAllocAddress);
+    const auto allocate = GameRoutineAt<NewEntityRoutine>(WorldAddresses::kEntityAlloc);
     GameEntity* entity = allocate != nullptr ? allocate() : nullptr;
     if (entity == nullptr || !Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
     entity->type = CtrlWalk::kCtrlType;
@@ -55,14 +41,13 @@ GameEntity* MakeEntity(const CtrlCreateData& data, Placement* record) {
     CopyText(entity->tag, data.tag);
     std::copy_n(data.position, 3, entity->position);
     std::copy_n(data.position, 3, entity->oldPosition);
-    const int32_t boxOn = data.boxSwitch == 0 ? 1 : 0;
-    std::memcpy(entity->mainBox, &boxOn, sizeof boxOn);
-    std::memcpy(entity->mainBox + 4, data.box, sizeof data.box);
+    entity->mainBox.word0 = data.boxSwitch == 0 ? 1 : 0;
+    std::memcpy(entity->mainBox.values, data.box, sizeof data.box);
     const ModelRecord* model = data.model != 0 ? ModelRegistry::Find(data.model) : nullptr;
-    Field<GameModel*>(entity, kModel) = model != nullptr ? model->model : nullptr;
-    Field<GameTexture*>(entity, kTexture) = TextureSnapshot::Resolve(data.texture);
+    entity->model = model != nullptr ? model->model : nullptr;
+    entity->texture = TextureSnapshot::Resolve(data.texture);
     entity->flags = data.hidden != 0 ? kEntityHidden : 0;
-    Field<uint8_t>(entity, kInTheWay) = 1;
+    entity->touchable = 1;
     entity->placement = record;
     return entity;
 }

@@ -7,6 +7,7 @@
 #include "core/frame/CheckedThisFrame.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "world/access/WorldRecords.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ ClearSlotRoutine ClearSlot() {
 FindByResIdRoutine FindByResId() {
     // Asked for every named slot a mod reads, many a frame.
     static CheckedThisFrame checked;
-    auto* at = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kFindByResIdAddress));
+    auto* at =
+        reinterpret_cast<uint8_t*>(HostModule::GameAddress(WorldAddresses::kBonusFindByResId));
     if (!checked.Check(at, sizeof kFindByResIdPrologue)) at = nullptr;
     constexpr uint8_t kJump = 0xE9;
     if (at == nullptr || (at[0] != kJump && std::memcmp(at, kFindByResIdPrologue,
@@ -48,14 +50,14 @@ int32_t* Counter(uint32_t address) { return At<int32_t>(address); }
 bool ChainData(Chain& chain) {
     if (!chainTested) {
         chainTested = true;
-        chainMapped = At<int32_t>(kChainCountAddress, 12) != nullptr &&
-                      At<float>(kChainWindowAddress) != nullptr;
+        chainMapped = At<int32_t>(WorldAddresses::kChainCount, 12) != nullptr &&
+                      At<float>(WorldAddresses::kChainWindow) != nullptr;
     }
     if (!chainMapped) return false;
-    chain.count = reinterpret_cast<int32_t*>(HostModule::GameAddress(kChainCountAddress));
-    chain.clock = reinterpret_cast<float*>(HostModule::GameAddress(kChainClockAddress));
-    chain.total = reinterpret_cast<int32_t*>(HostModule::GameAddress(kChainTotalAddress));
-    chain.window = reinterpret_cast<float*>(HostModule::GameAddress(kChainWindowAddress));
+    chain.count = reinterpret_cast<int32_t*>(HostModule::GameAddress(WorldAddresses::kChainCount));
+    chain.clock = reinterpret_cast<float*>(HostModule::GameAddress(WorldAddresses::kChainClock));
+    chain.total = reinterpret_cast<int32_t*>(HostModule::GameAddress(WorldAddresses::kChainTotal));
+    chain.window = reinterpret_cast<float*>(HostModule::GameAddress(WorldAddresses::kChainWindow));
     return true;
 }
 

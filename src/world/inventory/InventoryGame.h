@@ -11,14 +11,6 @@ namespace InventoryGame {
 
 // Addresses at the preferred base.
 constexpr uint32_t kClearSlotAddress = 0x431130;      // Inventory_ClearSlot (player, slot)
-constexpr uint32_t kFindByResIdAddress = 0x430680;    // BonusRes_FindByResId (id) -> type
-constexpr uint32_t kChainCountAddress = 0x693544;     // int32
-constexpr uint32_t kChainClockAddress = 0x693548;     // float
-constexpr uint32_t kChainTotalAddress = 0x69354C;     // int32
-constexpr uint32_t kChainWindowAddress = 0x694664;    // float
-constexpr uint32_t kOtherLeftAddress = 0x6946A0;      // int32
-constexpr uint32_t kBonusesLeftAddress = 0x6946A8;    // int32
-constexpr uint32_t kMegaBonusesLeftAddress = 0x6946B0;  // int32
 // Inventory_ClearSlot's first bytes: MOV EAX,[ESP+8] / TEST EAX,EAX.
 constexpr uint8_t kClearSlotPrologue[] = {0x8B, 0x44, 0x24, 0x08, 0x85, 0xC0};
 // BonusRes_FindByResId's: PUSH EBP / MOV EBP,[ESP+8] / XOR EAX,EAX / TEST EBP,EBP.

@@ -21,14 +21,13 @@ bool GameTimerRuns(const InventorySlot& slot) {
 }
 
 // FindPlayer answers only an entity it found readable for its whole record, slots included.
-static_assert(kPlayerSlotsOffset + sizeof(InventorySlot) * kGameSlots <= kGameEntitySize,
-              "the slots lie inside the player's record");
+static_assert(sizeof(InventorySlot) * kGameSlots == sizeof(GameEntity::inventory),
+              "the player's record holds the game's slots");
 
 InventorySlot* PlayerSlots() {
     GameEntity* player = World::FindPlayer();
     if (player == nullptr) return nullptr;
-    return reinterpret_cast<InventorySlot*>(reinterpret_cast<uint8_t*>(player) +
-                                            kPlayerSlotsOffset);
+    return reinterpret_cast<InventorySlot*>(player->inventory);
 }
 
 InventorySlot* Array() { return slotArray; }

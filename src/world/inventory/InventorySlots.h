@@ -28,7 +28,6 @@ static_assert(offsetof(InventorySlot, burnTime) == 0x5C, "the game's slot record
 
 namespace InventorySlots {
 
-constexpr uint32_t kPlayerSlotsOffset = 0x2AC;
 constexpr int32_t kGameSlots = 5;
 constexpr int32_t kMaxSlots = 32;
 // Flag bits: the game's timer, and a timer a mod runs itself (the game's then stands still).

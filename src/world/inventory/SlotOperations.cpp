@@ -19,12 +19,11 @@
 namespace {
 
 constexpr uint32_t kTextureResolver = 0x6912A4;
-constexpr uint32_t kSoundResolver = 0x691344;
 
 const PropertyRow kRows[] = {
     {"name", 0x00, PropertyRow::kText, 64, 0, 0, false},
     {"icon", 0x40, PropertyRow::kGameObject, 0, 0, kTextureResolver, true},
-    {"sound_use", 0x48, PropertyRow::kGameObject, 0, 0, kSoundResolver, true},
+    {"sound_use", 0x48, PropertyRow::kGameObject, 0, 0, WorldAddresses::kSoundByName, true},
     {"pts_out", 0x44, PropertyRow::kInt32, 0, 0, 0, true},
     {"time_left", 0x54, PropertyRow::kFloat, 0, 0, 0, true},
     {"time_total", 0x58, PropertyRow::kFloat, 0, 0, 0, true},
@@ -116,17 +115,17 @@ int OXEL_CALL GetChainState(ModHandle* handle, ChainStateRecord* out) {
 
 int OXEL_CALL GetBonusCount(ModHandle* handle) {
     return Operation::Run("a mod's call of GetBonusCount", handle, 0, LastError::Clear,
-                          [] { return ReadCounter(InventoryGame::kBonusesLeftAddress); });
+                          [] { return ReadCounter(WorldAddresses::kBonusesLeft); });
 }
 
 int OXEL_CALL GetMegaBonusCount(ModHandle* handle) {
     return Operation::Run("a mod's call of GetMegaBonusCount", handle, 0, LastError::Clear,
-                          [] { return ReadCounter(InventoryGame::kMegaBonusesLeftAddress); });
+                          [] { return ReadCounter(WorldAddresses::kMegaBonusesLeft); });
 }
 
 int OXEL_CALL GetOtherCount(ModHandle* handle) {
     return Operation::Run("a mod's call of GetOtherCount", handle, 0, LastError::Clear,
-                          [] { return ReadCounter(InventoryGame::kOtherLeftAddress); });
+                          [] { return ReadCounter(WorldAddresses::kOtherItemsLeft); });
 }
 
 int OXEL_CALL FindSlot(ModHandle* handle, const char* name) {

@@ -49,35 +49,33 @@ bool Matches(const MonsterPlacement* placement, const char* name, int32_t cx, in
     return dx > -0.05f && dx < 0.05f && dy > -0.05f && dy < 0.05f;
 }
 
-int BoxOut(ModHandle* handle, GameEntity* entity, uint32_t offset, MonsterBox* out) {
+int BoxOut(ModHandle* handle, const RoomBox& box, MonsterBox* out) {
     if (out == nullptr) {
         return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                              "GetBox was given nowhere to put the box");
     }
     MonsterBox answer{};
     answer.size = sizeof answer;
-    std::memcpy(answer.values, reinterpret_cast<uint8_t*>(entity) + offset + 4,
-                sizeof answer.values);
+    std::memcpy(answer.values, box.values, sizeof answer.values);
     return ModRecord::Write(out, answer) != 0 ? 1 : 0;
 }
 
-int BoxIn(ModHandle* handle, GameEntity* entity, uint32_t offset, const MonsterBox* record) {
+int BoxIn(ModHandle* handle, RoomBox& box, const MonsterBox* record) {
     MonsterBox given{};
     if (!ModRecord::Read(record, sizeof given, given)) {
         return ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT, "SetBox was given no box to write");
     }
-    std::memcpy(reinterpret_cast<uint8_t*>(entity) + offset + 4, given.values,
-                sizeof given.values);
+    std::memcpy(box.values, given.values, sizeof given.values);
     return 1;
 }
 
 // Box 0 the main box, 2 the object box; any other number with the table's error.
-uint32_t LivingBox(ModHandle* handle, int box) {
-    if (box == 0) return MonsterEntity::kMainBox;
-    if (box == 2) return MonsterEntity::kObjectBox;
+RoomBox* LivingBox(ModHandle* handle, GameEntity* entity, int box) {
+    if (box == 0) return &entity->mainBox;
+    if (box == 2) return &entity->objectBox;
     ModError::Set(handle, OXEL_ERROR_BAD_ARGUMENT,
                   "a living monster carries the main box and the object box, not %d", box);
-    return 0;
+    return nullptr;
 }
 
 // The draw's index in the game's draw array; -1 when it is not one of its records.
@@ -102,13 +100,8 @@ GameEntity* DrawOwner(int32_t index) {
     GameEntity* entity = *first;
     for (int32_t walked = 0; entity != nullptr && walked < kMaxEntityWalk; ++walked) {
         if (!Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(entity);
-        void* model = nullptr;
-        void* model2 = nullptr;
-        std::memcpy(&model, bytes + MonsterEntity::kModel, sizeof model);
-        std::memcpy(&model2, bytes + MonsterEntity::kModel2, sizeof model2);
-        if ((entity->flags & kEntityHidden) == 0 && model != nullptr) {
-            draws += model2 != nullptr ? 2 : 1;
+        if ((entity->flags & kEntityHidden) == 0 && entity->model != nullptr) {
+            draws += entity->model2 != nullptr ? 2 : 1;
             if (index < draws) return entity;
         }
         entity = entity->next;
@@ -195,8 +188,8 @@ int OXEL_CALL GetBoxAt(ModHandle* handle, int index, int box, MonsterBox* out) {
     return Operation::Run("a mod's call of GetBox", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = Living(handle, index, "there is no monster %d to read a box off");
         if (entity == nullptr) return 0;
-        const uint32_t offset = LivingBox(handle, box);
-        return offset != 0 ? BoxOut(handle, entity, offset, out) : 0;
+        const RoomBox* found = LivingBox(handle, entity, box);
+        return found != nullptr ? BoxOut(handle, *found, out) : 0;
     });
 }
 
@@ -204,8 +197,8 @@ int OXEL_CALL SetBoxAt(ModHandle* handle, int index, int box, const MonsterBox* 
     return Operation::Run("a mod's call of SetBox", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = Living(handle, index, "there is no monster %d to write a box on");
         if (entity == nullptr) return 0;
-        const uint32_t offset = LivingBox(handle, box);
-        return offset != 0 ? BoxIn(handle, entity, offset, record) : 0;
+        RoomBox* found = LivingBox(handle, entity, box);
+        return found != nullptr ? BoxIn(handle, *found, record) : 0;
     });
 }
 
@@ -306,8 +299,7 @@ int OXEL_CALL PlayAnimation(ModHandle* handle, int index, const char* sequence) 
         if (entity == nullptr || !Memory::IsCommittedText(sequence, 256, length) || length == 0) {
             return 0;
         }
-        void* anim = nullptr;
-        std::memcpy(&anim, reinterpret_cast<uint8_t*>(entity) + MonsterEntity::kAnim, sizeof anim);
+        void* anim = entity->animBlock.anim;
         if (anim == nullptr) return 0;
         return MonsterGame::SetSequence(anim, sequence, entity) ? 1 : 0;
     });
@@ -317,11 +309,8 @@ int OXEL_CALL GetAnimation(ModHandle* handle, int index, ObjectAnimInfo* out) {
     return Operation::Run("a mod's call of GetAnimation", handle, 0, LastError::Clear, [&] {
         GameEntity* entity = LivingMonsters::At(index);
         if (entity == nullptr || out == nullptr) return 0;
-        void* anim = nullptr;
-        std::memcpy(&anim, reinterpret_cast<uint8_t*>(entity) + MonsterEntity::kAnim, sizeof anim);
-        if (anim == nullptr) return 0;
-        const ObjectAnimInfo info =
-            ObjectAnim::Describe(reinterpret_cast<uint8_t*>(entity) + MonsterEntity::kAnimBlock);
+        if (entity->animBlock.anim == nullptr) return 0;
+        const ObjectAnimInfo info = ObjectAnim::Describe(&entity->animBlock);
         return ModRecord::Write(out, info) != 0 ? 1 : 0;
     });
 }

@@ -12,15 +12,9 @@ namespace {
 
 using GrowRoutine = GameMonsterType*(__attribute__((cdecl)) *)(GameMonsterType** table,
                                                                int32_t* count);
-using StepRoutine = int32_t(__attribute__((cdecl)) *)(void* word, int32_t a, int32_t b,
-                                                      int32_t c, float amount, int32_t zero);
 using SequenceRoutine = int32_t(__attribute__((cdecl)) *)(void* anim, const char* name,
                                                           void* block, void* position,
                                                           int32_t zero);
-
-uint8_t* Field(GameEntity* entity, uint32_t offset) {
-    return reinterpret_cast<uint8_t*>(entity) + offset;
-}
 
 }  // namespace
 
@@ -45,16 +39,16 @@ GameMonsterType* GrowTable() {
     return Memory::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
 }
 
-int32_t Step(GameEntity* entity, int32_t a, int32_t b, int32_t c) {
-    const auto step = GameRoutineAt<StepRoutine>(MonsterAddresses::kStep);
+int32_t Step(GameEntity* entity, int32_t dx, int32_t dy, int32_t flag) {
+    const auto step = GameRoutineAt<EntityStepRoutine>(WorldAddresses::kEntityStep);
     if (step == nullptr) return -1;
-    return step(&entity->positionWord, a, b, c, entity->frameTime, 0) != 0 ? 1 : 0;
+    return step(&entity->positionWord, dx, dy, flag, entity->frameTime, 0) != 0 ? 1 : 0;
 }
 
 bool SetSequence(void* anim, const char* name, GameEntity* entity) {
     const auto start = GameRoutineAt<SequenceRoutine>(AnimAddresses::kAnimSetSequence);
     if (start == nullptr) return false;
-    start(anim, name, Field(entity, MonsterEntity::kAnimBlock), entity->position, 0);
+    start(anim, name, &entity->animBlock, entity->position, 0);
     return true;
 }
 

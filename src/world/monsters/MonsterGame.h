@@ -22,8 +22,9 @@ void* Lookup(uint32_t resolver, const char* name);
 // MonsterTable_Grow on the table's two words: the new last record, or null.
 GameMonsterType* GrowTable();
 
-// The stepping routine on the entity; -1 when it is not mapped, else 1 when the step was taken.
-int32_t Step(GameEntity* entity, int32_t a, int32_t b, int32_t c);
+// WorldAddresses::kEntityStep on the entity by its frame time; -1 when it is not mapped, else 1
+// when the routine answered a side, 0 when it answered none.
+int32_t Step(GameEntity* entity, int32_t dx, int32_t dy, int32_t flag);
 // Anim_SetSequence(anim, name, entity + 0x4A0, entity + 0x124, 0); false when unmapped.
 bool SetSequence(void* anim, const char* name, GameEntity* entity);
 // The kill counter raised by one, when mapped.

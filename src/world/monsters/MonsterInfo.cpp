@@ -35,8 +35,7 @@ MonsterInfo OfLiving(GameEntity* entity, int32_t livingIndex) {
     const MonsterSpecies::Row* species = MonsterSpecies::Of(entity);
     if (species != nullptr) info.species = species->name;
     std::memcpy(info.position, entity->position, sizeof info.position);
-    std::memcpy(&info.facing, reinterpret_cast<const uint8_t*>(entity) + MonsterEntity::kFacing,
-                sizeof info.facing);
+    info.facing = entity->facing;
     info.hasState = HasState(species) ? 1 : 0;
     if (info.hasState != 0) {
         info.state = placement->state;

@@ -28,24 +28,13 @@ using MonsterKindList::Kind;
 std::vector<Kind> kinds;
 std::vector<Instance> instances;
 
-// Entity words only the kind's entity is given.
-constexpr uint32_t kMoveWord = 0x120;
+// What only the kind's entity is given: its movement word and its flags.
 constexpr uint32_t kMoveWordValue = 0x43;
-constexpr uint32_t kNotSolid = 0x174;
-constexpr uint32_t kTexture = 0x278;
-constexpr uint32_t kKindAnim = 0x27C;
-constexpr uint32_t kActive = 0x5B4;
 constexpr uint32_t kFlagsShown = 0x1010;
 constexpr uint32_t kFlagsHidden = 0x1110;
 
-template <typename T>
-T& Field(GameEntity* entity, uint32_t offset) {
-    return *reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(entity) + offset);
-}
-
 using SetSequence = int(__attribute__((cdecl)) *)(GameAnim* anim, const char* sequence, void* block,
                                                   void* position, int32_t zero);
-using NewEntityRoutine = GameEntity*(__attribute__((cdecl)) *)();
 
 const Kind* Found(uint32_t id) {
     for (const Kind& kind : kinds) {
@@ -70,9 +59,9 @@ GameMonsterType* TypeNamed(const std::string& name) {
     return name.empty() ? nullptr : MonsterTypes::At(MonsterTypes::IndexOf(name.c_str()));
 }
 
-void SetBox(GameEntity* entity, uint32_t offset, const MonsterBox& box) {
-    Field<int32_t>(entity, offset) = 1;
-    std::memcpy(&Field<float>(entity, offset + 4), box.values, sizeof box.values);
+void SetBox(RoomBox& to, const MonsterBox& box) {
+    to.word0 = 1;
+    std::memcpy(to.values, box.values, sizeof box.values);
 }
 
 // A flat or unsized object box leaves the monster with its main box in both.
@@ -81,7 +70,7 @@ bool ObjectBoxUsable(const MonsterBox& box) {
 }
 
 GameEntity* MakeEntity(const MonsterKindSpawn& spawn, MonsterPlacement* placement) {
-    const auto allocate = GameRoutineAt<NewEntityRoutine>(MonsterAddresses::kEntityAlloc);
+    const auto allocate = GameRoutineAt<NewEntityRoutine>(WorldAddresses::kEntityAlloc);
     GameEntity* entity = allocate != nullptr ? allocate() : nullptr;
     if (entity == nullptr || !Memory::IsCommitted(entity, kGameEntitySize)) return nullptr;
     entity->type = 2;
@@ -89,10 +78,9 @@ GameEntity* MakeEntity(const MonsterKindSpawn& spawn, MonsterPlacement* placemen
     CopyName(entity->tag, ModText(spawn.tag));
     std::copy_n(spawn.position, 3, entity->position);
     std::copy_n(spawn.position, 3, entity->oldPosition);
-    Field<int32_t>(entity, MonsterEntity::kFacing) = spawn.facing != 0 ? spawn.facing : 1;
-    SetBox(entity, MonsterEntity::kMainBox, spawn.mainBox);
-    SetBox(entity, MonsterEntity::kObjectBox,
-           ObjectBoxUsable(spawn.objectBox) ? spawn.objectBox : spawn.mainBox);
+    entity->facing = spawn.facing != 0 ? spawn.facing : 1;
+    SetBox(entity->mainBox, spawn.mainBox);
+    SetBox(entity->objectBox, ObjectBoxUsable(spawn.objectBox) ? spawn.objectBox : spawn.mainBox);
     std::string typeName = ModText(spawn.looksLike);
     GameMonsterType* type = TypeNamed(typeName);
     if (type == nullptr) type = TypeNamed(ModText(spawn.actsLike));
@@ -103,13 +91,13 @@ GameEntity* MakeEntity(const MonsterKindSpawn& spawn, MonsterPlacement* placemen
         model = type->model;
         if (texture == nullptr && spawn.texture == nullptr) texture = type->texEasy;
     }
-    Field<GameModel*>(entity, MonsterEntity::kModel) = model;
-    Field<GameTexture*>(entity, kTexture) = texture;
+    entity->model = model;
+    entity->texture = texture;
     entity->flags = model == nullptr || spawn.hidden != 0 ? kFlagsHidden : kFlagsShown;
-    Field<uint32_t>(entity, kMoveWord) = kMoveWordValue;
+    entity->positionWord = kMoveWordValue;
     entity->collision = 1;
-    Field<uint8_t>(entity, kNotSolid) = spawn.solid == 0 ? 1 : 0;
-    Field<uint8_t>(entity, kActive) = 1;
+    entity->notSolid = spawn.solid == 0 ? 1 : 0;
+    entity->touchable = 1;
     entity->placement = reinterpret_cast<Placement*>(placement);
     entity->think = MonsterRelays::ThinkValue();
     GameAnim* anim = nullptr;
@@ -118,11 +106,11 @@ GameEntity* MakeEntity(const MonsterKindSpawn& spawn, MonsterPlacement* placemen
     else if (type != nullptr)
         anim = static_cast<GameAnim*>(type->animation);
     if (anim != nullptr) {
-        Field<GameAnim*>(entity, kKindAnim) = anim;
+        entity->kindAnim = anim;
         if (const auto set = GameRoutineAt<SetSequence>(AnimAddresses::kAnimSetSequence)) {
             const std::string sequence = spawn.sequence != nullptr ? ModText(spawn.sequence) : "";
             set(anim, sequence.empty() ? "move" : sequence.c_str(),
-                &Field<uint8_t>(entity, MonsterEntity::kAnimBlock), entity->position, 0);
+                &entity->animBlock, entity->position, 0);
         }
     }
     entity->kill = SpawnHooks::KillAddress();

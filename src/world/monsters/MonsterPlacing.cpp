@@ -15,8 +15,6 @@
 
 namespace {
 
-using CopyRoutine = void*(__attribute__((cdecl)) *)(const void* record, uint32_t size);
-using AddRoutine = void(__attribute__((cdecl)) *)(RoomBody* body, void* placement);
 using KillRoutine = int32_t(__attribute__((cdecl)) *)(GameEntity* entity);
 
 constexpr float kDefaultAttackCells = 5.0f;
@@ -63,8 +61,8 @@ MonsterPlacement* CopyIntoRoom(int32_t room, const MonsterPlacement& placement,
     const int32_t current = World::CurrentRoomIndex();
     const int32_t index = room < 0 ? current : room;
     RoomBody* body = index >= 0 ? World::RoomBodyAt(index) : nullptr;
-    const auto copy = GameRoutineAt<CopyRoutine>(MonsterAddresses::kPlacementCopy);
-    const auto add = GameRoutineAt<AddRoutine>(MonsterAddresses::kPlacementAdd);
+    const auto copy = GameRoutineAt<PlacementCopyRoutine>(WorldAddresses::kPlacementCopy);
+    const auto add = GameRoutineAt<PlacementAddRoutine>(WorldAddresses::kPlacementAdd);
     if (body == nullptr || copy == nullptr || add == nullptr) return nullptr;
     auto* owned = static_cast<MonsterPlacement*>(copy(&placement, kMonsterPlacementSize));
     if (owned == nullptr) return nullptr;
@@ -148,8 +146,7 @@ int SetMovement(int32_t index, const char* species) {
         placement->axis[1] = placement->axis[2] = 0.0f;
         std::copy_n(entity->position, 3, placement->position);
     }
-    float& entitySpeed =
-        *reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(entity) + MonsterEntity::kSpeed);
+    float& entitySpeed = entity->speed;
     if (row->usesEntitySpeed && entitySpeed == 0.0f) entitySpeed = placement->spawnSpeed;
     if (!row->usesEntitySpeed && placement->spawnSpeed == 0.0f) {
         placement->spawnSpeed = entitySpeed;

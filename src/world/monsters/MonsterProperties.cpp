@@ -19,7 +19,6 @@ constexpr size_t kEntityRowCount = 27;
 constexpr int kPropertyCount = 49;
 constexpr char kSpeed[] = "speed";
 constexpr uint32_t kTextureByName = 0x6912A4;
-constexpr uint32_t kModelByName = 0x6912B8;
 
 constexpr PropertyRow R(const char* key, uint32_t offset, uint32_t type, uint32_t count = 1,
                         uint32_t mask = 0, uint32_t resolver = 0, bool writable = true) {
@@ -73,9 +72,9 @@ constexpr PropertyRow kEntityRows[kEntityRowCount] = {
     R("yaw_to", 0x26C, PropertyRow::kFloat),
     R("turns", 0x48C, PropertyRow::kBits, 1, 0x1000),
     R("scale", 0x25C, PropertyRow::kFloats, 3),
-    R("model", 0x274, PropertyRow::kGameObject, 1, 0, kModelByName),
+    R("model", 0x274, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName),
     R("texture", 0x278, PropertyRow::kGameObject, 1, 0, kTextureByName),
-    R("model2", 0x284, PropertyRow::kGameObject, 1, 0, kModelByName),
+    R("model2", 0x284, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName),
     R("texture2", 0x288, PropertyRow::kGameObject, 1, 0, kTextureByName),
     R("blend", 0x48C, PropertyRow::kBits, 1, 0x80),
 };
@@ -112,8 +111,7 @@ int WriteSpeed(ModHandle* handle, GameEntity* entity, const PropertyValue& value
     LivingMonsters::PlacementOf(entity)->spawnSpeed = value.floats[0];
     const MonsterSpecies::Row* species = MonsterSpecies::Of(entity);
     if (species != nullptr && species->usesEntitySpeed) {
-        std::memcpy(reinterpret_cast<uint8_t*>(entity) + MonsterEntity::kSpeed, &value.floats[0],
-                    sizeof(float));
+        entity->speed = value.floats[0];
     }
     return 1;
 }

@@ -13,17 +13,12 @@ namespace MonsterAddresses {
 constexpr uint32_t kTypeTable = 0x691458;       // GameMonsterType*
 constexpr uint32_t kTypeCount = 0x69145C;       // int32
 constexpr uint32_t kTextureByName = 0x6912A4;   // routine pointers: (name) -> game pointer
-constexpr uint32_t kModelByName = 0x6912B8;
 constexpr uint32_t kAnimByName = 0x69136C;
 constexpr uint32_t kFindByName = 0x42F5F0;      // MonsterRes_FindByName (name) -> type
 constexpr uint32_t kTableGrow = 0x42FF60;       // (&table, &count) -> the new last record
 constexpr uint32_t kJumpKeys = 0x4302B9;        // the two bytes 75 4F
-constexpr uint32_t kStep = 0x43F140;            // (&entity +0x120, a, b, c, amount, 0)
 constexpr uint32_t kKillCount = 0x694694;       // int32
 constexpr uint32_t kMovementKinds = 0x4CE4F8;   // ten {name, spawn routine}
-constexpr uint32_t kEntityAlloc = 0x419320;     // () -> a free GameEntity
-constexpr uint32_t kPlacementCopy = 0x43FA60;   // (record, size) -> a game-owned copy
-constexpr uint32_t kPlacementAdd = 0x412F70;    // (room body, placement)
 constexpr uint32_t kFirstEntity = 0x517760;     // the level's entity list, from its first node
 }  // namespace MonsterAddresses
 
@@ -93,18 +88,6 @@ struct MonsterPlacement {
 };
 
 #pragma pack(pop)
-
-// Entity fields only a monster uses.
-namespace MonsterEntity {
-constexpr uint32_t kSpeed = 0x224;        // float, for species that use it
-constexpr uint32_t kFacing = 0x588;       // int32
-constexpr uint32_t kAnimBlock = 0x4A0;    // the AnimBlock; its GameAnim at +0x4A4
-constexpr uint32_t kAnim = 0x4A4;
-constexpr uint32_t kMainBox = 0x13C;
-constexpr uint32_t kObjectBox = 0x158;
-constexpr uint32_t kModel = 0x274;
-constexpr uint32_t kModel2 = 0x284;
-}  // namespace MonsterEntity
 
 static_assert(sizeof(MonsterBoxWords) == 28, "a type box");
 // The resource words before them are pointers: wider in the 64-bit benchmark build.

@@ -56,8 +56,7 @@ MonsterThinkEvent ThinkEvent(GameEntity* entity) {
     event.livingIndex = LivingMonsters::IndexOf(entity);
     event.frameTime = entity->frameTime;
     std::copy_n(entity->position, 3, event.position);
-    event.facing = *reinterpret_cast<const int32_t*>(reinterpret_cast<const uint8_t*>(entity) +
-                                                     MonsterEntity::kFacing);
+    event.facing = entity->facing;
     event.handle = LivingMonsters::HandleOf(entity);
     return event;
 }

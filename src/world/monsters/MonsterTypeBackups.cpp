@@ -66,8 +66,7 @@ void Restore(const BoxBackup& backup) {
             std::strncmp(placement->name, record->name, kMonsterNameSpan) != 0) {
             continue;
         }
-        std::memcpy(reinterpret_cast<uint8_t*>(entity) + MonsterEntity::kObjectBox,
-                    &backup.saved, sizeof backup.saved);
+        std::memcpy(&entity->objectBox, &backup.saved, sizeof backup.saved);
     }
 }
 

@@ -95,7 +95,7 @@ bool Define(const Pending& definition) {
     GameMonsterType made;
     std::memcpy(&made, base, sizeof made);
     CopyName(made.name, definition.name);
-    Resolve(made.model, MonsterAddresses::kModelByName, definition.model);
+    Resolve(made.model, WorldAddresses::kModelByName, definition.model);
     Resolve(made.texEasy, MonsterAddresses::kTextureByName, definition.texEasy);
     Resolve(made.texHard, MonsterAddresses::kTextureByName, definition.texHard);
     if (definition.speed > 0.0f) made.speed = definition.speed;

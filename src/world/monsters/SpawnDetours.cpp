@@ -41,13 +41,11 @@ MonsterPlacement* LiveMonster(MonsterPlacement* placement) {
 void ApplySpawnSpeedAndFacing(MonsterPlacement* placement) {
     GameEntity* entity = LivingMonsters::StandingOn(placement);
     if (entity == nullptr) return;
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(entity);
     const MonsterSpecies::Row* species = MonsterSpecies::Of(entity);
     if (placement->spawnSpeed != 0.0f && species != nullptr && species->usesEntitySpeed) {
-        std::memcpy(bytes + MonsterEntity::kSpeed, &placement->spawnSpeed, sizeof(float));
+        entity->speed = placement->spawnSpeed;
     }
-    const int32_t facing = placement->dir < 0 ? -1 : 1;
-    std::memcpy(bytes + MonsterEntity::kFacing, &facing, sizeof facing);
+    entity->facing = placement->dir < 0 ? -1 : 1;
 }
 
 Spawned SpawnTaught(MonsterPlacement* placement, const TaughtNames::Name& taught) {

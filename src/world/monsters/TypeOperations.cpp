@@ -24,7 +24,7 @@ constexpr PropertyRow kRows[kRowCount] = {
     R("name", 0, PropertyRow::kText, 0, 0, false),
     R("tex_easy", 64, PropertyRow::kGameObject, 1, MonsterAddresses::kTextureByName),
     R("tex_hard", 68, PropertyRow::kGameObject, 1, MonsterAddresses::kTextureByName),
-    R("model", 72, PropertyRow::kGameObject, 1, MonsterAddresses::kModelByName),
+    R("model", 72, PropertyRow::kGameObject, 1, WorldAddresses::kModelByName),
     R("animation", 76, PropertyRow::kGameObject, 1, MonsterAddresses::kAnimByName),
     R("speed_up", 80, PropertyRow::kFloat),
     R("speed", 84, PropertyRow::kFloat),

@@ -8,13 +8,9 @@
 
 namespace {
 
-using StepRoutine = int32_t(__attribute__((cdecl)) *)(void* block, int32_t dx, int32_t dy,
-                                                      int32_t flag, float amount, int32_t zero);
 using PlaceRoutine = void(__attribute__((cdecl)) *)(const float* position, const void* box,
                                                     int32_t* place);
 using QuestionRoutine = int32_t(__attribute__((cdecl)) *)(const int32_t* place);
-using ScoreRoutine = void(__attribute__((thiscall)) *)(GameRun* run, int32_t points,
-                                                       const float* position);
 
 }  // namespace
 
@@ -22,19 +18,19 @@ namespace PlayerGame {
 
 int32_t* Lives() {
     static CheckedThisFrame checked;
-    auto* lives = reinterpret_cast<int32_t*>(HostModule::GameAddress(kLivesAddress));
+    auto* lives = reinterpret_cast<int32_t*>(HostModule::GameAddress(WorldAddresses::kLives));
     return checked.Check(lives, sizeof *lives) ? lives : nullptr;
 }
 
 GameRun* ScoringRun() {
     static CheckedThisFrame checked;
     auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
-    return checked.Check(run, kRunSize) ? run : nullptr;
+    return checked.Check(run, kGameRunSize) ? run : nullptr;
 }
 
 bool Step(GameEntity* player, int32_t dx, int32_t dy, int32_t flag, float amount,
           int32_t& side) {
-    const auto step = GameRoutineAt<StepRoutine>(kStepAddress);
+    const auto step = GameRoutineAt<EntityStepRoutine>(WorldAddresses::kEntityStep);
     if (step == nullptr) return false;
     side = step(&player->positionWord, dx, dy, flag, amount, 0);
     return true;
@@ -44,7 +40,7 @@ bool Place(GameEntity* player, int32_t (&place)[kPlaceWords]) {
     const auto fill = GameRoutineAt<PlaceRoutine>(kPlaceAddress);
     if (fill == nullptr) return false;
     for (int32_t& word : place) word = 0;
-    fill(player->position, player->mainBox, place);
+    fill(player->position, &player->mainBox, place);
     return true;
 }
 
@@ -57,7 +53,7 @@ bool Ask(int32_t question, const int32_t (&place)[kPlaceWords], int32_t& answer)
 }
 
 bool AddScore(GameRun* run, int32_t points, const float* position) {
-    const auto score = GameRoutineAt<ScoreRoutine>(kScoreAddress);
+    const auto score = GameRoutineAt<ScoreAddRoutine>(WorldAddresses::kScoreAdd);
     if (score == nullptr) return false;
     score(run, points, position);
     return true;

@@ -1,6 +1,7 @@
 // The game's player routines and data the player interface calls and reads at fixed
 // addresses: the step, the place and its five questions, the score routine, the lives
-// counter and the score. Each answers false or null when what it needs is not mapped.
+// counter and the score (the step, the score routine and the lives at WorldAddresses). Each
+// answers false or null when what it needs is not mapped.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,8 @@
 namespace PlayerGame {
 
 // Addresses at the preferred base.
-constexpr uint32_t kStepAddress = 0x43F140;   // (&entity +0x120, dx, dy, flag, amount, 0) -> side
 constexpr uint32_t kPlaceAddress = 0x40D020;  // (position, main box, place[56])
 constexpr uint32_t kQuestionAddresses[5] = {0x441D70, 0x441DD0, 0x441E30, 0x441E60, 0x441E90};
-constexpr uint32_t kScoreAddress = 0x442620;  // GameRun in ECX; (points, position) removed
-constexpr uint32_t kLivesAddress = 0x6934AC;  // int32
-// The GameRun record as far as the score: what must be readable to score.
-constexpr uint32_t kRunSize = 0xBE0;
 
 // The player's state flags (+0x590) and the hidden flag (+0x48C).
 constexpr uint32_t kDead = 0x1;

@@ -44,12 +44,12 @@ bool ManagerUp() {
 }
 
 bool Located() {
-    return ManagerUp() && RoutineIn<FindRoutine>(kFinderPointerAddress) != nullptr &&
+    return ManagerUp() && RoutineIn<FindRoutine>(WorldAddresses::kSoundByName) != nullptr &&
            PlayAtMapped();
 }
 
 void* Find(const char* name) {
-    const auto find = RoutineIn<FindRoutine>(kFinderPointerAddress);
+    const auto find = RoutineIn<FindRoutine>(WorldAddresses::kSoundByName);
     return find != nullptr && ManagerUp() ? find(name) : nullptr;
 }
 

@@ -11,7 +11,6 @@ namespace SoundGame {
 
 // Addresses at the preferred base.
 constexpr uint32_t kManagerPointerAddress = 0x67A5F0;
-constexpr uint32_t kFinderPointerAddress = 0x691344;
 constexpr uint32_t kPlayAddress = 0x402C60;
 constexpr uint32_t kPlayAtAddress = 0x402C80;
 constexpr uint32_t kStopAddress = 0x402CE0;

@@ -98,7 +98,7 @@ int OXEL_CALL CarryOver(ModHandle* handle, int side) {
         GameEntity* player = World::FindPlayer();
         GameRun* run = World::Run();
         if (player == nullptr || run == nullptr ||
-            !Memory::IsCommitted(run, WorldGame::kCarryOverRunSize)) {
+            !Memory::IsCommitted(run, kGameRunSize)) {
             return ModError::Set(handle, OXEL_ERROR_NOT_AVAILABLE_NOW,
                                  "there is no player in a room to carry over");
         }

@@ -13,13 +13,12 @@
 namespace {
 
 constexpr int32_t kMaxThingCount = 4095;
-constexpr uint32_t kThingBodyBytes = 0x2680;  // a body must be readable this far to count things
 // A door's saved part is three words, every other class's one byte.
 constexpr int32_t kSavedWordsSize = 12;
 
 int32_t ThingCount(int32_t room) {
     const RoomBody* body = RoomPartSlots::Resolve(room).body;
-    if (body == nullptr || !Memory::IsCommitted(body, kThingBodyBytes)) return 0;
+    if (body == nullptr || !Memory::IsCommitted(body, kBodyPlacementsEnd)) return 0;
     const int32_t count = body->placementCount;
     return count >= 1 && count <= kMaxThingCount ? count : 0;
 }

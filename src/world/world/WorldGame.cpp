@@ -6,6 +6,8 @@
 #include "core/game/GameRoutine.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "modhost/LoadingScreen.h"
+#include "screens/shared/menus/GameMenuManager.h"
 
 namespace {
 
@@ -16,13 +18,10 @@ using RoomChange = void(__attribute__((thiscall)) *)(GameRun* run, float* vector
                                                      int32_t dy);
 using LevelCheck = uint8_t(__attribute__((fastcall)) *)(void* list, uint32_t zero,
                                                         const char* path);
-using PlayFileRoutine = void(__attribute__((cdecl)) *)(const char* path, uint32_t zero);
 using ExitHandler = void(__attribute__((cdecl)) *)(uint32_t zero);
 using RegisterPair = void(__attribute__((fastcall)) *)(void* object, uint32_t zero);
 using MenuReturn = void(__attribute__((fastcall)) *)(void* manager, uint32_t zero, uint32_t datum,
                                                      uint32_t last);
-
-constexpr uint32_t kPlayerWordOffset = 0x120;
 
 template <typename Datum>
 Datum* DatumAt(uint32_t preferred) {
@@ -53,7 +52,7 @@ bool CarryOver(GameRun* run, GameEntity* player, int32_t side, int32_t dx, int32
     const auto change = GameRoutineAt<RoomChange>(kRoomChangeAddress);
     if (entry == nullptr || change == nullptr) return false;
     float vector[3] = {0.0f, 0.0f, 0.0f};
-    entry(vector, reinterpret_cast<uint8_t*>(player) + kPlayerWordOffset, side);
+    entry(vector, &player->positionWord, side);
     change(run, vector, dx, dy);
     return true;
 }
@@ -66,7 +65,7 @@ bool CheckLevel(const char* path, bool& known) {
 }
 
 bool PlayFile(const char* path) {
-    const auto play = GameRoutineAt<PlayFileRoutine>(kPlayFileAddress);
+    const auto play = GameRoutineAt<LevelPlayFileRoutine>(WorldAddresses::kLevelPlayFile);
     if (play == nullptr) return false;
     play(path, 0);
     return true;
@@ -74,10 +73,10 @@ bool PlayFile(const char* path) {
 
 bool RunExitPath() {
     auto* const handlerPointer = DatumAt<uint32_t>(kExitHandlerPointerAddress);
-    auto* const manager = DatumAt<uint32_t>(kMenuManagerPointerAddress);
-    auto* const lives = DatumAt<int32_t>(kLivesAddress);
+    auto* const manager = DatumAt<uint32_t>(GameMenus::kManagerPointerAddress);
+    auto* const lives = DatumAt<int32_t>(WorldAddresses::kLives);
     auto* const datum = DatumAt<uint32_t>(kMenuReturnDatumAddress);
-    auto* const dialog = DatumAt<uint32_t>(kDialogRecordAddress);
+    auto* const dialog = DatumAt<uint32_t>(LoadingScreen::kCurrentDialogAddress);
     auto* const run = DatumAt<GameRun>(WorldAddresses::kGameRun);
     const auto closeAll = GameRoutineAt<RegisterPair>(kMenuCloseAllAddress);
     const auto runEnd = GameRoutineAt<RegisterPair>(kRunEndAddress);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/game/SignatureTable.h"
 #include "world/access/WorldRecords.h"
 
 namespace WorldGame {
@@ -17,22 +18,22 @@ constexpr uint32_t kEntryPointAddress = 0x43DD50;   // (vector[3], &player +0x12
 constexpr uint32_t kRoomChangeAddress = 0x442F80;   // GameRun in ECX; (vector, dx, dy)
 constexpr uint32_t kLevelCheckAddress = 0x422F40;   // list in ECX, 0 in EDX; (path) -> byte
 constexpr uint32_t kLevelListAddress = 0x67A080;
-constexpr uint32_t kPlayFileAddress = 0x40E880;     // Level_PlayFile (path, 0)
 constexpr uint32_t kBonusLevelAddress = 0x694628;   // byte, non-zero on a bonus level
 constexpr uint32_t kBonusClockAddress = 0x69462C;   // float seconds
 constexpr uint32_t kLevelTimeAddress = 0x6946D4;    // float seconds
 constexpr uint32_t kLevelStatsAddress = 0x694680;   // 88 bytes
 constexpr uint32_t kLevelStatsSize = 88;
-constexpr uint32_t kCarryOverRunSize = 0xBE0;       // what a carry-over reads of GameRun
 
 // The exit path, in the order it runs.
 constexpr uint32_t kExitHandlerPointerAddress = 0x69137C;  // routine (0), may be null
-constexpr uint32_t kMenuCloseAllAddress = 0x43C6F0;        // manager in ECX, 0 in EDX
+// Menu_CloseAll: manager in ECX, 0 in EDX.
+constexpr uint32_t kMenuCloseAllAddress =
+    SignatureTable::kRows[SignatureTable::RowOf("Menu_CloseAll")].expectedAddress;
 constexpr uint32_t kRunEndAddress = 0x442340;              // GameRun in ECX, 0 in EDX
-constexpr uint32_t kLivesAddress = 0x6934AC;               // int32, set to 0
+// WorldAddresses::kLives, set to 0
 constexpr uint32_t kDialogCloseAddress = 0x43A380;         // dialog record in ECX, 0 in EDX
-constexpr uint32_t kDialogRecordAddress = 0x6914A8;
-constexpr uint32_t kMenuManagerPointerAddress = 0x692860;
+// LoadingScreen::kCurrentDialogAddress, the dialog record
+// GameMenus::kManagerPointerAddress
 constexpr uint32_t kMenuReturnAddress = 0x43C9E0;  // manager, 0; (datum, 0) it removes
 constexpr uint32_t kMenuReturnDatumAddress = 0x4CF0E8;
 

@@ -6,13 +6,6 @@
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 
-namespace {
-
-// GameMenuManager*: the game's pointer to its menu manager.
-constexpr uintptr_t kManagerPointerAddress = 0x692860;
-
-}  // namespace
-
 namespace GameMenus {
 
 GameMenuManager* Manager() {

@@ -41,6 +41,9 @@ static_assert(sizeof(void*) != 4 || offsetof(GameMenuManager, menuCount) == 56, 
 
 namespace GameMenus {
 
+// GameMenuManager*: the game's pointer to its menu manager (at the preferred base).
+constexpr uintptr_t kManagerPointerAddress = 0x692860;
+
 // The manager, when the pointer at its game address and the record it holds are readable;
 // else null.
 GameMenuManager* Manager();
