@@ -21,8 +21,6 @@
 
 namespace {
 
-// float: the game's time of the current frame, in seconds (at the preferred base).
-constexpr uintptr_t kFrameTimeAddress = 0x67A5F8;
 // SUB ESP,50 / PUSH ESI / PUSH EDI: whole instructions, so they run as well from the
 // trampoline; the relative call after them stays in place.
 constexpr uint8_t kPrologue[] = {0x83, 0xEC, 0x50, 0x56, 0x57};
@@ -64,7 +62,7 @@ bool Install() {
                    "Game_FrameTick was not located, so OxelUpdate is not available");
         return false;
     }
-    frameTime = reinterpret_cast<const float*>(kFrameTimeAddress +
+    frameTime = reinterpret_cast<const float*>(FrameCapability::kFrameTimeAddress +
                                                static_cast<uintptr_t>(HostModule::Delta()));
 
     if (!VerifiedHook::Place(frameTickHook, "Game_FrameTick", address,

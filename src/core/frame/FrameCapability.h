@@ -3,7 +3,12 @@
 // subsystem runs and no mod's OxelUpdate is called.
 #pragma once
 
+#include <cstdint>
+
 namespace FrameCapability {
+
+// float: the game's time of the current frame, in seconds (at the preferred base).
+constexpr uintptr_t kFrameTimeAddress = 0x67A5F8;
 
 // Boot's install of frame: locates and verifies Game_FrameTick and detours it. False,
 // logged, when the routine was not located, does not open as expected or cannot be hooked.

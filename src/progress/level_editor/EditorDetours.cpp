@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/crash/Guard.h"
+#include "core/frame/FrameCapability.h"
 #include "core/frame/FrameLists.h"
 #include "core/game/HostModule.h"
 #include "core/hooks/Hook.h"
@@ -143,7 +144,7 @@ void FrameCallback() {
         }
         if (EditorHandlers::Of(Kind::Frame).Empty()) return;
         const auto* time =
-            reinterpret_cast<const float*>(HostModule::GameAddress(EditorGame::kFrameTime));
+            reinterpret_cast<const float*>(HostModule::GameAddress(FrameCapability::kFrameTimeAddress));
         const float frameTime = Memory::IsCommitted(time, sizeof *time) ? *time : 0.0f;
         for (const EditorHandlers::Entry& entry : EditorHandlers::Copy(Kind::Frame)) {
             // A handler may have taken the hold away from its own mod.

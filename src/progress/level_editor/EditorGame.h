@@ -12,13 +12,11 @@ struct GameTexture;
 namespace EditorGame {
 
 // ---- data ----
-constexpr uint32_t kFrameTime = 0x67A5F8;         // float
 constexpr uint32_t kEditor = 0x51777C;            // EditorObject
 constexpr uint32_t kEnableCvarPointer = 0x517770; // cvar record, its float value at +12
 constexpr uint32_t kPalettePointer = 0x679800;    // BrushPalette*
 constexpr uint32_t kKeySlot = 0x4CB2C0;           // the editor's key routine, a data word
 constexpr uint32_t kWorldDrawPointer = 0x503544;  // record whose word at +12 draws the world
-constexpr uint32_t kTextObject = 0x503598;        // the game's text drawer
 constexpr uint32_t kStatusTemplates[4] = {0x4CC11C, 0x4CC0F4, 0x4CC0E0, 0x4CC0AC};
 constexpr uint32_t kPaletteCharacterFormat = 0x4CBFC0;
 constexpr uint32_t kFloorTexturePointer = 0x517778;
@@ -45,7 +43,6 @@ constexpr uint32_t kRoomEditConstructor = 0x41FBE0;
 // ---- routines the loader calls ----
 constexpr uint32_t kEditorDrawPart = 0x41A070;   // editor, ()
 constexpr uint32_t kRoomGridDraw = 0x41FC20;     // room, (x, y, cell size, flag)
-constexpr uint32_t kTextDraw = 0x4253F0;         // text object, (text, at, size, colour, 0, 0)
 constexpr uint32_t kCurrentBrush = 0x41F250;     // palette, () -> GameBrush*
 constexpr uint32_t kCurrentGroup = 0x41F2F0;     // palette, () -> GameBrushGroup*
 constexpr uint32_t kEditedRoom = 0x41A100;       // editor, () -> CRoomEdit*

@@ -15,7 +15,6 @@ struct GameEntity;
 namespace WorldAddresses {
 constexpr uint32_t kLevel = 0x516D58;     // GameLevel
 constexpr uint32_t kGameRun = 0x6928F0;   // GameRun
-constexpr uint32_t kScene = 0x505AA8;     // GameScene
 }  // namespace WorldAddresses
 
 // The game's scene: its light array (RoomLight layout), the number of lights in it, and two

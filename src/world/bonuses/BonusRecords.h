@@ -13,7 +13,6 @@
 namespace BonusAddresses {
 constexpr uint32_t kTypeTable = 0x69148C;      // BonusType*
 constexpr uint32_t kTypeCount = 0x691490;      // int32
-constexpr uint32_t kTextureByName = 0x6912A4;  // routine pointers: (name) -> game pointer
 constexpr uint32_t kModelByName = 0x6912B8;
 constexpr uint32_t kSoundByName = 0x691344;
 constexpr uint32_t kSoundPlay = 0x691354;      // (sound, position, 0, volume, 1.0)
