@@ -25,9 +25,8 @@ namespace {
 
 namespace Device8 = D3d8Interface::Device8;
 
-constexpr uint32_t kTriangleFan = 6;
-// D3DFVF_XYZRHW | D3DFVF_DIFFUSE; the icons take the sprites' vertices.
-constexpr uint32_t kColourFormat = 0x44;
+// Untextured screen vertices; the icons take the sprites' vertices.
+constexpr uint32_t kColourFormat = D3d8Interface::Fvf::XyzRhw | D3d8Interface::Fvf::Diffuse;
 
 struct ColourVertex {
     float x, y, z, rhw;
@@ -37,7 +36,8 @@ static_assert(sizeof(ColourVertex) == 20);
 
 template <typename Vertex>
 void DrawFan(const Vertex (&corners)[4]) {
-    DeviceCalls::Invoke<int32_t>(Screen().device, Device8::DrawPrimitiveUP, kTriangleFan, 2u,
+    DeviceCalls::Invoke<int32_t>(Screen().device, Device8::DrawPrimitiveUP,
+                                 D3d8Interface::Primitive::TriangleFan, 2u,
                                 static_cast<const void*>(corners),
                                 static_cast<uint32_t>(sizeof(Vertex)));
 }

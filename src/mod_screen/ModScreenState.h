@@ -49,7 +49,7 @@ struct PlacedText {
 // its icon shows; the details by the selection, its switch and its failure text.
 struct PageShows {
     const void* font = nullptr;
-    uint32_t textures = 0;
+    const void* textures = nullptr;
     float glyphHeight = 0;
     const ModManifest* mods = nullptr;
     size_t count = 0;
@@ -79,7 +79,7 @@ struct State {
     // (its record and texture list) and one opening of the screen.
     std::unordered_map<std::string, float> widths;
     const void* widthsFont = nullptr;
-    uint32_t widthsTextures = 0;
+    const void* widthsTextures = nullptr;
     // During a draw only; the font is checked once for it.
     void* device = nullptr;
     ModScreenFont::Checked font;

@@ -58,7 +58,7 @@ constexpr size_t kMaxWidths = 4096;
 
 float MeasuredWidth(const char* text) {
     const ModScreenFont::Checked font = FontNow();
-    if (font.font == nullptr || font.measure == 0) return 0;
+    if (font.font == nullptr || !font.measure) return 0;
     State& state = Screen();
     if (font.font != state.widthsFont || font.textures != state.widthsTextures ||
         state.widths.size() >= kMaxWidths) {

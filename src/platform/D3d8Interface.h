@@ -2,7 +2,9 @@
 // interface's methods counted from 0 in the order mingw's d3d8.h declares them, which is the
 // order of the real function tables, and the words each method takes (a stdcall method removes
 // exactly those). The win32 build checks every number against that header
-// (win32/D3d8Layout.cpp); the rest of the loader never includes it.
+// (win32/D3d8Layout.cpp), and so the values the loader hands the device's methods (states,
+// their settings, vertex formats) that follow the tables; the rest of the loader never includes
+// that header.
 #pragma once
 
 #include <cstdint>
@@ -181,5 +183,97 @@ constexpr uint32_t kSlotCount = 19;
 constexpr uint8_t kArguments[kSlotCount] = {2, 0, 0, 1, 4, 3, 1, 1, 0, 0,
                                             0, 1, 0, 0, 2, 2, 4, 1, 1};
 }  // namespace Texture8
+
+// The values the loader hands the device's methods, each named as d3d8.h names it.
+// D3DRENDERSTATETYPE.
+namespace RenderState {
+enum : uint32_t {
+    ZEnable = 7,
+    ZWriteEnable = 14,
+    AlphaTestEnable = 15,
+    SrcBlend = 19,
+    DestBlend = 20,
+    CullMode = 22,
+    AlphaBlendEnable = 27,
+    FogEnable = 28,
+    SpecularEnable = 29,
+    TextureFactor = 60,
+    Lighting = 137,
+    Ambient = 139,
+    ColorVertex = 141,
+    DiffuseMaterialSource = 145,
+    AmbientMaterialSource = 147,
+};
+}  // namespace RenderState
+
+// D3DTEXTURESTAGESTATETYPE.
+namespace TextureStageState {
+enum : uint32_t {
+    ColorOp = 1,
+    ColorArg1 = 2,
+    ColorArg2 = 3,
+    AlphaOp = 4,
+    AlphaArg1 = 5,
+    AlphaArg2 = 6,
+};
+}  // namespace TextureStageState
+
+// D3DTEXTUREOP.
+namespace TextureOp {
+enum : uint32_t { Disable = 1, SelectArg1 = 2, Modulate = 4 };
+}  // namespace TextureOp
+
+// D3DTA_*: a texture stage's argument.
+namespace TextureArg {
+enum : uint32_t { Diffuse = 0, Current = 1, Texture = 2, TFactor = 3 };
+}  // namespace TextureArg
+
+// D3DCULL.
+namespace Cull {
+enum : uint32_t { None = 1 };
+}  // namespace Cull
+
+// D3DBLEND.
+namespace Blend {
+enum : uint32_t { Zero = 1, One = 2, SrcAlpha = 5, InvSrcAlpha = 6, DestColor = 9 };
+}  // namespace Blend
+
+// D3DMATERIALCOLORSOURCE.
+namespace MaterialSource {
+enum : uint32_t { Color1 = 1 };
+}  // namespace MaterialSource
+
+// D3DLIGHTTYPE.
+namespace LightType {
+enum : uint32_t { Point = 1, Directional = 3 };
+}  // namespace LightType
+
+// D3DPRIMITIVETYPE.
+namespace Primitive {
+enum : uint32_t { TriangleList = 4, TriangleFan = 6 };
+}  // namespace Primitive
+
+// D3DTRANSFORMSTATETYPE.
+namespace Transform {
+enum : uint32_t { View = 2, Projection = 3 };
+}  // namespace Transform
+
+// D3DFORMAT and D3DPOOL.
+namespace Format {
+enum : uint32_t { A8R8G8B8 = 21 };
+}  // namespace Format
+namespace Pool {
+enum : uint32_t { Managed = 1 };
+}  // namespace Pool
+
+// D3DFVF_*: the parts of a flexible vertex format.
+namespace Fvf {
+enum : uint32_t { Xyz = 0x002, XyzRhw = 0x004, Normal = 0x010, Diffuse = 0x040, Tex1 = 0x100 };
+}  // namespace Fvf
+
+// D3DCLEAR_*: what Clear clears.
+namespace Clear {
+enum : uint32_t { Target = 1, ZBuffer = 2 };
+}  // namespace Clear
 
 }  // namespace D3d8Interface

@@ -16,6 +16,7 @@
 #include "core/memory/CommittedMemory.h"
 #include "core/memory/RangeCommitted.h"
 #include "graphics/mmd/DrawWatchers.h"
+#include "graphics/mmd/ModelGame.h"
 #include "graphics/mmd/ModelRegistry.h"
 #include "graphics/mmd/ModelRenderer.h"
 #include "graphics/mmd/TextureWatch.h"
@@ -40,20 +41,15 @@ constexpr size_t kNodeModel = 4, kNodeTexture = 8, kNodeFrameA = 76, kNodeFrameB
                  kNodeBlend = 84;
 
 constexpr uint32_t kVerticesRenderAddress = 0x47D640;
-constexpr uint32_t kRenderDataRefreshAddress = 0x47D480;
-constexpr size_t kRenderDataSize = 0x38;
-constexpr size_t kVertexBufferOffset = 0x0C, kIndexBufferOffset = 0x10,
-                 kRenderVertexCountOffset = 0x1C, kRenderIndexCountOffset = 0x20,
-                 kRefreshOffset = 0x30, kUnusableOffset = 0x34;
 
 constexpr size_t kRenderVertexSize = 36;
 constexpr size_t kColourOffset = 24;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int32_t kKindFrames = 2;
 
-// D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1: the render data's 36-byte vertex.
-constexpr uint32_t kModelVertexFormat = 0x152;
-constexpr uint32_t kTriangleList = 4;
+// The render data's 36-byte vertex.
+constexpr uint32_t kModelVertexFormat = D3d8Interface::Fvf::Xyz | D3d8Interface::Fvf::Normal |
+                                        D3d8Interface::Fvf::Diffuse | D3d8Interface::Fvf::Tex1;
 
 constexpr size_t kRenderAnimatedRow = SignatureTable::RowOf("Model_RenderAnimated");
 // PUSH EBX / MOV EBX,[ESP+8]
@@ -65,7 +61,6 @@ using RenderAnimated = void(__attribute__((cdecl)) *)(GameModel* model, int32_t 
                                                       float blend);
 using VerticesRender = uint32_t(__attribute__((fastcall)) *)(ModelRenderData* render,
                                                              uint32_t edx, void* device);
-using RenderDataRefresh = int32_t(__attribute__((thiscall)) *)(ModelRenderData* render);
 
 Hook renderAnimatedHook;
 Hook verticesRenderHook;
@@ -102,20 +97,6 @@ const std::vector<Material>* MaterialsFor(const ModelRenderData* render) {
     return nullptr;
 }
 
-// Fresh buffers to draw from: false when the render data is unusable or its refresh fails.
-bool ReadyToDraw(ModelRenderData* render) {
-    if (!Memory::IsCommitted(render, kRenderDataSize) ||
-        FieldAt<uint32_t>(render, kUnusableOffset) != 0) {
-        return false;
-    }
-    if (FieldAt<uint8_t>(render, kRefreshOffset) == 0 &&
-        FieldAt<uint8_t>(render, kRefreshOffset + 1) == 0) {
-        return true;
-    }
-    auto refresh = GameRoutineAt<RenderDataRefresh>(kRenderDataRefreshAddress);
-    return refresh != nullptr && refresh(render) != 0;
-}
-
 void* DeviceTextureOf(GameTexture* texture) {
     GameTexture* resolved = TextureSnapshot::Resolve(texture);
     return resolved == nullptr ? nullptr : resolved->deviceTexture;
@@ -125,19 +106,19 @@ void* DeviceTextureOf(GameTexture* texture) {
 // A range past the render data's indices draws nothing at all: the game's own draw shows the
 // model whole instead.
 bool DrawMaterials(ModelRenderData* render, void* device, const std::vector<Material>& materials) {
-    if (device == nullptr || !ReadyToDraw(render) ||
-        !DrawnRangesFit(materials, FieldAt<int32_t>(render, kRenderIndexCountOffset))) {
+    if (device == nullptr || !ModelGame::ReadyToDraw(render) ||
+        !DrawnRangesFit(materials, render->indexCount)) {
         return false;
     }
-    void* vertexBuffer = FieldAt<void*>(render, kVertexBufferOffset);
-    void* indexBuffer = FieldAt<void*>(render, kIndexBufferOffset);
+    void* vertexBuffer = render->vertexBuffer;
+    void* indexBuffer = render->indexBuffer;
     if (vertexBuffer == nullptr || indexBuffer == nullptr ||
         !DeviceCalls::HasMethods(device, {Device8::GetTexture, Device8::SetTexture,
                                           Device8::SetVertexShader, Device8::SetStreamSource,
                                           Device8::SetIndices, Device8::DrawIndexedPrimitive})) {
         return false;
     }
-    const uint32_t vertexCount = FieldAt<uint32_t>(render, kRenderVertexCountOffset);
+    const auto vertexCount = static_cast<uint32_t>(render->vertexCount);
     void* before = nullptr;
     Invoke<int32_t>(device, Device8::GetTexture, uint32_t{0}, &before);
     Invoke<int32_t>(device, Device8::SetVertexShader, kModelVertexFormat);
@@ -148,7 +129,8 @@ bool DrawMaterials(ModelRenderData* render, void* device, const std::vector<Mate
         if (material.triangles <= 0) continue;
         Invoke<int32_t>(device, Device8::SetTexture, uint32_t{0},
                         DeviceTextureOf(material.texture));
-        Invoke<int32_t>(device, Device8::DrawIndexedPrimitive, kTriangleList, uint32_t{0},
+        Invoke<int32_t>(device, Device8::DrawIndexedPrimitive,
+                        D3d8Interface::Primitive::TriangleList, uint32_t{0},
                         vertexCount, material.firstIndex,
                         static_cast<uint32_t>(material.triangles));
     }

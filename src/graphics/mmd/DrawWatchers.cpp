@@ -1,6 +1,6 @@
-// Slots 49 and 56 and the watcher dispatch. The dispatch answers at once unless a watcher of
-// that model and phase exists, and walks a copy, so a watcher may add or release watchers
-// (itself included) while it runs; the change counts from the next draw.
+// WatchDrawn, WatchDraw and the watcher dispatch. The dispatch answers at once unless a watcher of
+// that model and phase exists, and walks a copy, so a watcher may add or release watchers (itself
+// included) while it runs; the change counts from the next draw.
 #include "graphics/mmd/DrawWatchers.h"
 
 #include <algorithm>

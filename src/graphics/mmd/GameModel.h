@@ -18,9 +18,9 @@ constexpr uint32_t kMeshFinish = 0x407040;
 constexpr uint32_t kMeshPrepareFrames = 0x406E00;
 constexpr uint32_t kModelBuildRenderData = 0x4065C0;
 constexpr uint32_t kModelCreateFromMesh = 0x4068B0;
+// thiscall (ModelRenderData*) -> non-zero when the render data's buffers are fresh again.
+constexpr uint32_t kRenderDataRefresh = 0x47D480;
 }  // namespace GameModelAddresses
-
-struct ModelRenderData;
 
 #pragma pack(push, 1)
 struct MeshFrame {
@@ -38,6 +38,21 @@ struct GameMesh {
     MeshFrame* frames;      // +20
     int32_t frameCount;     // +24
     uint8_t game28[24];     // +28
+};
+
+// The render data the game draws a model from, as far as the loader reads it.
+struct ModelRenderData {
+    void** table;            // +0   its function table
+    uint8_t game4[8];        // +4
+    void* vertexBuffer;      // +12  IDirect3DVertexBuffer8*
+    void* indexBuffer;       // +16  IDirect3DIndexBuffer8*
+    uint8_t game20[8];       // +20
+    int32_t vertexCount;     // +28
+    int32_t indexCount;      // +32
+    uint8_t game36[12];      // +36
+    uint8_t refresh[2];      // +48  either set: the buffers want the refresh routine first
+    uint8_t game50[2];       // +50
+    uint32_t unusable;       // +52  non-zero: nothing to draw from
 };
 
 struct GameModel {
@@ -71,3 +86,10 @@ static_assert(offsetof(GameModel, name) == 4, "GameModel");
 static_assert(sizeof(void*) != 4 || offsetof(GameModel, references) == 292, "GameModel");
 static_assert(sizeof(void*) != 4 || offsetof(GameModel, next) == 312, "GameModel");
 static_assert(sizeof(void*) != 4 || offsetof(GameMesh, frames) == 20, "GameMesh");
+static_assert(sizeof(void*) != 4 || sizeof(ModelRenderData) == 0x38);
+static_assert(sizeof(void*) != 4 || offsetof(ModelRenderData, vertexBuffer) == 0x0C);
+static_assert(sizeof(void*) != 4 || offsetof(ModelRenderData, indexBuffer) == 0x10);
+static_assert(sizeof(void*) != 4 || offsetof(ModelRenderData, vertexCount) == 0x1C);
+static_assert(sizeof(void*) != 4 || offsetof(ModelRenderData, indexCount) == 0x20);
+static_assert(sizeof(void*) != 4 || offsetof(ModelRenderData, refresh) == 0x30);
+static_assert(sizeof(void*) != 4 || offsetof(ModelRenderData, unusable) == 0x34);

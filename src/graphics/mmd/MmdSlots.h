@@ -38,7 +38,8 @@ namespace Animations {
 using EntityLookup = uint8_t* (*)(int32_t room, int32_t entity);
 void UseEntities(EntityLookup lookup);
 
-// Slots 32 to 38, 46 to 48 and 52 to 55: filled in every case.
+// CountAnims to ReleaseAnim, GetObjectAnim, SetObjectAnim, ResetObjectAnim, and GetAnimBox to
+// SizeAnimBox: filled in every case.
 void FillSlots(MmdInterface& table);
 // A mod's unload: its animation-box changes put back and what it made the game allocate
 // freed, then its animation loads released. Safe twice.

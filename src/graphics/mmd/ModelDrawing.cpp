@@ -17,12 +17,14 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "graphics/mmd/DrawMath.h"
+#include "graphics/mmd/ModelGame.h"
 #include "graphics/mmd/ModelLights.h"
 #include "graphics/mmd/ModelRegistry.h"
 #include "graphics/mmd/RendererCalls.h"
 #include "graphics/mmd/TextureWatch.h"
 #include "graphics/shared/DeviceCalls.h"
 #include "graphics/shared/GameRenderer.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "graphics/stage/DrawNesting.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "platform/D3d8Interface.h"
@@ -34,26 +36,14 @@ namespace Device8 = D3d8Interface::Device8;
 using DrawFunction = void(__attribute__((cdecl)) *)(GameModel* model);
 using AnimatedFunction = void(__attribute__((cdecl)) *)(GameModel* model, int32_t a, int32_t b,
                                                         float blend);
-using RefreshFunction = int32_t(__attribute__((thiscall)) *)(void* render);
 
 constexpr uintptr_t kModelDrawAddress = 0x4061E0;
-constexpr uintptr_t kRenderDataRefreshAddress = 0x47D480;
 constexpr uintptr_t kViewMatrixAddress = 0x516C50;
-constexpr uintptr_t kProjectionMatrixAddress = 0x516C90;
 constexpr size_t kAnimatedRow = SignatureTable::RowOf("Model_RenderAnimated");
 constexpr size_t kMatrixBytes = 16 * sizeof(float);
 constexpr uint32_t kLayers = 4;
 constexpr uint32_t kTopmostLayer = 2;     // drawn without writing depth
-constexpr uint32_t kZWriteEnable = 14;    // D3DRS_ZWRITEENABLE
 
-// The render data words the draw info reads.
-constexpr size_t kRenderVertexBuffer = 0x0C;
-constexpr size_t kRenderIndexBuffer = 0x10;
-constexpr size_t kRenderVertexCount = 0x1C;
-constexpr size_t kRenderIndexCount = 0x20;
-constexpr size_t kRenderRefresh = 0x30;
-constexpr size_t kRenderUnusable = 0x34;
-constexpr size_t kRenderDataSize = 0x38;
 
 DrawFunction GameModelDraw() { return GameRoutineAt<DrawFunction>(kModelDrawAddress); }
 
@@ -84,7 +74,8 @@ GameTexture* Resolved(const GameTexture* texture) {
 void SetZWrite(uint32_t value) {
     void* device = GameRenderer::Current().device;
     if (device != nullptr && DeviceCalls::HasMethods(device, {Device8::SetRenderState})) {
-        DeviceCalls::Invoke<int32_t>(device, Device8::SetRenderState, kZWriteEnable, value);
+        DeviceCalls::Invoke<int32_t>(device, Device8::SetRenderState,
+                                     D3d8Interface::RenderState::ZWriteEnable, value);
     }
 }
 
@@ -239,15 +230,8 @@ int OXEL_CALL GetViewMatrix(ModHandle* handle, float* out) {
 }
 
 int OXEL_CALL GetProjectionMatrix(ModHandle* handle, float* out) {
-    return CopyMatrix(handle, "a mod's call of GetProjectionMatrix", kProjectionMatrixAddress,
-                      out);
-}
-
-template <typename T>
-T Word(const uint8_t* render, size_t offset) {
-    T value;
-    std::memcpy(&value, render + offset, sizeof value);
-    return value;
+    return CopyMatrix(handle, "a mod's call of GetProjectionMatrix",
+                      GraphicsGame::kProjectionMatrix, out);
 }
 
 }  // namespace
@@ -285,25 +269,18 @@ void FillDrawHookSlots(MmdInterface& table) {
 bool GetDrawInfo(uint32_t id, DrawInfo& info) {
     const ModelRecord* record = ModelRegistry::Find(id);
     if (record == nullptr) return false;
-    auto* render = reinterpret_cast<uint8_t*>(record->model->render);
-    if (render == nullptr || !Memory::IsCommitted(render, kRenderDataSize) ||
-        Word<uint32_t>(render, kRenderUnusable) != 0) {
-        return false;
-    }
-    if (render[kRenderRefresh] != 0 || render[kRenderRefresh + 1] != 0) {
-        const auto refresh = GameRoutineAt<RefreshFunction>(kRenderDataRefreshAddress);
-        if (refresh == nullptr || refresh(render) == 0) return false;
-    }
+    ModelRenderData* render = record->model->render;
+    if (render == nullptr || !ModelGame::ReadyToDraw(render)) return false;
     info = DrawInfo{};
-    info.vertexBuffer = Word<void*>(render, kRenderVertexBuffer);
-    info.indexBuffer = Word<void*>(render, kRenderIndexBuffer);
-    info.vertexCount = Word<int32_t>(render, kRenderVertexCount);
+    info.vertexBuffer = render->vertexBuffer;
+    info.indexBuffer = render->indexBuffer;
+    info.vertexCount = render->vertexCount;
     if (info.vertexBuffer == nullptr || info.indexBuffer == nullptr || info.vertexCount == 0) {
         return false;
     }
     // A range past the index buffer would have the device read beyond it: such a model has
     // no draw information until its materials fit again.
-    const int32_t indices = Word<int32_t>(render, kRenderIndexCount);
+    const int32_t indices = render->indexCount;
     if (!DrawnRangesFit(record->materials, indices)) return false;
     for (const Material& material : record->materials) {
         if (material.triangles <= 0) continue;

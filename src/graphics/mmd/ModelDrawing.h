@@ -25,9 +25,10 @@ struct DrawInfo {
     std::vector<DrawRange> ranges;
 };
 
-// Slots 18 to 21 (with the room models), 30 and 31: filled in every case.
+// GetRoomModel and SetRoomModel (with the room models), DrawModel, DrawAnimated,
+// GetViewMatrix and GetProjectionMatrix: filled in every case.
 void FillSlots(MmdInterface& table);
-// Slots 51 and 63: filled with the draw hooks only.
+// DrawWithMatrix and DrawModels: filled with the draw hooks only.
 void FillDrawHookSlots(MmdInterface& table);
 
 // False when the id is unknown or its render data cannot give a first range with triangles.

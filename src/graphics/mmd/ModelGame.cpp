@@ -6,6 +6,7 @@
 #include "core/game/SignatureTable.h"
 #include "core/game/Signatures.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/mmd/ModelRenderer.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ using PrepareFunction = void(__attribute__((stdcall)) *)(GameMesh* mesh, int32_t
 using PrepareFramesFunction = void(__attribute__((stdcall)) *)(GameMesh* mesh);
 using BuildFunction = int(__attribute__((cdecl)) *)(GameModel* model);
 using FromMeshFunction = GameModel*(__attribute__((cdecl)) *)(int32_t zero, GameMesh* mesh);
+using RefreshFunction = int32_t(__attribute__((thiscall)) *)(ModelRenderData* render);
 using FreeRenderFunction = void(__attribute__((thiscall)) *)(void* renderer,
                                                               ModelRenderData* render);
 
 constexpr size_t kLoadRow = SignatureTable::RowOf("LoadOrFindModel");
 constexpr size_t kReleaseRow = SignatureTable::RowOf("Model_Release");
-constexpr size_t kFreeRenderSlot = 29;
 
 void*& ReleaseTrampoline() {
     static void* trampoline = nullptr;
@@ -39,7 +40,9 @@ void* Renderer() {
     void* renderer = *global;
     if (!Memory::IsCommitted(renderer, sizeof(void*))) return nullptr;
     auto* const* table = *static_cast<void** const*>(renderer);
-    return Memory::IsCommitted(table, (kFreeRenderSlot + 1) * sizeof(void*)) ? renderer : nullptr;
+    return Memory::IsCommitted(table, (ModelRenderer::kFreeRenderDataSlot + 1) * sizeof(void*))
+               ? renderer
+               : nullptr;
 }
 
 }  // namespace
@@ -111,7 +114,15 @@ void FreeRenderData(ModelRenderData* render) {
     void* renderer = Renderer();
     if (renderer == nullptr || render == nullptr) return;
     auto* table = *static_cast<void** const*>(renderer);
-    reinterpret_cast<FreeRenderFunction>(table[kFreeRenderSlot])(renderer, render);
+    const auto free = reinterpret_cast<FreeRenderFunction>(table[ModelRenderer::kFreeRenderDataSlot]);
+    free(renderer, render);
+}
+
+bool ReadyToDraw(ModelRenderData* render) {
+    if (!Memory::IsCommitted(render, sizeof *render) || render->unusable != 0) return false;
+    if (render->refresh[0] == 0 && render->refresh[1] == 0) return true;
+    const auto refresh = GameRoutineAt<RefreshFunction>(kRenderDataRefresh);
+    return refresh != nullptr && refresh(render) != 0;
 }
 
 }  // namespace ModelGame

@@ -32,7 +32,11 @@ GameMesh* MeshCreate();
 void MeshPrepare(GameMesh* mesh, int32_t frames);
 bool BuildRenderData(GameModel* model);
 GameModel* CreateFromMesh(GameMesh* mesh);
-// ModelRenderer slot 29: the render data freed; nothing without a renderer.
+// The renderer's free slot: the render data freed; nothing without a renderer.
 void FreeRenderData(ModelRenderData* render);
+// Whether the render data can be drawn from now: readable, usable, and its buffers refreshed
+// by the game's routine where the data asks for it (false when that routine fails or is not
+// mapped).
+bool ReadyToDraw(ModelRenderData* render);
 
 }  // namespace ModelGame

@@ -20,20 +20,10 @@ namespace Device8 = D3d8Interface::Device8;
 constexpr int kLights = 8;
 constexpr size_t kLightRecordSize = 44;
 
-// Direct3D 8's values.
-constexpr uint32_t kLighting = 137;
-constexpr uint32_t kAmbient = 139;
-constexpr uint32_t kColourVertex = 141;
-constexpr uint32_t kSpecularEnable = 29;
-constexpr uint32_t kDiffuseSource = 145;
-constexpr uint32_t kAmbientSource = 147;
-constexpr uint32_t kTextureFactor = 60;
-constexpr uint32_t kMaterialColour1 = 1;
-constexpr uint32_t kColourOp = 1, kColourArg1 = 2, kColourArg2 = 3;
-constexpr uint32_t kAlphaOp = 4, kAlphaArg1 = 5;
-constexpr uint32_t kDisable = 1, kSelectArg1 = 2, kModulate = 4;
-constexpr uint32_t kArgCurrent = 1, kArgTexture = 2, kArgFactor = 3;
-constexpr uint32_t kPointLight = 1, kDirectionalLight = 3;
+namespace RenderState = D3d8Interface::RenderState;
+namespace TextureStage = D3d8Interface::TextureStageState;
+namespace Op = D3d8Interface::TextureOp;
+namespace Arg = D3d8Interface::TextureArg;
 constexpr float kDirectionalRange = 100000.0f;
 
 struct Light8 {
@@ -84,12 +74,12 @@ struct StageState {
     uint32_t stage;
     uint32_t type;
 };
-constexpr std::array<StageState, 6> kTintStages = {{{0, kColourArg1},
-                                                     {1, kColourArg1},
-                                                     {1, kColourArg2},
-                                                     {1, kColourOp},
-                                                     {1, kAlphaArg1},
-                                                     {1, kAlphaOp}}};
+constexpr std::array<StageState, 6> kTintStages = {{{0, TextureStage::ColorArg1},
+                                                     {1, TextureStage::ColorArg1},
+                                                     {1, TextureStage::ColorArg2},
+                                                     {1, TextureStage::ColorOp},
+                                                     {1, TextureStage::AlphaArg1},
+                                                     {1, TextureStage::AlphaOp}}};
 static_assert(kTintStages.size() == std::tuple_size_v<decltype(ModelLights::TintStates::stages)>);
 
 void SaveTint(void* device, ModelLights::TintStates& states) {
@@ -98,8 +88,9 @@ void SaveTint(void* device, ModelLights::TintStates& states) {
         device, {Device8::GetRenderState, Device8::GetTextureStageState});
     if (!states.readable) return;
     // A pure device answers none of them.
-    states.readable = DeviceCalls::Invoke<int32_t>(device, Device8::GetRenderState,
-                                                   kTextureFactor, &states.factor) == D3d8Interface::kOk;
+    states.readable =
+        DeviceCalls::Invoke<int32_t>(device, Device8::GetRenderState, RenderState::TextureFactor,
+                                     &states.factor) == D3d8Interface::kOk;
     for (size_t i = 0; i < kTintStages.size() && states.readable; ++i) {
         states.readable = DeviceCalls::Invoke<int32_t>(device, Device8::GetTextureStageState,
                                                        kTintStages[i].stage, kTintStages[i].type,
@@ -124,12 +115,12 @@ Light8 DeviceLight(const ModelLight& light) {
     out.falloff = 1.0f;
     out.attenuation0 = 1.0f;
     if (light.directional != 0) {
-        out.type = kDirectionalLight;
+        out.type = D3d8Interface::LightType::Directional;
         std::memcpy(out.direction, light.direction, sizeof out.direction);
         out.range = kDirectionalRange;
         return out;
     }
-    out.type = kPointLight;
+    out.type = D3d8Interface::LightType::Point;
     out.range = light.range > 0.0f ? light.range : 1.0f;
     out.attenuation1 = 2.0f / out.range;
     out.attenuation2 = 3.0f / (out.range * out.range);
@@ -144,18 +135,19 @@ void LightsOn(void* device) {
         material.ambient[k] = 0.3f;
     }
     DeviceCalls::Invoke<int32_t>(device, Device8::SetMaterial, &material);
-    Render(device, kColourVertex, 1);
-    Render(device, kDiffuseSource, kMaterialColour1);
-    Render(device, kAmbientSource, kMaterialColour1);
+    Render(device, RenderState::ColorVertex, 1);
+    Render(device, RenderState::DiffuseMaterialSource, D3d8Interface::MaterialSource::Color1);
+    Render(device, RenderState::AmbientMaterialSource, D3d8Interface::MaterialSource::Color1);
     if (!state.stateLogged) {
         state.stateLogged = true;
         Log::Write(LogLevel::Info, "light: colourvertex %u, diffuse source %u, ambient source %u, ambient %08X",
-                   ReadState(device, kColourVertex), ReadState(device, kDiffuseSource),
-                   ReadState(device, kAmbientSource), state.ambient);
+                   ReadState(device, RenderState::ColorVertex),
+                   ReadState(device, RenderState::DiffuseMaterialSource),
+                   ReadState(device, RenderState::AmbientMaterialSource), state.ambient);
     }
-    Render(device, kSpecularEnable, 0);
-    Render(device, kAmbient, state.ambient);
-    Render(device, kLighting, 1);
+    Render(device, RenderState::SpecularEnable, 0);
+    Render(device, RenderState::Ambient, state.ambient);
+    Render(device, RenderState::Lighting, 1);
     for (int i = 0; i < kLights; ++i) {
         if (state.enabled[i]) {
             const Light8 light = DeviceLight(state.lights[i]);
@@ -241,35 +233,35 @@ void ApplyTint(uint32_t colour, bool textured, TintStates& states) {
     if (!HasStates(device)) return;
     if (!states.saved) SaveTint(device, states);
     if (!IsColour(colour)) {
-        Stage(device, 0, kColourArg1, kArgTexture);
-        Stage(device, 1, kColourOp, kDisable);
-        Stage(device, 1, kAlphaOp, kDisable);
+        Stage(device, 0, TextureStage::ColorArg1, Arg::Texture);
+        Stage(device, 1, TextureStage::ColorOp, Op::Disable);
+        Stage(device, 1, TextureStage::AlphaOp, Op::Disable);
         return;
     }
-    Render(device, kTextureFactor, colour);
+    Render(device, RenderState::TextureFactor, colour);
     if (!textured) {
-        Stage(device, 0, kColourArg1, kArgFactor);
-        Stage(device, 1, kColourOp, kDisable);
+        Stage(device, 0, TextureStage::ColorArg1, Arg::TFactor);
+        Stage(device, 1, TextureStage::ColorOp, Op::Disable);
         return;
     }
-    Stage(device, 0, kColourArg1, kArgTexture);
-    Stage(device, 1, kColourArg1, kArgCurrent);
-    Stage(device, 1, kColourArg2, kArgFactor);
-    Stage(device, 1, kColourOp, kModulate);
-    Stage(device, 1, kAlphaArg1, kArgCurrent);
-    Stage(device, 1, kAlphaOp, kSelectArg1);
+    Stage(device, 0, TextureStage::ColorArg1, Arg::Texture);
+    Stage(device, 1, TextureStage::ColorArg1, Arg::Current);
+    Stage(device, 1, TextureStage::ColorArg2, Arg::TFactor);
+    Stage(device, 1, TextureStage::ColorOp, Op::Modulate);
+    Stage(device, 1, TextureStage::AlphaArg1, Arg::Current);
+    Stage(device, 1, TextureStage::AlphaOp, Op::SelectArg1);
 }
 
 void UndoTint(const TintStates& states) {
     void* device = Device();
     if (!states.saved || !HasStates(device)) return;
     if (!states.readable) {
-        Stage(device, 0, kColourArg1, kArgTexture);
-        Stage(device, 1, kColourOp, kDisable);
-        Stage(device, 1, kAlphaOp, kDisable);
+        Stage(device, 0, TextureStage::ColorArg1, Arg::Texture);
+        Stage(device, 1, TextureStage::ColorOp, Op::Disable);
+        Stage(device, 1, TextureStage::AlphaOp, Op::Disable);
         return;
     }
-    Render(device, kTextureFactor, states.factor);
+    Render(device, RenderState::TextureFactor, states.factor);
     for (size_t i = 0; i < kTintStages.size(); ++i) {
         Stage(device, kTintStages[i].stage, kTintStages[i].type, states.stages[i]);
     }
@@ -290,7 +282,7 @@ void ApplyLights(bool on) {
     for (uint32_t i = 0; i < kLights; ++i) {
         DeviceCalls::Invoke<int32_t>(device, Device8::LightEnable, i, 0);
     }
-    Render(device, kLighting, 0);
+    Render(device, RenderState::Lighting, 0);
 }
 
 void FillSlots(MmdInterface& table) {

@@ -39,7 +39,7 @@ void UndoTint(const TintStates& states);
 // Lighting on with the lights as they stand, or every light and lighting off.
 void ApplyLights(bool on);
 
-// Slots 64 to 69.
+// SetTint, GetTint, CountLights, SetLight, SetAmbient and GetAmbient.
 void FillSlots(MmdInterface& table);
 // Defaults again: no tint, the default ambient, every light off (uninstall).
 void Forget();

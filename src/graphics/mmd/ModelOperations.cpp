@@ -1,5 +1,5 @@
-// Slots 1 to 14 of the mmd table. None of them sets an error code: a failure is 0 with the
-// last error cleared. Every id resolves through the registry, so a model the game freed fails
+// The mmd table's CountModels to RestoreMesh. None of them sets an error code: a failure is 0 with
+// the last error cleared. Every id resolves through the registry, so a model the game freed fails
 // the operation before any of its memory is touched.
 #include "graphics/mmd/ModelOperations.h"
 

@@ -1,5 +1,6 @@
-// Slots 22 to 26: the seven model properties through the property engine. Writing one goes
-// through the edit snapshot, so the mod's unload puts the old value back.
+// GetProperty, SetProperty, HasProperty, CountProperties and PropertyName: the seven model
+// properties through the property engine. Writing one goes through the edit snapshot, so the mod's
+// unload puts the old value back.
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"

@@ -2,16 +2,12 @@
 // the loader may read, since a half-built renderer is what a mod meets before the device is up.
 #include "graphics/mmd/ModelRenderer.h"
 
-#include <cstring>
-
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 
 namespace {
 
-constexpr uint32_t kRenderDataSize = 0x38;
 constexpr uint32_t kVertexArraySlot = 8;
-constexpr uint32_t kVertexCountOffset = 0x1C;
 
 using UploadFunction = void(__attribute__((thiscall)) *)(void* renderer, ModelRenderData* render);
 using VertexArrayFunction = uint8_t*(__attribute__((thiscall)) *)(ModelRenderData* render);
@@ -43,8 +39,8 @@ void Upload(ModelRenderData* render) {
 }
 
 uint8_t* VertexArray(ModelRenderData* render) {
-    if (!Memory::IsCommitted(render, kRenderDataSize)) return nullptr;
-    auto* const* table = *reinterpret_cast<void** const*>(render);
+    if (!Memory::IsCommitted(render, sizeof *render)) return nullptr;
+    void* const* table = render->table;
     if (!Memory::IsCommitted(table, (kVertexArraySlot + 1) * sizeof(void*)) ||
         table[kVertexArraySlot] == nullptr) {
         return nullptr;
@@ -53,11 +49,8 @@ uint8_t* VertexArray(ModelRenderData* render) {
 }
 
 int32_t VertexCount(const ModelRenderData* render) {
-    if (!Memory::IsCommitted(render, kRenderDataSize)) return -1;
-    int32_t count;
-    std::memcpy(&count, reinterpret_cast<const uint8_t*>(render) + kVertexCountOffset,
-                     sizeof count);
-    return count;
+    if (!Memory::IsCommitted(render, sizeof *render)) return -1;
+    return render->vertexCount;
 }
 
 }  // namespace ModelRenderer

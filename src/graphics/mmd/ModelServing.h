@@ -18,7 +18,8 @@ GameModel* ServedModel(const char* path);
 // The live animation served under the path (normalised), or null.
 GameAnim* ServedAnim(const char* path);
 
-// Slots 16 and 17 (with the load hooks), 39 and 40 (with the scene and animation hooks).
+// ServeModel and UnserveModel (with the load hooks), ServeAnim and UnserveAnim (with the
+// scene and animation hooks).
 void FillModelSlots(MmdInterface& table);
 void FillAnimSlots(MmdInterface& table);
 

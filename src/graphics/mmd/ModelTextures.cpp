@@ -8,6 +8,7 @@
 
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/GameTextureList.h"
 
@@ -65,7 +66,7 @@ GameTexture* ByName(const std::string& name, ModHandle* holder) {
         return found.texture;
     }
     const auto* word = reinterpret_cast<const TextureByNameRoutine*>(
-        HostModule::GameAddress(ModelTextureAddresses::kTextureByName));
+        HostModule::GameAddress(GraphicsGame::kTextureByName));
     if (!Memory::IsCommitted(word, sizeof *word) || *word == nullptr) return nullptr;
     const auto before = Listed();
     GameTexture* texture = (*word)(name.c_str());

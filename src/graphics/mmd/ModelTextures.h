@@ -9,12 +9,6 @@
 #include "api/OxelHost.h"
 #include "graphics/shared/GameTexture.h"
 
-// Addresses at the preferred base; shifted by the host's load delta before use.
-namespace ModelTextureAddresses {
-// A data word holding the game's texture-by-name routine: cdecl (name) -> GameTexture* or null.
-constexpr uint32_t kTextureByName = 0x6912A4;
-}  // namespace ModelTextureAddresses
-
 namespace ModelTextures {
 
 // The texture of that name for the mod: a cached find, else the game's answer (kept when

@@ -3,14 +3,11 @@
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 #include "graphics/mmd/ModelRenderer.h"
+#include "graphics/shared/GraphicsGame.h"
 
 namespace {
 
-constexpr uint32_t kSetTextureSlot = 10;
-constexpr uint32_t kLayerSlot = 14;
-constexpr uint32_t kSetWorldSlot = 20;
-constexpr uint32_t kMultiplyWorldSlot = 22;
-constexpr uint32_t kBeginSlot = 35;
+using namespace ModelRenderer;
 
 template <typename Argument>
 void Call(void* renderer, uint32_t slot, Argument argument) {
@@ -38,7 +35,7 @@ void SetTexture(void* renderer, GameTexture* texture) { Call(renderer, kSetTextu
 
 void UseLayer(void* renderer, uint32_t layer) {
     const auto* word = reinterpret_cast<const uint32_t*>(
-        HostModule::GameAddress(kSceneAddress) + kSceneLayerWordOffset + 4 * layer);
+        HostModule::GameAddress(GraphicsGame::kScene) + kSceneLayerWordOffset + 4 * layer);
     if (!Memory::IsCommitted(word, sizeof *word) || *word == 0) return;
     Call(renderer, kLayerSlot, *word);
 }

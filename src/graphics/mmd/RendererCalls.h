@@ -9,18 +9,18 @@ struct GameTexture;
 
 namespace RendererCalls {
 
-constexpr uintptr_t kSceneAddress = 0x505AA8;
 // The layer word the scene's draw uses, and those of layers 1 to 3 after it.
 constexpr uint32_t kSceneLayerWordOffset = 0x11180;
 
 // The renderer, or null when its pointer, object or table cannot be read.
 void* Renderer();
 
-void SetTexture(void* renderer, GameTexture* texture);  // slot 10
-// Slot 14 with the scene's word of that layer, when the word can be read and is not 0.
+// The slots of ModelRenderer.h of those names.
+void SetTexture(void* renderer, GameTexture* texture);
+// The layer slot with the scene's word of that layer, when the word can be read and is not 0.
 void UseLayer(void* renderer, uint32_t layer);
-void SetWorld(void* renderer, const float m[16]);       // slot 20
-void MultiplyWorld(void* renderer, const float m[16]);  // slot 22
-void BeginDrawing(void* renderer);                      // slot 35 with 0
+void SetWorld(void* renderer, const float m[16]);
+void MultiplyWorld(void* renderer, const float m[16]);
+void BeginDrawing(void* renderer);  // the begin slot with 0
 
 }  // namespace RendererCalls

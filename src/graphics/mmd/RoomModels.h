@@ -21,7 +21,7 @@ struct RoomAccess {
 };
 void UseRooms(RoomAccess access);
 
-// Slots 18 and 19.
+// GetRoomModel and SetRoomModel.
 void FillSlots(MmdInterface& table);
 
 // Swaps of a level that is gone forgotten, the models their rooms showed before given back

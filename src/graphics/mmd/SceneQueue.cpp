@@ -15,6 +15,7 @@
 #include "graphics/mmd/ModelRegistry.h"
 #include "graphics/mmd/RendererCalls.h"
 #include "graphics/mmd/SceneLayers.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "graphics/textures/TextureSnapshot.h"
 
 namespace {
@@ -37,7 +38,9 @@ State& Kept() {
     return state;
 }
 
-uint8_t* SceneBytes() { return reinterpret_cast<uint8_t*>(HostModule::GameAddress(RendererCalls::kSceneAddress)); }
+uint8_t* SceneBytes() {
+    return reinterpret_cast<uint8_t*>(HostModule::GameAddress(GraphicsGame::kScene));
+}
 
 // The game's own count of the list, clamped: an unreadable or impossible one counts as full.
 int32_t GameCount() {

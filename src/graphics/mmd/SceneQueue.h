@@ -13,7 +13,7 @@ namespace SceneQueue {
 
 using SceneDrawFunction = uint32_t(__attribute__((fastcall)) *)(void* scene, uint32_t edx);
 
-// Slots 27 and 28: filled when the scene's draw is hooked.
+// AddToScene and SceneRoom: filled when the scene's draw is hooked.
 void FillSlots(MmdInterface& table);
 // Whether the scene's draw is hooked (AddToScene refuses without it).
 void SetHooked(bool hooked);

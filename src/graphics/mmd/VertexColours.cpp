@@ -1,6 +1,6 @@
-// Slots 44 and 45, the colour records and the renderer's upload slot. A render data's colours
-// are saved before a record first writes into it and written back when the record goes, so a
-// mod's colours leave with it; the upload slot is replaced only once an animated model is
+// ColourModel and UncolourModel, the colour records and the renderer's upload slot. A render data's
+// colours are saved before a record first writes into it and written back when the record goes, so
+// a mod's colours leave with it; the upload slot is replaced only once an animated model is
 // coloured, since the game fills such a model's vertices itself before every upload.
 #include "graphics/mmd/VertexColours.h"
 

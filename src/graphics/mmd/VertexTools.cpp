@@ -1,6 +1,7 @@
-// Slots 41 to 43 and 57. A mod's records and buffers are checked for their whole size before
-// anything is read from or written to them; the game's mesh is changed only after the model's
-// edit snapshot stands, so nothing a mod does here outlives its unload.
+// GetVertex, SelectVertices, TransformVertices and ComputeNormals. A mod's records and buffers are
+// checked for their whole size before anything is read from or written to them; the game's mesh is
+// changed only after the model's edit snapshot stands, so nothing a mod does here outlives its
+// unload.
 #include "graphics/mmd/VertexTools.h"
 
 #include <algorithm>

@@ -26,7 +26,6 @@ namespace Device8 = D3d8Interface::Device8;
 // The longest text handed to the game's text routine.
 constexpr size_t kMaxText = 65536;
 
-constexpr uint32_t kTriangleList = 4;
 
 std::vector<SpriteBatch::Vertex> spriteVertices;
 
@@ -116,7 +115,8 @@ int Sprites(void* texture, const SpriteItem* items, int count) {
 
     SpriteBatch::ForEachChunk(spriteVertices, [&](const SpriteBatch::Vertex* first,
                                                   uint32_t triangles) {
-        DeviceCalls::Invoke<int32_t>(device, Device8::DrawPrimitiveUP, kTriangleList, triangles,
+        DeviceCalls::Invoke<int32_t>(device, Device8::DrawPrimitiveUP,
+                                     D3d8Interface::Primitive::TriangleList, triangles,
                                     static_cast<const void*>(first),
                                     static_cast<uint32_t>(sizeof(SpriteBatch::Vertex)));
     });

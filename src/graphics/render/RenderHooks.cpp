@@ -10,6 +10,7 @@
 
 #include "RenderLists.h"
 #include "core/crash/Guard.h"
+#include "core/frame/FrameCapability.h"
 #include "core/frame/FrameStamp.h"
 #include "core/frame/GameMemoryCheck.h"
 #include "core/game/HostModule.h"
@@ -22,6 +23,8 @@
 #include "core/memory/CommittedMemory.h"
 #include "core/memory/RangeCommitted.h"
 #include "graphics/shared/GameRenderer.h"
+#include "screens/shared/ScreensGame.h"
+#include "screens/shared/menus/MenuGameRecords.h"
 
 namespace RenderHooks {
 
@@ -135,7 +138,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void DecorationsHook(void* me
     bool hide = false;
     if (menu != nullptr && !RenderLists::Get().decorations.Empty()) {
         hide = Guard::Run("the mods' decorations callbacks", false, [&] {
-            const std::string name(GameText(menu, kMenuNameOffset));
+            const std::string name(GameText(menu, MenuGame::kNameOffset));
             return RenderLists::RunDecorations(name.c_str());
         });
     }
@@ -257,7 +260,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void ElementDrawHook(void* el
         return;
     }
     State& s = S();
-    const std::string_view id = GameText(element, kElementIdOffset);
+    const std::string_view id = GameText(element, MenuGame::kElementIdOffset);
     std::unique_ptr<RenderLists::ElementPass> pass;
     bool suppressed = false;
     Guard::Run("the mods' element-draw callbacks", [&] {
@@ -295,7 +298,7 @@ bool PlacePresent() {
                    "Render_Present was not located, so the render interface is not offered");
         return false;
     }
-    s.frameTime = reinterpret_cast<const float*>(GameAddress(kFrameTimeAddress));
+    s.frameTime = reinterpret_cast<const float*>(GameAddress(FrameCapability::kFrameTimeAddress));
     return VerifiedHook::Place(s.present, "Render_Present", address,
                                reinterpret_cast<const void*>(&PresentHook), kPresentPrologue,
                                sizeof kPresentPrologue);
@@ -415,6 +418,6 @@ float FrameTime() {
 
 uint32_t SpriteStates() { return ReadGame<uint32_t>(GameAddress(kSpriteStatesAddress), 0); }
 
-void* Window() { return ReadGame<void*>(GameAddress(kWindowAddress), nullptr); }
+void* Window() { return ReadGame<void*>(GameAddress(ScreensGame::kWindowHandleAddress), nullptr); }
 
 }  // namespace RenderHooks

@@ -43,8 +43,6 @@ uint32_t SpriteStates();
 void* Window();
 
 // Game addresses at the preferred base.
-constexpr uintptr_t kFrameTimeAddress = 0x67A5F8;
-constexpr uintptr_t kWindowAddress = 0x67CB9C;
 constexpr uintptr_t kSpriteStatesAddress = 0x516C40;
 constexpr uintptr_t kTextDrawPointerAddress = 0x691308;
 constexpr uintptr_t kQuadDrawPointerAddress = 0x6912F0;
@@ -52,8 +50,5 @@ constexpr uintptr_t kColourDrawPointerAddress = 0x691310;
 // Slot 0 of each menu element kind's function table.
 constexpr uintptr_t kElementTableAddresses[8] = {0x4D3564, 0x4D34D4, 0x4D3464, 0x4D33DC,
                                                  0x4D3334, 0x4D32BC, 0x4D3154, 0x4D30DC};
-// A menu element's id text, and a menu's name.
-constexpr uint32_t kElementIdOffset = 0x715;
-constexpr uint32_t kMenuNameOffset = 9;
 
 }  // namespace RenderHooks

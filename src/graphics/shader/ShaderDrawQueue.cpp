@@ -9,7 +9,6 @@
 #include "core/hooks/D3d8.h"
 #include "core/memory/CommittedMemory.h"
 #include "graphics/mmd/ModelDrawing.h"
-#include "graphics/shader/RenderStates.h"
 #include "graphics/shader/ShaderDevice.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "platform/D3d8Interface.h"
@@ -23,12 +22,10 @@ namespace Texture8 = D3d8Interface::Texture8;
 
 constexpr uint32_t kItemSize = 96;
 
-using namespace RenderStates;
+namespace RenderState = D3d8Interface::RenderState;
+namespace Blend = D3d8Interface::Blend;
+namespace Transform = D3d8Interface::Transform;
 
-constexpr uint32_t kTransformView = 2;
-constexpr uint32_t kTransformProjection = 3;
-constexpr uint32_t kFormatA8R8G8B8 = 21;
-constexpr uint32_t kPoolManaged = 1;
 
 Registers settings;
 void* whiteTexture = nullptr;
@@ -46,8 +43,8 @@ void ReleaseTexture(void* texture) {
 void* WhiteTexture(const ShaderDevice& device) {
     if (whiteTexture != nullptr) return whiteTexture;
     void* texture = nullptr;
-    if (device.Call(Device8::CreateTexture, -1, 1u, 1u, 1u, 0u, kFormatA8R8G8B8, kPoolManaged,
-                    &texture) < 0 ||
+    if (device.Call(Device8::CreateTexture, -1, 1u, 1u, 1u, 0u, D3d8Interface::Format::A8R8G8B8,
+                    D3d8Interface::Pool::Managed, &texture) < 0 ||
         texture == nullptr) {
         return nullptr;
     }
@@ -95,21 +92,21 @@ void ApplyBlend(const ShaderDevice& device, int32_t blend) {
         device.Call(Device8::SetRenderState, -1, state, value);
     };
     if (blend == 0) {
-        set(kAlphaBlendEnable, 0);
-        set(kZWriteEnable, 1);
+        set(RenderState::AlphaBlendEnable, 0);
+        set(RenderState::ZWriteEnable, 1);
         return;
     }
-    set(kAlphaBlendEnable, 1);
-    set(kZWriteEnable, blend == 2 ? 0 : 1);
+    set(RenderState::AlphaBlendEnable, 1);
+    set(RenderState::ZWriteEnable, blend == 2 ? 0 : 1);
     if (blend == 2) {
-        set(kSrcBlend, kBlendSrcAlpha);
-        set(kDestBlend, kBlendOne);
+        set(RenderState::SrcBlend, Blend::SrcAlpha);
+        set(RenderState::DestBlend, Blend::One);
     } else if (blend == 3) {
-        set(kSrcBlend, kBlendDestColour);
-        set(kDestBlend, kBlendZero);
+        set(RenderState::SrcBlend, Blend::DestColor);
+        set(RenderState::DestBlend, Blend::Zero);
     } else {
-        set(kSrcBlend, kBlendSrcAlpha);
-        set(kDestBlend, kBlendInvSrcAlpha);
+        set(RenderState::SrcBlend, Blend::SrcAlpha);
+        set(RenderState::DestBlend, Blend::InvSrcAlpha);
     }
 }
 
@@ -151,15 +148,15 @@ int Run(const DrawItem* items, int count, bool checkConstants) {
     Matrix view{}, projection{}, viewProjection{};
     bool uploadWvp = false;
     if (settings.worldViewProjection >= 0 && device.Has(Device8::GetTransform) &&
-        device.Call(Device8::GetTransform, -1, kTransformView, &view[0]) >= 0 &&
-        device.Call(Device8::GetTransform, -1, kTransformProjection, &projection[0]) >= 0) {
+        device.Call(Device8::GetTransform, -1, Transform::View, &view[0]) >= 0 &&
+        device.Call(Device8::GetTransform, -1, Transform::Projection, &projection[0]) >= 0) {
         Multiply(view, projection, viewProjection);
         uploadWvp = true;
     }
 
-    device.Call(Device8::SetRenderState, -1, kLighting, 0u);
-    device.Call(Device8::SetRenderState, -1, kZEnable, 1u);
-    device.Call(Device8::SetRenderState, -1, kCullMode, kCullNone);
+    device.Call(Device8::SetRenderState, -1, RenderState::Lighting, 0u);
+    device.Call(Device8::SetRenderState, -1, RenderState::ZEnable, 1u);
+    device.Call(Device8::SetRenderState, -1, RenderState::CullMode, D3d8Interface::Cull::None);
     void* keptTexture = nullptr;
     const bool kept = device.Call(Device8::GetTexture, -1, 0u, &keptTexture) >= 0;
 
@@ -227,15 +224,16 @@ int Run(const DrawItem* items, int count, bool checkConstants) {
                 bound = texture;
                 anyBound = true;
             }
-            device.Call(Device8::DrawIndexedPrimitive, -1, kTriangleList, 0u,
+            device.Call(Device8::DrawIndexedPrimitive, -1,
+                        D3d8Interface::Primitive::TriangleList, 0u,
                         static_cast<uint32_t>(info.vertexCount), range.firstIndex,
                         static_cast<uint32_t>(range.triangles));
         }
         ++drawn;
     }
     if (!first && BlendState(blend) != 0) {
-        device.Call(Device8::SetRenderState, -1, kAlphaBlendEnable, 0u);
-        device.Call(Device8::SetRenderState, -1, kZWriteEnable, 1u);
+        device.Call(Device8::SetRenderState, -1, RenderState::AlphaBlendEnable, 0u);
+        device.Call(Device8::SetRenderState, -1, RenderState::ZWriteEnable, 1u);
     }
     if (kept) {
         device.Call(Device8::SetTexture, -1, 0u, keptTexture);

@@ -11,7 +11,6 @@
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
-#include "graphics/shader/RenderStates.h"
 #include "graphics/shader/ShaderDevice.h"
 #include "graphics/shader/ShaderDrawQueue.h"
 #include "graphics/shader/ShaderRecords.h"
@@ -28,7 +27,8 @@ namespace Device8 = D3d8Interface::Device8;
 // Position, normal, diffuse colour and one pair of texture co-ordinates.
 constexpr uint32_t kFixedFunctionFormat = 0x152;
 
-using namespace RenderStates;
+namespace RenderState = D3d8Interface::RenderState;
+namespace Blend = D3d8Interface::Blend;
 
 template <typename Body>
 int Run(const char* what, ModHandle* handle, Body&& body) {
@@ -182,11 +182,11 @@ int OXEL_CALL DrawTriangles(ModHandle* handle, const void* vertices, int vertexC
             return 0;
         }
         const ShaderDevice calls(device);
-        calls.Call(Device8::SetRenderState, -1, kLighting, 0u);
-        calls.Call(Device8::SetRenderState, -1, kZEnable, 0u);
-        calls.Call(Device8::SetRenderState, -1, kCullMode, kCullNone);
-        calls.Call(Device8::SetRenderState, -1, kAlphaBlendEnable, 0u);
-        calls.Call(Device8::DrawPrimitiveUP, -1, kTriangleList,
+        calls.Call(Device8::SetRenderState, -1, RenderState::Lighting, 0u);
+        calls.Call(Device8::SetRenderState, -1, RenderState::ZEnable, 0u);
+        calls.Call(Device8::SetRenderState, -1, RenderState::CullMode, D3d8Interface::Cull::None);
+        calls.Call(Device8::SetRenderState, -1, RenderState::AlphaBlendEnable, 0u);
+        calls.Call(Device8::DrawPrimitiveUP, -1, D3d8Interface::Primitive::TriangleList,
                    static_cast<uint32_t>(vertexCount / 3), vertices,
                    static_cast<uint32_t>(stride));
         return 1;

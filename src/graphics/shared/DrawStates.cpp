@@ -14,38 +14,18 @@ namespace {
 namespace Device8 = D3d8Interface::Device8;
 using DeviceCalls::Invoke;
 
-// D3DTEXTURESTAGESTATETYPE values of stage 0 and their arguments.
-enum : uint32_t {
-    kColorOp = 1,
-    kColorArg1 = 2,
-    kColorArg2 = 3,
-    kAlphaOp = 4,
-    kAlphaArg1 = 5,
-    kAlphaArg2 = 6,
-};
-constexpr uint32_t kOpSelectArg1 = 2;
-constexpr uint32_t kOpModulate = 4;
-constexpr uint32_t kArgDiffuse = 0;
-constexpr uint32_t kArgTexture = 2;
+namespace RenderState = D3d8Interface::RenderState;
+namespace Stage = D3d8Interface::TextureStageState;
+namespace Arg = D3d8Interface::TextureArg;
+namespace Blend = D3d8Interface::Blend;
 
-// D3DRENDERSTATETYPE values kept.
-enum : uint32_t {
-    kZEnable = 7,
-    kZWriteEnable = 14,
-    kAlphaTestEnable = 15,
-    kSrcBlend = 19,
-    kDestBlend = 20,
-    kCullMode = 22,
-    kAlphaBlendEnable = 27,
-    kFogEnable = 28,
-    kLighting = 137,
-};
-constexpr uint32_t kRenderStates[] = {kZEnable,  kZWriteEnable,     kAlphaTestEnable,
-                                      kSrcBlend, kDestBlend,        kCullMode,
-                                      kAlphaBlendEnable, kFogEnable, kLighting};
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kBlendSrcAlpha = 5;
-constexpr uint32_t kBlendInvSrcAlpha = 6;
+// The render states kept.
+constexpr uint32_t kRenderStates[] = {
+    RenderState::ZEnable,          RenderState::ZWriteEnable, RenderState::AlphaTestEnable,
+    RenderState::SrcBlend,         RenderState::DestBlend,    RenderState::CullMode,
+    RenderState::AlphaBlendEnable, RenderState::FogEnable,    RenderState::Lighting};
+// Stage 0's states kept: ColorOp to AlphaArg2, numbered one after the other.
+constexpr uint32_t kStageStates = Stage::AlphaArg2 - Stage::ColorOp + 1;
 
 }  // namespace
 
@@ -58,11 +38,13 @@ bool HasMethods(void* device) {
 
 Saved::Saved(void* device) : device_(device) {
     static_assert(std::size(kRenderStates) == std::size(decltype(render_){}));
+    static_assert(kStageStates == std::size(decltype(stage_){}));
     for (size_t i = 0; i < std::size(kRenderStates); ++i) {
         Invoke<int32_t>(device_, Device8::GetRenderState, kRenderStates[i], &render_[i]);
     }
-    for (uint32_t type = kColorOp; type <= kAlphaArg2; ++type) {
-        Invoke<int32_t>(device_, Device8::GetTextureStageState, 0u, type, &stage_[type - 1]);
+    for (uint32_t type = Stage::ColorOp; type <= Stage::AlphaArg2; ++type) {
+        Invoke<int32_t>(device_, Device8::GetTextureStageState, 0u, type,
+                        &stage_[type - Stage::ColorOp]);
     }
 }
 
@@ -70,27 +52,39 @@ Saved::~Saved() {
     for (size_t i = 0; i < std::size(kRenderStates); ++i) {
         Invoke<int32_t>(device_, Device8::SetRenderState, kRenderStates[i], render_[i]);
     }
-    for (uint32_t type = kColorOp; type <= kAlphaArg2; ++type) {
-        Invoke<int32_t>(device_, Device8::SetTextureStageState, 0u, type, stage_[type - 1]);
+    for (uint32_t type = Stage::ColorOp; type <= Stage::AlphaArg2; ++type) {
+        Invoke<int32_t>(device_, Device8::SetTextureStageState, 0u, type,
+                        stage_[type - Stage::ColorOp]);
     }
 }
 
 void Saved::SetFlat() {
     const std::pair<uint32_t, uint32_t> states[] = {
-        {kZEnable, 0},          {kZWriteEnable, 0},          {kAlphaTestEnable, 0},
-        {kCullMode, kCullNone}, {kFogEnable, 0},             {kLighting, 0},
-        {kAlphaBlendEnable, 1}, {kSrcBlend, kBlendSrcAlpha}, {kDestBlend, kBlendInvSrcAlpha}};
+        {RenderState::ZEnable, 0},
+        {RenderState::ZWriteEnable, 0},
+        {RenderState::AlphaTestEnable, 0},
+        {RenderState::CullMode, D3d8Interface::Cull::None},
+        {RenderState::FogEnable, 0},
+        {RenderState::Lighting, 0},
+        {RenderState::AlphaBlendEnable, 1},
+        {RenderState::SrcBlend, Blend::SrcAlpha},
+        {RenderState::DestBlend, Blend::InvSrcAlpha}};
     for (const auto& [state, value] : states) {
         Invoke<int32_t>(device_, Device8::SetRenderState, state, value);
     }
 }
 
 void SetStage(void* device, bool textured) {
-    const uint32_t op = textured ? kOpModulate : kOpSelectArg1;
-    const uint32_t arg1 = textured ? kArgTexture : kArgDiffuse;
+    namespace Op = D3d8Interface::TextureOp;
+    const uint32_t op = textured ? Op::Modulate : Op::SelectArg1;
+    const uint32_t arg1 = textured ? Arg::Texture : Arg::Diffuse;
     const std::pair<uint32_t, uint32_t> stages[] = {
-        {kColorOp, op},           {kAlphaOp, op},           {kColorArg1, arg1},
-        {kAlphaArg1, arg1},       {kColorArg2, kArgDiffuse}, {kAlphaArg2, kArgDiffuse}};
+        {Stage::ColorOp, op},
+        {Stage::AlphaOp, op},
+        {Stage::ColorArg1, arg1},
+        {Stage::AlphaArg1, arg1},
+        {Stage::ColorArg2, Arg::Diffuse},
+        {Stage::AlphaArg2, Arg::Diffuse}};
     for (const auto& [type, value] : stages) {
         Invoke<int32_t>(device, Device8::SetTextureStageState, 0u, type, value);
     }

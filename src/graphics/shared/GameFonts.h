@@ -1,7 +1,7 @@
-// The game's fonts as its data holds them: the list of named fonts at 0x693908 (their count
-// at 0x69390C), each entry pointing at a font's data in the game's layout, and the default
-// font's data at 0x503598. The list is read afresh on every call, since the game and the
-// sprite fonts' draw-overs change it while the game runs; every read is checked first.
+// The game's fonts as its data holds them: the list of named fonts (and their count), each entry
+// pointing at a font's data in the game's layout, and the default font's data. The list is read
+// afresh on every call, since the game and the sprite fonts' draw-overs change it while the game
+// runs; every read is checked first.
 #pragma once
 
 #include <cstddef>

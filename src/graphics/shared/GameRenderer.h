@@ -1,7 +1,7 @@
-// The game's renderer object, reached through its pointer at 0x67CB40: its Direct3D 8 device,
-// whether that device is lost, the back buffer's size, the four virtual methods 2-D drawing
-// uses and the three that take the projection, view and world matrices. Every read checks the
-// memory first; without a renderer nothing is called.
+// The game's renderer object, reached through its pointer: its Direct3D 8 device, whether that
+// device is lost, the back buffer's size, the four virtual methods 2-D drawing uses and the three
+// that take the projection, view and world matrices. Every read checks the memory first; without a
+// renderer nothing is called.
 #pragma once
 
 #include <cstdint>

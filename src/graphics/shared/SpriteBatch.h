@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "api/OxelHost.h"
+#include "platform/D3d8Interface.h"
 #include "VirtualScreen.h"
 
 namespace SpriteBatch {
 
-// D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1.
-constexpr uint32_t kVertexFormat = 0x144;
+constexpr uint32_t kVertexFormat =
+    D3d8Interface::Fvf::XyzRhw | D3d8Interface::Fvf::Diffuse | D3d8Interface::Fvf::Tex1;
 // At most so many vertices (2730 triangles) a draw call.
 constexpr size_t kChunkVertices = 8190;
 constexpr size_t kVerticesPerSprite = 6;

@@ -17,21 +17,22 @@ using MeasureRoutine = void(__attribute__((fastcall))*)(const FontData* font, ui
 
 }  // namespace
 
-bool RoutinesThere() {
-    return GameRoutineAt<DrawRoutine>(kFontDrawAddress) != nullptr &&
-           GameRoutineAt<MeasureRoutine>(kFontMeasureAddress) != nullptr;
-}
+bool DrawThere() { return GameRoutineAt<DrawRoutine>(kFontDrawRoutine) != nullptr; }
+
+bool MeasureThere() { return GameRoutineAt<MeasureRoutine>(kFontMeasureRoutine) != nullptr; }
+
+bool RoutinesThere() { return DrawThere() && MeasureThere(); }
 
 bool Draw(const FontData* font, const char* text, const float position[2],
           const float size[2], const float colour[4]) {
-    const auto routine = GameRoutineAt<DrawRoutine>(kFontDrawAddress);
+    const auto routine = GameRoutineAt<DrawRoutine>(kFontDrawRoutine);
     if (routine == nullptr) return false;
     routine(font, 0, text, position, size, colour, 0, 0);
     return true;
 }
 
 bool Measure(const FontData* font, const char* text, float& width) {
-    const auto routine = GameRoutineAt<MeasureRoutine>(kFontMeasureAddress);
+    const auto routine = GameRoutineAt<MeasureRoutine>(kFontMeasureRoutine);
     if (routine == nullptr) return false;
     width = 0;
     routine(font, 0, text, &width, 0);

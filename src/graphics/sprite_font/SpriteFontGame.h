@@ -20,13 +20,15 @@ using GameFonts::At;
 using GameFonts::Find;
 using GameFonts::DefaultFont;
 
-// Addresses at the preferred base.
-constexpr uintptr_t kFontDrawAddress = 0x4253F0;
-constexpr uintptr_t kFontMeasureAddress = 0x425760;
+// Font_Draw and Font_Measure, at the preferred base.
+constexpr uintptr_t kFontDrawRoutine = 0x4253F0;
+constexpr uintptr_t kFontMeasureRoutine = 0x425760;
 
 constexpr uint32_t kOwnFontWord = 0x5555;
 
-// Whether both text routines are where the running game has them.
+// Whether each text routine, and both, are where the running game has them.
+bool DrawThere();
+bool MeasureThere();
 bool RoutinesThere();
 
 // Font_Draw: position the text's bottom-left in back-buffer pixels counted upward from the

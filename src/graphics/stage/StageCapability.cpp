@@ -31,8 +31,8 @@ constexpr float kPi = 3.14159265358979f;
 // The virtual screen's aspect, for a renderer that reports no size.
 constexpr float kVirtualWidth = 640.0f;
 constexpr float kVirtualHeight = 480.0f;
-// D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER.
-constexpr uint32_t kClearTargetAndDepth = 1 | 2;
+constexpr uint32_t kClearTargetAndDepth =
+    D3d8Interface::Clear::Target | D3d8Interface::Clear::ZBuffer;
 
 int Take(const char* what, ModHandle* handle, Half half, void* fn, void* user) {
     return Operation::Register(what, handle, 0, LastError::Clear, [&]() -> int {

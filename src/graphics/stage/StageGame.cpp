@@ -21,9 +21,8 @@ using PerspectiveRoutine = void(__attribute__((thiscall))*)(float* out, float fo
 using MusicRoutine = int32_t(__attribute__((thiscall))*)(void* player);
 
 // The size of the scene record as far as the stage reaches into it (its scene-state word).
-constexpr size_t kSceneReach = kSceneStateAddress - kSceneAddress + sizeof(uint32_t);
-// The music player's two records of 276 bytes.
-constexpr size_t kMusicPlayerSize = 2 * 276;
+constexpr size_t kSceneReach = kSceneStateAddress - GraphicsGame::kScene + sizeof(uint32_t);
+constexpr size_t kMusicPlayerSize = GraphicsGame::kMusicRecordCount * GraphicsGame::kMusicRecordSize;
 
 void* MappedAt(uintptr_t preferred, size_t size) {
     void* address = reinterpret_cast<void*>(HostModule::GameAddress(preferred));
@@ -39,7 +38,7 @@ void* GameStateObject() {
     return Memory::IsCommitted(object, sizeof(void*)) ? object : nullptr;
 }
 
-void* Scene() { return MappedAt(kSceneAddress, kSceneReach); }
+void* Scene() { return MappedAt(GraphicsGame::kScene, kSceneReach); }
 
 bool SceneState(uint32_t& word) {
     const void* address = MappedAt(kSceneStateAddress, sizeof word);
@@ -63,7 +62,7 @@ bool LookAt(float out[16], const float eye[3], const float at[3], const float up
 }
 
 bool Perspective(float out[16], float fovRadians, float aspect, float zNear, float zFar) {
-    const auto build = GameRoutineAt<PerspectiveRoutine>(kPerspectiveAddress);
+    const auto build = GameRoutineAt<PerspectiveRoutine>(GraphicsGame::kPerspectiveRoutine);
     if (build == nullptr) return false;
     build(out, fovRadians, aspect, zNear, zFar);
     return true;
@@ -71,7 +70,7 @@ bool Perspective(float out[16], float fovRadians, float aspect, float zNear, flo
 
 bool PumpMusic(int32_t& result) {
     const auto pump = GameRoutineAt<MusicRoutine>(kMusicPumpAddress);
-    void* player = MappedAt(kMusicPlayerAddress, kMusicPlayerSize);
+    void* player = MappedAt(GraphicsGame::kMusicPlayer, kMusicPlayerSize);
     if (pump == nullptr || player == nullptr) return false;
     result = pump(player);
     return true;

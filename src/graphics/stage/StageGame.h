@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "graphics/shared/GraphicsGame.h"
+
 namespace StageGame {
 
 // Game addresses at the preferred base.
@@ -15,13 +17,10 @@ constexpr uintptr_t kDataReadAddress = 0x41D390;
 constexpr uintptr_t kDrawAddress = 0x41D440;
 constexpr uintptr_t kUpdateAddress = 0x41D450;
 constexpr uintptr_t kThirdAddress = 0x41D540;
-constexpr uintptr_t kSceneAddress = 0x505AA8;
 constexpr uintptr_t kSceneStateAddress = 0x516C28;
 constexpr uintptr_t kPrepareAddress = 0x402B70;
 constexpr uintptr_t kSceneResetAddress = 0x4085B0;
 constexpr uintptr_t kLookAtAddress = 0x408170;
-constexpr uintptr_t kPerspectiveAddress = 0x4080C0;
-constexpr uintptr_t kMusicPlayerAddress = 0x5028A8;
 constexpr uintptr_t kMusicPumpAddress = 0x4028A0;
 
 // The game state object the getter answers; null when the getter or its object is not there.

@@ -15,6 +15,7 @@
 #include "graphics/render/RenderHooks.h"
 #include "graphics/shared/DeviceCalls.h"
 #include "graphics/shared/GameRenderer.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "modhost/LoadingScreen.h"
 #include "platform/D3d8Interface.h"
 
@@ -57,7 +58,7 @@ void WriteFirstFrameLine() {
     const uint32_t spriteStates = GameWord(RenderHooks::kSpriteStatesAddress);
     const bool ready = GameWord(RenderHooks::kQuadDrawPointerAddress) != 0 && spriteStates != 0;
     Log::Write(LogLevel::Info, "stage: first loading frame - scene %p, sprite states %p, 2D %s",
-               reinterpret_cast<void*>(HostModule::GameAddress(StageGame::kSceneAddress)),
+               reinterpret_cast<void*>(HostModule::GameAddress(GraphicsGame::kScene)),
                reinterpret_cast<void*>(static_cast<uintptr_t>(spriteStates)),
                ready ? "ready" : "NOT READY, so nothing 2D will draw");
 }

@@ -13,15 +13,15 @@
 
 namespace UlkSlots {
 
-// Load, free, the info records and the finds (slots 1 to 12).
+// Load, free, the info records and the finds (LoadModel to FindMaterial).
 void FillModelSlots(UlkInterface& table);
-// Poses, hiding and colours (slots 13 to 16, 22 to 24).
+// Poses, hiding and colours (RotatePart to ResetPose, SetModelColour to ResetColours).
 void FillPoseSlots(UlkInterface& table);
-// The draw queue (slots 18 to 21 and 27).
+// The draw queue (QueueModel, FlushQueue, DrawModel, CountQueued, SetQueueShader).
 void FillDrawSlots(UlkInterface& table);
-// Tint and material textures (slots 17 and 28).
+// Tint and material textures (TintModel, SetMaterialTexture).
 void FillMaterialSlots(UlkInterface& table);
-// The shaded draws (slots 25 and 26), filled with the draw slots.
+// The shaded draws (DrawModelShaded, DrawQueuedShaded), filled with the draw slots.
 void FillShadedSlots(UlkInterface& table);
 
 // The mod's world matrix, or the identity for null; false when it cannot be read whole.

@@ -11,13 +11,10 @@
 namespace {
 
 constexpr size_t kOpenFileRow = SignatureTable::RowOf("Package_OpenFile");
-// The game's routine that closes a record Package_OpenFile answered: the record as its one
-// stack argument.
-constexpr uintptr_t kCloseFileAddress = 0x422200;
 using CloseRoutine = void(__attribute__((cdecl))*)(GameFileRecord* record);
 
 uintptr_t CloseAddress() {
-    return kCloseFileAddress + static_cast<uintptr_t>(HostModule::Delta());
+    return HostModule::GameAddress(GameFiles::kCloseFileRoutine);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Checks, at compile time, the Direct3D 8 slot numbers and argument counts the loader and the
 // stand-in use against the real interface declarations of mingw's d3d8.h: every method of each
-// interface, and the size of each function table. Nothing here runs.
+// interface, and the size of each function table; and the values handed to those methods
+// (states, their settings, vertex formats). Nothing here runs.
 // The C form of the interfaces: their function tables as structs.
 #define CINTERFACE
 #include <d3d8.h>
@@ -552,3 +553,60 @@ static_assert(Slot(offsetof(IDirect3DTexture8Vtbl, AddDirtyRect)) ==
               D3d8Interface::Texture8::AddDirtyRect);
 static_assert(ArgumentCount<decltype(IDirect3DTexture8Vtbl::AddDirtyRect)>::value ==
               D3d8Interface::Texture8::kArguments[D3d8Interface::Texture8::AddDirtyRect]);
+
+// The values handed to the device's methods.
+namespace {
+namespace D3 = D3d8Interface;
+// Enumerators of two enum types compared through their values.
+constexpr bool Same(uint32_t ours, uint32_t theirs) { return ours == theirs; }
+}  // namespace
+static_assert(Same(D3::RenderState::ZEnable, D3DRS_ZENABLE));
+static_assert(Same(D3::RenderState::ZWriteEnable, D3DRS_ZWRITEENABLE));
+static_assert(Same(D3::RenderState::AlphaTestEnable, D3DRS_ALPHATESTENABLE));
+static_assert(Same(D3::RenderState::SrcBlend, D3DRS_SRCBLEND));
+static_assert(Same(D3::RenderState::DestBlend, D3DRS_DESTBLEND));
+static_assert(Same(D3::RenderState::CullMode, D3DRS_CULLMODE));
+static_assert(Same(D3::RenderState::AlphaBlendEnable, D3DRS_ALPHABLENDENABLE));
+static_assert(Same(D3::RenderState::FogEnable, D3DRS_FOGENABLE));
+static_assert(Same(D3::RenderState::SpecularEnable, D3DRS_SPECULARENABLE));
+static_assert(Same(D3::RenderState::TextureFactor, D3DRS_TEXTUREFACTOR));
+static_assert(Same(D3::RenderState::Lighting, D3DRS_LIGHTING));
+static_assert(Same(D3::RenderState::Ambient, D3DRS_AMBIENT));
+static_assert(Same(D3::RenderState::ColorVertex, D3DRS_COLORVERTEX));
+static_assert(Same(D3::RenderState::DiffuseMaterialSource, D3DRS_DIFFUSEMATERIALSOURCE));
+static_assert(Same(D3::RenderState::AmbientMaterialSource, D3DRS_AMBIENTMATERIALSOURCE));
+static_assert(Same(D3::TextureStageState::ColorOp, D3DTSS_COLOROP));
+static_assert(Same(D3::TextureStageState::ColorArg1, D3DTSS_COLORARG1));
+static_assert(Same(D3::TextureStageState::ColorArg2, D3DTSS_COLORARG2));
+static_assert(Same(D3::TextureStageState::AlphaOp, D3DTSS_ALPHAOP));
+static_assert(Same(D3::TextureStageState::AlphaArg1, D3DTSS_ALPHAARG1));
+static_assert(Same(D3::TextureStageState::AlphaArg2, D3DTSS_ALPHAARG2));
+static_assert(Same(D3::TextureOp::Disable, D3DTOP_DISABLE));
+static_assert(Same(D3::TextureOp::SelectArg1, D3DTOP_SELECTARG1));
+static_assert(Same(D3::TextureOp::Modulate, D3DTOP_MODULATE));
+static_assert(Same(D3::TextureArg::Diffuse, D3DTA_DIFFUSE));
+static_assert(Same(D3::TextureArg::Current, D3DTA_CURRENT));
+static_assert(Same(D3::TextureArg::Texture, D3DTA_TEXTURE));
+static_assert(Same(D3::TextureArg::TFactor, D3DTA_TFACTOR));
+static_assert(Same(D3::Cull::None, D3DCULL_NONE));
+static_assert(Same(D3::Blend::Zero, D3DBLEND_ZERO));
+static_assert(Same(D3::Blend::One, D3DBLEND_ONE));
+static_assert(Same(D3::Blend::SrcAlpha, D3DBLEND_SRCALPHA));
+static_assert(Same(D3::Blend::InvSrcAlpha, D3DBLEND_INVSRCALPHA));
+static_assert(Same(D3::Blend::DestColor, D3DBLEND_DESTCOLOR));
+static_assert(Same(D3::MaterialSource::Color1, D3DMCS_COLOR1));
+static_assert(Same(D3::LightType::Point, D3DLIGHT_POINT));
+static_assert(Same(D3::LightType::Directional, D3DLIGHT_DIRECTIONAL));
+static_assert(Same(D3::Primitive::TriangleList, D3DPT_TRIANGLELIST));
+static_assert(Same(D3::Primitive::TriangleFan, D3DPT_TRIANGLEFAN));
+static_assert(Same(D3::Transform::View, D3DTS_VIEW));
+static_assert(Same(D3::Transform::Projection, D3DTS_PROJECTION));
+static_assert(Same(D3::Format::A8R8G8B8, D3DFMT_A8R8G8B8));
+static_assert(Same(D3::Pool::Managed, D3DPOOL_MANAGED));
+static_assert(Same(D3::Fvf::Xyz, D3DFVF_XYZ));
+static_assert(Same(D3::Fvf::XyzRhw, D3DFVF_XYZRHW));
+static_assert(Same(D3::Fvf::Normal, D3DFVF_NORMAL));
+static_assert(Same(D3::Fvf::Diffuse, D3DFVF_DIFFUSE));
+static_assert(Same(D3::Fvf::Tex1, D3DFVF_TEX1));
+static_assert(Same(D3::Clear::Target, D3DCLEAR_TARGET));
+static_assert(Same(D3::Clear::ZBuffer, D3DCLEAR_ZBUFFER));

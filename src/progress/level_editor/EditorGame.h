@@ -19,7 +19,6 @@ constexpr uint32_t kEnableCvarPointer = 0x517770; // cvar record, its float valu
 constexpr uint32_t kPalettePointer = 0x679800;    // BrushPalette*
 constexpr uint32_t kKeySlot = 0x4CB2C0;           // the editor's key routine, a data word
 constexpr uint32_t kWorldDrawPointer = 0x503544;  // record whose word at +12 draws the world
-constexpr uint32_t kTextObject = 0x503598;        // the game's text drawer
 constexpr uint32_t kStatusTemplates[4] = {0x4CC11C, 0x4CC0F4, 0x4CC0E0, 0x4CC0AC};
 constexpr uint32_t kPaletteCharacterFormat = 0x4CBFC0;
 constexpr uint32_t kFloorTexturePointer = 0x517778;
@@ -48,7 +47,6 @@ constexpr uint32_t kRoomEditConstructor = 0x41FBE0;
 // ---- routines the loader calls ----
 constexpr uint32_t kEditorDrawPart = 0x41A070;   // editor, ()
 constexpr uint32_t kRoomGridDraw = 0x41FC20;     // room, (x, y, cell size, flag)
-constexpr uint32_t kTextDraw = 0x4253F0;         // text object, (text, at, size, colour, 0, 0)
 constexpr uint32_t kCurrentBrush = 0x41F250;     // palette, () -> GameBrush*
 constexpr uint32_t kCurrentGroup = 0x41F2F0;     // palette, () -> GameBrushGroup*
 constexpr uint32_t kEditedRoom = 0x41A100;       // editor, () -> CRoomEdit*

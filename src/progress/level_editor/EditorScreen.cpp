@@ -1,5 +1,6 @@
-// The screen's operations. Part 4's size is the game's own editor scale, read and written in
-// the editor object; everything else of the parts is the loader's, read by the room drawing.
+// The screen's operations. The scale part's (kScale) size is the game's own editor scale, read
+// and written in the editor object; everything else of the parts is the loader's, read by the
+// room drawing.
 #include "progress/level_editor/EditorScreen.h"
 
 #include <algorithm>

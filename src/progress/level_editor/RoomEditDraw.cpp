@@ -13,6 +13,8 @@
 #include "core/hooks/VerifiedHook.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GameFonts.h"
+#include "graphics/sprite_font/SpriteFontGame.h"
 #include "progress/level_editor/BrushGroups.h"
 #include "progress/level_editor/EditorGame.h"
 #include "progress/level_editor/EditorScreen.h"
@@ -35,9 +37,6 @@ constexpr float kRed[4] = {1, 0, 0, 1};
 
 using GridDraw = void(__attribute__((fastcall))*)(void* room, uint32_t, float x, float y,
                                                   float size, uint32_t flag);
-using TextDraw = void(__attribute__((fastcall))*)(void* font, uint32_t, const char* text,
-                                                  const float* at, const float* size,
-                                                  const float* colour, uint32_t, uint32_t);
 
 Hook hook;
 
@@ -45,9 +44,7 @@ void Text(const std::string& text, float x, float y, const Part& part, const flo
     if (text.empty()) return;
     const float at[2] = {x, y};
     const float size[2] = {part.scale * 0.5f, part.scale};
-    const auto draw = reinterpret_cast<TextDraw>(HostModule::GameAddress(EditorGame::kTextDraw));
-    draw(reinterpret_cast<void*>(HostModule::GameAddress(EditorGame::kTextObject)), 0,
-         text.c_str(), at, size, colour, 0, 0);
+    SpriteFontGame::Draw(GameFonts::DefaultFont(), text.c_str(), at, size, colour);
 }
 
 // The template with its first "%s" replaced.
@@ -132,7 +129,7 @@ __attribute__((fastcall, force_align_arg_pointer)) void Detour(void* room, uint3
 void Place() {
     std::string reason;
     if (HostModule::GameAddress(EditorGame::kRoomGridDraw) == 0 ||
-        HostModule::GameAddress(EditorGame::kTextDraw) == 0) {
+        !SpriteFontGame::DrawThere()) {
         reason = "the room grid draw or the text draw is not located";
     } else {
         reason = VerifiedHook::Try(hook, EditorGame::kRoomEditDraw,

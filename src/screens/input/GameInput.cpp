@@ -7,6 +7,7 @@
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/memory/RangeCommitted.h"
+#include "screens/shared/ScreensGame.h"
 
 namespace GameInput {
 
@@ -95,7 +96,7 @@ uintptr_t CursorHideAddress() { return GameAddress(kCursorHideAddress); }
 Platform::WindowHandle Window() {
     // A static of the game's image, read by the frame pass and the mod screen every frame.
     static CheckedThisFrame check;
-    const auto* slot = reinterpret_cast<const uint32_t*>(GameAddress(kWindowHandleAddress));
+    const auto* slot = reinterpret_cast<const uint32_t*>(GameAddress(ScreensGame::kWindowHandleAddress));
     if (!check.Check(slot, sizeof(uint32_t))) return nullptr;
     uint32_t handle;
     std::memcpy(&handle, slot, sizeof handle);

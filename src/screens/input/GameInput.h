@@ -1,7 +1,7 @@
-// The game's input as the loader reaches it: the input object at 0x67CBB0 (key states, three
-// mode bytes, the 56-byte binding entries), the keyboard-poll import slot, the cursor routines
-// and the game's window handle. Every address is shifted by the host delta and checked before
-// it is handed out: null, or 0, when its memory is not there.
+// The game's input as the loader reaches it: the input object (key states, three mode bytes, the
+// 56-byte binding entries), the keyboard-poll import slot, the cursor routines and the game's
+// window handle (ScreensGame.h). Every address is shifted by the host delta and checked before it
+// is handed out: null, or 0, when its memory is not there.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,6 @@ constexpr uintptr_t kKeyboardPollSlotAddress = 0x4C7228;
 constexpr uintptr_t kCursorGetAddress = 0x426940;
 constexpr uintptr_t kCursorSetAddress = 0x4268B0;
 constexpr uintptr_t kCursorHideAddress = 0x426870;
-constexpr uintptr_t kWindowHandleAddress = 0x67CB9C;
 
 // Offsets in the input object.
 constexpr uint32_t kKeyStatesOffset = 14340;    // + key, keys 0 to 255

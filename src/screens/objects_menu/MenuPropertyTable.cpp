@@ -14,6 +14,7 @@
 #include "core/memory/RangeCommitted.h"
 #include "core/text/ModText.h"
 #include "screens/shared/menus/MenuElement.h"
+#include "screens/shared/menus/MenuGameRecords.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ int SetLogoSize(uint8_t* element, const PropertyValue* value) {
 
 constexpr Row kRows[MenuProperties::kRowCount] = {
     ReadOnly(Custom(Text("kind", 0, 0, kAllKinds), &GetKindName, nullptr)),
-    Text("id", 1813, 67, kElements),
+    Text("id", MenuGame::kElementIdOffset, MenuGame::kElementIdSize, kElements),
     Text("sub_menu", 20, 64, kElements),
     Text("box_menu", 84, 64, kElements),
     Text("reg_menu", 148, 256, kElements),

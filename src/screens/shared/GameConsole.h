@@ -1,8 +1,7 @@
-// The game's console, reached through its pointer at 0x67A0D8: the console object, its
-// command table of 256 buckets, and calls of the four console routines (GameConsoleWrite,
-// Cmd_Register, Console_Execute by their signature rows, Console_FindCommand at its fixed
-// address). The pointer is re-read and checked on every call; without a console, or
-// without the routine, nothing is called.
+// The game's console, reached through its pointer: the console object, its command table of 256
+// buckets, and calls of the four console routines (GameConsoleWrite, Cmd_Register, Console_Execute
+// by their signature rows, Console_FindCommand at its fixed address). The pointer is re-read and
+// checked on every call; without a console, or without the routine, nothing is called.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 // fastcall form, whose third and later arguments go on the stack.
 #include "GameCvars.h"
 
+#include "GameConsole.h"
 #include "core/game/GameRoutine.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
@@ -10,7 +11,6 @@ namespace GameCvars {
 
 namespace {
 
-constexpr uint32_t kConsolePointerAddress = 0x67A0D8;
 constexpr uint32_t kCvarFindAddress = 0x4231C0;
 constexpr uint32_t kCvarSetStringAddress = 0x424890;
 constexpr uint32_t kCvarSetFloatAddress = 0x424930;
@@ -51,7 +51,7 @@ const GameCvar* First() {
 }  // namespace
 
 uintptr_t ConsolePointerAddress() {
-    return HostModule::GameAddress(kConsolePointerAddress);
+    return HostModule::GameAddress(GameConsole::kPointerAddress);
 }
 uintptr_t ConfigWriteAddress() { return HostModule::GameAddress(kConfigWriteAddress); }
 

@@ -8,6 +8,7 @@
 #include "core/frame/CheckedThisFrame.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/access/PlacementRules.h"
 
 namespace {
@@ -278,7 +279,7 @@ bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
 }
 
 uint8_t* Scene() {
-    auto* scene = reinterpret_cast<uint8_t*>(HostModule::GameAddress(WorldAddresses::kScene));
+    auto* scene = reinterpret_cast<uint8_t*>(HostModule::GameAddress(GraphicsGame::kScene));
     return sceneChecked.Check(scene, GameScene::kMappedSize) ? scene : nullptr;
 }
 

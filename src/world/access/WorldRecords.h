@@ -20,7 +20,6 @@ struct RoomBody;
 namespace WorldAddresses {
 constexpr uint32_t kLevel = 0x516D58;     // GameLevel
 constexpr uint32_t kGameRun = 0x6928F0;   // GameRun
-constexpr uint32_t kScene = 0x505AA8;     // GameScene
 
 // Routines more than one world capability calls (C calling convention unless said).
 // () -> a free GameEntity of the current room's list, or null.

@@ -15,6 +15,7 @@
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/KindRegistry.h"
 #include "graphics/mmd/ModelRegistry.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/GameTextureList.h"
 #include "graphics/textures/TextureSnapshot.h"
@@ -97,7 +98,7 @@ std::pair<GameTexture*, bool> LookUpTexture(const std::string& name) {
         return true;
     });
     auto* texture = static_cast<GameTexture*>(
-        BonusGame::Lookup(BonusAddresses::kTextureByName, name.c_str()));
+        BonusGame::Lookup(GraphicsGame::kTextureByName, name.c_str()));
     if (texture == nullptr || !GameTextureList::IsTextureRecord(texture)) return {texture, false};
     const auto listed = before.find(texture);
     return {texture, listed == before.end() || texture->references > listed->second};

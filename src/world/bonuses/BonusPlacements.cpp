@@ -9,6 +9,7 @@
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/KindRegistry.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
 #include "world/bonuses/BonusHooks.h"
@@ -32,7 +33,7 @@ constexpr PropertyRow kRows[BonusPlacements::kRowCount] = {
     {"is_live", 0x04, PropertyRow::kByte, 1, 0, 0, true},
     {"own_look", 0x58, PropertyRow::kByte, 1, 0, 0, true},
     {"model", 0x5C, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName, true},
-    {"texture", 0x60, PropertyRow::kGameObject, 1, 0, BonusAddresses::kTextureByName, true},
+    {"texture", 0x60, PropertyRow::kGameObject, 1, 0, GraphicsGame::kTextureByName, true},
 };
 
 using SlotRoutine = uint32_t(__attribute__((cdecl)) *)(RoomBody* body, void* placement);
@@ -187,7 +188,7 @@ int Place(int32_t room, const BonusPlacementRequest& request) {
         built.ownLook = 1;
         built.model = LookOrType(request.model, WorldAddresses::kModelByName, "model", type->model);
         built.texture =
-            LookOrType(request.texture, BonusAddresses::kTextureByName, "texture", type->texture);
+            LookOrType(request.texture, GraphicsGame::kTextureByName, "texture", type->texture);
     }
     built.type = type;
     BonusPlacement* placement = Add(body, built);

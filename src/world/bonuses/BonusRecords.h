@@ -12,7 +12,6 @@
 
 // Addresses at the preferred base; shifted by the host's load delta before use.
 namespace BonusAddresses {
-constexpr uint32_t kTextureByName = 0x6912A4;  // routine pointers: (name) -> game pointer
 constexpr uint32_t kSoundPlay = 0x691354;      // (sound, position, 0, volume, 1.0)
 constexpr uint32_t kTableGrow = 0x431690;      // (&table, &count) -> the new last record
 constexpr uint32_t kSpawn = 0x431320;          // Bonus_Spawn (placement)

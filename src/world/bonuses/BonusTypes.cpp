@@ -11,6 +11,7 @@
 #include "core/crash/Guard.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/access/BonusTable.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
@@ -44,9 +45,9 @@ constexpr PropertyRow R(const char* key, uint32_t offset, uint32_t type, uint32_
 constexpr PropertyRow kRows[BonusTypes::kRowCount] = {
     R("name", 0x00, PropertyRow::kText, 64, 0, 0, false),
     R("res_id", 0x40, PropertyRow::kText, 64, 0, 0, false),
-    R("texture", 0x80, PropertyRow::kGameObject, 1, 0, BonusAddresses::kTextureByName),
+    R("texture", 0x80, PropertyRow::kGameObject, 1, 0, GraphicsGame::kTextureByName),
     R("model", 0x88, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName),
-    R("icon", 0x8C, PropertyRow::kGameObject, 1, 0, BonusAddresses::kTextureByName),
+    R("icon", 0x8C, PropertyRow::kGameObject, 1, 0, GraphicsGame::kTextureByName),
     R("sound_take", 0xD4, PropertyRow::kGameObject, 1, 0, WorldAddresses::kSoundByName),
     R("sound_use", 0xD8, PropertyRow::kGameObject, 1, 0, WorldAddresses::kSoundByName),
     R("glow_color", 0x90, PropertyRow::kFloats, 4),
@@ -152,8 +153,8 @@ bool DefineBonusType(const Definition& d) {
     BonusText::Copy(type.name, sizeof type.name, d.name.empty() ? d.id : d.name);
     BonusText::Copy(type.resId, sizeof type.resId, d.id);
     if (!Resolve(d, d.model, WorldAddresses::kModelByName, "model", type.model) ||
-        !Resolve(d, d.texture, BonusAddresses::kTextureByName, "texture", type.texture) ||
-        !Resolve(d, d.icon, BonusAddresses::kTextureByName, "icon", type.icon) ||
+        !Resolve(d, d.texture, GraphicsGame::kTextureByName, "texture", type.texture) ||
+        !Resolve(d, d.icon, GraphicsGame::kTextureByName, "icon", type.icon) ||
         !Resolve(d, d.takeSound, WorldAddresses::kSoundByName, "sound", type.soundTake) ||
         !Resolve(d, d.useSound, WorldAddresses::kSoundByName, "sound", type.soundUse)) {
         return false;

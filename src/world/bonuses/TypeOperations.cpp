@@ -6,6 +6,7 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "graphics/mmd/ModelRegistry.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "world/access/BonusTable.h"
 #include "world/bonuses/BonusGame.h"
@@ -53,7 +54,7 @@ int SetLook(ModHandle* handle, const char* typeId, const char* name, bool icon) 
     if (name == nullptr) return 0;
     BonusType* type = BonusTypes::DefinedBy(handle, typeId);
     if (type == nullptr) return 0;
-    void* texture = BonusGame::Lookup(BonusAddresses::kTextureByName, name);
+    void* texture = BonusGame::Lookup(GraphicsGame::kTextureByName, name);
     if (texture == nullptr) return 0;
     if (icon) {
         type->icon = texture;

@@ -14,10 +14,8 @@ namespace CameraGame {
 constexpr uint32_t kCameraAddress = 0x6946E8;
 constexpr uint32_t kTargetRecordPointerAddress = 0x6946DC;
 constexpr uint32_t kLookAtPointerAddress = 0x6912EC;
-constexpr uint32_t kProjectionAddress = 0x516C90;  // the scene's projection matrix
 constexpr uint32_t kUpdateAddress = 0x44D620;       // Camera_Update
 constexpr uint32_t kPlaceAddress = 0x44D140;        // Camera_Place
-constexpr uint32_t kPerspectiveAddress = 0x4080C0;  // Matrix_Perspective
 constexpr uint32_t kFollowAddress = 0x44D0F0;
 constexpr uint32_t kStartEffectAddress = 0x44D1B0;
 constexpr uint32_t kStopEffectAddress = 0x44D220;

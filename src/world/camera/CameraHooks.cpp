@@ -7,6 +7,7 @@
 
 #include "core/game/HostModule.h"
 #include "core/hooks/VerifiedHook.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/camera/CameraGame.h"
 #include "world/shared/LazyHook.h"
 #include "world/shared/ReArmedSlot.h"
@@ -101,7 +102,7 @@ __attribute__((thiscall, force_align_arg_pointer)) int32_t PerspectiveDetour(flo
     State& kept = Kept();
     // Only the scene's projection: the game builds other matrices through the same routine.
     if (reinterpret_cast<uintptr_t>(matrix) ==
-        HostModule::GameAddress(CameraGame::kProjectionAddress)) {
+        HostModule::GameAddress(GraphicsGame::kProjectionMatrix)) {
         if (kept.lens.size != 0) {
             if (kept.lens.fov > 0.0f) fov = kept.lens.fov;
             if (kept.lens.aspect > 0.0f) aspect = kept.lens.aspect;
@@ -161,7 +162,7 @@ bool EnsurePlaceHook() {
 }
 
 bool EnsurePerspectiveHook() {
-    return Ensure(perspectiveHook, "Matrix_Perspective", CameraGame::kPerspectiveAddress,
+    return Ensure(perspectiveHook, "Matrix_Perspective", GraphicsGame::kPerspectiveRoutine,
                   reinterpret_cast<const void*>(&PerspectiveDetour), kPerspectivePrologue,
                   sizeof kPerspectivePrologue);
 }

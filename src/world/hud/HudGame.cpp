@@ -3,13 +3,11 @@
 #include "core/game/GameRoutine.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GraphicsGame.h"
 
 namespace HudGame {
 
 namespace {
-
-// The game's texture by name, as every texture row of the world's tables resolves it.
-constexpr uint32_t kTextureResolver = 0x6912A4;
 
 constexpr PropertyRow Floats(const char* key, uint32_t offset, uint32_t count) {
     return PropertyRow{key, offset, PropertyRow::kFloats, count, 0, 0, true};
@@ -19,7 +17,8 @@ constexpr PropertyRow kRows[kRowCount] = {
     Floats("items.start_pos", 68, 2),
     Floats("items.offs", 76, 2),
     Floats("items.size", 84, 2),
-    {"item_frame.texture", 92, PropertyRow::kGameObject, 0, 0, kTextureResolver, true},
+    {"item_frame.texture", 92, PropertyRow::kGameObject, 0, 0, GraphicsGame::kTextureByName,
+     true},
     Floats("item_frame.size", 108, 2),
     Floats("points_pos", 196, 2),
     Floats("pbar_offs", 44, 2),

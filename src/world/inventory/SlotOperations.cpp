@@ -7,6 +7,7 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "core/mods/PropertyRow.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/access/BonusTable.h"
 #include "world/access/PlacementRules.h"
 #include "world/access/World.h"
@@ -18,11 +19,10 @@
 
 namespace {
 
-constexpr uint32_t kTextureResolver = 0x6912A4;
 
 const PropertyRow kRows[] = {
     {"name", 0x00, PropertyRow::kText, 64, 0, 0, false},
-    {"icon", 0x40, PropertyRow::kGameObject, 0, 0, kTextureResolver, true},
+    {"icon", 0x40, PropertyRow::kGameObject, 0, 0, GraphicsGame::kTextureByName, true},
     {"sound_use", 0x48, PropertyRow::kGameObject, 0, 0, WorldAddresses::kSoundByName, true},
     {"pts_out", 0x44, PropertyRow::kInt32, 0, 0, 0, true},
     {"time_left", 0x54, PropertyRow::kFloat, 0, 0, 0, true},

@@ -10,6 +10,7 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "graphics/mmd/ObjectAnim.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/access/PlacementRules.h"
 #include "world/access/World.h"
 #include "world/monsters/CellName.h"
@@ -80,7 +81,7 @@ RoomBox* LivingBox(ModHandle* handle, GameEntity* entity, int box) {
 
 // The draw's index in the game's draw array; -1 when it is not one of its records.
 int32_t DrawIndex(const void* draw) {
-    const uintptr_t scene = HostModule::GameAddress(WorldAddresses::kScene);
+    const uintptr_t scene = HostModule::GameAddress(GraphicsGame::kScene);
     const auto* count = reinterpret_cast<const int32_t*>(scene + kDrawCount);
     if (!Memory::IsCommitted(count, sizeof *count) || *count < 1 || *count > kMaxDraws) return -1;
     const auto address = reinterpret_cast<uintptr_t>(draw);

@@ -7,6 +7,7 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "core/mods/PropertyRow.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/monsters/LivingMonsters.h"
 #include "world/monsters/MonsterInfo.h"
 #include "world/monsters/MonsterOperations.h"
@@ -18,7 +19,6 @@ constexpr size_t kPlacementRowCount = 21;
 constexpr size_t kEntityRowCount = 27;
 constexpr int kPropertyCount = 49;
 constexpr char kSpeed[] = "speed";
-constexpr uint32_t kTextureByName = 0x6912A4;
 
 constexpr PropertyRow R(const char* key, uint32_t offset, uint32_t type, uint32_t count = 1,
                         uint32_t mask = 0, uint32_t resolver = 0, bool writable = true) {
@@ -73,9 +73,9 @@ constexpr PropertyRow kEntityRows[kEntityRowCount] = {
     R("turns", 0x48C, PropertyRow::kBits, 1, 0x1000),
     R("scale", 0x25C, PropertyRow::kFloats, 3),
     R("model", 0x274, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName),
-    R("texture", 0x278, PropertyRow::kGameObject, 1, 0, kTextureByName),
+    R("texture", 0x278, PropertyRow::kGameObject, 1, 0, GraphicsGame::kTextureByName),
     R("model2", 0x284, PropertyRow::kGameObject, 1, 0, WorldAddresses::kModelByName),
-    R("texture2", 0x288, PropertyRow::kGameObject, 1, 0, kTextureByName),
+    R("texture2", 0x288, PropertyRow::kGameObject, 1, 0, GraphicsGame::kTextureByName),
     R("blend", 0x48C, PropertyRow::kBits, 1, 0x80),
 };
 

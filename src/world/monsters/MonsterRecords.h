@@ -12,7 +12,6 @@
 namespace MonsterAddresses {
 constexpr uint32_t kTypeTable = 0x691458;       // GameMonsterType*
 constexpr uint32_t kTypeCount = 0x69145C;       // int32
-constexpr uint32_t kTextureByName = 0x6912A4;   // routine pointers: (name) -> game pointer
 constexpr uint32_t kAnimByName = 0x69136C;
 constexpr uint32_t kFindByName = 0x42F5F0;      // MonsterRes_FindByName (name) -> type
 constexpr uint32_t kTableGrow = 0x42FF60;       // (&table, &count) -> the new last record

@@ -10,6 +10,7 @@
 #include "core/game/HostModule.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/monsters/MonsterGame.h"
 #include "world/monsters/MonsterTypeLists.h"
 
@@ -96,8 +97,8 @@ bool Define(const Pending& definition) {
     std::memcpy(&made, base, sizeof made);
     CopyName(made.name, definition.name);
     Resolve(made.model, WorldAddresses::kModelByName, definition.model);
-    Resolve(made.texEasy, MonsterAddresses::kTextureByName, definition.texEasy);
-    Resolve(made.texHard, MonsterAddresses::kTextureByName, definition.texHard);
+    Resolve(made.texEasy, GraphicsGame::kTextureByName, definition.texEasy);
+    Resolve(made.texHard, GraphicsGame::kTextureByName, definition.texHard);
     if (definition.speed > 0.0f) made.speed = definition.speed;
     if (definition.speedUp > 0.0f) made.speedUp = definition.speedUp;
     if (definition.vertSpeed > 0.0f) made.vertSpeed = definition.vertSpeed;

@@ -7,6 +7,7 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "core/mods/PropertyRow.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/monsters/MonsterGame.h"
 #include "world/monsters/MonsterOperations.h"
 #include "world/monsters/MonsterTypes.h"
@@ -22,8 +23,8 @@ constexpr PropertyRow R(const char* key, uint32_t offset, uint32_t type, uint32_
 
 constexpr PropertyRow kRows[kRowCount] = {
     R("name", 0, PropertyRow::kText, 0, 0, false),
-    R("tex_easy", 64, PropertyRow::kGameObject, 1, MonsterAddresses::kTextureByName),
-    R("tex_hard", 68, PropertyRow::kGameObject, 1, MonsterAddresses::kTextureByName),
+    R("tex_easy", 64, PropertyRow::kGameObject, 1, GraphicsGame::kTextureByName),
+    R("tex_hard", 68, PropertyRow::kGameObject, 1, GraphicsGame::kTextureByName),
     R("model", 72, PropertyRow::kGameObject, 1, WorldAddresses::kModelByName),
     R("animation", 76, PropertyRow::kGameObject, 1, MonsterAddresses::kAnimByName),
     R("speed_up", 80, PropertyRow::kFloat),

@@ -5,6 +5,7 @@
 #include "core/game/GameRoutine.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/GraphicsGame.h"
 
 namespace SoundGame {
 
@@ -83,8 +84,10 @@ bool Move(void* voice, const float place[3]) {
 
 bool PlayMusic(const char* name, uint32_t a, uint32_t b) {
     const auto play = GameRoutineAt<MusicRoutine>(kPlayMusicAddress);
-    void* music = reinterpret_cast<void*>(HostModule::GameAddress(kMusicRecordsAddress));
-    if (play == nullptr || !Memory::IsCommitted(music, kMusicRecordSize)) return false;
+    void* music = reinterpret_cast<void*>(HostModule::GameAddress(GraphicsGame::kMusicPlayer));
+    if (play == nullptr || !Memory::IsCommitted(music, GraphicsGame::kMusicRecordSize)) {
+        return false;
+    }
     play(music, name, a, b);
     return true;
 }
@@ -98,10 +101,10 @@ bool StopMusic() {
 
 const char* PlayingMusic() {
     const auto* records =
-        reinterpret_cast<const uint8_t*>(HostModule::GameAddress(kMusicRecordsAddress));
-    for (uint32_t i = 0; i < kMusicRecordCount; ++i) {
-        const uint8_t* record = records + i * kMusicRecordSize;
-        if (!Memory::IsCommitted(record, kMusicRecordSize)) return nullptr;
+        reinterpret_cast<const uint8_t*>(HostModule::GameAddress(GraphicsGame::kMusicPlayer));
+    for (uint32_t i = 0; i < GraphicsGame::kMusicRecordCount; ++i) {
+        const uint8_t* record = records + i * GraphicsGame::kMusicRecordSize;
+        if (!Memory::IsCommitted(record, GraphicsGame::kMusicRecordSize)) return nullptr;
         uint32_t playing = 0;
         std::memcpy(&playing, record + kMusicPlayingOffset, sizeof playing);
         if (playing != 0) return reinterpret_cast<const char*>(record + kMusicNameOffset);

@@ -18,10 +18,7 @@ constexpr uint32_t kMoveAddress = 0x402D00;
 constexpr uint32_t kPlayMusicAddress = 0x4028C0;
 constexpr uint32_t kStopMusicAddress = 0x402620;
 constexpr uint32_t kRoomAppendAddress = 0x412E90;
-constexpr uint32_t kMusicRecordsAddress = 0x5028A8;
 
-constexpr uint32_t kMusicRecordSize = 276;
-constexpr uint32_t kMusicRecordCount = 2;
 constexpr uint32_t kMusicPlayingOffset = 272;
 constexpr uint32_t kMusicNameOffset = 13;
 // A room's sound count outside 1..kMaxRoomSounds counts as none.

@@ -7,6 +7,7 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "core/text/ModText.h"
+#include "graphics/shared/GraphicsGame.h"
 #include "world/shared/ModPoint.h"
 #include "world/sound/SoundGame.h"
 #include "world/sound/SoundOperations.h"
@@ -139,7 +140,7 @@ const char* OXEL_CALL GetMusic(ModHandle* handle) {
         const char* playing = SoundGame::PlayingMusic();
         std::string_view text;
         name = playing != nullptr &&
-                       ModText::ReadAtMost(playing, SoundGame::kMusicRecordSize -
+                       ModText::ReadAtMost(playing, GraphicsGame::kMusicRecordSize -
                                                         SoundGame::kMusicNameOffset - 1,
                                            text) == ModText::Status::Read
                    ? std::string(text)

@@ -39,6 +39,10 @@ constexpr uint32_t kModelsOffset = 124;          // array of model entries
 constexpr uint32_t kModelCountOffset = 128;
 constexpr uint32_t kStaticTextsOffset = 132;     // RecordArray*
 
+// A menu element's id: NUL-ended, up to 66 characters.
+constexpr uint32_t kElementIdOffset = 0x715;
+constexpr uint32_t kElementIdSize = 67;
+
 // An element group.
 constexpr uint32_t kGroupSize = 268;
 constexpr uint32_t kGroupElementsOffset = 260;  // array of element pointers
