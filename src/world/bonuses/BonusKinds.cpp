@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/crash/Guard.h"
+#include "core/frame/GameStatic.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/KindRegistry.h"
@@ -259,7 +260,7 @@ GameEntity* MakeEntity(const BonusKindData& data, BonusPlacement* placement) {
         {E::kValueA, BonusAddresses::kEntityValueA}, {E::kValueB, BonusAddresses::kEntityValueB},
         {E::kValueC, BonusAddresses::kEntityValueC}, {E::kValueD, BonusAddresses::kEntityValueD}};
     for (const auto& [offset, global] : values) {
-        const int32_t* value = BonusGame::Global<int32_t>(global);
+        const int32_t* value = GameStatic<int32_t>::Now(global);
         E::Field<int32_t>(entity, offset) = value != nullptr ? *value : 0;
     }
     std::memcpy(&E::Field<float>(entity, E::kGlow), data.glowColor, sizeof data.glowColor);

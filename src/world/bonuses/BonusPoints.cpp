@@ -2,6 +2,7 @@
 // is above 0, each take within the window worth one point more than the one before.
 #include "world/bonuses/BonusPoints.h"
 
+#include "core/frame/GameStatic.h"
 #include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
@@ -26,10 +27,10 @@ int Add(int32_t points, float* position) {
 
 int AddChained(int32_t points, float* position) {
     GameRun* run = World::Run();
-    int32_t* count = BonusGame::Global<int32_t>(BonusAddresses::kChainCount);
-    float* clock = BonusGame::Global<float>(BonusAddresses::kChainClock);
-    int32_t* total = BonusGame::Global<int32_t>(BonusAddresses::kChainTotal);
-    const float* window = BonusGame::Global<float>(BonusAddresses::kChainWindow);
+    int32_t* count = GameStatic<int32_t>::Now(BonusAddresses::kChainCount);
+    float* clock = GameStatic<float>::Now(BonusAddresses::kChainClock);
+    int32_t* total = GameStatic<int32_t>::Now(BonusAddresses::kChainTotal);
+    const float* window = GameStatic<float>::Now(BonusAddresses::kChainWindow);
     if (!Acceptable(position) || run == nullptr || !Memory::IsCommitted(run, kChainRunEnd) ||
         count == nullptr || clock == nullptr || total == nullptr || window == nullptr) {
         return 0;

@@ -4,17 +4,9 @@
 
 #include <cstring>
 
-#include "core/frame/CheckedThisFrame.h"
-#include "core/game/HostModule.h"
-#include "core/memory/CommittedMemory.h"
+#include "core/frame/GameStatic.h"
 
 namespace {
-
-template <typename Type>
-Type* At(uint32_t address, size_t length = sizeof(Type)) {
-    auto* at = reinterpret_cast<Type*>(HostModule::GameAddress(address));
-    return Memory::IsCommitted(at, length) ? at : nullptr;
-}
 
 bool chainTested = false;
 bool chainMapped = false;
@@ -24,7 +16,7 @@ bool chainMapped = false;
 namespace InventoryGame {
 
 ClearSlotRoutine ClearSlot() {
-    auto* at = At<uint8_t>(kClearSlotAddress, sizeof kClearSlotPrologue);
+    auto* at = GameStatic<uint8_t>::Now(kClearSlotAddress, sizeof kClearSlotPrologue);
     return at != nullptr ? reinterpret_cast<ClearSlotRoutine>(at) : nullptr;
 }
 
@@ -32,9 +24,8 @@ ClearSlotRoutine ClearSlot() {
 // detours it): anything else at that address is not the routine to call.
 FindByResIdRoutine FindByResId() {
     // Asked for every named slot a mod reads, many a frame.
-    static CheckedThisFrame checked;
-    auto* at = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kFindByResIdAddress));
-    if (!checked.Check(at, sizeof kFindByResIdPrologue)) at = nullptr;
+    static GameStatic<uint8_t> routine(kFindByResIdAddress, sizeof kFindByResIdPrologue);
+    uint8_t* at = routine.Get();
     constexpr uint8_t kJump = 0xE9;
     if (at == nullptr || (at[0] != kJump && std::memcmp(at, kFindByResIdPrologue,
                                                         sizeof kFindByResIdPrologue) != 0)) {
@@ -43,19 +34,19 @@ FindByResIdRoutine FindByResId() {
     return reinterpret_cast<FindByResIdRoutine>(at);
 }
 
-int32_t* Counter(uint32_t address) { return At<int32_t>(address); }
+int32_t* Counter(uint32_t address) { return GameStatic<int32_t>::Now(address); }
 
 bool ChainData(Chain& chain) {
     if (!chainTested) {
         chainTested = true;
-        chainMapped = At<int32_t>(kChainCountAddress, 12) != nullptr &&
-                      At<float>(kChainWindowAddress) != nullptr;
+        chainMapped = GameStatic<int32_t>::Now(kChainCountAddress, 12) != nullptr &&
+                      GameStatic<float>::Now(kChainWindowAddress) != nullptr;
     }
     if (!chainMapped) return false;
-    chain.count = reinterpret_cast<int32_t*>(HostModule::GameAddress(kChainCountAddress));
-    chain.clock = reinterpret_cast<float*>(HostModule::GameAddress(kChainClockAddress));
-    chain.total = reinterpret_cast<int32_t*>(HostModule::GameAddress(kChainTotalAddress));
-    chain.window = reinterpret_cast<float*>(HostModule::GameAddress(kChainWindowAddress));
+    chain.count = GameStatic<int32_t>::At(kChainCountAddress);
+    chain.clock = GameStatic<float>::At(kChainClockAddress);
+    chain.total = GameStatic<int32_t>::At(kChainTotalAddress);
+    chain.window = GameStatic<float>::At(kChainWindowAddress);
     return true;
 }
 
