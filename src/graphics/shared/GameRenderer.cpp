@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/frame/CheckedThisFrame.h"
-#include "core/game/HostModule.h"
+#include "core/frame/GameStatic.h"
 
 namespace GameRenderer {
 
@@ -20,7 +20,7 @@ T ReadAt(const void* object, uint32_t offset) {
     return value;
 }
 
-CheckedThisFrame pointerChecked;  // the pointer's slot
+GameStatic<void* const> pointerSlot(kPointerAddress);
 CheckedThisFrame objectChecked;   // the object, kSize bytes
 CheckedThisFrame tableChecked;    // its function table, as far as a method was read
 
@@ -40,10 +40,9 @@ void* Method(void* renderer, uint32_t offset) {
 
 View Current() {
     View view;
-    const auto* pointer = reinterpret_cast<void* const*>(
-        kPointerAddress + static_cast<uintptr_t>(HostModule::Delta()));
-    if (!pointerChecked.Check(pointer, sizeof *pointer)) return view;
-    void* renderer = *pointer;
+    void* const* slot = pointerSlot.Get();
+    if (slot == nullptr) return view;
+    void* renderer = *slot;
     if (!ObjectThere(renderer)) return view;
     view.renderer = renderer;
     view.device = ReadAt<void*>(renderer, kDeviceOffset);

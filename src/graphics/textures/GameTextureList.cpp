@@ -3,18 +3,15 @@
 
 #include <cstdint>
 
-#include "core/frame/CheckedThisFrame.h"
-#include "core/game/HostModule.h"
+#include "core/frame/GameStatic.h"
 #include "core/memory/CommittedMemory.h"
 
 namespace GameTextureList {
 
 void* Manager() {
-    auto* manager = reinterpret_cast<void*>(GameTextureAddresses::kTexManager +
-                                            static_cast<uintptr_t>(HostModule::Delta()));
     // A static of the game's, asked for by every texture a mod hands in.
-    static CheckedThisFrame checked;
-    return checked.Check(manager, sizeof(GameTexture*)) ? manager : nullptr;
+    static GameStatic<GameTexture*> manager(GameTextureAddresses::kTexManager);
+    return manager.Get();
 }
 
 GameTexture* Head() {

@@ -2,27 +2,24 @@
 // mod's pixels stay on it, uploaded once more, so the texture never ends up without any.
 #include "PixelBackups.h"
 
-#include <vector>
-
 #include "GameTextureCalls.h"
 #include "GameTextureList.h"
 #include "TextureSnapshot.h"
 #include "core/game/GameFunctions.h"
+#include "core/mods/FirstChangeBackups.h"
 
 namespace PixelBackups {
 
 namespace {
 
-struct PixelBackup {
-    const ModHandle* owner;
-    GameTexture* texture;
-    uint8_t* oldPixels;
-    int32_t oldWidth;
-    int32_t oldHeight;
+struct OldPixels {
+    uint8_t* pixels;
+    int32_t width;
+    int32_t height;
 };
 
-std::vector<PixelBackup>& Backups() {
-    static std::vector<PixelBackup> backups;
+FirstChangeBackups<GameTexture*, OldPixels>& Backups() {
+    static FirstChangeBackups<GameTexture*, OldPixels> backups;
     return backups;
 }
 
@@ -30,17 +27,16 @@ void FreeBuffer(uint8_t* pixels) {
     if (pixels != nullptr) GameFunctions::Free(pixels);
 }
 
-void Restore(const PixelBackup& backup) {
-    GameTexture* texture = backup.texture;
+void Restore(GameTexture* texture, const OldPixels& backup) {
     uint8_t* modPixels = texture->pixels;
     const int32_t modWidth = texture->width;
     const int32_t modHeight = texture->height;
     GameTextureCalls::ReleaseDeviceTexture(texture);
-    texture->pixels = backup.oldPixels;
-    texture->width = backup.oldWidth;
-    texture->height = backup.oldHeight;
+    texture->pixels = backup.pixels;
+    texture->width = backup.width;
+    texture->height = backup.height;
     // A texture read from a file is read from it again.
-    if (backup.oldPixels == nullptr) texture->madeFromPixels = 0;
+    if (backup.pixels == nullptr) texture->madeFromPixels = 0;
     if (GameTextureCalls::Upload(texture)) {
         FreeBuffer(modPixels);
         return;
@@ -49,53 +45,35 @@ void Restore(const PixelBackup& backup) {
     texture->pixels = modPixels;
     texture->width = modWidth;
     texture->height = modHeight;
-    FreeBuffer(backup.oldPixels);
+    FreeBuffer(backup.pixels);
     GameTextureCalls::ReleaseDeviceTexture(texture);
     GameTextureCalls::Upload(texture);
 }
 
 }  // namespace
 
-bool Has(const GameTexture* texture) {
-    for (const PixelBackup& backup : Backups()) {
-        if (backup.texture == texture) return true;
-    }
-    return false;
-}
+bool Has(const GameTexture* texture) { return Backups().Holds(const_cast<GameTexture*>(texture)); }
 
 void Add(ModHandle* owner, GameTexture* texture, uint8_t* oldPixels, int32_t oldWidth,
          int32_t oldHeight) {
-    Backups().push_back(PixelBackup{owner, texture, oldPixels, oldWidth, oldHeight});
+    Backups().SaveFirst(owner, texture, OldPixels{oldPixels, oldWidth, oldHeight});
 }
 
 void Forget(const GameTexture* texture) {
-    auto& backups = Backups();
-    for (auto it = backups.begin(); it != backups.end(); ++it) {
-        if (it->texture == texture) {
-            backups.erase(it);
-            return;
-        }
-    }
+    Backups().DropWhere([texture](GameTexture* key) { return key == texture; });
 }
 
 void DropMod(const ModHandle* owner) {
-    auto& backups = Backups();
-    for (size_t i = 0; i < backups.size();) {
-        if (backups[i].owner != owner) {
-            ++i;
-            continue;
-        }
-        const PixelBackup backup = backups[i];
-        backups.erase(backups.begin() + static_cast<std::ptrdiff_t>(i));
-        if (GameTextureCalls::HasUpload() && GameTextureList::IsTextureRecord(backup.texture) &&
-            TextureSnapshot::InListNow(backup.texture)) {
-            Restore(backup);
+    Backups().Restore(owner, [](GameTexture* texture, const OldPixels& backup) {
+        if (GameTextureCalls::HasUpload() && GameTextureList::IsTextureRecord(texture) &&
+            TextureSnapshot::InListNow(texture)) {
+            Restore(texture, backup);
         } else {
-            FreeBuffer(backup.oldPixels);
+            FreeBuffer(backup.pixels);
         }
-    }
+    });
 }
 
-void Clear() { Backups().clear(); }
+void Clear() { Backups().Forget(); }
 
 }  // namespace PixelBackups

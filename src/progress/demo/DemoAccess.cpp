@@ -2,9 +2,9 @@
 #include "progress/demo/DemoAccess.h"
 
 #include "core/crash/GuardedCall.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/GameFunctions.h"
 #include "core/game/GameRoutine.h"
-#include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 
 namespace DemoAccess {
@@ -21,24 +21,18 @@ using Member = Result(__attribute__((fastcall))*)(void* object, uint32_t edx, Ar
 using Getter = DemoPlayer*(__attribute__((cdecl))*)();
 using StopSetter = void(__attribute__((cdecl))*)(float);
 
-template <typename T>
-T* At(uint32_t preferred) {
-    return reinterpret_cast<T*>(HostModule::GameAddress(preferred));
-}
-
 // The routine a game word points to, null when the word or the routine's first byte is not
 // mapped.
 template <typename Routine>
 Routine RoutineIn(uint32_t preferredWord) {
-    const auto* word = At<uintptr_t>(preferredWord);
-    if (!Memory::IsCommitted(word, sizeof *word)) return nullptr;
+    const auto* word = GameStatic<uintptr_t>::Now(preferredWord);
+    if (word == nullptr) return nullptr;
     const auto routine = reinterpret_cast<const void*>(*word);
     return Memory::IsCommitted(routine, 1) ? reinterpret_cast<Routine>(*word) : nullptr;
 }
 
 void SetByte(uint32_t preferred, uint8_t value) {
-    auto* byte = At<uint8_t>(preferred);
-    if (Memory::IsCommitted(byte, 1)) *byte = value;
+    if (uint8_t* byte = GameStatic<uint8_t>::Now(preferred)) *byte = value;
 }
 
 }  // namespace

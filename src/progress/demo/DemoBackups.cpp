@@ -3,8 +3,8 @@
 #include "progress/demo/DemoBackups.h"
 
 #include <cstring>
-#include <vector>
 
+#include "core/mods/FirstChangeBackups.h"
 #include "progress/demo/DemoAccess.h"
 
 namespace DemoBackups {
@@ -13,24 +13,22 @@ namespace {
 
 using namespace DemoGame;
 
-struct Backup {
-    ModHandle* owner;
-    Location at;
-    uint8_t saved[kMaxLength];
+struct Bytes {
+    uint8_t bytes[kMaxLength];
 };
 
-std::vector<Backup> backups;
+FirstChangeBackups<Location, Bytes> backups;
 
-bool Same(const Location& a, const Location& b) {
-    return a.script == b.script && a.move == b.move && a.entry == b.entry &&
-           a.listOffset == b.listOffset && a.byteOffset == b.byteOffset && a.length == b.length;
-}
-
-void WriteBack(const Backup& backup) {
-    if (uint8_t* place = Resolve(backup.at)) std::memcpy(place, backup.saved, backup.at.length);
+void WriteBack(const Location& at, const Bytes& saved) {
+    if (uint8_t* place = Resolve(at)) std::memcpy(place, saved.bytes, at.length);
 }
 
 }  // namespace
+
+bool operator==(const Location& a, const Location& b) {
+    return a.script == b.script && a.move == b.move && a.entry == b.entry &&
+           a.listOffset == b.listOffset && a.byteOffset == b.byteOffset && a.length == b.length;
+}
 
 uint8_t* Resolve(const Location& at) {
     if (at.length > kMaxLength) return nullptr;
@@ -45,41 +43,28 @@ uint8_t* Resolve(const Location& at) {
 }
 
 void Save(ModHandle* owner, const Location& at) {
-    for (const Backup& backup : backups) {
-        if (Same(backup.at, at)) return;
-    }
+    if (backups.Holds(at)) return;
     const uint8_t* place = Resolve(at);
     if (place == nullptr) return;
-    Backup backup{owner, at, {}};
-    std::memcpy(backup.saved, place, at.length);
-    backups.push_back(backup);
+    Bytes saved{};
+    std::memcpy(saved.bytes, place, at.length);
+    backups.SaveFirst(owner, at, saved);
 }
 
-void RestoreMod(const ModHandle* owner) {
-    for (size_t i = backups.size(); i-- > 0;) {
-        if (backups[i].owner != owner) continue;
-        const Backup backup = backups[i];
-        backups.erase(backups.begin() + static_cast<std::ptrdiff_t>(i));
-        WriteBack(backup);
-    }
-}
+void RestoreMod(const ModHandle* owner) { backups.Restore(owner, WriteBack); }
 
-void RestoreAll() {
-    const std::vector<Backup> all = std::move(backups);
-    backups.clear();
-    for (size_t i = all.size(); i-- > 0;) WriteBack(all[i]);
-}
+void RestoreAll() { backups.RestoreAll(WriteBack); }
 
-void DropAll() { backups.clear(); }
+void DropAll() { backups.Forget(); }
 
 void ScriptRemoved(int32_t index) {
-    for (size_t i = backups.size(); i-- > 0;) {
-        Location& at = backups[i].at;
-        if (at.script == index) backups.erase(backups.begin() + static_cast<std::ptrdiff_t>(i));
-        else if (at.script > index) --at.script;
-    }
+    backups.DropWhere([index](Location& at) {
+        if (at.script == index) return true;
+        if (at.script > index) --at.script;
+        return false;
+    });
 }
 
-size_t Count() { return backups.size(); }
+size_t Count() { return backups.Size(); }
 
 }  // namespace DemoBackups

@@ -21,6 +21,8 @@ struct Location {
     uint32_t byteOffset;
     uint32_t length;        // at most kMaxLength
 };
+// The same place: every field equal.
+bool operator==(const Location& a, const Location& b);
 
 // The place's first byte in the game's list as it stands, null at any missing step.
 uint8_t* Resolve(const Location& location);

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "core/frame/CheckedThisFrame.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/HostModule.h"
-#include "core/memory/CommittedMemory.h"
 #include "core/memory/RangeCommitted.h"
 #include "screens/shared/ScreensGame.h"
 
@@ -17,12 +16,6 @@ namespace {
 constexpr size_t kRoutineBytes = 8;
 
 using HostModule::GameAddress;
-
-template <typename T>
-T* Committed(uintptr_t preferred, size_t length) {
-    T* at = reinterpret_cast<T*>(GameAddress(preferred));
-    return Memory::IsCommitted(at, length) ? at : nullptr;
-}
 
 // The shared check: made at the first FrameObject after BeginFrameCheck.
 struct SweepCheck {
@@ -81,23 +74,23 @@ bool KeyboardMode(const uint8_t* object) {
     return object != nullptr && object[kKeyboardModeOffset] != 0;
 }
 
-void** KeyboardPollSlot() { return Committed<void*>(kKeyboardPollSlotAddress, sizeof(void*)); }
+void** KeyboardPollSlot() { return GameStatic<void*>::Now(kKeyboardPollSlotAddress); }
 
 CursorGetRoutine CursorGet() {
-    return reinterpret_cast<CursorGetRoutine>(Committed<uint8_t>(kCursorGetAddress, kRoutineBytes));
+    return reinterpret_cast<CursorGetRoutine>(GameStatic<uint8_t>::Now(kCursorGetAddress, kRoutineBytes));
 }
 
 CursorSetRoutine CursorSet() {
-    return reinterpret_cast<CursorSetRoutine>(Committed<uint8_t>(kCursorSetAddress, kRoutineBytes));
+    return reinterpret_cast<CursorSetRoutine>(GameStatic<uint8_t>::Now(kCursorSetAddress, kRoutineBytes));
 }
 
 uintptr_t CursorHideAddress() { return GameAddress(kCursorHideAddress); }
 
 Platform::WindowHandle Window() {
     // A static of the game's image, read by the frame pass and the mod screen every frame.
-    static CheckedThisFrame check;
-    const auto* slot = reinterpret_cast<const uint32_t*>(GameAddress(ScreensGame::kWindowHandleAddress));
-    if (!check.Check(slot, sizeof(uint32_t))) return nullptr;
+    static GameStatic<const uint32_t> windowSlot(ScreensGame::kWindowHandleAddress);
+    const uint32_t* slot = windowSlot.Get();
+    if (slot == nullptr) return nullptr;
     uint32_t handle;
     std::memcpy(&handle, slot, sizeof handle);
     return reinterpret_cast<Platform::WindowHandle>(static_cast<uintptr_t>(handle));

@@ -7,6 +7,7 @@
 
 #include "BannerBitmap.h"
 #include "LauncherDialog.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/memory/RangeCommitted.h"
@@ -35,11 +36,6 @@ static_assert(sizeof(void*) != 4 || sizeof(GameItemRecord) == 12);
 // the game's.
 constexpr int32_t kMaxItems = (kItemCountAddress - kItemTableAddress) / 12;
 
-template <typename T>
-T* AtGameAddress(uintptr_t preferred) {
-    return reinterpret_cast<T*>(preferred + static_cast<uintptr_t>(HostModule::Delta()));
-}
-
 // A mod's text that is there to read up to its end.
 bool ReadableText(const char* text) {
     std::string_view view;
@@ -53,9 +49,9 @@ int OXEL_CALL FindItemId(ModHandle* handle, const char* name) {
             ModText::Read(name, kMaxItemName, wanted) != ModText::Status::Read) {
             return 0;
         }
-        const auto* count = AtGameAddress<const int32_t>(kItemCountAddress);
-        const auto* records = AtGameAddress<const GameItemRecord>(kItemTableAddress);
-        if (!Memory::IsCommitted(count, sizeof *count)) return 0;
+        const auto* count = GameStatic<const int32_t>::Now(kItemCountAddress);
+        const auto* records = GameStatic<const GameItemRecord>::At(kItemTableAddress);
+        if (count == nullptr) return 0;
         for (int32_t i = 0; i < std::min(*count, kMaxItems); ++i) {
             if (!Memory::IsCommitted(records + i, sizeof *records)) return 0;
             const char* itemName = records[i].name;

@@ -3,6 +3,7 @@
 // each call, so nothing is kept that a later boot would have to forget.
 #include "GameConsole.h"
 
+#include "core/frame/GameStatic.h"
 #include "core/game/HostModule.h"
 #include "core/game/SignatureTable.h"
 #include "core/game/Signatures.h"
@@ -27,21 +28,10 @@ using ExecuteRoutine = void(__attribute__((fastcall))*)(void* console, uint32_t 
 using FindRoutine = CommandNode*(__attribute__((fastcall))*)(void* table, uint32_t zero,
                                                              const char* name);
 
-template <typename T>
-T* GameAddress(uintptr_t preferred) {
-    return reinterpret_cast<T*>(preferred + static_cast<uintptr_t>(HostModule::Delta()));
-}
-
-template <typename T>
-T* Committed(uintptr_t preferred, size_t length) {
-    T* at = GameAddress<T>(preferred);
-    return Memory::IsCommitted(at, length) ? at : nullptr;
-}
-
 }  // namespace
 
 void* Console() {
-    void* const* pointer = Committed<void* const>(kPointerAddress, sizeof(void*));
+    void* const* pointer = GameStatic<void* const>::Now(kPointerAddress);
     if (pointer == nullptr) return nullptr;
     void* console = *pointer;
     return Memory::IsCommitted(console, kSize) ? console : nullptr;
@@ -77,8 +67,8 @@ bool Execute(const char* line) {
 CommandNode* FindCommand(const char* name) {
     void* console = Console();
     if (console == nullptr || name == nullptr || !HostModule::Done()) return nullptr;
-    const auto find = GameAddress<const uint8_t>(kFindCommandAddress);
-    if (!Memory::IsCommitted(find, 1)) return nullptr;
+    const auto* find = GameStatic<const uint8_t>::Now(kFindCommandAddress);
+    if (find == nullptr) return nullptr;
     void* table = static_cast<uint8_t*>(console) + kBucketsOffset;
     CommandNode* node = reinterpret_cast<FindRoutine>(find)(table, 0, name);
     return Memory::IsCommitted(node, sizeof *node) ? node : nullptr;
@@ -100,8 +90,8 @@ size_t BucketHeadedBy(const CommandNode* node) {
     return kBucketCount;
 }
 
-uint8_t* OpenFlag() { return Committed<uint8_t>(kOpenAddress, 1); }
-char* InputLine() { return Committed<char>(kInputLineAddress, kInputCapacity); }
-uint32_t* InputLength() { return Committed<uint32_t>(kInputLengthAddress, sizeof(uint32_t)); }
+uint8_t* OpenFlag() { return GameStatic<uint8_t>::Now(kOpenAddress); }
+char* InputLine() { return GameStatic<char>::Now(kInputLineAddress, kInputCapacity); }
+uint32_t* InputLength() { return GameStatic<uint32_t>::Now(kInputLengthAddress); }
 
 }  // namespace GameConsole

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/frame/CheckedThisFrame.h"
-#include "core/game/HostModule.h"
+#include "core/frame/GameStatic.h"
 #include "core/memory/CommittedMemory.h"
 
 namespace {
@@ -16,16 +16,16 @@ struct Table {
     int32_t count = 0;
 };
 
-CheckedThisFrame wordsChecked;
+// The table's pointer and, after it, its count.
+GameStatic<const uint32_t> tableWords(BonusTable::kTableAddress, 8);
 CheckedThisFrame recordsChecked;
 
 // The table's pointer and count when both words are readable and the count says loaded.
 Table Loaded() {
-    const auto* words =
-        reinterpret_cast<const uint32_t*>(HostModule::GameAddress(BonusTable::kTableAddress));
     static_assert(BonusTable::kCountAddress == BonusTable::kTableAddress + 4,
                   "the count follows the table's pointer");
-    if (!wordsChecked.Check(words, 8)) return {};
+    const uint32_t* words = tableWords.Get();
+    if (words == nullptr) return {};
     const auto count = static_cast<int32_t>(words[1]);
     if (words[0] == 0 || count < 1 || count >= BonusTable::kCountLimit) return {};
     return {reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(words[0])), count};

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/frame/CheckedThisFrame.h"
-#include "core/game/HostModule.h"
+#include "core/frame/GameStatic.h"
 #include "core/memory/CommittedMemory.h"
 #include "graphics/shared/GraphicsGame.h"
 #include "world/access/PlacementRules.h"
@@ -40,7 +40,9 @@ bool Readable(const void* record, size_t size) { return Memory::IsCommitted(reco
 
 // Records that many calls a frame start from: the game's statics, and the current room's list
 // and player, which a level free within the frame takes away after raising the stamp.
-CheckedThisFrame runChecked, sceneChecked, listChecked, playerChecked;
+GameStatic<GameRun> gameRun(WorldAddresses::kGameRun, kRunPlayerEnd);
+GameStatic<uint8_t> gameScene(GraphicsGame::kScene, GameScene::kMappedSize);
+CheckedThisFrame listChecked, playerChecked;
 
 // Calls visit(node, i) along the current room's entity list from first until it answers
 // true; one region query a node, never past kMaxEntityWalk nodes.
@@ -178,8 +180,7 @@ int32_t EntityIndexOf(int32_t index, const GameEntity* entity) {
 }
 
 GameRun* Run() {
-    auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
-    return runChecked.Check(run, kRunPlayerEnd) ? run : nullptr;
+    return gameRun.Get();
 }
 
 GameEntity* FindPlayer() {
@@ -279,8 +280,7 @@ bool PlacementSaveSpan(int32_t room, int32_t n, int32_t* offset, int32_t* size,
 }
 
 uint8_t* Scene() {
-    auto* scene = reinterpret_cast<uint8_t*>(HostModule::GameAddress(GraphicsGame::kScene));
-    return sceneChecked.Check(scene, GameScene::kMappedSize) ? scene : nullptr;
+    return gameScene.Get();
 }
 
 }  // namespace World

@@ -2,8 +2,8 @@
 // checked readable before it is handed on: a game that moved on answers a failure, not a fault.
 #include "world/bonuses/BonusGame.h"
 
+#include "core/frame/GameStatic.h"
 #include "core/game/GameRoutine.h"
-#include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/PropertyRow.h"
 #include "world/access/World.h"
@@ -21,7 +21,7 @@ constexpr size_t kChainSoundRecord = 8;  // {sound, float volume}
 // The routine held in a game word, when the word and the routine's first byte are mapped.
 template <typename Routine>
 Routine HeldRoutine(uint32_t holder) {
-    const uint32_t* word = BonusGame::Global<uint32_t>(holder);
+    const uint32_t* word = GameStatic<uint32_t>::Now(holder);
     if (word == nullptr || *word == 0) return nullptr;
     const auto* code = reinterpret_cast<const void*>(static_cast<uintptr_t>(*word));
     return Memory::IsCommitted(code, 1) ? reinterpret_cast<Routine>(static_cast<uintptr_t>(*word))
@@ -31,15 +31,6 @@ Routine HeldRoutine(uint32_t holder) {
 }  // namespace
 
 namespace BonusGame {
-
-template <typename T>
-T* Global(uint32_t preferred) {
-    return GameGlobal::At<T>(preferred);
-}
-template uint32_t* Global<uint32_t>(uint32_t);
-template int32_t* Global<int32_t>(uint32_t);
-template float* Global<float>(uint32_t);
-template BonusType** Global<BonusType*>(uint32_t);
 
 void* Lookup(uint32_t resolver, const char* name) { return GameGlobal::Lookup(resolver, name); }
 
@@ -51,8 +42,8 @@ BonusType* FindByResId(const char* id) {
 
 BonusType* GrowTable() {
     const auto grow = GameRoutineAt<GrowRoutine>(BonusAddresses::kTableGrow);
-    BonusType** table = Global<BonusType*>(BonusTable::kTableAddress);
-    int32_t* count = Global<int32_t>(BonusTable::kCountAddress);
+    BonusType** table = GameStatic<BonusType*>::Now(BonusTable::kTableAddress);
+    int32_t* count = GameStatic<int32_t>::Now(BonusTable::kCountAddress);
     if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
     BonusType* record = grow(table, count);
     return Memory::IsCommitted(record, kBonusTypeSize) ? record : nullptr;
@@ -97,8 +88,8 @@ GameEntity* NewEntity() {
 
 bool ChainSound(int32_t count, void*& sound, float& volume) {
     const auto lookup = GameRoutineAt<ChainLookupRoutine>(BonusAddresses::kChainSoundLookup);
-    auto* table = reinterpret_cast<void*>(HostModule::GameAddress(BonusAddresses::kChainSoundTable));
-    if (lookup == nullptr || !Memory::IsCommitted(table, 4)) return false;
+    void* table = GameStatic<uint32_t>::Now(BonusAddresses::kChainSoundTable);
+    if (lookup == nullptr || table == nullptr) return false;
     const uint8_t* found = lookup(table, count);
     if (!Memory::IsCommitted(found, kChainSoundRecord)) return false;
     std::memcpy(&sound, found, sizeof sound);
@@ -114,7 +105,7 @@ bool PlaySound(void* sound, const float* position, float volume) {
 }
 
 void CountDown(uint32_t counter) {
-    if (int32_t* left = Global<int32_t>(counter)) --*left;
+    if (int32_t* left = GameStatic<int32_t>::Now(counter)) --*left;
 }
 
 }  // namespace BonusGame

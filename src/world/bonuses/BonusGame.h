@@ -8,10 +8,6 @@
 
 namespace BonusGame {
 
-// A game global of type T at its preferred address, or null when it is not mapped.
-template <typename T>
-T* Global(uint32_t preferred);
-
 // The game's lookup by name through the routine held at resolver (kTextureByName, ...); null
 // for a null or empty name, an unmapped routine, or a name the game does not know.
 void* Lookup(uint32_t resolver, const char* name);

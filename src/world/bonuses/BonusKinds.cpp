@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/crash/Guard.h"
+#include "core/frame/GameStatic.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/KindRegistry.h"
@@ -259,7 +260,7 @@ GameEntity* MakeEntity(const BonusKindData& data, BonusPlacement* placement) {
         {&GameEntity::bonusWordC, BonusAddresses::kEntityValueC},
         {&GameEntity::bonusWordD, BonusAddresses::kEntityValueD}};
     for (const auto& [word, global] : values) {
-        const int32_t* value = BonusGame::Global<int32_t>(global);
+        const int32_t* value = GameStatic<int32_t>::Now(global);
         entity->*word = value != nullptr ? *value : 0;
     }
     std::memcpy(entity->glow, data.glowColor, sizeof data.glowColor);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/frame/GameStatic.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/KindRegistry.h"
@@ -40,7 +41,7 @@ using SlotRoutine = uint32_t(__attribute__((cdecl)) *)(RoomBody* body, void* pla
 
 // The routine the game's placement slot holds, when there is one to call.
 SlotRoutine SlotHeld() {
-    const uint32_t* slot = BonusGame::Global<uint32_t>(KindRegistry::kPlacementSlotAddress);
+    const uint32_t* slot = GameStatic<uint32_t>::Now(KindRegistry::kPlacementSlotAddress);
     if (slot == nullptr || *slot == 0 ||
         !Memory::IsCommitted(reinterpret_cast<const void*>(uintptr_t{*slot}), 1)) {
         return nullptr;

@@ -2,6 +2,7 @@
 // is above 0, each take within the window worth one point more than the one before.
 #include "world/bonuses/BonusPoints.h"
 
+#include "core/frame/GameStatic.h"
 #include "core/memory/CommittedMemory.h"
 #include "world/access/World.h"
 #include "world/bonuses/BonusGame.h"
@@ -25,10 +26,10 @@ int Add(int32_t points, float* position) {
 
 int AddChained(int32_t points, float* position) {
     GameRun* run = World::Run();
-    int32_t* count = BonusGame::Global<int32_t>(WorldAddresses::kChainCount);
-    float* clock = BonusGame::Global<float>(WorldAddresses::kChainClock);
-    int32_t* total = BonusGame::Global<int32_t>(WorldAddresses::kChainTotal);
-    const float* window = BonusGame::Global<float>(WorldAddresses::kChainWindow);
+    int32_t* count = GameStatic<int32_t>::Now(WorldAddresses::kChainCount);
+    float* clock = GameStatic<float>::Now(WorldAddresses::kChainClock);
+    int32_t* total = GameStatic<int32_t>::Now(WorldAddresses::kChainTotal);
+    const float* window = GameStatic<float>::Now(WorldAddresses::kChainWindow);
     if (!Acceptable(position) || run == nullptr || !Memory::IsCommitted(run, kGameRunSize) ||
         count == nullptr || clock == nullptr || total == nullptr || window == nullptr) {
         return 0;

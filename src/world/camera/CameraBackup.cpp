@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/mods/FirstChangeBackups.h"
 #include "world/camera/CameraGame.h"
 
 namespace CameraBackup {
@@ -21,45 +22,46 @@ constexpr PropertyRow kRows[kRowCount] = {
 };
 
 struct Saved {
-    ModHandle* owner = nullptr;
     uint8_t flagA = 0;
     uint8_t flagB = 0;
     float roll = 0.0f;
     uint32_t values[kRowCount] = {};
 };
 
-Saved saved;
+// One camera: the key names nothing more.
+constexpr int kCamera = 0;
+FirstChangeBackups<int, Saved> backup;
 
 }  // namespace
 
 const PropertyRow* Rows() { return kRows; }
 
 void Snapshot(ModHandle* mod, uint8_t* camera) {
-    if (camera == nullptr || saved.owner != nullptr) return;
-    saved.owner = mod;
+    if (camera == nullptr || backup.Holds(kCamera)) return;
+    Saved saved;
     saved.flagA = camera[CameraGame::kFlagA];
     saved.flagB = camera[CameraGame::kFlagB];
     std::memcpy(&saved.roll, camera + CameraGame::kRoll, sizeof saved.roll);
     for (size_t i = 0; i < kRowCount; ++i) {
         std::memcpy(&saved.values[i], camera + kRows[i].offset, sizeof saved.values[i]);
     }
+    backup.SaveFirst(mod, kCamera, saved);
 }
 
 void DropMod(const ModHandle* mod, uint8_t* camera) {
-    if (saved.owner == nullptr || saved.owner != mod) return;
-    if (camera != nullptr) {
+    backup.Restore(mod, [camera](int, const Saved& saved) {
+        if (camera == nullptr) return;
         camera[CameraGame::kFlagA] = saved.flagA;
         camera[CameraGame::kFlagB] = saved.flagB;
         std::memcpy(camera + CameraGame::kRoll, &saved.roll, sizeof saved.roll);
         for (size_t i = 0; i < kRowCount; ++i) {
             std::memcpy(camera + kRows[i].offset, &saved.values[i], sizeof saved.values[i]);
         }
-    }
-    saved = Saved{};
+    });
 }
 
-bool Held() { return saved.owner != nullptr; }
+bool Held() { return backup.Holds(kCamera); }
 
-void Forget() { saved = Saved{}; }
+void Forget() { backup.Forget(); }
 
 }  // namespace CameraBackup

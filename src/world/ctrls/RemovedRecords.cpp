@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/frame/GameStatic.h"
 #include "core/memory/CommittedMemory.h"
 #include "core/mods/KindRegistry.h"
 #include "world/ctrls/CtrlHolds.h"
@@ -11,7 +12,6 @@
 #include "world/ctrls/CtrlKinds.h"
 #include "world/ctrls/CtrlWalk.h"
 #include "world/ctrls/SavedProperties.h"
-#include "world/shared/GameGlobal.h"
 
 namespace RemovedRecords {
 
@@ -41,7 +41,7 @@ void Free(Placement* record) {
     CtrlHolds::ForgetRecord(record);
     CtrlKinds::ForgetRecord(record);
     KindRegistry::RemoveBorrows(record);
-    const uint32_t* word = GameGlobal::At<uint32_t>(kFreeRoutineAddress);
+    const uint32_t* word = GameStatic<uint32_t>::Now(kFreeRoutineAddress);
     const uintptr_t routine = word != nullptr ? *word : 0;
     if (routine != 0 && Memory::IsCommitted(reinterpret_cast<const void*>(routine), 1)) {
         reinterpret_cast<FreeRoutine>(routine)(record);

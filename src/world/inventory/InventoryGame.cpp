@@ -5,17 +5,12 @@
 #include <cstring>
 
 #include "core/frame/CheckedThisFrame.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 #include "world/access/WorldRecords.h"
 
 namespace {
-
-template <typename Type>
-Type* At(uint32_t address, size_t length = sizeof(Type)) {
-    auto* at = reinterpret_cast<Type*>(HostModule::GameAddress(address));
-    return Memory::IsCommitted(at, length) ? at : nullptr;
-}
 
 bool chainTested = false;
 bool chainMapped = false;
@@ -25,7 +20,7 @@ bool chainMapped = false;
 namespace InventoryGame {
 
 ClearSlotRoutine ClearSlot() {
-    auto* at = At<uint8_t>(kClearSlotAddress, sizeof kClearSlotPrologue);
+    auto* at = GameStatic<uint8_t>::Now(kClearSlotAddress, sizeof kClearSlotPrologue);
     return at != nullptr ? reinterpret_cast<ClearSlotRoutine>(at) : nullptr;
 }
 
@@ -33,10 +28,8 @@ ClearSlotRoutine ClearSlot() {
 // detours it): anything else at that address is not the routine to call.
 FindByResIdRoutine FindByResId() {
     // Asked for every named slot a mod reads, many a frame.
-    static CheckedThisFrame checked;
-    auto* at =
-        reinterpret_cast<uint8_t*>(HostModule::GameAddress(WorldAddresses::kBonusFindByResId));
-    if (!checked.Check(at, sizeof kFindByResIdPrologue)) at = nullptr;
+    static GameStatic<uint8_t> routine(WorldAddresses::kBonusFindByResId, sizeof kFindByResIdPrologue);
+    uint8_t* at = routine.Get();
     constexpr uint8_t kJump = 0xE9;
     if (at == nullptr || (at[0] != kJump && std::memcmp(at, kFindByResIdPrologue,
                                                         sizeof kFindByResIdPrologue) != 0)) {
@@ -45,19 +38,19 @@ FindByResIdRoutine FindByResId() {
     return reinterpret_cast<FindByResIdRoutine>(at);
 }
 
-int32_t* Counter(uint32_t address) { return At<int32_t>(address); }
+int32_t* Counter(uint32_t address) { return GameStatic<int32_t>::Now(address); }
 
 bool ChainData(Chain& chain) {
     if (!chainTested) {
         chainTested = true;
-        chainMapped = At<int32_t>(WorldAddresses::kChainCount, 12) != nullptr &&
-                      At<float>(WorldAddresses::kChainWindow) != nullptr;
+        chainMapped = GameStatic<int32_t>::Now(WorldAddresses::kChainCount, 12) != nullptr &&
+                      GameStatic<float>::Now(WorldAddresses::kChainWindow) != nullptr;
     }
     if (!chainMapped) return false;
-    chain.count = reinterpret_cast<int32_t*>(HostModule::GameAddress(WorldAddresses::kChainCount));
-    chain.clock = reinterpret_cast<float*>(HostModule::GameAddress(WorldAddresses::kChainClock));
-    chain.total = reinterpret_cast<int32_t*>(HostModule::GameAddress(WorldAddresses::kChainTotal));
-    chain.window = reinterpret_cast<float*>(HostModule::GameAddress(WorldAddresses::kChainWindow));
+    chain.count = GameStatic<int32_t>::At(WorldAddresses::kChainCount);
+    chain.clock = GameStatic<float>::At(WorldAddresses::kChainClock);
+    chain.total = GameStatic<int32_t>::At(WorldAddresses::kChainTotal);
+    chain.window = GameStatic<float>::At(WorldAddresses::kChainWindow);
     return true;
 }
 

@@ -2,8 +2,8 @@
 // checked readable before it is handed on: a game that moved on answers a failure, not a fault.
 #include "world/monsters/MonsterGame.h"
 
+#include "core/frame/GameStatic.h"
 #include "core/game/GameRoutine.h"
-#include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
 #include "graphics/mmd/AnimRecords.h"
 #include "world/shared/GameGlobal.h"
@@ -20,20 +20,12 @@ using SequenceRoutine = int32_t(__attribute__((cdecl)) *)(void* anim, const char
 
 namespace MonsterGame {
 
-template <typename T>
-T* Global(uint32_t preferred) {
-    return GameGlobal::At<T>(preferred);
-}
-template uint32_t* Global<uint32_t>(uint32_t);
-template int32_t* Global<int32_t>(uint32_t);
-template GameMonsterType** Global<GameMonsterType*>(uint32_t);
-
 void* Lookup(uint32_t resolver, const char* name) { return GameGlobal::Lookup(resolver, name); }
 
 GameMonsterType* GrowTable() {
     const auto grow = GameRoutineAt<GrowRoutine>(MonsterAddresses::kTableGrow);
-    auto** table = Global<GameMonsterType*>(MonsterAddresses::kTypeTable);
-    int32_t* count = Global<int32_t>(MonsterAddresses::kTypeCount);
+    auto** table = GameStatic<GameMonsterType*>::Now(MonsterAddresses::kTypeTable);
+    int32_t* count = GameStatic<int32_t>::Now(MonsterAddresses::kTypeCount);
     if (grow == nullptr || table == nullptr || count == nullptr) return nullptr;
     GameMonsterType* record = grow(table, count);
     return Memory::IsCommitted(record, kMonsterTypeSize) ? record : nullptr;
@@ -53,11 +45,11 @@ bool SetSequence(void* anim, const char* name, GameEntity* entity) {
 }
 
 void CountKill() {
-    if (int32_t* kills = Global<int32_t>(MonsterAddresses::kKillCount)) ++*kills;
+    if (int32_t* kills = GameStatic<int32_t>::Now(MonsterAddresses::kKillCount)) ++*kills;
 }
 
 int32_t KillCount() {
-    const int32_t* kills = Global<int32_t>(MonsterAddresses::kKillCount);
+    const int32_t* kills = GameStatic<int32_t>::Now(MonsterAddresses::kKillCount);
     return kills != nullptr ? *kills : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/frame/GameStatic.h"
 #include "core/game/HostModule.h"
 #include "core/log/Log.h"
 #include "core/memory/CommittedMemory.h"
@@ -20,8 +21,8 @@ using MonsterTypeLists::Lists;
 
 GameMonsterType* TableRecords(int32_t& count) {
     count = 0;
-    auto* const* table = MonsterGame::Global<GameMonsterType*>(MonsterAddresses::kTypeTable);
-    const int32_t* counted = MonsterGame::Global<int32_t>(MonsterAddresses::kTypeCount);
+    auto* const* table = GameStatic<GameMonsterType*>::Now(MonsterAddresses::kTypeTable);
+    const int32_t* counted = GameStatic<int32_t>::Now(MonsterAddresses::kTypeCount);
     if (table == nullptr || counted == nullptr || *table == nullptr) return nullptr;
     if (*counted < 1 || *counted > kMaxMonsterTypes) return nullptr;
     count = *counted;

@@ -2,9 +2,8 @@
 
 #include <cstddef>
 
-#include "core/frame/CheckedThisFrame.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/GameRoutine.h"
-#include "core/game/HostModule.h"
 
 namespace {
 
@@ -17,15 +16,13 @@ using QuestionRoutine = int32_t(__attribute__((cdecl)) *)(const int32_t* place);
 namespace PlayerGame {
 
 int32_t* Lives() {
-    static CheckedThisFrame checked;
-    auto* lives = reinterpret_cast<int32_t*>(HostModule::GameAddress(WorldAddresses::kLives));
-    return checked.Check(lives, sizeof *lives) ? lives : nullptr;
+    static GameStatic<int32_t> lives(WorldAddresses::kLives);
+    return lives.Get();
 }
 
 GameRun* ScoringRun() {
-    static CheckedThisFrame checked;
-    auto* run = reinterpret_cast<GameRun*>(HostModule::GameAddress(WorldAddresses::kGameRun));
-    return checked.Check(run, kGameRunSize) ? run : nullptr;
+    static GameStatic<GameRun> run(WorldAddresses::kGameRun, kGameRunSize);
+    return run.Get();
 }
 
 bool Step(GameEntity* player, int32_t dx, int32_t dy, int32_t flag, float amount,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/frame/CheckedThisFrame.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/GameRoutine.h"
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
@@ -23,11 +23,6 @@ using RegisterPair = void(__attribute__((fastcall)) *)(void* object, uint32_t ze
 using MenuReturn = void(__attribute__((fastcall)) *)(void* manager, uint32_t zero, uint32_t datum,
                                                      uint32_t last);
 
-template <typename Datum>
-Datum* DatumAt(uint32_t preferred) {
-    auto* datum = reinterpret_cast<Datum*>(HostModule::GameAddress(preferred));
-    return Memory::IsCommitted(datum, sizeof(Datum)) ? datum : nullptr;
-}
 
 }  // namespace
 
@@ -72,12 +67,12 @@ bool PlayFile(const char* path) {
 }
 
 bool RunExitPath() {
-    auto* const handlerPointer = DatumAt<uint32_t>(kExitHandlerPointerAddress);
-    auto* const manager = DatumAt<uint32_t>(GameMenus::kManagerPointerAddress);
-    auto* const lives = DatumAt<int32_t>(WorldAddresses::kLives);
-    auto* const datum = DatumAt<uint32_t>(kMenuReturnDatumAddress);
-    auto* const dialog = DatumAt<uint32_t>(LoadingScreen::kCurrentDialogAddress);
-    auto* const run = DatumAt<GameRun>(WorldAddresses::kGameRun);
+    auto* const handlerPointer = GameStatic<uint32_t>::Now(kExitHandlerPointerAddress);
+    auto* const manager = GameStatic<uint32_t>::Now(GameMenus::kManagerPointerAddress);
+    auto* const lives = GameStatic<int32_t>::Now(WorldAddresses::kLives);
+    auto* const datum = GameStatic<uint32_t>::Now(kMenuReturnDatumAddress);
+    auto* const dialog = GameStatic<uint32_t>::Now(LoadingScreen::kCurrentDialogAddress);
+    auto* const run = GameStatic<GameRun>::Now(WorldAddresses::kGameRun);
     const auto closeAll = GameRoutineAt<RegisterPair>(kMenuCloseAllAddress);
     const auto runEnd = GameRoutineAt<RegisterPair>(kRunEndAddress);
     const auto dialogClose = GameRoutineAt<RegisterPair>(kDialogCloseAddress);
@@ -99,22 +94,19 @@ bool RunExitPath() {
 
 // Both read every frame by the world's own frame work.
 uint8_t* BonusLevel() {
-    static CheckedThisFrame checked;
-    auto* level = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kBonusLevelAddress));
-    return checked.Check(level, sizeof *level) ? level : nullptr;
+    static GameStatic<uint8_t> level(kBonusLevelAddress);
+    return level.Get();
 }
 
 float* BonusClock() {
-    static CheckedThisFrame checked;
-    auto* clock = reinterpret_cast<float*>(HostModule::GameAddress(kBonusClockAddress));
-    return checked.Check(clock, sizeof *clock) ? clock : nullptr;
+    static GameStatic<float> clock(kBonusClockAddress);
+    return clock.Get();
 }
 
-float* LevelTime() { return DatumAt<float>(kLevelTimeAddress); }
+float* LevelTime() { return GameStatic<float>::Now(kLevelTimeAddress); }
 
 uint8_t* LevelStats() {
-    auto* stats = reinterpret_cast<uint8_t*>(HostModule::GameAddress(kLevelStatsAddress));
-    return Memory::IsCommitted(stats, kLevelStatsSize) ? stats : nullptr;
+    return GameStatic<uint8_t>::Now(kLevelStatsAddress, kLevelStatsSize);
 }
 
 }  // namespace WorldGame

@@ -8,6 +8,7 @@
 #include "api/OxelHost.h"
 #include "core/frame/FrameCapability.h"
 #include "core/frame/FrameLists.h"
+#include "core/frame/GameStatic.h"
 #include "core/game/HostModule.h"
 #include "core/game/SignatureTable.h"
 #include "core/game/Signatures.h"
@@ -47,6 +48,19 @@ TEST(FrameShifted, TheFrameTimeIsReadAtTheShiftedAddress) {
     EXPECT_EQ(g_seen[1].totalTime, 1.25);
 
     FrameCapability::Uninstall();
+    image.Unmap();
+}
+
+TEST(FrameShifted, AGameStaticIsFoundAtTheShiftedAddress) {
+    Standin::GameImage image;
+    ASSERT_TRUE(image.Map(Standin::ShiftedLayout())) << image.Error();
+    ASSERT_NE(image.Delta(), 0);
+    ASSERT_TRUE(HostModule::Check());
+    const uint32_t preferred = Standin::kFrameTimeAddress;
+    GameStatic<float> frameTime(preferred);
+    EXPECT_EQ(frameTime.Get(), image.At<float>(preferred));
+    EXPECT_EQ(GameStatic<float>::Now(preferred), image.At<float>(preferred));
+    EXPECT_EQ(GameStatic<float>::At(preferred), image.At<float>(preferred));
     image.Unmap();
 }
 
