@@ -106,4 +106,14 @@ typedef struct CameraInterface {
     int(OXEL_CALL* GetTargetValue)(ModHandle* handle);
 } CameraInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(CameraInterface) == 128, "CameraInterface is 32 words");
+OXEL_STATIC_ASSERT(offsetof(CameraInterface, Reload) == 64, "CameraInterface layout");
+OXEL_STATIC_ASSERT(offsetof(CameraInterface, GetTargetValue) == 124, "CameraInterface layout");
+OXEL_STATIC_ASSERT(sizeof(CameraRecord) == 72 && sizeof(CameraView) == 40 &&
+                       sizeof(CameraLens) == 20 && sizeof(CameraDriveInfo) == 60 &&
+                       sizeof(CameraPlacePoint) == 20,
+                   "camera records");
+#endif
+
 #endif

@@ -104,4 +104,18 @@ typedef struct DemoInterface {
                                 const DemoTimeRecord* in);
 } DemoInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(DemoInterface) == 140, "DemoInterface is 35 words");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, GetMove) == 36, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, GetCameraStart) == 68, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, Add) == 92, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, RemoveHandler) == 116, "DemoInterface layout");
+OXEL_STATIC_ASSERT(offsetof(DemoInterface, AddTime) == 136, "DemoInterface layout");
+OXEL_STATIC_ASSERT(sizeof(DemoMoveRecord) == 36 && offsetof(DemoMoveRecord, timeCount) == 24 &&
+                       sizeof(DemoEntryRecord) == 36 && offsetof(DemoEntryRecord, time) == 28 &&
+                       offsetof(DemoEntryRecord, flag) == 32 && sizeof(DemoTimeRecord) == 16 &&
+                       sizeof(DemoPlaceRecord) == 20,
+                   "demo records");
+#endif
+
 #endif

@@ -31,4 +31,9 @@ typedef struct HudInterface {
     int(OXEL_CALL* RemoveImage)(ModHandle* handle, int index);
 } HudInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(HudInterface) == 36, "HudInterface is 9 words");
+OXEL_STATIC_ASSERT(offsetof(HudInterface, RemoveImage) == 32, "HudInterface layout");
+#endif
+
 #endif /* OXEL_HUD_H */

@@ -186,4 +186,19 @@ typedef struct LevelEditorInterface {
     int32_t(OXEL_CALL* OnRoomWrite)(ModHandle* handle, RoomWriteFunction fn, void* user);
 } LevelEditorInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(LevelEditorInterface) == 212, "LevelEditorInterface is 53 words");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, AddBrush) == 44, "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, GetCell) == 96, "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, GetPart) == 164,
+                   "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(offsetof(LevelEditorInterface, OnRoomWrite) == 208,
+                   "LevelEditorInterface layout");
+OXEL_STATIC_ASSERT(sizeof(EditorMode) == 20 && sizeof(EditorPartRecord) == 24 &&
+                       sizeof(BrushInfo) == 48 && sizeof(BrushRecord) == 28 &&
+                       sizeof(LevelWriteInfo) == 24 && sizeof(RoomWriteInfo) == 20 &&
+                       sizeof(RoomLoadInfo) == 24,
+                   "level editor records");
+#endif
+
 #endif

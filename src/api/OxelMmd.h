@@ -228,32 +228,23 @@ typedef struct MmdInterface {
     uint32_t(OXEL_CALL* GetAmbient)(ModHandle* handle);
 } MmdInterface;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && \
-    (defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L))
-#ifdef __cplusplus
-#include <cstddef>
-#define OXEL_MMD_ASSERT static_assert
-#else
-#include <stddef.h>
-#define OXEL_MMD_ASSERT _Static_assert
-#endif
-OXEL_MMD_ASSERT(sizeof(MmdInterface) == 280, "MmdInterface is 70 words");
-OXEL_MMD_ASSERT(offsetof(MmdInterface, WriteModel) == 60 &&
-                    offsetof(MmdInterface, FindTexture) == 116 &&
-                    offsetof(MmdInterface, WatchDrawn) == 196 &&
-                    offsetof(MmdInterface, GetAnimBox) == 208 &&
-                    offsetof(MmdInterface, WatchDraw) == 224 &&
-                    offsetof(MmdInterface, Release2) == 232 &&
-                    offsetof(MmdInterface, GetAmbient) == 276,
-                "MmdInterface layout");
-OXEL_MMD_ASSERT(sizeof(MeshVertex) == 32 && sizeof(MeshDesc) == 28 && sizeof(ModelInfo) == 64 &&
-                    sizeof(MaterialInfo) == 16 && sizeof(AnimInfo) == 16 &&
-                    sizeof(AnimFrameInfo) == 40 && sizeof(ObjectAnimInfo) == 40 &&
-                    sizeof(AnimBox) == 28 && sizeof(ModelDraw) == 132 &&
-                    sizeof(VertexSelection) == 56 && sizeof(ModelLight) == 44 &&
-                    sizeof(ModelDrawEvent) == 104,
-                "mmd records");
-#undef OXEL_MMD_ASSERT
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(MmdInterface) == 280, "MmdInterface is 70 words");
+OXEL_STATIC_ASSERT(offsetof(MmdInterface, WriteModel) == 60 &&
+                       offsetof(MmdInterface, FindTexture) == 116 &&
+                       offsetof(MmdInterface, WatchDrawn) == 196 &&
+                       offsetof(MmdInterface, GetAnimBox) == 208 &&
+                       offsetof(MmdInterface, WatchDraw) == 224 &&
+                       offsetof(MmdInterface, Release2) == 232 &&
+                       offsetof(MmdInterface, GetAmbient) == 276,
+                   "MmdInterface layout");
+OXEL_STATIC_ASSERT(sizeof(MeshVertex) == 32 && sizeof(MeshDesc) == 28 && sizeof(ModelInfo) == 64 &&
+                       sizeof(MaterialInfo) == 16 && sizeof(AnimInfo) == 16 &&
+                       sizeof(AnimFrameInfo) == 40 && sizeof(ObjectAnimInfo) == 40 &&
+                       sizeof(AnimBox) == 28 && sizeof(ModelDraw) == 132 &&
+                       sizeof(VertexSelection) == 56 && sizeof(ModelLight) == 44 &&
+                       sizeof(ModelDrawEvent) == 104,
+                   "mmd records");
 #endif
 
 #endif

@@ -16,6 +16,8 @@
 #ifndef OXEL_MONSTERS_H
 #define OXEL_MONSTERS_H
 
+#include "OxelMmd.h" /* ObjectAnimInfo */
+
 /* The type boxes of GetTypeBox / SetTypeBox; a living monster carries the main and the object
  * box (GetBoxAt / SetBoxAt). */
 enum { OXEL_MONSTER_BOX_MAIN = 0, OXEL_MONSTER_BOX_1 = 1, OXEL_MONSTER_BOX_OBJECT = 2 };

@@ -96,4 +96,14 @@ typedef struct ParticlesInterface {
     int(OXEL_CALL* GetFontSize)(ModHandle* handle, float out[2]);
 } ParticlesInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(ParticlesInterface) == 88, "ParticlesInterface is 22 words");
+OXEL_STATIC_ASSERT(offsetof(ParticlesInterface, GetFontSize) == 84, "ParticlesInterface layout");
+OXEL_STATIC_ASSERT(sizeof(ParticleDesc) == 136 && offsetof(ParticleDesc, colour) == 52 &&
+                       offsetof(ParticleDesc, textureA) == 68 &&
+                       offsetof(ParticleDesc, point92) == 92 &&
+                       offsetof(ParticleDesc, animation) == 128,
+                   "ParticleDesc layout");
+#endif
+
 #endif

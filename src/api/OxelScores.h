@@ -61,4 +61,14 @@ typedef struct ScoresInterface {
     int(OXEL_CALL* Keep)(ModHandle* handle, int index, int keep, int sealed);
 } ScoresInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(ScoresInterface) == 60, "ScoresInterface is 15 words");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, Submit) == 16, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, SaveNow) == 32, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ScoresInterface, Keep) == 56, "ScoresInterface layout");
+OXEL_STATIC_ASSERT(sizeof(ScoreAnswer) == 32, "ScoreAnswer is 8 words");
+OXEL_STATIC_ASSERT(offsetof(ScoreAnswer, value) == 12, "ScoreAnswer layout");
+OXEL_STATIC_ASSERT(offsetof(ScoreAnswer, written) == 28, "ScoreAnswer layout");
+#endif
+
 #endif /* OXEL_SCORES_H */

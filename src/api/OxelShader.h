@@ -82,27 +82,18 @@ typedef struct ShaderInterface {
     int(OXEL_CALL* DrawList)(ModHandle* handle, const DrawItem* items, int count);
 } ShaderInterface;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && \
-    (defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L))
-#ifdef __cplusplus
-#include <cstddef>
-#define OXEL_SHADER_ASSERT static_assert
-#else
-#include <stddef.h>
-#define OXEL_SHADER_ASSERT _Static_assert
-#endif
-OXEL_SHADER_ASSERT(sizeof(ShaderInterface) == 72, "ShaderInterface is 18 words");
-OXEL_SHADER_ASSERT(offsetof(ShaderInterface, CreateVertexShader) == 16 &&
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(ShaderInterface) == 72, "ShaderInterface is 18 words");
+OXEL_STATIC_ASSERT(offsetof(ShaderInterface, CreateVertexShader) == 16 &&
                        offsetof(ShaderInterface, SetShaders) == 32 &&
                        offsetof(ShaderInterface, DrawTriangles) == 44 &&
                        offsetof(ShaderInterface, DrawModel) == 56 &&
                        offsetof(ShaderInterface, DrawList) == 68,
                    "ShaderInterface layout");
-OXEL_SHADER_ASSERT(sizeof(DrawItem) == 96 && offsetof(DrawItem, blend) == 16 &&
+OXEL_STATIC_ASSERT(sizeof(DrawItem) == 96 && offsetof(DrawItem, blend) == 16 &&
                        offsetof(DrawItem, world) == 20 && offsetof(DrawItem, constants) == 84 &&
                        offsetof(DrawItem, constantCount) == 92,
                    "DrawItem layout");
-#undef OXEL_SHADER_ASSERT
 #endif
 
 #endif /* OXEL_SHADER_H */

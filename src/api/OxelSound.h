@@ -42,4 +42,10 @@ typedef struct SoundInterface {
     const char*(OXEL_CALL* GetMusic)(ModHandle* handle);
 } SoundInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(SoundInterface) == 52, "SoundInterface is 13 words");
+OXEL_STATIC_ASSERT(offsetof(SoundInterface, GetMusic) == 48, "SoundInterface layout");
+OXEL_STATIC_ASSERT(sizeof(RoomSoundInfo) == 20, "RoomSoundInfo layout");
+#endif
+
 #endif

@@ -136,33 +136,24 @@ typedef struct UlkInterface {
                                        struct GameTexture* texture);
 } UlkInterface;
 
-#if UINTPTR_MAX == 0xFFFFFFFFu && \
-    (defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L))
-#ifdef __cplusplus
-#include <cstddef>
-#define OXEL_ULK_ASSERT static_assert
-#else
-#include <stddef.h>
-#define OXEL_ULK_ASSERT _Static_assert
-#endif
-OXEL_ULK_ASSERT(sizeof(UlkInterface) == 116, "UlkInterface is 29 words");
-OXEL_ULK_ASSERT(offsetof(UlkInterface, FindPart) == 28 &&
-                    offsetof(UlkInterface, RotatePart) == 52 &&
-                    offsetof(UlkInterface, QueueModel) == 72 &&
-                    offsetof(UlkInterface, DrawModelShaded) == 100 &&
-                    offsetof(UlkInterface, SetMaterialTexture) == 112,
-                "UlkInterface layout");
-OXEL_ULK_ASSERT(sizeof(UlkModelInfo) == 76 && offsetof(UlkModelInfo, headValues) == 40 &&
-                    offsetof(UlkModelInfo, scale) == 64 && offsetof(UlkModelInfo, valueB) == 72,
-                "UlkModelInfo layout");
-OXEL_ULK_ASSERT(sizeof(UlkPartInfo) == 40 && offsetof(UlkPartInfo, pivot) == 12 &&
-                    offsetof(UlkPartInfo, model) == 28 && offsetof(UlkPartInfo, hidden) == 36,
-                "UlkPartInfo layout");
-OXEL_ULK_ASSERT(sizeof(UlkPointInfo) == 36 && sizeof(UlkCollisionInfo) == 32,
-                "UlkPointInfo and UlkCollisionInfo layout");
-OXEL_ULK_ASSERT(sizeof(UlkMaterialInfo) == 28 && offsetof(UlkMaterialInfo, layer) == 20,
-                "UlkMaterialInfo layout");
-#undef OXEL_ULK_ASSERT
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(UlkInterface) == 116, "UlkInterface is 29 words");
+OXEL_STATIC_ASSERT(offsetof(UlkInterface, FindPart) == 28 &&
+                       offsetof(UlkInterface, RotatePart) == 52 &&
+                       offsetof(UlkInterface, QueueModel) == 72 &&
+                       offsetof(UlkInterface, DrawModelShaded) == 100 &&
+                       offsetof(UlkInterface, SetMaterialTexture) == 112,
+                   "UlkInterface layout");
+OXEL_STATIC_ASSERT(sizeof(UlkModelInfo) == 76 && offsetof(UlkModelInfo, headValues) == 40 &&
+                       offsetof(UlkModelInfo, scale) == 64 && offsetof(UlkModelInfo, valueB) == 72,
+                   "UlkModelInfo layout");
+OXEL_STATIC_ASSERT(sizeof(UlkPartInfo) == 40 && offsetof(UlkPartInfo, pivot) == 12 &&
+                       offsetof(UlkPartInfo, model) == 28 && offsetof(UlkPartInfo, hidden) == 36,
+                   "UlkPartInfo layout");
+OXEL_STATIC_ASSERT(sizeof(UlkPointInfo) == 36 && sizeof(UlkCollisionInfo) == 32,
+                   "UlkPointInfo and UlkCollisionInfo layout");
+OXEL_STATIC_ASSERT(sizeof(UlkMaterialInfo) == 28 && offsetof(UlkMaterialInfo, layer) == 20,
+                   "UlkMaterialInfo layout");
 #endif
 
 #endif /* OXEL_ULK_H */

@@ -218,4 +218,17 @@ typedef struct WorldInterface {
     int(OXEL_CALL* LeaveLevel)(ModHandle* handle);
 } WorldInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(WorldInterface) == 272, "WorldInterface is 68 words");
+OXEL_STATIC_ASSERT(offsetof(WorldInterface, GetRoomSaveSize) == 248, "WorldInterface layout");
+OXEL_STATIC_ASSERT(sizeof(LevelRecord) == 96 && sizeof(RoomRecord) == 44 &&
+                       sizeof(EntityRecord) == 56 && sizeof(LevelStatsRecord) == 68 &&
+                       sizeof(RoomBoxRecord) == 32 && sizeof(LightTriangleRecord) == 40 &&
+                       sizeof(PlacementRecord) == 56 && sizeof(RoomThingRecord) == 24 &&
+                       sizeof(RoomMemoryRecord) == 20 && sizeof(RoomLightRecord) == 36 &&
+                       sizeof(EntityLightRecord) == 40 && sizeof(StaticRecord) == 92 &&
+                       sizeof(LevelEvent) == 28,
+                   "world records");
+#endif
+
 #endif

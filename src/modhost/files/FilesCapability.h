@@ -1,6 +1,5 @@
 // The files capability's table: a mod reads any game file (served, overridden or the game's
-// own) and serves files of its own. Boot fills it unless skip.txt names "files". The
-// operations live in Files, since FilesInterface is the table's own name.
+// own) and serves files of its own. Boot fills it unless skip.txt names "files".
 #pragma once
 
 #include "api/OxelHost.h"

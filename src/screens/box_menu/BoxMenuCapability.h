@@ -1,9 +1,8 @@
 // The box_menu capability's table: mods add menus to the game's menu manager (empty, or
 // built by the game from a script) and move through the menus. A step asked for while a menu
 // is up waits for the game to take the top menu's click result, which the objects_menu click
-// detour hands over through the two hand-off steps here; it lapses after 500 ms. The
-// operations live in MenuNavigation, since MenuNavigationInterface is the table's own name.
-// Game thread only.
+// detour hands over through the two hand-off steps here; it lapses after 500 ms. Game thread
+// only.
 #pragma once
 
 #include "api/OxelHost.h"

@@ -1,7 +1,6 @@
 // The console capability's table: mods print to the game's console, add commands its command
 // line runs, run lines and open, close and fill its input line. Every command reaches the
-// game as one handler, Dispatch, which looks the typed name up in the command map. The
-// operations live in Console, since ConsoleInterface is the table's own name.
+// game as one handler, Dispatch, which looks the typed name up in the command map.
 #pragma once
 
 #include "api/OxelHost.h"

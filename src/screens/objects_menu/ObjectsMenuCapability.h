@@ -1,6 +1,5 @@
-// The objects_menu capability (ObjectsMenu, since MenuInterface is the table's own name): the
-// menu elements table mods receive, its install from boot, the drop of one mod's
-// subscriptions and the uninstall at shutdown.
+// The objects_menu capability: the menu elements table mods receive (MenuInterface), its
+// install from boot, the drop of one mod's subscriptions and the uninstall at shutdown.
 #pragma once
 
 #include "api/OxelHost.h"

@@ -8,8 +8,10 @@
  * it on failure; a wrong handle answers 0 ("" for a text, the default for GetChange). A null
  * level or text counts as empty. Texts answered stay valid until the next call that answers
  * the same kind of text. */
-#ifndef OXEL_PROGRESS_H
-#define OXEL_PROGRESS_H
+#ifndef OXEL_SAV_H
+#define OXEL_SAV_H
+
+#include "OxelWorld.h" /* the room records a slot holds */
 
 /* One of the game's level packs, as GetPack answers it. The texts are the loader's copies,
  * valid until the next GetPack. */
@@ -109,4 +111,16 @@ typedef struct ProgressInterface {
     int(OXEL_CALL* LoadPackMenu)(ModHandle* handle, int index);
 } ProgressInterface;
 
+#if OXEL_CHECK_LAYOUT
+OXEL_STATIC_ASSERT(sizeof(ProgressInterface) == 148, "ProgressInterface is 37 words");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, RenameOpenAt) == 52, "ProgressInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, LevelChangeAt) == 116,
+                   "ProgressInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, SetSlotRoomMemory) == 132,
+                   "ProgressInterface layout");
+OXEL_STATIC_ASSERT(offsetof(ProgressInterface, LoadPackMenu) == 144, "ProgressInterface layout");
+OXEL_STATIC_ASSERT(sizeof(PackRecord) == 20 && sizeof(LevelChangeRecord) == 16,
+                   "progress records");
 #endif
+
+#endif /* OXEL_SAV_H */
