@@ -25,13 +25,16 @@ def layout():
     return module
 
 
-def objects(build):
+def objects(root, build):
+    """Each object with its source's path under src/; one left by a source since moved or
+    deleted is no part of the build."""
     for library in LIBRARIES:
         src = os.path.join(build, 'CMakeFiles', library, 'src')
         for folder, _, files in os.walk(src):
             for name in sorted(files):
-                if name.endswith('.o'):
-                    path = os.path.join(folder, name)
+                path = os.path.join(folder, name)
+                source = os.path.relpath(path, src)[:-len('.o')]
+                if name.endswith('.o') and os.path.exists(os.path.join(root, 'src', source)):
                     yield path, os.path.relpath(path, src).split(os.sep)
 
 
@@ -64,7 +67,7 @@ def demangle(names):
 
 def main(root, build):
     rules = layout()
-    found = list(objects(build))
+    found = list(objects(root, build))
     if not found:
         print(f'check-links: no objects under {build}; build the test preset first')
         return 1
