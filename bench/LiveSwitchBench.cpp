@@ -18,7 +18,7 @@
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModDiscovery.h"
 #include "modhost/ModSwitches.h"
-#include "modhost/files/Overrides.h"
+#include "modhost/Overrides.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

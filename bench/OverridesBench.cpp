@@ -15,7 +15,7 @@
 
 #include "core/log/Log.h"
 #include "modhost/ModDiscovery.h"
-#include "modhost/files/Overrides.h"
+#include "modhost/Overrides.h"
 #include "platform/posix/PosixControl.h"
 
 #include "BenchArchive.h"

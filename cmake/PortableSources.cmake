@@ -36,11 +36,11 @@ set(VESTREL_PORTABLE_SOURCES
   src/modhost/json/JsonValue.cpp
   src/modhost/ModSwitchesText.cpp
   src/modhost/ModSwitches.cpp
-  src/modhost/files/ReplacedFile.cpp
+  src/modhost/ReplacedFile.cpp
   src/modhost/kept/KeptLine.cpp
   src/modhost/kept/KeptSeal.cpp
   src/modhost/kept/KeptSetting.cpp
-  src/modhost/files/Overrides.cpp
+  src/modhost/Overrides.cpp
   src/modhost/ModDiscovery.cpp
   src/modhost/ModManifest.cpp
   src/modhost/archive/ZipArchive.cpp

@@ -26,6 +26,7 @@ scripts/check-cpu-builds.sh build/win32/Vestrel.dll i686-w64-mingw32-objdump
 
 cmake --preset test >/dev/null
 cmake --build --preset test
+scripts/check-links.py build/test
 scripts/check-cpu-builds.sh build/test/Vestrel.so
 ctest --preset test -j "$jobs"
 

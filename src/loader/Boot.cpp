@@ -14,6 +14,7 @@
 #include "loader/AppShutdownHook.h"
 #include "loader/Banner.h"
 #include "loader/Capabilities.h"
+#include "loader/ModLifeCycle.h"
 #include "loader/Shutdown.h"
 #include "modhost/Amsi.h"
 #include "modhost/LiveSwitching.h"
@@ -23,7 +24,7 @@
 #include "modhost/ModHost.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/ModsInterface.h"
-#include "modhost/files/Overrides.h"
+#include "modhost/Overrides.h"
 #include "modhost/files/PackageHook.h"
 #include "modhost/kept/KeptSettings.h"
 
@@ -40,6 +41,8 @@ void ClearBooted() { booted = false; }
 
 bool Run() {
     if (booted) return true;
+    // Before anything can load or unload a mod: how one is brought up and taken down.
+    ModLifeCycle::Register();
     // After the final step the log and its lock are gone for good; booting again would
     // replace the log of the session that just ended.
     if (Shutdown::Finished()) return false;

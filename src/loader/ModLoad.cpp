@@ -13,12 +13,13 @@
 #include "core/log/Log.h"
 #include "core/mods/Availability.h"
 #include "core/mods/ModApi.h"
-#include "core/mods/ModHandle.h"
 #include "core/text/Paths.h"
 #include "core/text/Text.h"
+#include "loader/ModLifeCycle.h"
 #include "modhost/Amsi.h"
 #include "modhost/FormatWide.h"
 #include "modhost/ModManifest.h"
+#include "modhost/TransientCopy.h"
 #include "modhost/kept/KeptSettings.h"
 #include "platform/Platform.h"
 #include "progress/sav/SavCapability.h"
@@ -94,13 +95,13 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
         return false;
     }
 
-    if (!handle->MakeTransientCopy(TransientPath(manifest.id), library, error)) return false;
+    if (!TransientCopy::Make(*handle, TransientPath(manifest.id), library, error)) return false;
 
     uint32_t code = 0;
     handle->module = Platform::LoadLibrary(handle->transientPath, code);
     if (handle->module == nullptr) {
         error = LoadLibraryFailure(code);
-        handle->DropTransientCopy();
+        TransientCopy::Drop(*handle);
         return false;
     }
 
@@ -110,7 +111,7 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
         Platform::FindExport(handle->module, "OxelShutdown"));
     if (init == nullptr || handle->oxelShutdown == nullptr) {
         error = "the DLL does not export both OxelInit and OxelShutdown";
-        ModHandle::Unload(handle);
+        ModLifeCycle::Unload(handle);
         return false;
     }
 
@@ -139,7 +140,7 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
         error = InitFailure(result);
         // OxelShutdown belongs to a mod that came up; this one did not.
         handle->oxelShutdown = nullptr;
-        ModHandle::Unload(handle);
+        ModLifeCycle::Unload(handle);
         return false;
     }
     // Set before anything more can fail, so that an unload from here on calls OxelShutdown.
@@ -152,7 +153,7 @@ bool BringUp(ModHandle* handle, const ModManifest& manifest, std::string& error)
 
 }  // namespace
 
-bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string& error) {
+bool ModLifeCycle::Load(ModHandle* handle, const ModManifest& manifest, std::string& error) {
     error.clear();
     // Outside the guard: what it unloads must be this load's, never a mod already up.
     if (handle->module != nullptr) {
@@ -164,8 +165,8 @@ bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string
     if (Guard::Attempt(reason, [&] { loaded = BringUp(handle, manifest, error); })) return loaded;
 
     Unload(handle);
-    char text[kCutShortSize];
-    CutShortText(text, reason);
+    char text[ModHandle::kCutShortSize];
+    ModHandle::CutShortText(text, reason);
     Guard::Run("the text of a load cut short", [&] { error = text; });
     return false;
 }

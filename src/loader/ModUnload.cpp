@@ -9,7 +9,6 @@
 #include "core/crash/Guard.h"
 #include "core/frame/FrameLists.h"
 #include "core/interop/InteropCapability.h"
-#include "core/mods/ModHandle.h"
 #include "core/mods/ReleaseList.h"
 #include "graphics/mmd/MmdCapability.h"
 #include "graphics/render/RenderCapability.h"
@@ -19,7 +18,9 @@
 #include "graphics/textures/TexturesCapability.h"
 #include "graphics/ulk/UlkCapability.h"
 #include "loader/CodeWithdrawal.h"
+#include "loader/ModLifeCycle.h"
 #include "loader/StepOrder.h"
+#include "modhost/TransientCopy.h"
 #include "modhost/block_expression/BlockDocs.h"
 #include "modhost/files/FilesCapability.h"
 #include "modhost/kept/KeptSettings.h"
@@ -165,7 +166,7 @@ constexpr UnloadStep kSteps[] = {
          if (module != nullptr) Platform::FreeLibrary(module);
      }},
     {28, "the transient copy of a mod being unloaded",
-     [](ModHandle& handle) { handle.DropTransientCopy(); }},
+     [](ModHandle& handle) { TransientCopy::Drop(handle); }},
     {29, "clearing the record of a mod being unloaded",
      [](ModHandle& handle) {
          handle.id.clear();
@@ -188,7 +189,7 @@ void Withdraw(ModHandle& handle) {
 
 }  // namespace
 
-void ModHandle::Unload(ModHandle* handle) {
+void ModLifeCycle::Unload(ModHandle* handle) {
     if (handle == nullptr) return;
     handle->unloading = true;
     for (const UnloadStep& step : kSteps) Run(step, *handle);

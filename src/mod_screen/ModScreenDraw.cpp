@@ -16,7 +16,7 @@
 #include "graphics/textures/GameTextureCalls.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "modhost/ModManifest.h"
-#include "modhost/files/Overrides.h"
+#include "modhost/Overrides.h"
 #include "platform/D3d8Interface.h"
 
 namespace ModScreenCapability {

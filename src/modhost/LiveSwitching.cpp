@@ -14,7 +14,7 @@
 #include "modhost/ModHost.h"
 #include "modhost/ModManifest.h"
 #include "modhost/ModSwitches.h"
-#include "modhost/files/Overrides.h"
+#include "modhost/Overrides.h"
 
 namespace {
 

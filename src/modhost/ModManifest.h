@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "api/OxelHost.h"
-#include "modhost/json/JsonValue.h"
 #include "modhost/archive/ZipArchive.h"
+#include "modhost/json/JsonValue.h"
 
 // What the mod screen and the console command show of a mod (with its word and colour there).
 enum class ModState {

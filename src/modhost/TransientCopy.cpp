@@ -1,9 +1,10 @@
 // A mod library's transient copy in the cache: the file the library is loaded from, written
 // from the bytes taken out of the archive and held open with delete-on-close, so it is gone
 // once the handle and the loaded image are, however the process ends.
+#include "modhost/TransientCopy.h"
+
 #include <cstdio>
 
-#include "core/mods/ModHandle.h"
 #include "core/text/Paths.h"
 #include "platform/Platform.h"
 
@@ -17,8 +18,10 @@ std::string WithError(const char* format, uint32_t code) {
 
 }  // namespace
 
-bool ModHandle::MakeTransientCopy(const std::u16string& path, const std::vector<uint8_t>& bytes,
-                                  std::string& error) {
+namespace TransientCopy {
+
+bool Make(ModHandle& handle, const std::u16string& path, const std::vector<uint8_t>& bytes,
+          std::string& error) {
     // A link or junction there would put the library, and later its removal, in a folder
     // that is not the loader's.
     if (Platform::IsLink(Paths::FolderOf(path))) {
@@ -56,19 +59,21 @@ bool ModHandle::MakeTransientCopy(const std::u16string& path, const std::vector<
         error = WithError("cannot hold the transient copy (error %lu)", code);
         return false;
     }
-    transientFile = held;
-    transientPath = path;
+    handle.transientFile = held;
+    handle.transientPath = path;
     return true;
 }
 
-void ModHandle::DropTransientCopy() {
-    if (transientFile != nullptr) {
-        Platform::CloseFile(transientFile);
-        transientFile = nullptr;
+void Drop(ModHandle& handle) {
+    if (handle.transientFile != nullptr) {
+        Platform::CloseFile(handle.transientFile);
+        handle.transientFile = nullptr;
     }
-    if (!transientPath.empty()) {
+    if (!handle.transientPath.empty()) {
         // Still mapped, the file cannot go yet; delete-on-close removes it with the image.
-        Platform::RemoveFile(transientPath);
-        transientPath.clear();
+        Platform::RemoveFile(handle.transientPath);
+        handle.transientPath.clear();
     }
 }
+
+}  // namespace TransientCopy

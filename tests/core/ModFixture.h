@@ -15,6 +15,7 @@
 #include "TestFiles.h"
 #include "core/mods/ModApi.h"
 #include "core/mods/ModHandle.h"
+#include "modhost/TransientCopy.h"
 #include "modhost/archive/ZipArchive.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
@@ -52,7 +53,7 @@ protected:
             ADD_FAILURE() << oxel << ": " << error;
             return false;
         }
-        if (!handle->MakeTransientCopy(Text::WideFromUtf8(TransientCopy(id)), bytes, error)) {
+        if (!TransientCopy::Make(*handle, Text::WideFromUtf8(TransientCopy(id)), bytes, error)) {
             ADD_FAILURE() << TransientCopy(id) << ": " << error;
             return false;
         }

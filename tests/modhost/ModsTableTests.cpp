@@ -10,7 +10,7 @@
 
 #include "LiveSwitchSession.h"
 #include "MappedPages.h"
-#include "modhost/files/IconMap.h"
+#include "modhost/IconMap.h"
 #include "modhost/LiveSwitching.h"
 #include "modhost/ModSwitches.h"
 #include "modhost/ModsInterface.h"

@@ -9,6 +9,7 @@
 #include "WindowsPath.h"
 #include "core/TestFiles.h"
 #include "core/mods/ModHandle.h"
+#include "modhost/TransientCopy.h"
 #include "platform/Platform.h"
 #include "platform/posix/PosixControl.h"
 
@@ -39,7 +40,7 @@ protected:
         return CacheFolder() + "/alpha." + std::to_string(getpid()) + ".dll";
     }
     bool Make(const Bytes& bytes, std::string& error) {
-        return handle->MakeTransientCopy(WideWindowsPath(Copy()), bytes, error);
+        return TransientCopy::Make(*handle, WideWindowsPath(Copy()), bytes, error);
     }
 
     TestFiles::Folder folder;
@@ -55,11 +56,11 @@ TEST_F(TransientCopyTest, CopyIsMadeWithItsFolderHeldAndGoneOnceDropped) {
     EXPECT_NE(handle->transientFile, nullptr);
     EXPECT_EQ(handle->transientPath, WideWindowsPath(Copy()));
 
-    handle->DropTransientCopy();
+    TransientCopy::Drop(*handle);
     EXPECT_FALSE(TestFiles::Exists(Copy()));
     EXPECT_EQ(handle->transientFile, nullptr);
     EXPECT_TRUE(handle->transientPath.empty());
-    handle->DropTransientCopy();  // nothing left to drop
+    TransientCopy::Drop(*handle);  // nothing left to drop
 }
 
 TEST_F(TransientCopyTest, TheHeldHandleAloneDeletesTheCopy) {

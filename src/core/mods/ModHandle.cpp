@@ -1,5 +1,5 @@
 // Making, checking and destroying a mod's handle. Loading and unloading one mod reach into
-// every capability, so they live with the orchestrators (loader/ModLoad.cpp, ModUnload.cpp).
+// every capability, so the loader registers them (loader/ModLifeCycle.h) and they run here.
 // A handle is an address the loader handed out: it is live from New to Delete, and no other
 // address is ever read as one.
 #include "core/mods/ModHandle.h"
@@ -20,6 +20,8 @@ constexpr char kNotHere[] = "not available now: called from a thread other than 
 constexpr char kRefusedLine[] =
     "called the loader from a thread other than the game's; such calls are refused";
 std::atomic<bool> warnedWithoutHandle{false};
+// Empty until the loader has booted, when no mod can have been loaded.
+ModHandle::LifeCycle lifeCycle{};
 
 void RefuseWithoutHandle() {
     if (!warnedWithoutHandle.exchange(true)) Log::Write(LogLevel::Warn, "A mod %s", kRefusedLine);
@@ -42,6 +44,22 @@ void RefuseOtherThread(ModHandle* handle, bool setsError) {
 }
 
 }  // namespace
+
+void ModHandle::SetLifeCycle(const LifeCycle& given) {
+    lifeCycle = given;
+}
+
+bool ModHandle::Load(ModHandle* handle, const ModManifest& manifest, std::string& error) {
+    if (lifeCycle.load == nullptr) {
+        error = "the loader has not booted";
+        return false;
+    }
+    return lifeCycle.load(handle, manifest, error);
+}
+
+void ModHandle::Unload(ModHandle* handle) {
+    if (lifeCycle.unload != nullptr) lifeCycle.unload(handle);
+}
 
 ModHandle* ModHandle::New() {
     ModHandle* handle = new ModHandle();

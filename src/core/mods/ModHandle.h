@@ -33,7 +33,7 @@ struct ModHandle {
     std::string lastErrorText;
     Platform::ModuleHandle module = nullptr;
     // The transient copy of the library, held open with delete-on-close (none when absent),
-    // and its path.
+    // and its path (modhost/TransientCopy).
     Platform::FileHandle transientFile = nullptr;
     std::u16string transientPath;
     OxelShutdownFunction oxelShutdown = nullptr;
@@ -45,6 +45,15 @@ struct ModHandle {
     LogBudget logBudget;
     // Whether the mod was told that calls from threads other than the game's are refused.
     bool warnedOfOtherThread = false;
+
+    // How one mod is brought up and taken down: loading and unloading reach into every
+    // capability, so they are the loader's, which registers them at boot. Load and Unload
+    // run what it registered.
+    struct LifeCycle {
+        bool (*load)(ModHandle* handle, const ModManifest& manifest, std::string& error);
+        void (*unload)(ModHandle* handle);
+    };
+    static void SetLifeCycle(const LifeCycle& lifeCycle);
 
     static ModHandle* New();
     // Unload, then destroy. Null does nothing.
@@ -72,12 +81,6 @@ struct ModHandle {
     static bool IsValid(const ModHandle* handle);
     // Admit for the operations that take no handle.
     static bool AdmitWithoutHandle();
-
-    // Writes the library's bytes to path and holds the file open with delete-on-close, so it
-    // disappears once the handle and the loaded image are gone. False with the reason.
-    bool MakeTransientCopy(const std::u16string& path, const std::vector<uint8_t>& bytes,
-                           std::string& error);
-    void DropTransientCopy();
 
 private:
     ModHandle() = default;

@@ -22,9 +22,9 @@
 #include "graphics/mmd/TextureWatch.h"
 #include "graphics/mmd/VertexColours.h"
 #include "graphics/shared/DeviceCalls.h"
+#include "graphics/shared/DrawNesting.h"
 #include "graphics/shared/GameRenderer.h"
 #include "graphics/shared/GameTexture.h"
-#include "graphics/stage/DrawNesting.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "platform/D3d8Interface.h"
 

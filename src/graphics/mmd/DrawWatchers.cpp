@@ -12,7 +12,7 @@
 #include "core/mods/ReleaseList.h"
 #include "graphics/mmd/ModelRegistry.h"
 #include "graphics/mmd/TextureWatch.h"
-#include "graphics/stage/DrawNesting.h"
+#include "graphics/shared/DrawNesting.h"
 
 namespace {
 

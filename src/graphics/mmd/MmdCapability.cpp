@@ -23,7 +23,7 @@
 #include "graphics/mmd/TextureWatch.h"
 #include "graphics/mmd/VertexColours.h"
 #include "graphics/mmd/VertexTools.h"
-#include "graphics/stage/DrawNesting.h"
+#include "graphics/shared/DrawNesting.h"
 
 namespace {
 

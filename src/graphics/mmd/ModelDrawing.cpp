@@ -23,9 +23,9 @@
 #include "graphics/mmd/RendererCalls.h"
 #include "graphics/mmd/TextureWatch.h"
 #include "graphics/shared/DeviceCalls.h"
+#include "graphics/shared/DrawNesting.h"
 #include "graphics/shared/GameRenderer.h"
 #include "graphics/shared/GraphicsGame.h"
-#include "graphics/stage/DrawNesting.h"
 #include "graphics/textures/TextureSnapshot.h"
 #include "platform/D3d8Interface.h"
 

@@ -20,8 +20,8 @@
 #include "graphics/mmd/ModelRegistry.h"
 #include "graphics/mmd/ModelTextures.h"
 #include "graphics/textures/TextureSnapshot.h"
+#include "modhost/ReplacedFile.h"
 #include "modhost/files/GameFiles.h"
-#include "modhost/files/ReplacedFile.h"
 
 namespace {
 

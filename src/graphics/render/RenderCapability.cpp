@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "RenderDrawing.h"
 #include "RenderHooks.h"
@@ -18,13 +19,20 @@
 #include "core/mods/ModError.h"
 #include "core/mods/Operation.h"
 #include "core/text/ModText.h"
-#include "graphics/shader/ShaderCapability.h"
 #include "graphics/shared/GameRenderer.h"
 #include "graphics/shared/GameTexture.h"
 
 namespace {
 
 ::RenderInterface table{};
+
+struct DeviceListener {
+    // What is lost when it throws, as the guard's line names it.
+    const char* what;
+    void (*listener)(DeviceEvent event, void* device);
+};
+// In the order they joined; kept at uninstall, as the sink is gone then.
+std::vector<DeviceListener> deviceListeners;
 
 // Far longer than any element id text the game holds.
 constexpr size_t kMaxFilter = 1024;
@@ -300,10 +308,19 @@ void DropMod(ModHandle& handle) { RenderLists::DropMod(&handle); }
 
 void DropCode(const CodeRange& code) { RenderLists::DropCode(code); }
 
+void JoinDeviceEvents(const char* what, void (*listener)(DeviceEvent event, void* device)) {
+    for (const DeviceListener& joined : deviceListeners) {
+        if (joined.listener == listener) return;
+    }
+    deviceListeners.push_back({what, listener});
+}
+
 void OnDeviceEvent(DeviceEvent event, void* device) {
-    // The shaders are on the device again before a mod hears of it and draws with them.
-    Guard::Run("the shaders' device event",
-               [&] { ShaderCapability::OnDeviceEvent(event, device); });
+    // What the loader keeps on the device is there again before a mod hears of it and draws
+    // with it.
+    for (const DeviceListener& joined : deviceListeners) {
+        Guard::Run(joined.what, [&] { joined.listener(event, device); });
+    }
     Guard::Run("the mods' device callbacks", [&] { RenderLists::RunDevice(event, device); });
 }
 

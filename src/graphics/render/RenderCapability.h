@@ -24,7 +24,13 @@ void DropMod(ModHandle& handle);
 // Every registration whose callback lies in the code, whichever mod registered it.
 void DropCode(const CodeRange& code);
 
-// The Direct3D 8 hooks' event sink: passed on to the mods' device callbacks.
+// A capability that keeps things on the device hears of its events before the mods do, in the
+// order the listeners joined; joining again changes nothing. what names the listener in the
+// guard's line when it throws.
+void JoinDeviceEvents(const char* what, void (*listener)(DeviceEvent event, void* device));
+
+// The Direct3D 8 hooks' event sink: passed on to the listeners, then to the mods' device
+// callbacks.
 void OnDeviceEvent(DeviceEvent event, void* device);
 
 // The table as it stands (its size word 0 while not installed).

@@ -5,6 +5,7 @@
 
 #include "core/log/Log.h"
 #include "core/mods/ModApi.h"
+#include "graphics/render/RenderCapability.h"
 #include "graphics/shader/ShaderDrawQueue.h"
 #include "graphics/shader/ShaderOperations.h"
 #include "graphics/shader/ShaderRecords.h"
@@ -42,6 +43,8 @@ bool Install() {
     table.SetColourRegister = &ShaderOps::SetColourRegister;
     table.DrawList = &ShaderOps::DrawList;
     ModApi::SetTable(offsetof(OxelHost, shader), &table);
+    // The shaders are on the device again before a mod hears of it and draws with them.
+    RenderCapability::JoinDeviceEvents("the shaders' device event", &OnDeviceEvent);
     Log::Write(LogLevel::Info, "Shader interface installed");
     return true;
 }
@@ -55,7 +58,7 @@ void DropMod(ModHandle& handle) { Shader::DropMod(handle); }
 
 void OnDeviceEvent(DeviceEvent event, void* device) {
     Shader::OnDeviceEvent(event, device);
-    if (event == OXEL_DEVICE_RELEASED) ShaderDrawQueue::ReleaseWhiteTexture();
+    ShaderDrawQueue::OnDeviceEvent(event, device);
 }
 
 const ::ShaderInterface& Table() { return table; }

@@ -299,4 +299,8 @@ void ReleaseWhiteTexture() {
     ReleaseTexture(texture);
 }
 
+void OnDeviceEvent(DeviceEvent event, void*) {
+    if (event == OXEL_DEVICE_RELEASED) ReleaseWhiteTexture();
+}
+
 }  // namespace ShaderDrawQueue

@@ -39,5 +39,7 @@ bool SetColourRegister(int32_t reg);
 
 // The 1 x 1 white texture for untextured ranges released and forgotten.
 void ReleaseWhiteTexture();
+// A device event: the white texture goes with a released device.
+void OnDeviceEvent(DeviceEvent event, void* device);
 
 }  // namespace ShaderDrawQueue

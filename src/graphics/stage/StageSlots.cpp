@@ -7,7 +7,6 @@
 #include <array>
 #include <cstring>
 
-#include "DrawNesting.h"
 #include "StageClaims.h"
 #include "StageGame.h"
 #include "api/OxelHost.h"
@@ -15,6 +14,7 @@
 #include "core/game/HostModule.h"
 #include "core/hooks/SlotPatch.h"
 #include "core/memory/CommittedMemory.h"
+#include "graphics/shared/DrawNesting.h"
 #include "graphics/shared/GameRenderer.h"
 #include "screens/input/InputCapability.h"
 

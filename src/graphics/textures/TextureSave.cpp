@@ -13,7 +13,7 @@
 #include "core/mods/ModError.h"
 #include "core/text/ModText.h"
 #include "core/text/WritePath.h"
-#include "modhost/files/ReplacedFile.h"
+#include "modhost/ReplacedFile.h"
 
 namespace TextureSave {
 

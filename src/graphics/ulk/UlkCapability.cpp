@@ -4,6 +4,8 @@
 #include <cstddef>
 
 #include "core/mods/ModApi.h"
+#include "graphics/render/RenderCapability.h"
+#include "graphics/shader/ShaderDrawQueue.h"
 #include "graphics/ulk/UlkDrawQueue.h"
 #include "graphics/ulk/UlkModels.h"
 #include "graphics/ulk/UlkSlots.h"
@@ -28,6 +30,9 @@ bool Install() {
     UlkSlots::FillDrawSlots(table);
     UlkSlots::FillMaterialSlots(table);
     ModApi::SetTable(offsetof(OxelHost, ulk), &table);
+    // Its shaded draws go through the shader draw queue, also without the shader capability.
+    RenderCapability::JoinDeviceEvents("the shader draw queue's device event",
+                                       &ShaderDrawQueue::OnDeviceEvent);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "core/log/Log.h"
 #include "core/text/Paths.h"
 #include "core/text/WritePath.h"
-#include "modhost/files/Overrides.h"
+#include "modhost/Overrides.h"
 #include "platform/Platform.h"
 
 namespace UlkFile {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "Overrides.h"
 #include "ServedFiles.h"
 #include "core/crash/Guard.h"
 #include "core/game/GameFunctions.h"
@@ -17,6 +16,7 @@
 #include "core/hooks/Hook.h"
 #include "core/hooks/VerifiedHook.h"
 #include "core/log/Log.h"
+#include "modhost/Overrides.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "core/log/Log.h"
 #include "core/text/Paths.h"
 #include "core/text/Text.h"
-#include "modhost/files/ReplacedFile.h"
+#include "modhost/ReplacedFile.h"
 #include "platform/Platform.h"
 
 namespace KeptSettings {

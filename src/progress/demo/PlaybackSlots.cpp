@@ -10,7 +10,7 @@
 #include "progress/demo/DemoHandlers.h"
 #include "progress/demo/DemoScripts.h"
 #include "progress/demo/DemoSlots.h"
-#include "progress/level_editor/ModPaths.h"
+#include "progress/shared/ModPaths.h"
 
 namespace DemoSlots {
 

@@ -11,9 +11,9 @@
 #include "core/mods/Operation.h"
 #include "progress/level_editor/EditorHandlers.h"
 #include "progress/level_editor/LevelSave.h"
-#include "progress/level_editor/ModPaths.h"
 #include "progress/level_editor/RoomLoad.h"
 #include "progress/level_editor/RoomSave.h"
+#include "progress/shared/ModPaths.h"
 
 namespace EditorFiles {
 

@@ -18,7 +18,7 @@
 #include "progress/level_editor/GameCalls.h"
 #include "progress/level_editor/MazeCells.h"
 #include "progress/level_editor/MazeHooks.h"
-#include "progress/level_editor/ModPaths.h"
+#include "progress/shared/ModPaths.h"
 
 namespace RoomFiles {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "graphics/stage/DrawNesting.h"
+#include "graphics/shared/DrawNesting.h"
 #include "platform/posix/PosixControl.h"
 
 namespace {

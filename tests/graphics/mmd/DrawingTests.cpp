@@ -13,7 +13,7 @@
 #include "LogLines.h"
 #include "graphics/mmd/DrawMath.h"
 #include "graphics/mmd/ModelDrawing.h"
-#include "graphics/stage/DrawNesting.h"
+#include "graphics/shared/DrawNesting.h"
 #include "standin/models/SceneDrawRoutines.h"
 #include "standin/direct3d/Direct3D.h"
 #include "standin/game/GameRenderer.h"

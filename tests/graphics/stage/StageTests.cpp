@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/mods/ModHandle.h"
-#include "graphics/stage/DrawNesting.h"
+#include "graphics/shared/DrawNesting.h"
 #include "graphics/stage/StageCapability.h"
 #include "graphics/stage/StageClaims.h"
 #include "loader/Boot.h"

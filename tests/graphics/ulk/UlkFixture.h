@@ -14,7 +14,7 @@
 #include "UlkWriter.h"
 #include "core/hooks/D3d8.h"
 #include "graphics/mmd/DeviceFixture.h"
-#include "graphics/stage/DrawNesting.h"
+#include "graphics/shared/DrawNesting.h"
 #include "graphics/ulk/UlkCapability.h"
 
 class UlkOnDevice : public ModelsOnDevice {

@@ -13,8 +13,8 @@
 #include "loader/Boot.h"
 #include "loader/Shutdown.h"
 #include "modhost/InProcessLoader.h"
+#include "modhost/Overrides.h"
 #include "modhost/files/FilesCapability.h"
-#include "modhost/files/Overrides.h"
 #include "standin/files/PackageRoutines.h"
 #include "standin/memory/Allocator.h"
 

@@ -7,12 +7,12 @@
 #include <map>
 #include <vector>
 
-#include "ReplacedFile.h"
 #include "core/log/Log.h"
 #include "core/text/Paths.h"
 #include "core/text/Text.h"
 #include "modhost/ModCache.h"
 #include "modhost/ModManifest.h"
+#include "modhost/ReplacedFile.h"
 #include "platform/Platform.h"
 
 namespace {

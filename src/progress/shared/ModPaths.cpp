@@ -1,5 +1,5 @@
 // Both directions resolve through the same rules as every file a mod asks the loader to write.
-#include "progress/level_editor/ModPaths.h"
+#include "progress/shared/ModPaths.h"
 
 #include <string_view>
 
@@ -8,8 +8,8 @@
 #include "core/text/Paths.h"
 #include "core/text/Text.h"
 #include "core/text/WritePath.h"
+#include "modhost/Overrides.h"
 #include "modhost/archive/ZipArchive.h"
-#include "modhost/files/Overrides.h"
 #include "modhost/files/ServedFiles.h"
 #include "platform/Platform.h"
 
