@@ -20,7 +20,8 @@ struct RecordArray {
     uint8_t* records;
     int32_t count;
 };
-static_assert(sizeof(RecordArray) == 8);
+// The game's layout holds where pointers are four bytes: the game and the i386 test build.
+static_assert(sizeof(void*) != 4 || sizeof(RecordArray) == 8);
 
 #pragma pack(pop)
 
