@@ -9,7 +9,4 @@ namespace ScreensGame {
 // uint32: the game's window handle.
 constexpr uintptr_t kWindowHandleAddress = 0x67CB9C;
 
-// GameMenuManager*: the game's pointer to its menu manager.
-constexpr uintptr_t kMenuManagerPointerAddress = 0x692860;
-
 }  // namespace ScreensGame

@@ -5,13 +5,12 @@
 
 #include "core/game/HostModule.h"
 #include "core/memory/CommittedMemory.h"
-#include "screens/shared/ScreensGame.h"
 
 namespace GameMenus {
 
 GameMenuManager* Manager() {
     const auto* pointer = reinterpret_cast<const uint32_t*>(
-        HostModule::GameAddress(ScreensGame::kMenuManagerPointerAddress));
+        HostModule::GameAddress(GameMenus::kManagerPointerAddress));
     if (!Memory::IsCommitted(pointer, sizeof *pointer)) return nullptr;
     auto* manager = reinterpret_cast<GameMenuManager*>(static_cast<uintptr_t>(*pointer));
     if (!Memory::IsCommitted(manager, sizeof *manager)) return nullptr;
