@@ -44,7 +44,10 @@ bool Install() {
     table.DrawList = &ShaderOps::DrawList;
     ModApi::SetTable(offsetof(OxelHost, shader), &table);
     // The shaders are on the device again before a mod hears of it and draws with them.
-    RenderCapability::JoinDeviceEvents("the shaders' device event", &OnDeviceEvent);
+    RenderCapability::JoinDeviceEvents("the shaders' device event", &Shader::OnDeviceEvent);
+    // Joined by ulk too when it draws through the queue; the list keeps one of each.
+    RenderCapability::JoinDeviceEvents("the shader draw queue's device event",
+                                       &ShaderDrawQueue::OnDeviceEvent);
     Log::Write(LogLevel::Info, "Shader interface installed");
     return true;
 }
@@ -55,11 +58,6 @@ void Shutdown() {
 }
 
 void DropMod(ModHandle& handle) { Shader::DropMod(handle); }
-
-void OnDeviceEvent(DeviceEvent event, void* device) {
-    Shader::OnDeviceEvent(event, device);
-    ShaderDrawQueue::OnDeviceEvent(event, device);
-}
 
 const ::ShaderInterface& Table() { return table; }
 

@@ -12,8 +12,6 @@ bool Install();
 void Shutdown();
 // A mod's unload: its shaders deleted from the device and forgotten.
 void DropMod(ModHandle& handle);
-// Device events, from the render capability's listeners, before the mods hear them.
-void OnDeviceEvent(DeviceEvent event, void* device);
 
 const ::ShaderInterface& Table();
 
