@@ -21,16 +21,6 @@ using Member = Result(__attribute__((fastcall))*)(void* object, uint32_t edx, Ar
 using Getter = DemoPlayer*(__attribute__((cdecl))*)();
 using StopSetter = void(__attribute__((cdecl))*)(float);
 
-// The routine a game word points to, null when the word or the routine's first byte is not
-// mapped.
-template <typename Routine>
-Routine RoutineIn(uint32_t preferredWord) {
-    const auto* word = GameStatic<uintptr_t>::Now(preferredWord);
-    if (word == nullptr) return nullptr;
-    const auto routine = reinterpret_cast<const void*>(*word);
-    return Memory::IsCommitted(routine, 1) ? reinterpret_cast<Routine>(*word) : nullptr;
-}
-
 void SetByte(uint32_t preferred, uint8_t value) {
     if (uint8_t* byte = GameStatic<uint8_t>::Now(preferred)) *byte = value;
 }
@@ -38,7 +28,7 @@ void SetByte(uint32_t preferred, uint8_t value) {
 }  // namespace
 
 DemoList* List() {
-    const Getter getter = RoutineIn<Getter>(kPlayerGetterPointer);
+    const Getter getter = GameRoutineHeldAt<Getter>(kPlayerGetterPointer);
     if (getter == nullptr) return nullptr;
     DemoPlayer* player = getter();
     if (!Memory::IsCommitted(player, sizeof(DemoPlayer)) || player->tag != kPlayerTag) return nullptr;
@@ -120,7 +110,7 @@ void Free(void* block) { GameFunctions::Free(block); }
 void SignalStop() {
     SetByte(kStoppedFlagA, 1);
     SetByte(kStoppedFlagB, 1);
-    if (const StopSetter setter = RoutineIn<StopSetter>(kStopSetterPointer)) setter(1.0f);
+    if (const StopSetter setter = GameRoutineHeldAt<StopSetter>(kStopSetterPointer)) setter(1.0f);
     SetByte(kPlayingFlag, 0);
 }
 

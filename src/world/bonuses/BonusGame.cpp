@@ -18,16 +18,6 @@ using PlayRoutine = void(__attribute__((cdecl)) *)(void* sound, const float* pos
 
 constexpr size_t kChainSoundRecord = 8;  // {sound, float volume}
 
-// The routine held in a game word, when the word and the routine's first byte are mapped.
-template <typename Routine>
-Routine HeldRoutine(uint32_t holder) {
-    const uint32_t* word = GameStatic<uint32_t>::Now(holder);
-    if (word == nullptr || *word == 0) return nullptr;
-    const auto* code = reinterpret_cast<const void*>(static_cast<uintptr_t>(*word));
-    return Memory::IsCommitted(code, 1) ? reinterpret_cast<Routine>(static_cast<uintptr_t>(*word))
-                                     : nullptr;
-}
-
 }  // namespace
 
 namespace BonusGame {
@@ -98,7 +88,7 @@ bool ChainSound(int32_t count, void*& sound, float& volume) {
 }
 
 bool PlaySound(void* sound, const float* position, float volume) {
-    const auto play = HeldRoutine<PlayRoutine>(BonusAddresses::kSoundPlay);
+    const auto play = GameRoutineHeldAt<PlayRoutine>(BonusAddresses::kSoundPlay);
     if (play == nullptr) return false;
     play(sound, position, 0, volume, 1.0f);
     return true;
